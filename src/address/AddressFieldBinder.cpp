@@ -1,5 +1,6 @@
 #include "address/AddressFieldBinder.h"
 
+#include "foundation/text/TextTrimming.h"
 #include "foundation/time/SharedFormatters.h"
 
 #include <QRegularExpression>
@@ -11,20 +12,11 @@
 
 namespace {
 
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
-}
-
 QString joinNonBlank(const QStringList &texts, const QString &separator)
 {
     QStringList kept;
     for (const QString &text : texts) {
-        if (!isBlank(text))
+        if (!holdsOnlySpacesAndTabs(text))
             kept.append(text);
     }
     return kept.join(separator);
@@ -147,7 +139,7 @@ AddressFieldBinder::LegacyNotice AddressFieldBinder::legacyNotice(const AddressR
     const bool hasLegacy = legacyText && !legacyText->isEmpty();
     bool allBlank = true;
     for (const AddressFieldKey key : kAddressFieldKeys)
-        allBlank = allBlank && isBlank(p.value(key));
+        allBlank = allBlank && holdsOnlySpacesAndTabs(p.value(key));
     if (allBlank)
         return hasLegacy && !verified ? LegacyNotice::legacyOnly : LegacyNotice::none;
 

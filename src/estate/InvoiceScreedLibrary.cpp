@@ -6,15 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
-} // namespace
-
 QString capitalizedWords(const QString &text)
 {
     QString result = text;

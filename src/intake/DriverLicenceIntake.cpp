@@ -1,5 +1,6 @@
 #include "intake/DriverLicenceIntake.h"
 
+#include "intake/IdentityDocumentProposal.h"
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
@@ -76,34 +77,16 @@ IntakeDocumentType DriverLicenceIntake::type()
 IntakeProposal DriverLicenceIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                              const Clock &clock)
 {
-    const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
-    const std::optional<QString> surname = read("surname");
-    const std::optional<QString> givenNames = read("givenNames");
-    const std::optional<QString> expiryDate = read("expiryDate");
-    const QString fullName = joinedParts({givenNames, surname}, QStringLiteral(" "));
-
-    IntakeProposal proposal;
-    proposal.kind = DocumentKind::driverLicence;
-    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
-                                            const std::optional<QString> &warning = std::nullopt) {
-        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, warning));
-    };
-    add("client.full_name", "Full Name", fullName);
-    add("client.given_names", "Given Names", givenNames);
-    add("client.surname", "Surname", surname);
-    add("client.dob", "Date of Birth", intakeISODate(read("dateOfBirth")));
-    add("client.street_address", "Street Address", read("streetAddress"));
-    add("client.suburb", "Suburb", read("suburb"));
-    add("client.state", "State", read("state"));
-    add("client.postcode", "Postcode", read("postcode"));
-    add("aml.primary_id_type", "ID Type", QStringLiteral("Australian Driver Licence"));
-    add("aml.primary_id_number", "Licence Number", read("licenceNumber"));
-    add("aml.primary_id_expiry", "Licence Expiry", intakeISODate(expiryDate),
-        IntakeChecks::expiryWarning(expiryDate, clock));
-
-    proposal.filename = QStringLiteral("Driver Licence");
-    if (!fullName.isEmpty())
-        proposal.filename += QStringLiteral(" - ") + fullName;
-    proposal.folderName = QStringLiteral("Important Documents");
-    return proposal;
+    IdentityDocumentProposal proposal(DocumentKind::driverLicence, record, existing);
+    proposal.addHolder();
+    proposal.add("client.street_address", "Street Address", proposal.read("streetAddress"));
+    proposal.add("client.suburb", "Suburb", proposal.read("suburb"));
+    proposal.add("client.state", "State", proposal.read("state"));
+    proposal.add("client.postcode", "Postcode", proposal.read("postcode"));
+    proposal.add("aml.primary_id_type", "ID Type", QStringLiteral("Australian Driver Licence"));
+    proposal.add("aml.primary_id_number", "Licence Number", proposal.read("licenceNumber"));
+    const std::optional<QString> expiryDate = proposal.read("expiryDate");
+    proposal.add("aml.primary_id_expiry", "Licence Expiry", intakeISODate(expiryDate),
+                 IntakeChecks::expiryWarning(expiryDate, clock));
+    return proposal.filedAs(QStringLiteral("Driver Licence"));
 }

@@ -1,5 +1,6 @@
 #include "intake/PassportIntake.h"
 
+#include "intake/IdentityDocumentProposal.h"
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
@@ -77,37 +78,19 @@ IntakeDocumentType PassportIntake::type()
 IntakeProposal PassportIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                         const Clock &clock)
 {
-    const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
-    const std::optional<QString> surname = read("surname");
-    const std::optional<QString> givenNames = read("givenNames");
-    const std::optional<QString> passportNumber = read("passportNumber");
-    const std::optional<QString> expiryDate = read("expiryDate");
-    const QString fullName = joinedParts({givenNames, surname}, QStringLiteral(" "));
+    IdentityDocumentProposal proposal(DocumentKind::passport, record, existing);
+    proposal.addHolder();
+    const std::optional<QString> passportNumber = proposal.read("passportNumber");
+    const std::optional<QString> expiryDate = proposal.read("expiryDate");
     const std::optional<QString> expiryWarning = IntakeChecks::expiryWarning(expiryDate, clock);
-
-    IntakeProposal proposal;
-    proposal.kind = DocumentKind::passport;
-    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
-                                            const std::optional<QString> &warning = std::nullopt) {
-        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, warning));
-    };
-    add("client.full_name", "Full Name", fullName);
-    add("client.given_names", "Given Names", givenNames);
-    add("client.surname", "Surname", surname);
-    add("client.dob", "Date of Birth", intakeISODate(read("dateOfBirth")));
     const QString passport = QStringLiteral("Australian Passport");
     if (existing.value(QStringLiteral("aml.primary_id_type")).isEmpty()) {
-        add("aml.primary_id_type", "ID Type", passport);
-        add("aml.primary_id_number", "Passport Number", passportNumber);
-        add("aml.primary_id_expiry", "Passport Expiry", intakeISODate(expiryDate), expiryWarning);
+        proposal.add("aml.primary_id_type", "ID Type", passport);
+        proposal.add("aml.primary_id_number", "Passport Number", passportNumber);
+        proposal.add("aml.primary_id_expiry", "Passport Expiry", intakeISODate(expiryDate), expiryWarning);
     } else {
-        add("aml.secondary_id_type", "Secondary ID Type", passport);
-        add("aml.secondary_id_number", "Passport Number", passportNumber, expiryWarning);
+        proposal.add("aml.secondary_id_type", "Secondary ID Type", passport);
+        proposal.add("aml.secondary_id_number", "Passport Number", passportNumber, expiryWarning);
     }
-
-    proposal.filename = QStringLiteral("Passport");
-    if (!fullName.isEmpty())
-        proposal.filename += QStringLiteral(" - ") + fullName;
-    proposal.folderName = QStringLiteral("Important Documents");
-    return proposal;
+    return proposal.filedAs(QStringLiteral("Passport"));
 }

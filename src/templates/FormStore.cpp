@@ -10,11 +10,6 @@ namespace {
 const QString kMatterType = QStringLiteral("matter.type");
 const QString kMatterName = QStringLiteral("matter.name");
 
-bool isBlank(const QString &value)
-{
-    return trimmedSpacesAndTabs(value).isEmpty();
-}
-
 } // namespace
 
 FormStore::FormStore(const MatterTemplate &matterTemplate, const Values &values, const QSet<QString> &userEditedKeys,
@@ -224,7 +219,7 @@ void FormStore::applyUserEditedRule(const QString &key, const QString &value, Mu
     case MutationSource::userInput:
     case MutationSource::programmaticUser:
     case MutationSource::testHarness:
-        setUserEditedFlag(key, !isBlank(value));
+        setUserEditedFlag(key, !holdsOnlySpacesAndTabs(value));
         break;
     case MutationSource::engineRecompute:
     case MutationSource::undo:

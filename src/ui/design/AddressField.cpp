@@ -3,6 +3,7 @@
 #include "address/AddressFieldBinder.h"
 #include "ui/design/AddressSuggestionList.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -43,19 +44,6 @@ QHBoxLayout *row(QWidget *parent, SpaceToken spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DesignTokens::spacing(spacing));
     return layout;
-}
-
-QPushButton *linkButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, DesignTokens::color(ColorToken::accent));
-    button->setPalette(palette);
-    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return button;
 }
 
 } // namespace
@@ -139,7 +127,8 @@ AddressField::AddressField(AddressFieldBinder &binder, const QString &label, Tes
     m_countryColumn = column(QStringLiteral("Country (only if non-Australia)"), AddressFieldKey::country, QString(),
                              QStringLiteral("country"));
     partsLayout->addWidget(m_countryColumn);
-    m_addCountry = linkButton(QStringLiteral("Add country…"), parts);
+    m_addCountry = linkButton(QStringLiteral("Add country…"), TypeToken::caption, parts);
+    m_addCountry->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_addCountry, &QPushButton::clicked, this, [this] {
         m_showCountry = true;
         refresh();

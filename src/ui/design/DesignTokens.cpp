@@ -1,5 +1,6 @@
 #include "ui/design/DesignTokens.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -290,6 +291,14 @@ QFont font(TypeToken token, QFont base, QFont::Weight weight)
     QFont sized = font(token, std::move(base));
     sized.setWeight(weight);
     return sized;
+}
+
+QFont monospacedFont(TypeToken token, QFont base)
+{
+    QFont mono = font(token, std::move(base));
+    mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    mono.setStyleHint(QFont::Monospace);
+    return mono;
 }
 
 } // namespace DesignTokens

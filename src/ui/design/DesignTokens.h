@@ -116,5 +116,7 @@ qreal typeScale(TypeToken token);
 QFont font(TypeToken token, QFont base);
 // `font(token, base)` at `weight`.
 QFont font(TypeToken token, QFont base, QFont::Weight weight);
+// `font(token, base)` in the system's fixed-width family, for figures and codes that line up.
+QFont monospacedFont(TypeToken token, QFont base);
 
 } // namespace DesignTokens

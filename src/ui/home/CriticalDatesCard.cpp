@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -176,8 +177,7 @@ CriticalDatesCard::CriticalDatesCard(CriticalDatesCardModel &model, const Screen
                                           DesignTokens::font(TypeToken::caption, font()),
                                           DashboardParts::Ink{ColorToken::secondary}, m_remindersOff);
     off->addWidget(offText);
-    QPushButton *enable =
-        DashboardParts::linkButton(QStringLiteral("Enable in Settings"), TypeToken::caption, m_remindersOff);
+    QPushButton *enable = linkButton(QStringLiteral("Enable in Settings"), TypeToken::caption, m_remindersOff);
     enable->setObjectName(QStringLiteral("critical_dates.enable_reminders"));
     off->addWidget(enable);
     off->addStretch(1);

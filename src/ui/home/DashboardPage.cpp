@@ -7,6 +7,7 @@
 #include "templates/TemplateManager.h"
 #include "ui/design/BannerCard.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/NotionSettingsRequest.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardParts.h"
@@ -208,7 +209,7 @@ QWidget *DashboardPage::makeEngineBanner(QWidget *parent)
     QHBoxLayout *row = nullptr;
     BannerCard *card = warningBanner(QString::fromUtf8(HomeBanners::kEngineMessage), row, parent);
     card->setObjectName(QStringLiteral("dashboard.engineBanner"));
-    QPushButton *retry = DashboardParts::linkButton(QStringLiteral("Retry Setup…"), TypeToken::body, card);
+    QPushButton *retry = linkButton(QStringLiteral("Retry Setup…"), TypeToken::body, card);
     QToolButton *dismiss = DashboardParts::dismissButton(
         QStringLiteral("Dismiss until next launch"), QStringLiteral("Dismiss engine warning until next launch"), card);
     row->addWidget(retry);
@@ -230,7 +231,7 @@ QWidget *DashboardPage::makeMattersRootBanner(QWidget *parent)
 {
     QHBoxLayout *row = nullptr;
     BannerCard *card = warningBanner(QString::fromUtf8(HomeBanners::kMattersRootMessage), row, parent);
-    QPushButton *open = DashboardParts::linkButton(QStringLiteral("Open Settings…"), TypeToken::body, card);
+    QPushButton *open = linkButton(QStringLiteral("Open Settings…"), TypeToken::body, card);
     open->setToolTip(QStringLiteral("Review the configured matters folder path"));
     row->addWidget(open);
     HomeBanners *banners = m_banners;

@@ -123,17 +123,6 @@ QLabel *symbol(const QString &name, ColorToken color, QWidget *parent)
     return icon;
 }
 
-QPushButton *linkButton(const QString &text, TypeToken type, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DesignTokens::font(type, parent->font()));
-    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accent));
-    return button;
-}
-
 QToolButton *dismissButton(const QString &toolTip, const QString &accessibleName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);

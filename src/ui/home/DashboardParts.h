@@ -88,8 +88,6 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
 QLabel *label(const QString &text, const QFont &font, Ink ink, QWidget *parent);
 // A symbol drawn at the height of `parent`'s text, in a colour.
 QLabel *symbol(const QString &name, ColorToken color, QWidget *parent);
-// A borderless button in the link style: accent-coloured text, a pointing hand.
-QPushButton *linkButton(const QString &text, TypeToken type, QWidget *parent);
 // The round "x" that puts a notice away.
 QToolButton *dismissButton(const QString &toolTip, const QString &accessibleName, QWidget *parent);
 

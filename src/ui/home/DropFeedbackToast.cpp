@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -44,7 +45,7 @@ Look lookOf(ActionFeedback::FeedbackType type)
 DropFeedbackToast::DropFeedbackToast(DropFilingFeedback &feedback, const MotionPreference &motion,
                                      TestControlRegistry *controls, QWidget *owner)
     : QWidget(owner), m_feedback(feedback), m_motion(motion), m_symbol(new QLabel(this)), m_text(new QLabel(this)),
-      m_undo(DashboardParts::linkButton(QStringLiteral("Undo"), TypeToken::subheadline, this))
+      m_undo(linkButton(QStringLiteral("Undo"), TypeToken::subheadline, this))
 {
     setObjectName(QStringLiteral("home.drop_toast_box"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -190,7 +191,7 @@ QWidget *KeyDatesStrip::column(KeyDateColumn key, QWidget *parent)
     for (const KeyDateRow &row : m_model.visibleRows(key))
         stack->addWidget(this->row(row, key, highlighted == row.id, column));
     if (const std::optional<QString> more = m_model.moreText(key)) {
-        auto *button = DashboardParts::linkButton(*more, TypeToken::caption, column);
+        auto *button = linkButton(*more, TypeToken::caption, column);
         button->setObjectName(QStringLiteral("more"));
         button->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::Medium));
         TextStyles::setForeground(button, DesignTokens::color(ColorToken::secondary));

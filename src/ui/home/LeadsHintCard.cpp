@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardParts.h"
 #include "ui/home/model/HomeBanners.h"
@@ -14,7 +15,7 @@
 #include <QToolButton>
 
 LeadsHintCard::LeadsHintCard(HomeBanners &banners, TestControlRegistry *controls, QWidget *parent)
-    : QFrame(parent), m_setUp(DashboardParts::linkButton(QStringLiteral("Set up Leads…"), TypeToken::caption, this)),
+    : QFrame(parent), m_setUp(linkButton(QStringLiteral("Set up Leads…"), TypeToken::caption, this)),
       m_close(
           DashboardParts::dismissButton(QStringLiteral("Hide this hint"), QStringLiteral("Dismiss leads hint"), this))
 {

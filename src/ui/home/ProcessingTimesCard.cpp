@@ -10,24 +10,10 @@
 #include "ui/home/DashboardParts.h"
 #include "ui/home/model/ProcessingTimesModel.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTransform>
 #include <QVBoxLayout>
-
-namespace {
-
-QFont monospaced(const QFont &base)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : font.pointSizeF());
-    if (base.pixelSize() > 0)
-        font.setPixelSize(base.pixelSize());
-    return font;
-}
-
-} // namespace
 
 ProcessingTimesCard::ProcessingTimesCard(ProcessingTimesModel &model, TestControlRegistry *controls, QWidget *parent)
     : QFrame(parent), m_model(model), m_controls(controls), m_header(new DashboardRowButton(this)),
@@ -111,7 +97,7 @@ void ProcessingTimesCard::rebuild()
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
     const DashboardParts::Ink primary{ColorToken::primary};
     const DashboardParts::Ink secondary{ColorToken::secondary};
-    const QFont mono = monospaced(caption);
+    const QFont mono = DesignTokens::monospacedFont(TypeToken::caption, font());
     ProcessingTimesModel *model = &m_model;
 
     if (m_model.failed()) {

@@ -11,6 +11,7 @@
 #include "ui/design/ClientPickerSheet.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
@@ -87,16 +88,6 @@ QWidget *labeled(const QString &label, QWidget *control, QWidget *parent)
     control->setParent(field);
     column->addWidget(control);
     return field;
-}
-
-QPushButton *linkButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DesignTokens::font(TypeToken::caption, parent->font()));
-    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accent));
-    return button;
 }
 
 void setTextQuietly(QLineEdit *field, const QString &text)
@@ -224,7 +215,7 @@ QWidget *LeadInspectorView::makeHeader()
     m_folder->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::setForeground(m_folder, DesignTokens::color(ColorToken::secondary));
     folderRow->addWidget(m_folder);
-    m_rename = linkButton(u"Rename folder to match"_s, m_folderRow);
+    m_rename = linkButton(u"Rename folder to match"_s, TypeToken::caption, m_folderRow);
     folderRow->addWidget(m_rename);
     folderRow->addStretch();
     column->addWidget(m_folderRow);
@@ -522,7 +513,7 @@ QWidget *LeadInspectorView::makeLog()
     column->addWidget(m_logPages, 1);
     auto *toggleRow = new QHBoxLayout;
     toggleRow->addStretch();
-    m_editToggle = linkButton(u"Edit log\u2026"_s, log);
+    m_editToggle = linkButton(u"Edit log\u2026"_s, TypeToken::caption, log);
     m_editToggle->setObjectName(u"lead_inspector.log_edit_toggle"_s);
     toggleRow->addWidget(m_editToggle);
     column->addLayout(toggleRow);

@@ -13,7 +13,6 @@
 #include "ui/settings/model/StarterFilesModel.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -166,14 +165,6 @@ QColor labelColour(int labelNumber)
 
 namespace MattersListSections {
 
-QFont monospaced(TypeToken size, const QFont &base)
-{
-    QFont mono = DesignTokens::font(size, base);
-    mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    mono.setStyleHint(QFont::Monospace);
-    return mono;
-}
-
 QIcon labelSwatch(int labelNumber, int extent, qreal devicePixelRatio)
 {
     QPixmap pixmap(QSize(extent, extent) * devicePixelRatio);
@@ -203,7 +194,7 @@ QWidget *folders(MattersPaneModel &model, const ScreenContext &screen, QWidget *
     QVBoxLayout *layout = stack(box);
     layout->addWidget(SettingsForm::caption(QStringLiteral("Folders created when a new matter is started"), box));
 
-    const QFont mono = monospaced(TypeToken::body, box->font());
+    const QFont mono = DesignTokens::monospacedFont(TypeToken::body, box->font());
     auto *list = new SettingsListView(
         &folders, {[&folders, mono](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {
             auto *row = new QWidget(host);
@@ -256,7 +247,7 @@ QWidget *starterFiles(MattersPaneModel &model, const ScreenContext &screen, QWid
     QLabel *empty = emptyText(QStringLiteral("No starter files configured"), box);
     layout->addWidget(empty);
 
-    const QFont mono = monospaced(TypeToken::caption, box->font());
+    const QFont mono = DesignTokens::monospacedFont(TypeToken::caption, box->font());
     auto *list = new SettingsListView(
         &files,
         {[mono](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {

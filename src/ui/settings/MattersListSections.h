@@ -19,8 +19,6 @@ QWidget *folders(MattersPaneModel &model, const ScreenContext &screen, QWidget *
 QWidget *starterFiles(MattersPaneModel &model, const ScreenContext &screen, QWidget *parent);
 QWidget *colourLabels(MattersPaneModel &model, const ScreenContext &screen, QWidget *parent);
 
-// The desktop's fixed-width font at `size`.
-QFont monospaced(TypeToken size, const QFont &base);
 // A colour label's swatch: a dot of its colour, or an empty ring for none.
 QIcon labelSwatch(int labelNumber, int extent, qreal devicePixelRatio);
 

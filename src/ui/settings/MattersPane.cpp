@@ -133,7 +133,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     example->setLayout(exampleLine);
     exampleLine->addWidget(SettingsForm::caption(QStringLiteral("Example:"), example), 0);
     m_example = plainLabel({}, example);
-    m_example->setFont(MattersListSections::monospaced(TypeToken::caption, font()));
+    m_example->setFont(DesignTokens::monospacedFont(TypeToken::caption, font()));
     TextStyles::setForeground(m_example, DesignTokens::color(ColorToken::accent));
     exampleLine->addWidget(m_example);
     exampleLine->addStretch();
@@ -158,7 +158,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     QHBoxLayout *fieldLine = SettingsForm::line(SpaceToken::space150);
     m_nextNumber = new QLineEdit(numbering.nextNumberText(), next);
     m_nextNumber->setPlaceholderText(QStringLiteral("Starting number"));
-    m_nextNumber->setFont(MattersListSections::monospaced(TypeToken::body, font()));
+    m_nextNumber->setFont(DesignTokens::monospacedFont(TypeToken::body, font()));
     m_nextNumber->setFixedWidth(m_nextNumber->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     m_nextNumber->installEventFilter(this);
     TestRegisteredModifier::attach(
@@ -212,7 +212,7 @@ void MattersPane::buildNaming(SettingsForm &form, const ScreenContext &screen)
     naming->layout()->addWidget(title);
     m_template = new QLineEdit(m_model->folderNamingTemplate(), naming);
     m_template->setPlaceholderText(QStringLiteral("Folder naming template"));
-    m_template->setFont(MattersListSections::monospaced(TypeToken::body, font()));
+    m_template->setFont(DesignTokens::monospacedFont(TypeToken::body, font()));
     TestRegisteredModifier::attach(m_template, QLatin1String(kTemplateId), TestControlKind::textField, {},
                                    &screen.controls);
     m_template->setAccessibleName(QStringLiteral("Folder naming template"));
@@ -242,7 +242,7 @@ void MattersPane::buildNaming(SettingsForm &form, const ScreenContext &screen)
     strip->setLayout(previewLine);
     m_preview = plainLabel({}, strip);
     m_preview->setWordWrap(true);
-    m_preview->setFont(MattersListSections::monospaced(TypeToken::caption, font()));
+    m_preview->setFont(DesignTokens::monospacedFont(TypeToken::caption, font()));
     TextStyles::setForeground(m_preview, DesignTokens::color(ColorToken::accent));
     TestRegisteredModifier::attach(m_preview, QLatin1String(kPreviewId), TestControlKind::button, {}, &screen.controls);
     previewLine->addWidget(m_preview, 1);

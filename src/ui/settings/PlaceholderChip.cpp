@@ -22,7 +22,7 @@ PlaceholderChip::~PlaceholderChip() = default;
 
 QFont PlaceholderChip::tokenFont() const
 {
-    return MattersListSections::monospaced(TypeToken::caption, font());
+    return DesignTokens::monospacedFont(TypeToken::caption, font());
 }
 
 QFont PlaceholderChip::descriptionFont() const

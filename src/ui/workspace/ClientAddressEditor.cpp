@@ -8,6 +8,7 @@
 #include "records/Client.h"
 #include "ui/design/AddressField.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
@@ -29,16 +30,11 @@ NoAddressCompletion &noCompletion()
     return none;
 }
 
-QPushButton *linkButton(const QString &text, const QString &accessibleName, QWidget *parent)
+// The row's link, kept to its words' width; both links are named as the editor they open and close.
+QPushButton *addressLinkButton(const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(accessibleName);
-    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, DesignTokens::color(ColorToken::accent));
-    button->setPalette(palette);
+    QPushButton *button = linkButton(text, TypeToken::caption, parent);
+    button->setAccessibleName(QStringLiteral("Edit client address"));
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }
@@ -156,7 +152,7 @@ QWidget *ClientAddressEditor::collapsedRow(QWidget *parent)
         DesignTokens::withOpacity(DesignTokens::color(ColorToken::secondary), address.isEmpty() ? 0.7 : 1));
     text->setPalette(palette);
     layout->addWidget(text, 1);
-    auto *edit = linkButton(QStringLiteral("Edit address…"), QStringLiteral("Edit client address"), row);
+    auto *edit = addressLinkButton(QStringLiteral("Edit address…"), row);
     connect(edit, &QPushButton::clicked, this, [this] { setExpanded(true); });
     TestRegisteredModifier::attach(
         edit, QStringLiteral("matter.overview.edit_address"), TestControlKind::button, [this] { setExpanded(true); },
@@ -174,7 +170,7 @@ QWidget *ClientAddressEditor::expandedField(QWidget *parent)
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     layout->addWidget(new AddressField(*m_binder, QStringLiteral("Client address"), &m_screen.controls,
                                        QStringLiteral("matter.overview."), column));
-    auto *hide = linkButton(QStringLiteral("Hide address editor"), QStringLiteral("Edit client address"), column);
+    auto *hide = addressLinkButton(QStringLiteral("Hide address editor"), column);
     connect(hide, &QPushButton::clicked, this, [this] { setExpanded(false); });
     TestRegisteredModifier::attach(
         hide, QStringLiteral("matter.overview.hide_address"), TestControlKind::button, [this] { setExpanded(false); },

@@ -13,7 +13,6 @@
 #include "ui/estate/reference/ReferenceParts.h"
 #include "ui/screen/ScreenContext.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,13 +26,6 @@ namespace {
 
 constexpr int kMaximumWidth = 700;
 constexpr auto kIdPrefix = "matter.estate.";
-
-QFont monospaced(const QFont &base, TypeToken type)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(DesignTokens::font(type, base).pointSizeF());
-    return font;
-}
 
 RoundedPanel *estateCard(const QString &title, const QString &symbol, QWidget *parent, QVBoxLayout *&column)
 {
@@ -50,7 +42,7 @@ QLineEdit *amountField(const QString &placeholder, int width, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setFixedWidth(width);
-    field->setFont(monospaced(field->font(), TypeToken::caption));
+    field->setFont(DesignTokens::monospacedFont(TypeToken::caption, field->font()));
     return field;
 }
 
@@ -132,7 +124,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
         text(u"Residue for distribution"_s, TypeToken::body, ColorToken::primary, costsCard, QFont::DemiBold));
     residueRow->addStretch(1);
     QLabel *residue = figure(u"residue"_s, costsCard);
-    residue->setFont(monospaced(residue->font(), TypeToken::body));
+    residue->setFont(DesignTokens::monospacedFont(TypeToken::body, residue->font()));
     residue->setFont([&] {
         QFont bold = residue->font();
         bold.setWeight(QFont::DemiBold);
@@ -161,7 +153,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     percentRow->addWidget(text(u"Shares total"_s, TypeToken::caption, ColorToken::secondary, m_shareTotals));
     percentRow->addStretch(1);
     QLabel *percent = figure(u"shares_total"_s, m_shareTotals);
-    QFont percentFont = monospaced(percent->font(), TypeToken::body);
+    QFont percentFont = DesignTokens::monospacedFont(TypeToken::body, percent->font());
     percentFont.setWeight(QFont::DemiBold);
     percent->setFont(percentFont);
     percentRow->addWidget(percent);
@@ -257,7 +249,7 @@ void MatterEstateSection::rebuildNetEstate()
     const EstateDistributionEngine::Snapshot &snapshot = *m_model.snapshot();
     IntestacyControls::clear(m_netRows);
     QWidget *parent = m_netRows->parentWidget();
-    const QFont mono = monospaced(font(), TypeToken::body);
+    const QFont mono = DesignTokens::monospacedFont(TypeToken::body, font());
     if (snapshot.valuedInstitutionCount == 0 && snapshot.propertyValue.isZero()) {
         QLabel *hint = text(u"No values recorded yet. Enter each asset's value at death on the Institutions tab "
                             "(select an institution → Value at death), and the property value on the Details tab."_s,
@@ -357,7 +349,7 @@ void MatterEstateSection::rebuildBeneficiaries()
             field->setPlaceholderText(u"%"_s);
             field->setAlignment(Qt::AlignRight);
             field->setFixedWidth(fontMetrics().averageCharWidth() * 9);
-            field->setFont(monospaced(field->font(), TypeToken::caption));
+            field->setFont(DesignTokens::monospacedFont(TypeToken::caption, field->font()));
             const QString key = EstateSectionModel::shareKey(index);
             registerControl(field, QLatin1String(kIdPrefix) + u"share.%1"_s.arg(index), TestControlKind::textField,
                             m_screen.controls);
@@ -368,7 +360,7 @@ void MatterEstateSection::rebuildBeneficiaries()
             line->addWidget(text(u"%"_s, TypeToken::caption, ColorToken::secondary, row));
             QLabel *entitlement = figure(u"beneficiary.%1"_s.arg(index), row);
             entitlement->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
-            entitlement->setFont(monospaced(entitlement->font(), TypeToken::body));
+            entitlement->setFont(DesignTokens::monospacedFont(TypeToken::body, entitlement->font()));
             line->addWidget(entitlement);
             m_beneficiaryRows->addWidget(row);
         }

@@ -14,11 +14,6 @@ namespace {
 const QString kNumberPlaceholder = QStringLiteral("######");
 const QString kFolderLabelKey = QStringLiteral("matter.name");
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 QString trimmedSpaces(const QString &text)
 {
     return trimmedSpacesAndTabs(text).toString();

@@ -1,5 +1,6 @@
 #include "ui/workspace/forms/FormRules.h"
 
+#include "foundation/text/TextTrimming.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "templates/FormStageModel.h"
@@ -14,11 +15,6 @@
 namespace FormRules {
 
 namespace {
-
-bool isBlank(const QString &value)
-{
-    return value.trimmed().isEmpty();
-}
 
 // A row's shares may add up to a little over one through thirds.
 constexpr double kRowCapacity = 1.001;

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Spaces and tabs only (line breaks count as content).
-bool isBlank(const QString &value)
-{
-    for (const QChar c : value) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
-}
-
 bool marksUserEdited(MutationSource source)
 {
     return source == MutationSource::userInput || source == MutationSource::programmaticUser
@@ -78,7 +68,7 @@ void MatterViewModel::applyFieldEdit(const QString &key, const QString &value, M
     }
     setFormData(values);
     if (marksUserEdited(source))
-        markUserEditedInMetadata(key, !isBlank(value));
+        markUserEditedInMetadata(key, !holdsOnlySpacesAndTabs(value));
     recomputeUnsavedChanges();
 }
 

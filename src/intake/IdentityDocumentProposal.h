@@ -1,0 +1,34 @@
+#pragma once
+
+#include "intake/IntakeProposal.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class ModelRecord;
+
+// The part of a proposal that every identity document makes alike: its holder's names and date of
+// birth as the client's, and its filing among the matter's important documents.
+class IdentityDocumentProposal
+{
+public:
+    IdentityDocumentProposal(DocumentKind kind, const ModelRecord &record, const QHash<QString, QString> &existing);
+
+    // The value the record read for `name`, if any.
+    std::optional<QString> read(const char *name) const;
+    // Appends the field the field rule makes of `value` beside the matter's existing values.
+    void add(const char *key, const char *label, const std::optional<QString> &value,
+             const std::optional<QString> &warning = std::nullopt);
+    // Proposes the holder's full name, given names, surname and date of birth.
+    void addHolder();
+    // The proposal, filed as "<title> - <the holder's full name>" (the title alone without a name).
+    IntakeProposal filedAs(const QString &title);
+
+private:
+    const ModelRecord &m_record;
+    const QHash<QString, QString> &m_existing;
+    QString m_fullName;
+    IntakeProposal m_proposal;
+};
