@@ -109,12 +109,35 @@ WhatsNewPopover::~WhatsNewPopover() = default;
 
 void WhatsNewPopover::showBelow(QWidget *anchor)
 {
+    if (m_anchor) {
+        m_anchor->removeEventFilter(this);
+        m_anchor->window()->removeEventFilter(this);
+    }
+    m_anchor = anchor;
+    // The anchor moves within a window that resizes; the window moves on the screen.
+    anchor->installEventFilter(this);
+    anchor->window()->installEventFilter(this);
     adjustSize();
-    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() - width(), anchor->height() + 4));
-    if (const QScreen *screen = anchor->screen())
+    placeBelowAnchor();
+    show();
+}
+
+void WhatsNewPopover::placeBelowAnchor()
+{
+    if (!m_anchor)
+        return;
+    QPoint at = m_anchor->mapToGlobal(QPoint(m_anchor->width() - width(), m_anchor->height() + 4));
+    if (const QScreen *screen = m_anchor->screen())
         at.setX(std::max(at.x(), screen->availableGeometry().left()));
     move(at);
-    show();
+}
+
+bool WhatsNewPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_anchor && (watched == m_anchor || watched == m_anchor->window()) && isVisible()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeBelowAnchor();
+    return QFrame::eventFilter(watched, event);
 }
 
 void WhatsNewPopover::hideEvent(QHideEvent *event)

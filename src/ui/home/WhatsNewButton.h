@@ -24,14 +24,21 @@ public:
     WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry *controls, QWidget *parent);
     ~WhatsNewPopover() override;
 
-    // Opens below `anchor`, its right edge on the anchor's.
+    // Opens below `anchor`, its right edge on the anchor's, and stays there while the anchor's window
+    // moves or resizes.
     void showBelow(QWidget *anchor);
 
 signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+
+private:
+    void placeBelowAnchor();
+
+    QPointer<QWidget> m_anchor;
 };
 
 // The capsule at the end of the dashboard's greeting row: the sparkles, "What's New" and, while the

@@ -37,6 +37,7 @@
 #include "system/UpdaterController.h"
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/SheetFitter.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/documents/NewDocumentWizardView.h"
 #include "ui/documents/TemplateTestSheet.h"
@@ -235,6 +236,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
         m_motion->followDesktop();
         m_colorScheme->followDesktop();
     }
+    m_sheetFitter = std::make_unique<SheetFitter>();
+    QApplication::instance()->installEventFilter(m_sheetFitter.get());
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
     m_remindersPrimer = std::make_unique<RemindersPrimerState>();

@@ -37,6 +37,7 @@ class NotificationHub;
 class ReminderTrayIcon;
 class RemindersPrimerState;
 class SettingsWindow;
+class SheetFitter;
 class ShellControlWindows;
 class TestControlRegistry;
 class WidgetDialogService;
@@ -157,6 +158,7 @@ private:
     // before the root, gone after it.
     std::unique_ptr<MotionPreference> m_motion;
     std::unique_ptr<ColorSchemePreference> m_colorScheme;
+    std::unique_ptr<SheetFitter> m_sheetFitter;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<WidgetDialogService> m_mainDialogs;
     std::unique_ptr<ShellControlWindows> m_controlWindows;

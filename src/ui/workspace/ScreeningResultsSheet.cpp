@@ -28,6 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize kSheetSize{560, 640};
+// Over a window shorter than the sheet, the sheet takes the window's height and its body scrolls.
+constexpr int kMinimumSheetHeight = 400;
 
 QLabel *sheetLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
                    QFont::Weight weight = QFont::Normal)
@@ -172,7 +174,9 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
     setObjectName(u"matter.screening.sheet"_s);
     setWindowTitle(u"PEP & Sanctions Screening"_s);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(kSheetSize);
+    setFixedWidth(kSheetSize.width());
+    setMinimumHeight(kMinimumSheetHeight);
+    resize(kSheetSize);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

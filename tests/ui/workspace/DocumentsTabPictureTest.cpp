@@ -155,6 +155,17 @@ TEST_F(DocumentsTabPictureTest, SelectionMode)
     expectPictures(*tab, QStringLiteral("documents-selection"));
 }
 
+TEST_F(DocumentsTabPictureTest, SelectionModeOnANarrowTabPutsTheBulkActionsOnALineOfTheirOwn)
+{
+    MatterViewModel &matter = probate();
+    const auto tab = section(matter);
+    show(*tab, {480, 320}, matter);
+    tab->model().setSelectionMode(true);
+    tab->model().toggleSelection(tab->listModel()->documentAt(0));
+    settle();
+    expectPictures(*tab, QStringLiteral("documents-selection-narrow"));
+}
+
 TEST_F(DocumentsTabPictureTest, ThePreview)
 {
     MatterViewModel &matter = probate();

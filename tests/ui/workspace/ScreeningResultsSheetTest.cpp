@@ -108,6 +108,7 @@ TEST_F(ScreeningResultsSheetTest, ReferencePicturesOfAClearAPartialAndAStaleCach
             const bool dark = appearance == RenderAppearance::dark;
             QApplication::setPalette(dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette());
             const auto sheet = sheetOf(c.run, u"Ada Lovelace"_s);
+            sheet->setFixedSize(sheet->size()); // drawn at the size it opens at, not shrunk to its content
             const QImage image = renderInAppearance(*sheet, c.name, appearance);
             EXPECT_TRUE(ReferencePictures::matchesReference(image, c.name + (dark ? u"-dark"_s : u"-light"_s)))
                 << c.name.toStdString();

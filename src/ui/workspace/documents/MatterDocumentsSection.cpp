@@ -68,6 +68,53 @@ QFrame *verticalSeparator(QWidget *parent)
     return line;
 }
 
+// Moves the tail of a bar's line (a widget and the separator before it) to a line of its own below,
+// at its end, while the bar is too narrow for one line, and back when there is room again.
+class WrappingTail final : public QObject
+{
+public:
+    WrappingTail(QWidget *bar, QBoxLayout *line, QBoxLayout *below, QWidget *separator, QWidget *tail)
+        : QObject(bar), m_bar(bar), m_line(line), m_below(below), m_separator(separator), m_tail(tail)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Resize)
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const bool wrapped = m_below->indexOf(m_tail) >= 0;
+        int oneLine = m_line->sizeHint().width();
+        if (wrapped)
+            oneLine += 2 * m_line->spacing() + m_separator->sizeHint().width() + m_tail->sizeHint().width();
+        const bool wrap = m_bar->width() < oneLine;
+        if (wrap == wrapped)
+            return;
+        if (wrap) {
+            m_line->removeWidget(m_tail);
+            m_below->addWidget(m_tail);
+        } else {
+            m_below->removeWidget(m_tail);
+            m_line->addWidget(m_tail);
+        }
+        m_separator->setVisible(!wrap);
+        m_below->parentWidget()->setVisible(wrap);
+    }
+
+    QWidget *m_bar;
+    QBoxLayout *m_line;
+    QBoxLayout *m_below;
+    QWidget *m_separator;
+    QWidget *m_tail;
+};
+
 } // namespace
 
 MatterDocumentsSection::MatterDocumentsSection(const MatterDocumentsViewModel::Services &services,
@@ -287,22 +334,38 @@ QWidget *MatterDocumentsSection::makeSelectionBar()
     connect(deselectAll, &QPushButton::clicked, model, &MatterDocumentsViewModel::deselectAll);
     attach(deselectAll, "matter.docs.deselect_all", [model] { model->deselectAll(); });
     row->addWidget(deselectAll);
-    row->addWidget(verticalSeparator(bar));
-    auto *openAll = selectionBarButton(QStringLiteral("Open All"), QStringLiteral("arrow.up.right.square"), true, bar);
+    QFrame *separator = verticalSeparator(bar);
+    row->addWidget(separator);
+    // Open, e-mail and show in files: on a line of their own when the bar is narrow.
+    auto *bulk = new QWidget(bar);
+    auto *bulkRow = new QHBoxLayout(bulk);
+    bulkRow->setContentsMargins({});
+    bulkRow->setSpacing(row->spacing());
+    auto *openAll = selectionBarButton(QStringLiteral("Open All"), QStringLiteral("arrow.up.right.square"), true, bulk);
     connect(openAll, &QPushButton::clicked, model, &MatterDocumentsViewModel::openSelected);
     attach(openAll, "matter.docs.open_all", [model] { model->openSelected(); });
-    row->addWidget(openAll);
-    auto *emailAll = selectionBarButton(QStringLiteral("Email All"), QStringLiteral("envelope"), true, bar);
+    bulkRow->addWidget(openAll);
+    auto *emailAll = selectionBarButton(QStringLiteral("Email All"), QStringLiteral("envelope"), true, bulk);
     connect(emailAll, &QPushButton::clicked, model, &MatterDocumentsViewModel::emailSelected);
     attach(emailAll, "matter.docs.email_all", [model] { model->emailSelected(); });
-    row->addWidget(emailAll);
-    auto *reveal = selectionBarButton(QStringLiteral("Show in Files"), QStringLiteral("folder"), true, bar);
+    bulkRow->addWidget(emailAll);
+    auto *reveal = selectionBarButton(QStringLiteral("Show in Files"), QStringLiteral("folder"), true, bulk);
     connect(reveal, &QPushButton::clicked, model, &MatterDocumentsViewModel::revealSelected);
     attach(reveal, "matter.docs.show_in_finder", [model] { model->revealSelected(); });
-    row->addWidget(reveal);
+    bulkRow->addWidget(reveal);
+    row->addWidget(bulk);
     m_selectionActions = {deselectAll, openAll, emailAll, reveal};
 
+    auto *secondLine = new QWidget(bar);
+    auto *below = new QHBoxLayout(secondLine);
+    below->setContentsMargins(row->contentsMargins().left(), 0, row->contentsMargins().right(),
+                              row->contentsMargins().bottom());
+    below->addStretch();
+    secondLine->hide();
+    new WrappingTail(bar, row, below, separator, bulk);
+
     column->addLayout(row);
+    column->addWidget(secondLine);
     column->addWidget(horizontalDivider(bar));
     return bar;
 }
