@@ -6,6 +6,7 @@
 #include "ui/design/LinkButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 
 #include <QHBoxLayout>
@@ -26,15 +27,6 @@ QLabel *captionLabel(const QString &text, ColorToken colour, QWidget *parent)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, DesignTokens::color(colour));
     label->setPalette(palette);
-    return label;
-}
-
-QLabel *symbolLabel(const QString &symbol, ColorToken colour, TypeToken size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int extent = QFontMetrics(DesignTokens::font(size, label->font())).height();
-    label->setPixmap(
-        SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(colour), label->devicePixelRatioF()));
     return label;
 }
 
@@ -101,8 +93,9 @@ AddressField::AddressField(AddressFieldBinder &binder, const QString &label, Tes
 
     m_unitWarning = new QWidget(parts);
     auto *warningRow = row(m_unitWarning, SpaceToken::space050);
-    warningRow->addWidget(
-        symbolLabel(QString::fromLatin1(kWarning), ColorToken::systemOrange, TypeToken::caption, m_unitWarning));
+    warningRow->addWidget(symbolLabel(QString::fromLatin1(kWarning), TypeToken::caption,
+                                      DesignTokens::color(ColorToken::systemOrange), m_unitWarning,
+                                      SymbolBox::natural));
     warningRow->addWidget(
         captionLabel(QStringLiteral("Unit looks like a full street address — should that be in Street?"),
                      ColorToken::systemOrange, m_unitWarning),
@@ -178,8 +171,8 @@ QWidget *AddressField::makeBanner()
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     auto *line = new QWidget(m_banner);
     auto *lineLayout = row(line, SpaceToken::space050);
-    lineLayout->addWidget(
-        symbolLabel(QString::fromLatin1(kWarning), ColorToken::systemOrange, TypeToken::subheadline, line));
+    lineLayout->addWidget(symbolLabel(QString::fromLatin1(kWarning), TypeToken::subheadline,
+                                      DesignTokens::color(ColorToken::systemOrange), line, SymbolBox::natural));
     m_bannerText = new QLabel(line);
     m_bannerText->setWordWrap(true);
     m_bannerText->setFont(DesignTokens::font(TypeToken::subheadline, m_bannerText->font()));
@@ -213,8 +206,8 @@ QWidget *AddressField::makeStatus()
     m_timeoutNotice = new QWidget(status);
     m_timeoutNotice->setAccessibleName(QStringLiteral("Address lookup timed out"));
     auto *notice = row(m_timeoutNotice, SpaceToken::space050);
-    notice->addWidget(
-        symbolLabel(QString::fromLatin1(kWarning), ColorToken::systemOrange, TypeToken::caption, m_timeoutNotice));
+    notice->addWidget(symbolLabel(QString::fromLatin1(kWarning), TypeToken::caption,
+                                  DesignTokens::color(ColorToken::systemOrange), m_timeoutNotice, SymbolBox::natural));
     notice->addWidget(
         captionLabel(QStringLiteral("Address lookup timed out — try again or enter the address manually."),
                      ColorToken::secondary, m_timeoutNotice));
@@ -233,8 +226,8 @@ QWidget *AddressField::makeStatus()
 
     m_badge = new QWidget(status);
     auto *badge = row(m_badge, SpaceToken::space050);
-    badge->addWidget(
-        symbolLabel(QStringLiteral("checkmark.seal.fill"), ColorToken::accent, TypeToken::caption, m_badge));
+    badge->addWidget(symbolLabel(QStringLiteral("checkmark.seal.fill"), TypeToken::caption,
+                                 DesignTokens::color(ColorToken::accent), m_badge, SymbolBox::natural));
     m_badgeText = captionLabel(QString(), ColorToken::secondary, m_badge);
     m_badgeText->setObjectName(m_idPrefix + QStringLiteral("address_badge"));
     badge->addWidget(m_badgeText);

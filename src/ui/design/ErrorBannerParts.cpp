@@ -2,7 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/PlainSymbolButton.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -32,30 +32,18 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
     return made;
 }
 
-QLabel *symbolLabel(const QString &symbol, int extent, const QColor &color, QWidget *parent)
-{
-    auto *made = new QLabel(parent);
-    made->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, color, parent->devicePixelRatioF()));
-    made->setFixedSize(extent, extent);
-    return made;
-}
-
 void setIconButtonSymbol(QToolButton *button, const QString &symbol, int extent, const QColor &color)
 {
-    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, extent, color, button->devicePixelRatioF())));
-    button->setIconSize(QSize(extent, extent));
+    setButtonSymbol(button, symbol, extent, color);
     button->setProperty("symbol", symbol);
 }
 
 QToolButton *iconButton(const QString &symbol, int extent, const QColor &color, const QString &toolTip,
                         const QString &accessibleName, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
+    QToolButton *button = symbolButton(QString(), toolTip, accessibleName, parent);
     button->setCursor(Qt::PointingHandCursor);
     setIconButtonSymbol(button, symbol, extent, color);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(accessibleName);
     return button;
 }
 

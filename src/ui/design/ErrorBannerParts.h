@@ -21,7 +21,6 @@ namespace ErrorBannerParts {
 
 QColor secondaryColor(const QWidget *widget);
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
-QLabel *symbolLabel(const QString &symbol, int extent, const QColor &color, QWidget *parent);
 // A flat button showing only a tinted symbol.
 QToolButton *iconButton(const QString &symbol, int extent, const QColor &color, const QString &toolTip,
                         const QString &accessibleName, QWidget *parent);

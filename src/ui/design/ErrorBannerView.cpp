@@ -4,6 +4,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/ErrorBannerParts.h"
 #include "ui/design/ErrorBannerPlan.h"
+#include "ui/design/SymbolLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -44,3 +44,17 @@ void SymbolLabel::restyle()
     setPixmap(SymbolIcons::tintedPixmap(m_symbol, extent, tint, devicePixelRatioF()));
     setFixedSize(extent, extent);
 }
+
+QLabel *symbolLabel(const QString &symbol, int extent, const QColor &colour, QWidget *parent, SymbolBox box)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, colour, label->devicePixelRatioF()));
+    if (box == SymbolBox::square)
+        label->setFixedSize(extent, extent);
+    return label;
+}
+
+QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent, SymbolBox box)
+{
+    return symbolLabel(symbol, QFontMetrics(DesignTokens::font(type, parent->font())).height(), colour, parent, box);
+}

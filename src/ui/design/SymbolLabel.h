@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 
@@ -38,3 +39,18 @@ private:
     ColorToken m_colour;
     double m_opacity;
 };
+
+// How a symbol label takes its room: exactly the symbol's square, or as any label of a picture
+// does (the layout may give it more, the symbol then at its left and centred in height).
+enum class SymbolBox {
+    square,
+    natural,
+};
+
+// A label showing `symbol` drawn once in `colour`, `extent` pixels square (where the screen draws
+// it again itself, or its colour is not one token; SymbolLabel follows the palette).
+QLabel *symbolLabel(const QString &symbol, int extent, const QColor &colour, QWidget *parent,
+                    SymbolBox box = SymbolBox::square);
+// The same, as tall as a line of `type`'s font in the parent's font.
+QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent,
+                    SymbolBox box = SymbolBox::square);

@@ -1,6 +1,6 @@
 #include "ui/documents/PreviewStyle.h"
 
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/TextStyles.h"
 
 #include <QEvent>
@@ -18,9 +18,8 @@ QColor PreviewStyle::color(const QWidget *widget, ColorToken token, double opaci
 QPushButton *PreviewStyle::symbolButton(const QString &text, const QString &symbol, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    const int extent = QFontMetrics(button->font()).height();
-    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, extent, button->palette().color(QPalette::ButtonText),
-                                                    button->devicePixelRatioF())));
+    setButtonSymbol(button, symbol, QFontMetrics(button->font()).height(),
+                    button->palette().color(QPalette::ButtonText), SymbolIconSize::style);
     return button;
 }
 

@@ -3,7 +3,8 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/LinkButton.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/home/AnchorDatePopover.h"
@@ -18,7 +19,6 @@
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -85,28 +85,12 @@ private:
     std::function<void(const QPoint &)> m_menu;
 };
 
-QToolButton *symbolButton(QWidget *parent)
+// A symbol button the card draws its symbol on.
+QToolButton *cardSymbolButton(QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
+    QToolButton *button = symbolButton(QString(), QString(), QString(), parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
-}
-
-void setSymbol(QAbstractButton *button, const QString &symbol, const QColor &color, TypeToken size)
-{
-    const int extent = QFontMetrics(DesignTokens::font(size, button->font())).height();
-    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, extent, color, button->devicePixelRatioF())));
-    button->setIconSize(QSize(extent, extent));
-}
-
-QLabel *symbolLabel(const QString &symbol, const QColor &color, TypeToken size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int extent = QFontMetrics(DesignTokens::font(size, parent->font())).height();
-    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, color, parent->devicePixelRatioF()));
-    return label;
 }
 
 QHBoxLayout *row(int spacingStep = DesignTokens::spacing(SpaceToken::space050))
@@ -120,8 +104,8 @@ QHBoxLayout *row(int spacingStep = DesignTokens::spacing(SpaceToken::space050))
 } // namespace
 
 CriticalDatesCard::CriticalDatesCard(CriticalDatesCardModel &model, const ScreenContext &screen, QWidget *parent)
-    : QFrame(parent), m_model(model), m_screen(screen), m_export(symbolButton(this)), m_mute(symbolButton(this)),
-      m_dash(new QLabel(QStringLiteral("\u2013"), this)), m_muteError(new QLabel(this)),
+    : QFrame(parent), m_model(model), m_screen(screen), m_export(cardSymbolButton(this)),
+      m_mute(cardSymbolButton(this)), m_dash(new QLabel(QStringLiteral("\u2013"), this)), m_muteError(new QLabel(this)),
       m_remindersOff(new QWidget(this))
 {
     setObjectName(QStringLiteral("critical_dates.card"));
@@ -131,17 +115,17 @@ CriticalDatesCard::CriticalDatesCard(CriticalDatesCardModel &model, const Screen
 
     // The header.
     auto *header = row();
-    header->addWidget(symbolLabel(QStringLiteral("calendar.badge.clock"),
-                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.8),
-                                  TypeToken::callout, this));
+    header->addWidget(symbolLabel(QStringLiteral("calendar.badge.clock"), TypeToken::callout,
+                                  DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.8), this,
+                                  SymbolBox::natural));
     auto *title = new QLabel(QStringLiteral("Critical Dates"), this);
     title->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold));
     title->setAccessibleName(QStringLiteral("Critical Dates"));
     header->addWidget(title);
     header->addStretch(1);
     m_export->setObjectName(QStringLiteral("critical_dates.export_ics"));
-    setSymbol(m_export, QStringLiteral("square.and.arrow.up"), DesignTokens::color(ColorToken::secondary),
-              TypeToken::subheadline);
+    setButtonSymbol(m_export, QStringLiteral("square.and.arrow.up"), TypeToken::subheadline,
+                    DesignTokens::color(ColorToken::secondary));
     m_export->setAccessibleName(QStringLiteral("Export critical dates"));
     m_export->setAccessibleDescription(QStringLiteral("Save these dates as a calendar file for your calendar app"));
     m_export->setToolTip(QStringLiteral("Export these dates as an .ics file for any calendar app."));
@@ -171,8 +155,8 @@ CriticalDatesCard::CriticalDatesCard(CriticalDatesCardModel &model, const Screen
     // Reminders switched off for the application.
     auto *off = row();
     m_remindersOff->setLayout(off);
-    off->addWidget(symbolLabel(QStringLiteral("bell.slash"), DesignTokens::color(ColorToken::systemOrange),
-                               TypeToken::caption, m_remindersOff));
+    off->addWidget(symbolLabel(QStringLiteral("bell.slash"), TypeToken::caption,
+                               DesignTokens::color(ColorToken::systemOrange), m_remindersOff, SymbolBox::natural));
     auto *offText = DashboardParts::label(QStringLiteral("Reminders off on this computer."),
                                           DesignTokens::font(TypeToken::caption, font()),
                                           DashboardParts::Ink{ColorToken::secondary}, m_remindersOff);
@@ -248,8 +232,8 @@ void CriticalDatesCard::refreshHeader()
     m_mute->setVisible(content);
     m_dash->setVisible(!content);
     const bool muted = m_model.isMuted();
-    setSymbol(m_mute, muted ? QStringLiteral("bell.slash.fill") : QStringLiteral("bell"),
-              DesignTokens::color(muted ? ColorToken::systemOrange : ColorToken::secondary), TypeToken::subheadline);
+    setButtonSymbol(m_mute, muted ? QStringLiteral("bell.slash.fill") : QStringLiteral("bell"), TypeToken::subheadline,
+                    DesignTokens::color(muted ? ColorToken::systemOrange : ColorToken::secondary));
     m_mute->setAccessibleName(muted ? QStringLiteral("Unmute reminders for this matter")
                                     : QStringLiteral("Mute reminders for this matter"));
     m_mute->setAccessibleDescription(muted ? QStringLiteral("Muted") : QStringLiteral("Active"));
@@ -321,8 +305,8 @@ QWidget *CriticalDatesCard::makeReviewBanner(QWidget *parent)
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     auto *heading = row();
-    heading->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                   DesignTokens::color(ColorToken::systemOrange), TypeToken::caption, banner));
+    heading->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::caption,
+                                   DesignTokens::color(ColorToken::systemOrange), banner, SymbolBox::natural));
     heading->addWidget(DashboardParts::label(QStringLiteral("Business-day dates need review"),
                                              DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold),
                                              DashboardParts::Ink{ColorToken::systemOrange}, banner));
@@ -383,7 +367,8 @@ QWidget *CriticalDatesCard::makeDerivedSection(QWidget *parent)
         column->addWidget(makeRow(entry, false, section));
     if (m_model.showsPendingLine()) {
         auto *pending = row();
-        pending->addWidget(symbolLabel(QStringLiteral("hourglass"), faded(), TypeToken::caption, section));
+        pending->addWidget(
+            symbolLabel(QStringLiteral("hourglass"), TypeToken::caption, faded(), section, SymbolBox::natural));
         auto *text = DashboardParts::label(CriticalDatesCardModel::pendingLine(m_model.pendingDerivedCount()),
                                            DesignTokens::font(TypeToken::caption, font()), faded(), section);
         text->setObjectName(QStringLiteral("critical_dates.pending"));
@@ -444,7 +429,7 @@ QWidget *CriticalDatesCard::makeRow(const CalendarEntry &entry, bool anchor, QWi
 QWidget *CriticalDatesCard::makeLeadingColumn(const CalendarEntry &entry, QWidget *parent)
 {
     if (m_model.canToggle(entry)) {
-        QToolButton *toggle = symbolButton(parent);
+        QToolButton *toggle = cardSymbolButton(parent);
         toggle->setFixedWidth(kLeadingColumnWidth);
         const QString id = QStringLiteral("critical_dates.toggle.") + entry.id;
         toggle->setObjectName(id);
@@ -458,7 +443,8 @@ QWidget *CriticalDatesCard::makeLeadingColumn(const CalendarEntry &entry, QWidge
     }
     const QString symbol =
         entry.icon.value_or(QString()).isEmpty() ? CriticalDatesCardModel::statusIcon(entry) : *entry.icon;
-    QLabel *icon = symbolLabel(symbol, tintColor(m_model.statusTint(entry)), TypeToken::callout, parent);
+    QLabel *icon =
+        symbolLabel(symbol, TypeToken::callout, tintColor(m_model.statusTint(entry)), parent, SymbolBox::natural);
     icon->setObjectName(QStringLiteral("critical_dates.symbol.") + entry.id);
     icon->setProperty("tint", int(m_model.statusTint(entry)));
     icon->setFixedWidth(kLeadingColumnWidth);
@@ -477,8 +463,8 @@ void CriticalDatesCard::refreshToggles()
         const QColor color = completed
             ? DesignTokens::color(ColorToken::systemGreen)
             : DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), hovered ? 1.0 : 0.35);
-        setSymbol(toggle, completed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), color,
-                  TypeToken::callout);
+        setButtonSymbol(toggle, completed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                        TypeToken::callout, color);
         const QString text = completed ? QStringLiteral("Clear completion") : QStringLiteral("Mark as done");
         toggle->setAccessibleName(text);
         toggle->setToolTip(text);
@@ -500,8 +486,8 @@ QWidget *CriticalDatesCard::makeAnchorDateButton(const CalendarEntry &entry, QWi
     } else {
         button->setText(QStringLiteral("Set date"));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        setSymbol(button, QStringLiteral("calendar.badge.plus"), DesignTokens::color(ColorToken::accent),
-                  TypeToken::caption);
+        setButtonSymbol(button, QStringLiteral("calendar.badge.plus"), TypeToken::caption,
+                        DesignTokens::color(ColorToken::accent));
         button->setAccessibleName(QStringLiteral("Set date for ") + label);
     }
     button->setFont(DesignTokens::font(TypeToken::caption, font()));
@@ -534,8 +520,8 @@ QWidget *CriticalDatesCard::makeDerivedTitleLine(const CalendarEntry &entry, QWi
     title->setWordWrap(true);
     heading->addWidget(title, 1);
     if (entry.isManualOverride) {
-        QLabel *pencil =
-            symbolLabel(QStringLiteral("pencil"), DesignTokens::color(ColorToken::secondary), TypeToken::caption, line);
+        QLabel *pencil = symbolLabel(QStringLiteral("pencil"), TypeToken::caption,
+                                     DesignTokens::color(ColorToken::secondary), line, SymbolBox::natural);
         pencil->setObjectName(QStringLiteral("critical_dates.override_mark"));
         pencil->setToolTip(QStringLiteral("Manually overridden \u2014 will not auto-update when anchor dates change"));
         heading->addWidget(pencil, 0, Qt::AlignTop);

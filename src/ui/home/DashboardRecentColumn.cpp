@@ -12,7 +12,8 @@
 #include "ui/design/FileDropHighlightTarget.h"
 #include "ui/design/MatterFileDropTarget.h"
 #include "ui/design/SectionHeader.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/home/DashboardParts.h"
 
@@ -58,24 +59,16 @@ protected:
     }
 };
 
-// A small flat symbol button in an 18-point square.
-QToolButton *symbolButton(const QString &help, QWidget *parent)
+// A small flat symbol button in an 18-point square, its symbol drawn at 12 (setButtonSymbol).
+QToolButton *rowSymbolButton(const QString &help, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
+    QToolButton *button = symbolButton(QString(), help, help, parent);
     button->setFixedSize(18, 18);
     button->setIconSize(QSize(12, 12));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(help);
-    button->setAccessibleName(help);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     return button;
-}
-
-void setSymbol(QToolButton *button, const QString &symbol, const QColor &color)
-{
-    button->setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, 12, color, button->devicePixelRatioF())));
 }
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
@@ -375,9 +368,8 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
     line->addWidget(plainLabel(summary.matterType, DesignTokens::font(TypeToken::caption, font()), secondary, row));
     line->addSpacing(DesignTokens::spacing(SpaceToken::space050));
     line->addStretch(1);
-    auto *link = new QLabel(row);
-    link->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("arrow.up.forward.app"), 12,
-                                              DesignTokens::withOpacity(secondary, 0.5), devicePixelRatioF()));
+    QLabel *link = symbolLabel(QStringLiteral("arrow.up.forward.app"), 12, DesignTokens::withOpacity(secondary, 0.5),
+                               row, SymbolBox::natural);
     link->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(link);
     row->setToolTip(summary.description + QStringLiteral(" — opens the register page (no local folder)"));
@@ -494,9 +486,9 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
     m_open = open;
 
     if (m_registerPageId && callbacks.openRegisterPage) {
-        QToolButton *link = symbolButton(QStringLiteral("Open the register page"), this);
+        QToolButton *link = rowSymbolButton(QStringLiteral("Open the register page"), this);
         link->setObjectName(QStringLiteral("registerLink"));
-        setSymbol(link, QStringLiteral("arrow.up.forward.app"), DesignTokens::withOpacity(secondary, 0.5));
+        setButtonSymbol(link, QStringLiteral("arrow.up.forward.app"), 12, DesignTokens::withOpacity(secondary, 0.5));
         connect(link, &QToolButton::clicked, this, [column = &m_column, pageId = *m_registerPageId] {
             if (column->callbacks().openRegisterPage)
                 column->callbacks().openRegisterPage(pageId);
@@ -505,15 +497,15 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
         m_registerLink = link;
     }
 
-    QToolButton *reveal = symbolButton(QStringLiteral("Show the matter folder in Files"), this);
+    QToolButton *reveal = rowSymbolButton(QStringLiteral("Show the matter folder in Files"), this);
     reveal->setObjectName(QStringLiteral("reveal"));
     connect(reveal, &QToolButton::clicked, this, &RecentMatterRow::reveal);
     line->addWidget(reveal);
     m_reveal = reveal;
 
     if (m_pinned || m_column.services().recents.pinnedMatters().size() < RecentMattersService::maxPinned) {
-        QToolButton *pin =
-            symbolButton(m_pinned ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Pin to dashboard"), this);
+        QToolButton *pin = rowSymbolButton(
+            m_pinned ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Pin to dashboard"), this);
         pin->setObjectName(QStringLiteral("pin"));
         pin->installEventFilter(this);
         connect(pin, &QToolButton::clicked, this, &RecentMatterRow::togglePin);
@@ -563,10 +555,10 @@ QColor RecentMatterRow::pinColor() const
 void RecentMatterRow::followHover()
 {
     auto *reveal = static_cast<QToolButton *>(m_reveal);
-    setSymbol(reveal, QStringLiteral("folder"),
-              revealShown() ? DesignTokens::color(ColorToken::secondary) : QColor(Qt::transparent));
+    setButtonSymbol(reveal, QStringLiteral("folder"), 12,
+                    revealShown() ? DesignTokens::color(ColorToken::secondary) : QColor(Qt::transparent));
     if (auto *pin = static_cast<QToolButton *>(m_pin))
-        setSymbol(pin, m_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinColor());
+        setButtonSymbol(pin, m_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 12, pinColor());
 }
 
 void RecentMatterRow::togglePin()

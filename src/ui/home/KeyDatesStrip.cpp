@@ -5,7 +5,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/SectionHeader.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/home/DashboardParts.h"
@@ -56,10 +56,10 @@ QColor muted()
     return DesignTokens::color(ColorToken::secondary);
 }
 
-QLabel *symbolLabel(const QString &name, const QColor &color, int extent, QWidget *parent)
+// A symbol in a column a pixel wider than itself, a pixel of air before the text beside it.
+QLabel *stripSymbol(const QString &name, const QColor &color, int extent, QWidget *parent)
 {
-    auto *icon = new QLabel(parent);
-    icon->setPixmap(SymbolIcons::tintedPixmap(name, extent, color, parent->devicePixelRatioF()));
+    QLabel *icon = symbolLabel(name, extent, color, parent, SymbolBox::natural);
     icon->setFixedWidth(extent + 1);
     return icon;
 }
@@ -218,7 +218,7 @@ QWidget *KeyDatesStrip::row(const KeyDateRow &row, KeyDateColumn column, bool hi
     line->setContentsMargins(tint, tintHeight, tint, tintHeight);
     line->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
-    line->addWidget(symbolLabel(row.icon, color, QFontMetrics(caption).height(), button));
+    line->addWidget(stripSymbol(row.icon, color, QFontMetrics(caption).height(), button));
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(DesignTokens::spacing(SpaceToken::space025));
@@ -282,7 +282,7 @@ QWidget *KeyDatesStrip::chips(QWidget *parent)
         auto *content = new QHBoxLayout(button);
         content->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space050));
         content->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-        content->addWidget(symbolLabel(QStringLiteral("plus.circle.fill"), DesignTokens::color(ColorToken::accent),
+        content->addWidget(stripSymbol(QStringLiteral("plus.circle.fill"), DesignTokens::color(ColorToken::accent),
                                        QFontMetrics(caption).height(), button));
         content->addWidget(DashboardParts::label(KeyDatesBriefing::matterLabel(chip.matterTitle, chip.matterNumber),
                                                  DesignTokens::font(TypeToken::caption, font(), QFont::Medium),

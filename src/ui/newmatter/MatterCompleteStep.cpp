@@ -2,7 +2,7 @@
 
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MotionPreference.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/newmatter/NewMatterLook.h"
 #include "ui/newmatter/model/NewMatterViewModel.h"
@@ -41,15 +41,6 @@ void fadeIn(QWidget *widget, int delay, const MotionPreference &motion)
     // Once opaque the effect goes, so the row draws as any other.
     QObject::connect(sequence, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
     sequence->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-QPushButton *symbolButton(const QString &text, const QString &symbol, ColorToken tint, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setIcon(
-        QIcon(SymbolIcons::tintedPixmap(symbol, 14, DesignTokens::color(tint), parent->devicePixelRatioF())));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -106,10 +97,11 @@ MatterCompleteStep::MatterCompleteStep(NewMatterViewModel &model, Actions action
         auto *row = new QHBoxLayout(buttons);
         row->setContentsMargins({});
         row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
+        const QColor primary = DesignTokens::color(ColorToken::primary);
         QPushButton *show =
-            symbolButton(QStringLiteral("Open in Files"), QStringLiteral("folder"), ColorToken::primary, buttons);
-        m_openMatter = symbolButton(QStringLiteral("Open Matter"), QStringLiteral("rectangle.and.pencil.and.ellipsis"),
-                                    ColorToken::primary, buttons);
+            symbolPushButton(QStringLiteral("Open in Files"), QStringLiteral("folder"), 14, primary, buttons);
+        m_openMatter = symbolPushButton(QStringLiteral("Open Matter"),
+                                        QStringLiteral("rectangle.and.pencil.and.ellipsis"), 14, primary, buttons);
         row->addWidget(show);
         row->addWidget(m_openMatter);
         const QString created = *folder;

@@ -4,6 +4,7 @@
 #include "templates/model/TemplateError.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/newmatter/MatterTypeCard.h"
@@ -25,22 +26,14 @@ constexpr int kFilterFrom = 6;
 constexpr int kPlaceholderCards = 6;
 constexpr int kCardWidth = 200;
 
-QPushButton *symbolButton(const QString &text, const QString &symbol, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setIcon(QIcon(
-        SymbolIcons::tintedPixmap(symbol, 14, DesignTokens::color(ColorToken::primary), parent->devicePixelRatioF())));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 MatterTypeStep::MatterTypeStep(NewMatterViewModel &model, TemplateManager &templates,
                                std::function<void()> openPreferences, const ScreenContext &context, QWidget *parent)
     : QWidget(parent), m_model(model), m_templates(templates), m_openPreferences(std::move(openPreferences)),
       m_context(context), m_spinner(new BusySpinner(DesignTokens::spacing(SpaceToken::space200), this)),
-      m_refresh(symbolButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), this))
+      m_refresh(symbolPushButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), 14,
+                                 DesignTokens::color(ColorToken::primary), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins({});
@@ -137,7 +130,8 @@ void MatterTypeStep::refresh()
         return actions;
     };
     const auto preferences = [this, body] {
-        QPushButton *open = symbolButton(QStringLiteral("Open Preferences"), QStringLiteral("gearshape"), body);
+        QPushButton *open = symbolPushButton(QStringLiteral("Open Preferences"), QStringLiteral("gearshape"), 14,
+                                             DesignTokens::color(ColorToken::primary), body);
         connect(open, &QPushButton::clicked, this, [this] {
             if (m_openPreferences)
                 m_openPreferences();
@@ -154,7 +148,8 @@ void MatterTypeStep::refresh()
             ? QStringLiteral("Update your templates folder and try again.")
             : error->recoverySuggestion();
         QHBoxLayout *actions = panel(QStringLiteral("Templates unavailable"), {error->description(), suggestion});
-        QPushButton *retry = symbolButton(QStringLiteral("Retry"), QStringLiteral("arrow.clockwise"), body);
+        QPushButton *retry = symbolPushButton(QStringLiteral("Retry"), QStringLiteral("arrow.clockwise"), 14,
+                                              DesignTokens::color(ColorToken::primary), body);
         connect(retry, &QPushButton::clicked, this, [this] { (void)m_templates.loadTemplates(); });
         actions->addWidget(retry);
         actions->addWidget(preferences());

@@ -50,8 +50,8 @@ QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, con
     line->setObjectName(QStringLiteral("matter.overview.client_address"));
     QHBoxLayout *layout = OverviewCardParts::row(SpaceToken::space050);
     line->setLayout(layout);
-    QLabel *pin = OverviewCardParts::symbolLabel(QStringLiteral("mappin"), TypeToken::caption,
-                                                 tokenColor(parent, ColorToken::secondary), line);
+    QLabel *pin = OverviewCardParts::cardSymbol(QStringLiteral("mappin"), TypeToken::caption,
+                                                tokenColor(parent, ColorToken::secondary), line);
     pin->setFixedWidth(OverviewCardParts::kSymbolColumn);
     pin->setAlignment(Qt::AlignCenter);
     layout->addWidget(pin);
@@ -80,8 +80,8 @@ QWidget *verificationLine(const Client &client, QWidget *parent)
     line->setObjectName(QStringLiteral("matter.overview.address_verification"));
     QHBoxLayout *layout = OverviewCardParts::row(SpaceToken::space050);
     line->setLayout(layout);
-    layout->addWidget(OverviewCardParts::symbolLabel(QStringLiteral("checkmark.seal.fill"), TypeToken::caption,
-                                                     tokenColor(parent, ColorToken::accent), line));
+    layout->addWidget(OverviewCardParts::cardSymbol(QStringLiteral("checkmark.seal.fill"), TypeToken::caption,
+                                                    tokenColor(parent, ColorToken::accent), line));
     QLabel *caption = OverviewCardParts::secondaryLabel(
         MatterOverviewRules::verificationCaption(*client.addressVerifiedSource, client.addressVerifiedAt),
         TypeToken::caption, line);

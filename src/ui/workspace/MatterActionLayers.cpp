@@ -5,7 +5,7 @@
 #include "ui/design/EffectLayer.h"
 #include "ui/design/InteractionLooks.h"
 #include "ui/design/MotionPreference.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -38,26 +38,13 @@ void paintMaterial(QWidget &widget, qreal radius)
     painter.drawRoundedRect(bounds, radius, radius);
 }
 
-// Draws `symbol` on a symbol button in the secondary colour of the button's appearance.
-void paintSymbol(QToolButton &button, const QString &symbol, TypeToken size)
+// A symbol button of a layer, in the secondary colour of its appearance, reached by Tab and a click.
+QToolButton *layerSymbolButton(const QString &symbol, TypeToken size, const QString &tip, const QString &spoken,
+                               QWidget *parent)
 {
-    const int extent = QFontMetrics(DesignTokens::font(size, button.font())).height();
-    const QPalette &colours = button.palette();
-    const QColor tint = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(colours), colours);
-    button.setIcon(QIcon(SymbolIcons::tintedPixmap(symbol, extent, tint, button.devicePixelRatioF())));
-    button.setIconSize(QSize(extent, extent));
-}
-
-// A borderless button showing only a symbol, named by its tooltip and accessible name.
-QToolButton *symbolButton(const QString &symbol, TypeToken size, const QString &tip, const QString &spoken,
-                          QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
+    QToolButton *button = symbolButton(QString(), tip, spoken, parent);
     button->setFocusPolicy(Qt::StrongFocus);
-    paintSymbol(*button, symbol, size);
-    button->setToolTip(tip);
-    button->setAccessibleName(spoken);
+    setButtonSymbol(button, symbol, size, ColorToken::secondary);
     return button;
 }
 
@@ -111,8 +98,8 @@ ActionFeedbackToast::ActionFeedbackToast(MatterViewModel &model, const ScreenCon
     TextStyles::followForeground(m_message, ColorToken::primary);
     row->addWidget(m_message, 1, Qt::AlignVCenter);
     MatterViewModel *target = &m_model;
-    m_dismiss = symbolButton(QStringLiteral("xmark.circle.fill"), TypeToken::subheadline, QStringLiteral("Dismiss"),
-                             QStringLiteral("Dismiss error message"), this);
+    m_dismiss = layerSymbolButton(QStringLiteral("xmark.circle.fill"), TypeToken::subheadline,
+                                  QStringLiteral("Dismiss"), QStringLiteral("Dismiss error message"), this);
     connect(m_dismiss, &QAbstractButton::clicked, target, [target] { target->dismissFeedback(); });
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
     TestRegisteredModifier::attach(m_message, QStringLiteral("matter.feedback.message"), TestControlKind::action, {},
@@ -208,7 +195,7 @@ void ActionFeedbackToast::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_dismiss)
-        paintSymbol(*m_dismiss, QStringLiteral("xmark.circle.fill"), TypeToken::subheadline);
+        setButtonSymbol(m_dismiss, QStringLiteral("xmark.circle.fill"), TypeToken::subheadline, ColorToken::secondary);
 }
 
 bool ActionFeedbackToast::eventFilter(QObject *watched, QEvent *event)
@@ -240,8 +227,8 @@ ActionProgressStrip::ActionProgressStrip(MatterViewModel &model, const ScreenCon
     TextStyles::followForeground(working, ColorToken::primary);
     row->addWidget(working, 0, Qt::AlignVCenter);
     MatterViewModel *target = &m_model;
-    m_cancel = symbolButton(QStringLiteral("xmark"), TypeToken::caption, QStringLiteral("Cancel current action"),
-                            QStringLiteral("Cancel current action"), this);
+    m_cancel = layerSymbolButton(QStringLiteral("xmark"), TypeToken::caption, QStringLiteral("Cancel current action"),
+                                 QStringLiteral("Cancel current action"), this);
     connect(m_cancel, &QAbstractButton::clicked, target, [target] { target->cancelCurrentAction(); });
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     TestRegisteredModifier::attach(
@@ -276,7 +263,7 @@ void ActionProgressStrip::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_cancel)
-        paintSymbol(*m_cancel, QStringLiteral("xmark"), TypeToken::caption);
+        setButtonSymbol(m_cancel, QStringLiteral("xmark"), TypeToken::caption, ColorToken::secondary);
 }
 
 bool ActionProgressStrip::eventFilter(QObject *watched, QEvent *event)

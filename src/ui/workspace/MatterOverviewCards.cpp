@@ -43,9 +43,9 @@ constexpr double kDeadlineCapsuleOpacity = 0.12;
 constexpr int kNotionDot = 7;
 
 using OverviewCardParts::cardLayout;
+using OverviewCardParts::cardSymbol;
 using OverviewCardParts::row;
 using OverviewCardParts::secondaryLabel;
-using OverviewCardParts::symbolLabel;
 using OverviewCardParts::textLabel;
 using OverviewCardParts::tokenColor;
 
@@ -53,7 +53,7 @@ using OverviewCardParts::tokenColor;
 QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QString &objectName, QWidget *parent)
 {
     QHBoxLayout *line = row(SpaceToken::space050);
-    line->addWidget(symbolLabel(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), parent));
+    line->addWidget(cardSymbol(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), parent));
     QLabel *label = secondaryLabel(text, TypeToken::caption, parent);
     label->setObjectName(objectName);
     line->addWidget(label);
@@ -131,7 +131,7 @@ QWidget *institutionRow(const MatterInstitution &institution, InstitutionPhase p
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space050));
     line->setLayout(layout);
 
-    QLabel *symbol = symbolLabel(look.symbol, TypeToken::subheadline, color, line);
+    QLabel *symbol = cardSymbol(look.symbol, TypeToken::subheadline, color, line);
     symbol->setFixedWidth(kPhaseSymbolSlot);
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
@@ -172,7 +172,7 @@ NextDeadlineCard::NextDeadlineCard(const MatterOverviewRules::NextDeadline &dead
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    QLabel *icon = symbolLabel(deadline.symbol, TypeToken::title3, urgency, this);
+    QLabel *icon = cardSymbol(deadline.symbol, TypeToken::title3, urgency, this);
     icon->setObjectName(QStringLiteral("matter.overview.next_deadline.symbol"));
     icon->setProperty("symbol", deadline.symbol);
     layout->addWidget(icon);
@@ -199,8 +199,8 @@ NextDeadlineCard::NextDeadlineCard(const MatterOverviewRules::NextDeadline &dead
     text->addWidget(date);
     layout->addLayout(text, 1);
     if (leadsToPanel) {
-        layout->addWidget(symbolLabel(QStringLiteral("chevron.right"), TypeToken::caption,
-                                      tokenColor(this, ColorToken::secondary), this));
+        layout->addWidget(cardSymbol(QStringLiteral("chevron.right"), TypeToken::caption,
+                                     tokenColor(this, ColorToken::secondary), this));
     }
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -369,8 +369,8 @@ QWidget *intakeHint(MatterOverviewViewModel &model, const ScreenContext &screen,
     QVBoxLayout *layout = cardLayout(card);
     QHBoxLayout *line = row(SpaceToken::space100);
     layout->addLayout(line);
-    line->addWidget(symbolLabel(QStringLiteral("doc.text.viewfinder"), TypeToken::title3,
-                                tokenColor(card, ColorToken::secondary), card),
+    line->addWidget(cardSymbol(QStringLiteral("doc.text.viewfinder"), TypeToken::title3,
+                               tokenColor(card, ColorToken::secondary), card),
                     0, Qt::AlignTop);
     auto *text = new QVBoxLayout();
     text->setSpacing(DesignTokens::spacing(SpaceToken::space025));

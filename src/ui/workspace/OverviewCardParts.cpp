@@ -1,6 +1,6 @@
 #include "ui/workspace/OverviewCardParts.h"
 
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/workspace/CopyButton.h"
 #include "ui/workspace/LineLimitedLabel.h"
@@ -41,13 +41,9 @@ QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent)
     return label;
 }
 
-QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent)
+QLabel *cardSymbol(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    const int extent = QFontInfo(DesignTokens::font(type, parent->font())).pixelSize();
-    label->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, colour, parent->devicePixelRatioF()));
-    label->setFixedSize(extent, extent);
-    return label;
+    return ::symbolLabel(symbol, QFontInfo(DesignTokens::font(type, parent->font())).pixelSize(), colour, parent);
 }
 
 QHBoxLayout *row(SpaceToken spacing)
@@ -70,7 +66,7 @@ QWidget *copyableRow(const QString &symbol, const QString &value, const QString 
     QHBoxLayout *layout = row(SpaceToken::space050);
     line->setLayout(layout);
     if (!symbol.isEmpty()) {
-        QLabel *icon = symbolLabel(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), line);
+        QLabel *icon = cardSymbol(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), line);
         icon->setFixedWidth(kSymbolColumn);
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);

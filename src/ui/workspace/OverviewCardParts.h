@@ -24,8 +24,8 @@ QColor tokenColor(const QWidget *widget, ColorToken token);
 QColor tertiaryColor(const QWidget *widget);
 QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight = QFont::Normal);
 QLabel *secondaryLabel(const QString &text, TypeToken type, QWidget *parent);
-// A symbol at the height of `type`'s text, in `colour`.
-QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent);
+// A symbol as large as the pixel size of `type`'s font (a little under its line), in `colour`.
+QLabel *cardSymbol(const QString &symbol, TypeToken type, const QColor &colour, QWidget *parent);
 QHBoxLayout *row(SpaceToken spacing);
 // The column layout a card is made with.
 QVBoxLayout *cardLayout(QWidget *card);

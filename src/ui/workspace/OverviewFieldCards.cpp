@@ -28,11 +28,11 @@
 namespace {
 
 using OverviewCardParts::cardLayout;
+using OverviewCardParts::cardSymbol;
 using OverviewCardParts::copyableRow;
 using OverviewCardParts::labelledValue;
 using OverviewCardParts::row;
 using OverviewCardParts::secondaryLabel;
-using OverviewCardParts::symbolLabel;
 using OverviewCardParts::textLabel;
 using OverviewCardParts::tokenColor;
 
@@ -70,8 +70,8 @@ QWidget *representativeLine(const QString &summary, QWidget *parent)
     line->setObjectName(QStringLiteral("matter.overview.client.representative"));
     QHBoxLayout *layout = row(SpaceToken::space050);
     line->setLayout(layout);
-    QLabel *key = symbolLabel(QStringLiteral("person.badge.key.fill"), TypeToken::caption,
-                              tokenColor(parent, ColorToken::systemOrange), line);
+    QLabel *key = cardSymbol(QStringLiteral("person.badge.key.fill"), TypeToken::caption,
+                             tokenColor(parent, ColorToken::systemOrange), line);
     key->setFixedWidth(OverviewCardParts::kSymbolColumn);
     key->setAlignment(Qt::AlignCenter);
     layout->addWidget(key, 0, Qt::AlignTop);
@@ -124,7 +124,7 @@ QWidget *noClients(MatterOverviewViewModel &model, const ScreenContext &screen, 
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space0, SpaceToken::space100));
     state->setLayout(layout);
     const QColor faint = DesignTokens::withOpacity(tokenColor(parent, ColorToken::secondary), kEmptyFieldSymbolOpacity);
-    layout->addWidget(symbolLabel(QStringLiteral("person.badge.plus"), TypeToken::body, faint, state), 0,
+    layout->addWidget(cardSymbol(QStringLiteral("person.badge.plus"), TypeToken::body, faint, state), 0,
                       Qt::AlignHCenter);
     layout->addWidget(secondaryLabel(QStringLiteral("No client details yet"), TypeToken::subheadline, state), 0,
                       Qt::AlignHCenter);
@@ -230,7 +230,7 @@ QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, 
             line->setLayout(pair);
             if (field.icon) {
                 QLabel *icon =
-                    symbolLabel(*field.icon, TypeToken::caption, tokenColor(frame, ColorToken::secondary), line);
+                    cardSymbol(*field.icon, TypeToken::caption, tokenColor(frame, ColorToken::secondary), line);
                 icon->setFixedWidth(OverviewCardParts::kSymbolColumn);
                 icon->setAlignment(Qt::AlignCenter);
                 pair->addWidget(icon);

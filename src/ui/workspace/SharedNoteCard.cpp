@@ -42,7 +42,7 @@
 namespace {
 
 using Kind = SharedNoteViewModel::Phase::Kind;
-using OverviewCardParts::symbolLabel;
+using OverviewCardParts::cardSymbol;
 using OverviewCardParts::textLabel;
 using OverviewCardParts::tokenColor;
 
@@ -105,8 +105,8 @@ RoundedPanel *banner(ColorToken tint, double opacity, const QString &message, QW
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::caption,
-                                  tokenColor(parent, tint), panel),
+    layout->addWidget(cardSymbol(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::caption,
+                                 tokenColor(parent, tint), panel),
                       0, Qt::AlignTop);
     QLabel *text = textLabel(message, TypeToken::caption, panel);
     text->setObjectName(QStringLiteral("message"));
@@ -140,9 +140,9 @@ SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &s
     layout->setAlignment(Qt::AlignTop);
 
     QHBoxLayout *header = OverviewCardParts::row(SpaceToken::space100);
-    header->addWidget(symbolLabel(QStringLiteral("note.text"), TypeToken::callout,
-                                  DesignTokens::withOpacity(tokenColor(frame, ColorToken::accent), kTitleSymbolOpacity),
-                                  frame));
+    header->addWidget(cardSymbol(QStringLiteral("note.text"), TypeToken::callout,
+                                 DesignTokens::withOpacity(tokenColor(frame, ColorToken::accent), kTitleSymbolOpacity),
+                                 frame));
     header->addWidget(textLabel(QStringLiteral("Shared Note"), TypeToken::subheadline, frame, QFont::DemiBold));
     header->addStretch();
     header->addSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -342,7 +342,7 @@ void SharedNoteCard::showStatus()
     if (status->busy)
         layout->addWidget(new BusySpinner(extent, line));
     else
-        layout->addWidget(symbolLabel(status->symbol, TypeToken::caption, color, line));
+        layout->addWidget(cardSymbol(status->symbol, TypeToken::caption, color, line));
     QLabel *text = textLabel(status->text, TypeToken::caption, line);
     text->setObjectName(QStringLiteral("text"));
     TextStyles::setForeground(text, color);

@@ -8,7 +8,8 @@
 #include "ui/design/FlowLayout.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/RoundedPanel.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 
@@ -33,15 +34,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
     TextStyles::followForeground(label, ColorToken::secondary);
     return label;
-}
-
-QToolButton *symbolButton(const QString &symbol, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(SymbolIcons::icon(symbol));
-    button->setAccessibleName(name);
-    return button;
 }
 
 QVBoxLayout *group(QVBoxLayout *column, const QString &title, QWidget *parent)
@@ -105,7 +97,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
         {"chevron.down", "Move down", "Match this later", 1},
     };
     for (const auto &[symbol, name, tip, direction] : arrows) {
-        QToolButton *move = symbolButton(QString::fromUtf8(symbol), QString::fromUtf8(name), this);
+        QToolButton *move = symbolButton(QString::fromUtf8(symbol), QString(), QString::fromUtf8(name), this);
         move->setAutoRaise(false);
         move->setToolTip(QString::fromUtf8(tip));
         const QString moveId =
@@ -132,10 +124,9 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     shadowPanel->setObjectName(QStringLiteral("invoice_screeds.shadow_notice"));
     auto *shadowRow = new QHBoxLayout(shadowPanel);
     shadowRow->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
-    auto *shadowSymbol = new QLabel(shadowPanel);
-    shadowSymbol->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("info.circle.fill"), QFontMetrics(font()).height(),
-                                                      DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
-    shadowRow->addWidget(shadowSymbol, 0, Qt::AlignTop);
+    shadowRow->addWidget(symbolLabel(QStringLiteral("info.circle.fill"), QFontMetrics(font()).height(),
+                                     DesignTokens::color(ColorToken::secondary), shadowPanel, SymbolBox::natural),
+                         0, Qt::AlignTop);
     m_shadow->setParent(shadowPanel);
     shadowRow->addWidget(m_shadow, 1);
     column->addWidget(shadowPanel);
@@ -290,7 +281,8 @@ void ScreedEntryEditor::refreshChips(const QStringList &words)
         auto *text = new QLabel(word, chip);
         text->setFont(DesignTokens::font(TypeToken::callout, text->font()));
         row->addWidget(text);
-        QToolButton *remove = symbolButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Remove ") + word, chip);
+        QToolButton *remove =
+            symbolButton(QStringLiteral("xmark.circle.fill"), QString(), QStringLiteral("Remove ") + word, chip);
         connect(remove, &QToolButton::clicked, this,
                 [this, word] { edit([&word](EditableScreed &changed) { changed.matchKeywords.removeAll(word); }); });
         row->addWidget(remove);
@@ -352,7 +344,7 @@ QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &t
         });
     });
     layout->addWidget(field, 1);
-    QToolButton *remove = symbolButton(QStringLiteral("trash"), QStringLiteral("Delete fee line"), row);
+    QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete fee line"), row);
     connect(remove, &QToolButton::clicked, this, [this, lineId] {
         edit([&](EditableScreed &entry) {
             entry.itemisedFeeDefaults.removeIf([&](const EditableFeeLine &line) { return line.id == lineId; });
@@ -392,7 +384,7 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
         });
     });
     layout->addWidget(box);
-    QToolButton *remove = symbolButton(QStringLiteral("trash"), QStringLiteral("Delete disbursement"), row);
+    QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete disbursement"), row);
     connect(remove, &QToolButton::clicked, this, [this, rowId] {
         edit([&](EditableScreed &entry) {
             entry.disbursements.removeIf(

@@ -7,6 +7,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SearchField.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/ToolbarActionButton.h"
@@ -35,16 +36,6 @@ namespace {
 
 // The search field's widest: about 250 pixels.
 constexpr int kSearchWidthSteps = 8;
-
-QToolButton *symbolButton(const QString &symbol, const QString &toolTip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(SymbolIcons::icon(symbol));
-    button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
-    return button;
-}
 
 QPushButton *selectionBarButton(const QString &text, const QString &symbol, bool bordered, QWidget *parent)
 {
@@ -275,14 +266,15 @@ QWidget *MatterDocumentsSection::makeHeaderBar()
     });
     row->addWidget(m_sort);
 
-    m_toggleSelection =
-        symbolButton(QStringLiteral("checkmark.circle"), QStringLiteral("Select multiple documents"), bar);
+    const QString selectMultiple = QStringLiteral("Select multiple documents");
+    m_toggleSelection = symbolButton(QStringLiteral("checkmark.circle"), selectMultiple, selectMultiple, bar);
     const auto toggle = [model] { model->setSelectionMode(!model->selectionMode()); };
     connect(m_toggleSelection, &QToolButton::clicked, model, toggle);
     attach(m_toggleSelection, "matter.docs.toggle_selection", toggle);
     row->addWidget(m_toggleSelection);
 
-    auto *refresh = symbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh documents list"), bar);
+    const QString refreshList = QStringLiteral("Refresh documents list");
+    QToolButton *refresh = symbolButton(QStringLiteral("arrow.clockwise"), refreshList, refreshList, bar);
     connect(refresh, &QToolButton::clicked, model, [model] { model->refresh(); });
     attach(refresh, "matter.docs.refresh", [model] { model->refresh(); });
     row->addWidget(refresh);

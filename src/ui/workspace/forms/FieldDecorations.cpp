@@ -1,7 +1,7 @@
 #include "ui/workspace/forms/FieldDecorations.h"
 
 #include "ui/design/RoundedPanel.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -59,14 +59,7 @@ private:
 
 QLabel *symbolLabel(const QString &symbol, ColorToken color, const QWidget *reference, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    const int extent = QFontMetrics(reference->font()).height();
-    label->setFixedSize(extent, extent);
-    new PaletteFollower(label, [label, symbol, color, extent] {
-        label->setPixmap(
-            SymbolIcons::tintedPixmap(symbol, extent, tokenColor(label, color, 1.0), label->devicePixelRatioF()));
-    });
-    return label;
+    return new SymbolLabel(symbol, QFontMetrics(reference->font()).height(), color, parent);
 }
 
 QWidget *badge(const QString &text, const QString &symbol, ColorToken tintToken, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/SectionHeader.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
@@ -65,11 +66,11 @@ protected:
     }
 };
 
-QPushButton *symbolButton(const QString &symbol, const QString &label, QWidget *parent)
+// A flat toolbar button showing only `symbol`, named `label` for a screen reader.
+QPushButton *toolbarSymbolButton(const QString &symbol, const QString &label, QWidget *parent)
 {
-    auto *button = new QPushButton(SymbolIcons::icon(symbol), QString(), parent);
+    QPushButton *button = symbolPushButton(QString(), symbol, parent);
     button->setFlat(true);
-    button->setAutoDefault(false);
     button->setAccessibleName(label);
     return button;
 }
@@ -211,15 +212,16 @@ QWidget *MatterInstitutionsSection::makeToolbar(QWidget *parent)
         TestRegisteredModifier::attach(box, id, TestControlKind::button, std::move(action), &m_screen.controls);
         row->addWidget(box);
     };
-    m_add = symbolButton(QStringLiteral("plus"), QStringLiteral("Add institution"), toolbar);
+    m_add = toolbarSymbolButton(QStringLiteral("plus"), QStringLiteral("Add institution"), toolbar);
     place(m_add, QStringLiteral("matter.institutions.add"), [model] { model->setShowingPicker(true); });
-    m_remove = symbolButton(QStringLiteral("minus"), QStringLiteral("Remove institution"), toolbar);
+    m_remove = toolbarSymbolButton(QStringLiteral("minus"), QStringLiteral("Remove institution"), toolbar);
     place(m_remove, QStringLiteral("matter.institutions.remove_selected"), [model] { model->requestDeleteSelected(); });
     row->addStretch(1);
-    m_generate = symbolButton(QStringLiteral("doc.text"), QStringLiteral("Generate notification letters"), toolbar);
+    m_generate =
+        toolbarSymbolButton(QStringLiteral("doc.text"), QStringLiteral("Generate notification letters"), toolbar);
     place(m_generate, QStringLiteral("matter.institutions.generate_to_notify_letters"),
           [model] { model->requestGenerateLetters(); });
-    m_markAll = symbolButton(QStringLiteral("paperplane"), QStringLiteral("Mark all notices as sent"), toolbar);
+    m_markAll = toolbarSymbolButton(QStringLiteral("paperplane"), QStringLiteral("Mark all notices as sent"), toolbar);
     place(m_markAll, QStringLiteral("matter.institutions.mark_all_sent"), [model] { model->openBulkMarkSentSheet(); });
     return toolbar;
 }

@@ -3,7 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "intake/IntakeReviewSheetModel.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 
@@ -22,11 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *symbolLabel(const QString &symbol, TypeToken type, const QColor &color, QWidget *parent)
+// A symbol a little under a line of `type`, which leaves the pointer to the row.
+QLabel *rowSymbol(const QString &symbol, TypeToken type, const QColor &color, QWidget *parent)
 {
-    auto *icon = new QLabel(parent);
-    const int extent = QFontMetrics(DesignTokens::font(type, parent->font())).height() - 2;
-    icon->setPixmap(SymbolIcons::tintedPixmap(symbol, extent, color, parent->devicePixelRatioF()));
+    QLabel *icon = symbolLabel(symbol, QFontMetrics(DesignTokens::font(type, parent->font())).height() - 2, color,
+                               parent, SymbolBox::natural);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     return icon;
 }
@@ -46,7 +46,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         if (symbol)
-            row->addWidget(symbolLabel(*symbol, TypeToken::caption, color, this), 0, Qt::AlignTop);
+            row->addWidget(rowSymbol(*symbol, TypeToken::caption, color, this), 0, Qt::AlignTop);
         m_text = new QLabel(text, this);
         m_text->setTextFormat(Qt::PlainText);
         m_text->setWordWrap(true);
@@ -142,7 +142,7 @@ IntakeFieldRow::IntakeFieldRow(IntakeReviewSheetModel &model, int index, TestCon
     TextStyles::setForeground(m_current, secondary);
     m_current->setAccessibleName(u"Current value: "_s + (currentText == u"\u2014"_s ? u"empty"_s : currentText));
     valueLine->addWidget(m_current, 1, Qt::AlignVCenter);
-    auto *arrow = symbolLabel(u"arrow.right"_s, TypeToken::caption, secondary, this);
+    auto *arrow = rowSymbol(u"arrow.right"_s, TypeToken::caption, secondary, this);
     arrow->setAccessibleName(QString());
     valueLine->addWidget(arrow, 0, Qt::AlignVCenter);
     m_value = new QLineEdit(field.proposedValue, this);
@@ -160,7 +160,7 @@ IntakeFieldRow::IntakeFieldRow(IntakeReviewSheetModel &model, int index, TestCon
     auto *dateRow = new QHBoxLayout(m_dateLine);
     dateRow->setContentsMargins(0, 0, 0, 0);
     dateRow->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-    dateRow->addWidget(symbolLabel(u"calendar"_s, TypeToken::caption, secondary, m_dateLine));
+    dateRow->addWidget(rowSymbol(u"calendar"_s, TypeToken::caption, secondary, m_dateLine));
     m_dateText = new QLabel(m_dateLine);
     m_dateText->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::setForeground(m_dateText, secondary);
