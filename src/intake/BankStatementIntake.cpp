@@ -46,7 +46,10 @@ RecordPatterns patterns()
         .text(QStringLiteral("bsb"),
               {P::labelled({QStringLiteral("BSB number"), QStringLiteral("BSB")},
                            QStringLiteral("\\d{2,3}[ .\\-]?\\d{3}"))})
-        .text(QStringLiteral("accountNumber"), {accountNumber});
+        .text(QStringLiteral("accountNumber"),
+              {P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")},
+                           QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
+               accountNumber});
     return reading;
 }
 

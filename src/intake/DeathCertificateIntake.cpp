@@ -200,9 +200,15 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
                                             const std::optional<QString> &problem = std::nullopt) {
         proposal.addField(checkedField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, problem));
     };
-    const std::optional<QString> nameProblem = twoNames
-        ? std::optional<QString>(QStringLiteral("The document gives two different full names \u2014 check it"))
-        : IntakeChecks::firstNameWarning(fullName, firstName);
+    std::optional<QString> nameProblem = IntakeChecks::nameWarning(fullName);
+    for (const std::optional<QString> &part : {givenNames, familyName}) {
+        if (!nameProblem)
+            nameProblem = IntakeChecks::nameWarning(part);
+    }
+    if (twoNames)
+        nameProblem = QStringLiteral("The document gives two different full names \u2014 check it");
+    else if (!nameProblem)
+        nameProblem = IntakeChecks::firstNameWarning(fullName, firstName);
     add("deceased.full_name", "Full Name", fullName, nameProblem);
     add("deceased.first_name", "First Name", firstName, nameProblem);
     add("deceased.usual_name", "Usual Name", firstName, nameProblem);
@@ -217,7 +223,8 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     add("deceased.state", "State", read("state"));
     add("deceased.postcode", "Postcode", read("postcode"));
     add("deceased.marital_status", "Marital Status", maritalDisplayText(maritalStatus));
-    add("deceased.spouse_name", "Spouse Name", read("spouseName"));
+    const std::optional<QString> spouseName = read("spouseName");
+    add("deceased.spouse_name", "Spouse Name", spouseName, IntakeChecks::nameWarning(spouseName));
     add("deceased.title", "Title", title);
     add("deceased.his_her", "His/Her", pronoun);
     add("estate.death_cert_number", "Death Certificate Number", registrationNumber,

@@ -63,6 +63,18 @@ std::optional<QString> firstNameWarning(const std::optional<QString> &fullName, 
     return QStringLiteral("First name doesn't appear in the full name");
 }
 
+std::optional<QString> nameWarning(const std::optional<QString> &name)
+{
+    if (!name || trimmedSpacesAndTabs(*name).isEmpty())
+        return std::nullopt;
+    const QStringList clusters = GraphemeText::clusters(*name);
+    const auto letters = std::count_if(clusters.cbegin(), clusters.cend(),
+                                       [](const QString &cluster) { return cluster.front().isLetter(); });
+    if (letters >= 2)
+        return std::nullopt;
+    return QStringLiteral("Doesn't look like a name \u2014 check the document");
+}
+
 std::optional<QString> ageWarning(const std::optional<QString> &age, const std::optional<QString> &dateOfBirth,
                                   const std::optional<QString> &dateOfDeath)
 {

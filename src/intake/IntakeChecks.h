@@ -18,6 +18,8 @@ std::optional<QString> bsbWarning(const std::optional<QString> &bsb);
 // The first name must occur in the full name, ignoring case, anywhere (no word boundaries).
 std::optional<QString> firstNameWarning(const std::optional<QString> &fullName,
                                         const std::optional<QString> &firstName);
+// A person's name holds at least two letters: a mark or a digit read where a name stands is none.
+std::optional<QString> nameWarning(const std::optional<QString> &name);
 // A stated age (a whole number) must be within a year of the whole years between the dates of birth
 // and death. No warning when any of the three is not read.
 std::optional<QString> ageWarning(const std::optional<QString> &age, const std::optional<QString> &dateOfBirth,

@@ -20,11 +20,16 @@ constexpr double kSameLine = 0.5;
 constexpr double kColumnSlack = 1.0;
 // A value below its label stands at most this many word heights under it.
 constexpr double kFurthestBelow = 3.5;
+// The next line of a value that runs on stands at most this many word heights under it.
+constexpr double kFurthestRunOn = 2.5;
+// A column of a table reaches this many lines above and below a line.
+constexpr qsizetype kColumnReach = 4;
 // Tilts beyond this slope are not a scan's slight tilt; words are then taken as they stand.
 const double kLargestSlope = std::tan(5.0 * M_PI / 180.0);
 
 // How a cell is compared with the labels: its letters and digits alone, case folded, so that a
-// label read with its words run together ("Familyname") or with a stray mark after it is known.
+// label read with its words run together ("Familyname") or with a stray mark after it is known;
+// and "rn" as "m", which recognition reads it for ("Company narne").
 QString compactKey(const QString &text)
 {
     QString key;
@@ -32,7 +37,7 @@ QString compactKey(const QString &text)
         if (c.isLetterOrNumber())
             key.append(c);
     }
-    return key;
+    return key.replace(QStringLiteral("rn"), QStringLiteral("m"));
 }
 
 // A cell's text without the marks a scan leaves at its ends (rules of a table read as "|", specks
@@ -61,6 +66,8 @@ struct Cell
     bool label = false;
     bool taken = false;
     QString labelText; // the known label it is, as given
+    // Starts where a known label of a line nearby starts: a label of a table's column, known or not.
+    bool inLabelColumn = false;
 };
 
 struct Row
@@ -184,7 +191,7 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
                 row.cells.back().text += QLatin1Char(' ') + word.text;
                 row.cells.back().right = std::max(row.cells.back().right, word.right);
             } else {
-                row.cells.append({word.text, word.left, word.right, false, false, {}});
+                row.cells.append({word.text, word.left, word.right, false, false, {}, false});
             }
         }
         for (Cell &cell : row.cells) {
@@ -194,6 +201,20 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
                 cell.labelText = *known;
         }
         result.append(row);
+    }
+    // A cell that starts where a known label of a line nearby starts stands in a column of labels.
+    for (qsizetype index = 0; index < result.size(); ++index) {
+        const double slack = kColumnSlack * result.at(index).height;
+        for (Cell &cell : result[index].cells) {
+            for (qsizetype other = std::max<qsizetype>(0, index - kColumnReach);
+                 other < std::min(result.size(), index + kColumnReach + 1) && !cell.inLabelColumn; ++other) {
+                cell.inLabelColumn = other != index
+                    && std::any_of(result.at(other).cells.cbegin(), result.at(other).cells.cend(),
+                                   [&cell, slack](const Cell &known) {
+                                       return known.label && std::abs(known.left - cell.left) <= slack;
+                                   });
+            }
+        }
     }
     return result;
 }
@@ -205,7 +226,8 @@ struct Place
 };
 
 // The value directly below the label at `at`: in the first line below that has a cell starting
-// under the label, that cell, unless it is a label itself.
+// under the label, that cell, unless it is a label itself or runs on under the next cell of the
+// label's line (a value that reaches into the next column was read together with that column's).
 std::optional<Place> valueBelow(const QList<Row> &rows, Place at)
 {
     const Row &labelRow = rows.at(at.row);
@@ -229,7 +251,9 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at)
         if (!under)
             continue;
         const Cell &found = row.cells.at(*under);
-        if (found.label || found.taken)
+        const bool intoNextColumn =
+            at.cell + 1 < labelRow.cells.size() && found.right > labelRow.cells.at(at.cell + 1).left - slack;
+        if (found.label || found.taken || intoNextColumn)
             return std::nullopt;
         return Place{index, *under};
     }
@@ -245,7 +269,7 @@ std::optional<Place> continuation(const QList<Row> &rows, Place label, Place val
         return std::nullopt;
     const Row &valueRow = rows.at(value.row);
     const Row &row = rows.at(next);
-    if (row.middle - valueRow.middle > 1.9 * valueRow.height)
+    if (row.middle - valueRow.middle > kFurthestRunOn * valueRow.height)
         return std::nullopt;
     const Cell &start = valueRow.cells.at(value.cell);
     const double labelLeft = rows.at(label.row).cells.at(label.cell).left;
@@ -258,6 +282,20 @@ std::optional<Place> continuation(const QList<Row> &rows, Place label, Place val
             return candidate.label || candidate.taken ? std::nullopt : std::optional<Place>(Place{next, cell});
     }
     return std::nullopt;
+}
+
+// Whether the line at `index` heads a table: its labels stand side by side over their values. Its
+// last cell is a known label with a value below it (a form that sets its values beside its labels
+// ends a line with a value), on a line that holds no known label.
+bool headingRow(const QList<Row> &rows, qsizetype index)
+{
+    const QList<Cell> &cells = rows.at(index).cells;
+    if (cells.size() < 2 || !cells.back().label)
+        return false;
+    const std::optional<Place> below = valueBelow(rows, {index, cells.size() - 1});
+    return below
+        && std::none_of(rows.at(below->row).cells.cbegin(), rows.at(below->row).cells.cend(),
+                        [](const Cell &cell) { return cell.label; });
 }
 
 } // namespace
@@ -287,6 +325,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
     for (qsizetype index = 0; index < page.size(); ++index) {
         const bool form = std::any_of(page.at(index).cells.cbegin(), page.at(index).cells.cend(),
                                       [](const Cell &cell) { return cell.label; });
+        const bool heading = headingRow(page, index);
         QStringList free;
         const auto flushFree = [&out, &free] {
             if (!free.isEmpty())
@@ -306,10 +345,13 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
             }
             flushFree();
             current.taken = true;
+            // The value beside the label, unless the cell beside it is a label itself (known, or
+            // standing in a column of labels) or the line is a table's heading; else the value below.
             std::optional<Place> value;
-            if (cell + 1 < page.at(index).cells.size() && !page.at(index).cells.at(cell + 1).label
-                && !page.at(index).cells.at(cell + 1).taken)
-                value = Place{index, cell + 1};
+            if (const qsizetype next = cell + 1; !heading && next < page.at(index).cells.size()
+                && !page.at(index).cells.at(next).label && !page.at(index).cells.at(next).taken
+                && !page.at(index).cells.at(next).inLabelColumn)
+                value = Place{index, next};
             else
                 value = valueBelow(page, {index, cell});
             if (!value) {

@@ -14,8 +14,11 @@
 //
 // A label is a stretch of words (a cell: words closer to each other than the gap between columns)
 // whose text is one of the known labels, ignoring case and a trailing ":" or "-". A cell that is
-// itself a label is never taken as a value. A slight tilt of the page is measured from the words of
-// each line the recogniser found and taken out before the words are put in lines.
+// itself a label is never taken as a value, nor the cell beside a label that starts where a known
+// label of a line nearby starts (a label of a table's column the labels do not name). A line that
+// ends with a known label over its value heads a table: its labels take the values below them.
+// A slight tilt of the page is measured from the words of each line the recogniser found and taken
+// out before the words are put in lines.
 namespace PageLayout {
 
 // One recognised word and its box in the picture's pixels; `line` numbers the recogniser's own line

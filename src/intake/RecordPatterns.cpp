@@ -19,6 +19,34 @@ QString valueOf(const QRegularExpressionMatch &match)
     return (named.isNull() ? match.captured(0) : named).trimmed();
 }
 
+bool doubtful(const QString &value)
+{
+    return value.contains(QChar(RecordPatterns::kDoubtful));
+}
+
+// Whether the value of `match` in `text` holds a doubtful word, or ends inside a word: a pattern
+// that takes the digits "1928" of the doubtful word "1928\uFFFD" or "74" of "74¢ 485" (read for
+// "195786" and "740485") takes no value. A value may end before a mark that closes a word or a
+// sentence.
+bool doubtfulValue(const QRegularExpressionMatch &match, const QString &text)
+{
+    static const QString closing = QStringLiteral(".,;:!?)]}'\"\u2019\u201d");
+    const bool named = !match.captured(QStringLiteral("value")).isNull();
+    const qsizetype start = named ? match.capturedStart(QStringLiteral("value")) : match.capturedStart(0);
+    qsizetype end = named ? match.capturedEnd(QStringLiteral("value")) : match.capturedEnd(0);
+    if (doubtful(text.sliced(start, end - start)))
+        return true;
+    if (end == start || end == text.size() || text.at(end - 1).isSpace() || text.at(end).isSpace())
+        return false;
+    if (!closing.contains(text.at(end)))
+        return true;
+    for (; end < text.size() && !text.at(end).isSpace(); ++end) {
+        if (text.at(end) == QChar(RecordPatterns::kDoubtful))
+            return true;
+    }
+    return false;
+}
+
 // White space inside a phrase matches any run of white space (OCR breaks lines anywhere).
 QString phrasePattern(const QString &phrase)
 {
@@ -66,11 +94,6 @@ QStringList registeredLabels(const QRegularExpression &pattern)
     LabelRegister &known = labelRegister();
     const QMutexLocker lock(&known.mutex);
     return known.labels.value(pattern.pattern());
-}
-
-bool doubtful(const QString &value)
-{
-    return value.contains(QChar(RecordPatterns::kDoubtful));
 }
 
 // `value` without the texts that hold a doubtful word: a list keeps its other items, a record with
@@ -188,8 +211,9 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 // alone is followed by the next label, not by its value).
                 QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
                 while (matches.hasNext() && !record.contains(rule.property)) {
-                    if (const QString value = valueOf(matches.next());
-                        !value.isEmpty() && !isLabel(value) && !doubtful(value))
+                    const QRegularExpressionMatch match = matches.next();
+                    if (const QString value = valueOf(match);
+                        !value.isEmpty() && !isLabel(value) && !doubtfulValue(match, documentText))
                         record.insert(rule.property, value);
                 }
                 if (record.contains(rule.property))
@@ -202,7 +226,8 @@ QJsonObject RecordPatterns::read(const QString &documentText) const
                 QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
                 while (matches.hasNext()) {
                     const QRegularExpressionMatch match = matches.next();
-                    if (const QString value = valueOf(match); !value.isEmpty() && !isLabel(value) && !doubtful(value))
+                    if (const QString value = valueOf(match);
+                        !value.isEmpty() && !isLabel(value) && !doubtfulValue(match, documentText))
                         found.append({match.capturedStart(0), value});
                 }
             }

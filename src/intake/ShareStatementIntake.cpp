@@ -49,11 +49,11 @@ RecordPatterns shareStatementPatterns()
                        "[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // A holder number is "X" (CHESS) or "I" (issuer sponsored) and ten digits; statements print
-    // "(SRN)" or "(HIN)" after the label.
+    // "(SRN)" or "(HIN)" after the label. Text recognition reads the "I" as "1", "l" or "|" as well.
     const QRegularExpression holderNumber(
         QStringLiteral("^[ \\t]*(?:Securityholder|Security|Shareholder|Holder)[ \\t]+(?:Reference|Identification)"
                        "[ \\t]+Number(?:[ \\t]*\\((?:SRN|HIN)\\))?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?"
-                       "(?<value>(?-i:[XI])\\d{10})\\b"),
+                       "(?<value>(?-i:[XI1l|])\\d{10})\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     P reading;
     reading
@@ -64,11 +64,11 @@ RecordPatterns shareStatementPatterns()
               {P::labelled({QStringLiteral("ASX code"), QStringLiteral("ASX ticker")}, QStringLiteral("\\S+"))})
         .text(QStringLiteral("srn"),
               {holderNumber,
-               P::labelled({QStringLiteral("SRN"), QStringLiteral("HIN")}, QStringLiteral("(?-i:[XI])\\d{10}\\b"))})
+               P::labelled({QStringLiteral("SRN"), QStringLiteral("HIN")}, QStringLiteral("(?-i:[XI1l|])\\d{10}\\b"))})
         .text(QStringLiteral("unitsHeld"),
               {P::labelled({QStringLiteral("Holding balance"), QStringLiteral("Units held"), QStringLiteral("Units"),
                             QStringLiteral("Shares held")},
-                           QStringLiteral("\\d[\\d,]*"))});
+                           QStringLiteral("(?>\\d[\\d,]*)(?![.]\\d)"))});
     return reading;
 }
 
@@ -82,6 +82,15 @@ const icu::RuleBasedNumberFormat *spellOut()
         return U_FAILURE(status) ? nullptr : std::move(made);
     }();
     return format.get();
+}
+
+// A holder number as printed: its first character, the letter, put right where text recognition
+// read an "I" as "1", "l" or "|".
+std::optional<QString> holderNumber(std::optional<QString> read)
+{
+    if (read && !read->isEmpty() && QStringView(u"1l|").contains(read->front()))
+        read->front() = QLatin1Char('I');
+    return read;
 }
 
 } // namespace
@@ -132,7 +141,7 @@ IntakeProposal ShareStatementIntake::proposal(const ModelRecord &record, const Q
 {
     const std::optional<QString> companyName = record.text(QStringLiteral("companyName"));
     const std::optional<QString> asxCode = record.text(QStringLiteral("asxCode"));
-    const std::optional<QString> srn = record.text(QStringLiteral("srn"));
+    const std::optional<QString> srn = holderNumber(record.text(QStringLiteral("srn")));
     const std::optional<QString> unitsHeld = record.text(QStringLiteral("unitsHeld"));
 
     IntakeProposal proposal;

@@ -55,6 +55,30 @@ RecordPatterns titleSearchPatterns()
     return reading;
 }
 
+// Whether the folio identifier ("12/848392", or "12/3/848392" with a section) names another lot or
+// plan than the land's description does. Lot and plan numbers compare by their letters and digits,
+// a plan's by its digits alone ("DEPOSITED PLAN 848392" against "848392").
+bool folioDisagrees(const std::optional<QString> &folio, const std::optional<QString> &lot,
+                    const std::optional<QString> &plan)
+{
+    if (!folio)
+        return false;
+    const QStringList parts = folio->split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    const auto digits = [](const QString &text) {
+        QString kept;
+        for (const QChar c : text) {
+            if (c.isDigit())
+                kept.append(c);
+        }
+        return kept;
+    };
+    const bool lotDiffers = lot && parts.front().compare(lot->trimmed(), Qt::CaseInsensitive) != 0;
+    const bool planDiffers = plan && !digits(*plan).isEmpty() && digits(parts.back()) != digits(*plan);
+    return lotDiffers || planDiffers;
+}
+
 } // namespace
 
 IntakeDocumentType TitleSearchIntake::type()
@@ -76,14 +100,24 @@ IntakeProposal TitleSearchIntake::proposal(const ModelRecord &record, const QHas
     const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
     const std::optional<QString> folioIdentifier = read("folioIdentifier");
 
+    const std::optional<QString> lot = read("lot");
+    const std::optional<QString> plan = read("plan");
+    // The folio identifier names the lot and the plan a second time: when the two readings differ,
+    // one of them is misread, and neither is offered.
+    const std::optional<QString> disagreement = folioDisagrees(folioIdentifier, lot, plan)
+        ? std::optional<QString>(QStringLiteral("The folio identifier and the land's lot and plan differ \u2014 check "
+                                                "the document"))
+        : std::nullopt;
+
     IntakeProposal proposal;
     proposal.kind = DocumentKind::titleSearch;
-    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value) {
-        proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing));
+    const auto add = [&proposal, &existing](const char *key, const char *label, const std::optional<QString> &value,
+                                            const std::optional<QString> &problem = std::nullopt) {
+        proposal.addField(checkedField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, problem));
     };
-    add("property.title_reference", "Title Reference", folioIdentifier);
-    add("property.lot", "Lot", read("lot"));
-    add("property.plan", "Plan", read("plan"));
+    add("property.title_reference", "Title Reference", folioIdentifier, disagreement);
+    add("property.lot", "Lot", lot, disagreement);
+    add("property.plan", "Plan", plan, disagreement);
     add("property.street_address", "Street Address", read("streetAddress"));
     add("property.suburb", "Suburb", read("suburb"));
     add("property.state", "State", read("state"));

@@ -14,6 +14,8 @@
 #include <QRegularExpressionMatchIterator>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 constexpr qsizetype kBeneficiaries = 5;
@@ -107,8 +109,10 @@ struct NamedPerson
 };
 
 // The people a clause names, joined by "," and "and": each one's words up to " of " (where an address
-// starts), without the lower-case words before the name ("my wife").
-QList<NamedPerson> namedPeople(const QString &clause)
+// starts), without the lower-case words before the name ("my wife"). None when a person's name, or
+// a part that names no one, holds a doubtful word: a list without one of its people would offer the
+// others in the wrong places, so the caller offers no list at all.
+std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
 {
     static const QRegularExpression separator(QStringLiteral("\\s*,\\s*(?:and\\s+)?|\\s+and\\s+"));
     static const QRegularExpression address(QStringLiteral("\\s+of\\s+.*?(?=\\s+and\\s+(?:my\\s+\\w+\\s+)?[A-Z]|$)"),
@@ -118,13 +122,22 @@ QList<NamedPerson> namedPeople(const QString &clause)
         "[\\w'.\\-]*)*)"));
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
+    // The words of a name run on to the first lower-case word after it ("who were both present").
+    static const QRegularExpression nameEnd(QStringLiteral("\\s+[a-z]"));
+    const QChar doubt(RecordPatterns::kDoubtful);
     for (const QString &part : parts) {
-        // A name with a doubtful word in it is no name to offer.
-        if (part.contains(QChar(RecordPatterns::kDoubtful)))
+        const QString trimmed = part.trimmed();
+        const QRegularExpressionMatch match = person.match(trimmed);
+        if (!match.hasMatch()) {
+            if (trimmed.contains(doubt))
+                return std::nullopt;
             continue;
-        const QRegularExpressionMatch match = person.match(part.trimmed());
-        if (match.hasMatch())
-            people.append({match.captured(QStringLiteral("name")), match.captured(QStringLiteral("relationship"))});
+        }
+        const qsizetype start = match.capturedStart(QStringLiteral("name"));
+        const QRegularExpressionMatch end = nameEnd.match(trimmed, start);
+        if (trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start).contains(doubt))
+            return std::nullopt;
+        people.append({match.captured(QStringLiteral("name")), match.captured(QStringLiteral("relationship"))});
     }
     return people;
 }
@@ -158,8 +171,12 @@ QJsonValue executors(const QString &documentText)
                              "(?i:executors?)\\b"),
         QRegularExpression::DotMatchesEverythingOption);
     QList<NamedPerson> people;
-    for (const QString &clause : clauses(appointment, documentText))
-        people.append(namedPeople(clause));
+    for (const QString &clause : clauses(appointment, documentText)) {
+        const std::optional<QList<NamedPerson>> named = namedPeople(clause);
+        if (!named)
+            return {};
+        people.append(*named);
+    }
     return names(people);
 }
 
@@ -174,8 +191,15 @@ QJsonValue beneficiaries(const QString &documentText)
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const QString share = match.captured(QStringLiteral("share")).simplified();
-        for (const NamedPerson &person : namedPeople(match.captured(QStringLiteral("value")).simplified())) {
-            QJsonObject beneficiary{{QStringLiteral("fullName"), person.name}, {QStringLiteral("share"), share}};
+        const std::optional<QList<NamedPerson>> named =
+            namedPeople(match.captured(QStringLiteral("value")).simplified());
+        if (!named)
+            return {};
+        for (const NamedPerson &person : *named) {
+            // A doubtful share is left out, the beneficiary kept in their place.
+            QJsonObject beneficiary{{QStringLiteral("fullName"), person.name}};
+            if (!share.contains(QChar(RecordPatterns::kDoubtful)))
+                beneficiary.insert(QStringLiteral("share"), share);
             for (const Relationship &relationship : relationships()) {
                 if (relationship.words.contains(person.relationshipWord))
                     beneficiary.insert(QStringLiteral("relationship"), relationship.rawValue);
@@ -196,10 +220,14 @@ QJsonValue witnesses(const QString &documentText)
     static const QRegularExpression witnessLine = RecordPatterns::labelled(
         {QStringLiteral("Witness name"), QStringLiteral("Name of witness"), QStringLiteral("Witness")});
     QList<NamedPerson> people;
-    for (const QString &clause : clauses(presence, documentText))
-        people.append(namedPeople(clause));
-    for (const QString &line : clauses(witnessLine, documentText))
-        people.append(namedPeople(line));
+    QStringList found = clauses(presence, documentText);
+    found.append(clauses(witnessLine, documentText));
+    for (const QString &clause : std::as_const(found)) {
+        const std::optional<QList<NamedPerson>> named = namedPeople(clause);
+        if (!named)
+            return {};
+        people.append(*named);
+    }
     return names(people);
 }
 

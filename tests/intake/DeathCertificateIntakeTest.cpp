@@ -100,6 +100,8 @@ TEST(DeathCertificateIntakeTest, HoldsBackTheValuesThatFailTheirChecksWithTheRea
     values.insert(QStringLiteral("firstName"), QStringLiteral("Joan"));
     values.insert(QStringLiteral("age"), QStringLiteral("90"));
     values.insert(QStringLiteral("registrationNumber"), QStringLiteral("123/2025"));
+    // A speck read where the spouse's name stands.
+    values.insert(QStringLiteral("spouseName"), QStringLiteral("4"));
     const IntakeProposal proposal = certificateProposal(values);
     QHash<QString, std::optional<QString>> warnings;
     for (const IntakeField &field : proposal.fields)
@@ -110,6 +112,8 @@ TEST(DeathCertificateIntakeTest, HoldsBackTheValuesThatFailTheirChecksWithTheRea
               QStringLiteral("Age doesn't match the dates of birth and death"));
     EXPECT_EQ(warnings.value(QStringLiteral("estate.death_cert_number")),
               QStringLiteral("Doesn't look like a registration number — check the document"));
+    EXPECT_EQ(warnings.value(QStringLiteral("deceased.spouse_name")),
+              QStringLiteral("Doesn't look like a name — check the document"));
     // A wrong value is worse than none: a field that fails its check proposes nothing, unticked.
     for (const IntakeField &field : proposal.fields) {
         if (field.warning) {
@@ -152,6 +156,13 @@ TEST(DeathCertificateIntakeTest, TheFullNameIsMadeOfGivenAndFamilyNamesAndHeldBa
     ASSERT_TRUE(fullName(both));
     EXPECT_TRUE(fullName(both)->proposedValue.isEmpty());
     EXPECT_EQ(fullName(both)->warning, QStringLiteral("The document gives two different full names \u2014 check it"));
+
+    // A speck read where the given names stand makes no full name.
+    QJsonObject speck = apart;
+    speck.insert(QStringLiteral("givenNames"), QStringLiteral("2"));
+    ASSERT_TRUE(fullName(speck));
+    EXPECT_TRUE(fullName(speck)->proposedValue.isEmpty());
+    EXPECT_EQ(fullName(speck)->warning, QStringLiteral("Doesn't look like a name \u2014 check the document"));
 }
 
 TEST(DeathCertificateIntakeTest, TitleAndPronounFollowSexAndMaritalStatus)

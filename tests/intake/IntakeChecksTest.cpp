@@ -18,6 +18,7 @@ const QString kAge = QStringLiteral("Age doesn't match the dates of birth and de
 const QString kRegistration = QStringLiteral("Doesn't look like a registration number — check the document");
 const QString kExpired = QStringLiteral("This document appears to be expired");
 const QString kAsx = QStringLiteral("Doesn't look like an ASX code — check the document");
+const QString kName = QStringLiteral("Doesn't look like a name — check the document");
 
 struct OneValueCase
 {
@@ -65,6 +66,24 @@ TEST(IntakeChecksTest, FirstNameMustOccurInTheFullNameIgnoringCase)
         SCOPED_TRACE(c.firstName.value_or(QStringLiteral("(absent)")).toStdString());
         EXPECT_EQ(IntakeChecks::firstNameWarning(c.fullName, c.firstName),
                   c.warns ? std::optional(kFirstName) : std::nullopt);
+    }
+}
+
+TEST(IntakeChecksTest, ANameHoldsAtLeastTwoLetters)
+{
+    const OneValueCase cases[] = {
+        {QStringLiteral("Trevor Anne Lovejoy"), false},
+        {QStringLiteral("Jo"), false},
+        {QStringLiteral("Zoë"), false},
+        {QStringLiteral("4"), true},
+        {QStringLiteral("|"), true},
+        {QStringLiteral("J."), true},
+        {QStringLiteral(" "), false},
+        {std::nullopt, false},
+    };
+    for (const OneValueCase &c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::nameWarning(c.value), c.warns ? std::optional(kName) : std::nullopt);
     }
 }
 

@@ -328,6 +328,54 @@ TEST(RuleBasedDocumentReaderTest, ReadsOneDocumentOfEachOtherKindAndClassifiesIt
     }
 }
 
+TEST(RuleBasedDocumentReaderTest, TakesNoValueFromAWordRecognitionDoubtsNorAListThatWouldLoseOne)
+{
+    // U+FFFD follows a word text recognition is unsure of.
+    const struct
+    {
+        DocumentKind kind;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        // The plan's digits end inside a doubtful word; the lot before it is sure.
+        {DocumentKind::titleSearch, QStringLiteral("TITLE SEARCH\nLand: LOT 69 IN DEPOSITED PLAN 1928\uFFFD\n"),
+         QJsonObject{{QStringLiteral("lot"), QStringLiteral("69")}}},
+        // The plan's digits end inside a word: a mark read between them.
+        {DocumentKind::titleSearch, QStringLiteral("TITLE SEARCH\nLOT 26 IN DEPOSITED PLAN 74\u00a2 485\n"),
+         QJsonObject{{QStringLiteral("lot"), QStringLiteral("26")}}},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nMember number: i\uFFFD\n"), QJsonObject{}},
+        // A count whose figures run on past a point is no count of shares.
+        {DocumentKind::shareStatement, QStringLiteral("Holding Statement\nHolding balance: 22.015\nSRN: 14169937559\n"),
+         QJsonObject{{QStringLiteral("srn"), QStringLiteral("14169937559")}}},
+        // One of two executors doubtful: neither is offered. A doubtful word after the witnesses'
+        // names leaves the names whole.
+        {DocumentKind::will,
+         QStringLiteral("2. | APPOINT Beverley James Ashdown and Judith William\uFFFD Summerhayes to be executors of "
+                        "this my will.\n3. | GIVE the whole of my estate to my son Malcolm Thistlewood.\nSigned by "
+                        "the testator in the presence of Harold Lovejoy and Colin Kilbride who were\uFFFD both "
+                        "present.\n"),
+         QJsonObject{
+             {QStringLiteral("beneficiaries"),
+              QJsonArray{QJsonObject{{QStringLiteral("fullName"), QStringLiteral("Malcolm Thistlewood")},
+                                     {QStringLiteral("relationship"), QStringLiteral("child")},
+                                     {QStringLiteral("share"), QStringLiteral("the whole of my estate")}}}},
+             {QStringLiteral("witnesses"),
+              QJsonArray{QStringLiteral("Harold Lovejoy"), QStringLiteral("Colin Kilbride")}},
+         }},
+        // A doubtful first witness: the second is not offered as the first.
+        {DocumentKind::will,
+         QStringLiteral("Signed by the testator in the presence of Har0ld\uFFFD Lovejoy and Colin Kilbride.\n"),
+         QJsonObject{}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto record = readRecord(reader, c.kind, c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json(), c.record);
+    }
+}
+
 TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabelsAreNotRead)
 {
     const QString names = QStringLiteral("P<AUSSAMPLE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n");

@@ -105,6 +105,24 @@ TEST(ShareStatementIntakeTest, ChecksTheAsxCodeAsReadAndHoldsBackOneThatFails)
     }
 }
 
+TEST(ShareStatementIntakeTest, AnIssuerSponsoredNumberReadWithAOneForItsLetterIsPutRight)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("14169937559"), QStringLiteral("I4169937559")},
+        {QStringLiteral("l4169937559"), QStringLiteral("I4169937559")},
+        {QStringLiteral("|4169937559"), QStringLiteral("I4169937559")},
+        {QStringLiteral("X0000000001"), QStringLiteral("X0000000001")},
+    };
+    for (const auto &[read, proposed] : cases) {
+        SCOPED_TRACE(read.toStdString());
+        const IntakeProposal proposal = shareProposal(QJsonObject{{QStringLiteral("srn"), read}});
+        ASSERT_EQ(proposal.fields.size(), 1);
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, proposed);
+        ASSERT_TRUE(proposal.institution.has_value());
+        EXPECT_EQ(proposal.institution->identifierValue, proposed);
+    }
+}
+
 TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
 {
     const MatterInstitution held = institutionNamed(QStringLiteral("Example Ltd"));

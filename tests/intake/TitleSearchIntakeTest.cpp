@@ -98,3 +98,37 @@ TEST(TitleSearchIntakeTest, APostcodeEqualButForSpacesStaysTicked)
         EXPECT_EQ(proposal.fields.at(0).apply, c.ticked);
     }
 }
+
+TEST(TitleSearchIntakeTest, AFolioIdentifierThatNamesAnotherLotOrPlanHoldsBackAllThree)
+{
+    const QString reason =
+        QStringLiteral("The folio identifier and the land's lot and plan differ \u2014 check the document");
+    const struct
+    {
+        const char *folio;
+        const char *lot;
+        const char *plan;
+        bool held;
+    } cases[] = {
+        {"69/195786", "69", "DEPOSITED PLAN 195786", false},
+        {"12/SP1234", "12", "STRATA PLAN 1234", false},
+        {"3/5/848392", "3", "DP848392", false},
+        {"69/195786", "69", "DEPOSITED PLAN 1928", true},
+        {"254/387068", "254", "DEPOSITED PLAN 3487068", true},
+        {"254/387068", "25", "DEPOSITED PLAN 387068", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.folio) + " " + c.lot + " " + c.plan);
+        const IntakeProposal proposal = titleProposal(QJsonObject{
+            {QStringLiteral("folioIdentifier"), QString::fromLatin1(c.folio)},
+            {QStringLiteral("lot"), QString::fromLatin1(c.lot)},
+            {QStringLiteral("plan"), QString::fromLatin1(c.plan)},
+        });
+        ASSERT_EQ(proposal.fields.size(), 3);
+        for (const IntakeField &field : proposal.fields) {
+            EXPECT_EQ(field.proposedValue.isEmpty(), c.held) << field.key.toStdString();
+            EXPECT_EQ(field.warning, c.held ? std::optional<QString>(reason) : std::nullopt);
+            EXPECT_EQ(field.apply, !c.held);
+        }
+    }
+}
