@@ -5,10 +5,12 @@
 #include "templates/TemplateManager.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/forms/StandaloneFormView.h"
@@ -24,6 +26,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +54,9 @@ QWidget *fact(const QString &symbol, const QString &text, QWidget *parent)
     row->addWidget(new TintedLabel(text, TypeToken::caption, ColorToken::secondary, box));
     return box;
 }
+
+// The share of the accent in the chosen row's tint: light enough for secondary words on it.
+constexpr double kSelectionTint = 0.12;
 
 QScrollArea *scrolling(QWidget *content, QWidget *parent)
 {
@@ -156,6 +162,7 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
         if (row >= 0 && row < templates.size())
             (void)m_model->select(templates.at(row));
     });
+    tintSelection();
     listArea->addWidget(m_list, 0, 0);
     m_status = new QWidget(listColumn);
     m_status->setAutoFillBackground(true);
@@ -222,6 +229,29 @@ void TemplateTestSheet::showEvent(QShowEvent *event)
         (void)m_model->reload();
 }
 
+void TemplateTestSheet::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_list)
+        tintSelection();
+}
+
+void TemplateTestSheet::tintSelection()
+{
+    const QPalette sheet = palette();
+    const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(sheet), sheet);
+    const QColor base = sheet.color(QPalette::Base);
+    const QColor tint = QColor::fromRgbF(base.redF() + (accent.redF() - base.redF()) * kSelectionTint,
+                                         base.greenF() + (accent.greenF() - base.greenF()) * kSelectionTint,
+                                         base.blueF() + (accent.blueF() - base.blueF()) * kSelectionTint);
+    QPalette list = m_list->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        list.setColor(group, QPalette::Highlight, tint);
+        list.setColor(group, QPalette::HighlightedText, sheet.color(QPalette::Text));
+    }
+    m_list->setPalette(list);
+}
+
 QString TemplateTestSheet::statusTitle() const
 {
     return m_status->isHidden() ? QString() : m_statusTitle;
@@ -244,10 +274,16 @@ void TemplateTestSheet::rebuildList()
         column->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         column->addWidget(new TintedLabel(matterTemplate.name, TypeToken::headline, ColorToken::primary, row));
         if (matterTemplate.description) {
-            auto *description =
-                new TintedLabel(*matterTemplate.description, TypeToken::caption, ColorToken::secondary, row);
-            description->setWordWrap(true);
-            description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+            // At most two lines, the second ending in an ellipsis; two lines are kept for a description
+            // longer than one line of the list at its first width.
+            auto *description = new LineLimitedLabel(*matterTemplate.description, 2, row);
+            description->setFont(DesignTokens::font(TypeToken::caption, row->font()));
+            TextStyles::followForeground(description, ColorToken::secondary);
+            const QFontMetrics metrics(description->font());
+            const int firstWidth = kListWidth - 2 * DesignTokens::spacing(SpaceToken::space100)
+                - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            const bool twoLines = metrics.horizontalAdvance(*matterTemplate.description) > firstWidth;
+            description->setMinimumHeight(metrics.lineSpacing() * (twoLines ? 2 : 1));
             column->addWidget(description);
         }
         auto *facts = new QHBoxLayout;

@@ -58,8 +58,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The chosen row on a light tint of the accent, on which the rows' words keep their colours.
+    void tintSelection();
     void rebuildList();
     void refreshStatus();
     void rebuildDetail();

@@ -2,10 +2,10 @@
 
 #include "records/Client.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/ClientAddressEditor.h"
-#include "ui/workspace/LineLimitedLabel.h"
 #include "ui/workspace/MatterOverviewRules.h"
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/OverviewCardParts.h"

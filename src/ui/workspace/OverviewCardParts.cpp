@@ -1,9 +1,9 @@
 #include "ui/workspace/OverviewCardParts.h"
 
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/workspace/CopyButton.h"
-#include "ui/workspace/LineLimitedLabel.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -4,7 +4,7 @@
 #include "WorkspaceViewFixture.h"
 
 #include "templates/FormStore.h"
-#include "ui/workspace/LineLimitedLabel.h"
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/workspace/MatterDetailsTab.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
 #include "ui/workspace/forms/FormFieldRow.h"

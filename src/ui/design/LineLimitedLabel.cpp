@@ -1,4 +1,4 @@
-#include "ui/workspace/LineLimitedLabel.h"
+#include "ui/design/LineLimitedLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
