@@ -78,7 +78,7 @@ TEST(ScreeningDriveTest, TheOperatorRecordsTheScreeningOfAMatter)
     EXPECT_FALSE(check.partyNames.isEmpty());
     EXPECT_TRUE(check.operatorName.endsWith(QStringLiteral("R. Okafor")));
     EXPECT_EQ(check.evidenceJSONFileName, files[0]);
-    EXPECT_TRUE(app.quit());
+    EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@ namespace {
 constexpr int kFirstDisplay = 90;
 constexpr int kLastDisplay = 190;
 constexpr int kStartMs = 10000;
+constexpr int kAttempts = 3;
 
 std::optional<VirtualDesktop::WindowId> windowIdIn(const QString &text)
 {
@@ -31,15 +32,7 @@ VirtualDesktop::VirtualDesktop() = default;
 
 VirtualDesktop::~VirtualDesktop()
 {
-    for (QProcess *process : {&m_windowManager, &m_server}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
+    stop();
 }
 
 QString VirtualDesktop::missingPrograms()
@@ -58,9 +51,30 @@ bool VirtualDesktop::start()
         m_error = missing;
         return false;
     }
+    // A display can be lost after its server answered (a server of another test ending on the same
+    // number as this one starts): the window manager then cannot open it, and the next number is tried.
+    int from = kFirstDisplay;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int number = startServer(from);
+        if (number < 0) {
+            m_error = QStringLiteral("no Xvfb display could be started");
+            return false;
+        }
+        if (startWindowManager()) {
+            m_error.clear();
+            return true;
+        }
+        stop();
+        from = number + 1;
+    }
+    return false;
+}
+
+int VirtualDesktop::startServer(int from)
+{
     // The first display number no other server holds; a server that loses the race for one ends at
     // once, and the next number is tried.
-    for (int number = kFirstDisplay; number <= kLastDisplay && m_display.isEmpty(); ++number) {
+    for (int number = from; number <= kLastDisplay; ++number) {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             continue;
         const QString display = QStringLiteral(":%1").arg(number);
@@ -82,28 +96,41 @@ bool VirtualDesktop::start()
         QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
         const bool ours =
             lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_server.processId();
-        if (!answers || !ours || m_server.state() == QProcess::NotRunning) {
-            m_display.clear();
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
+        if (answers && ours && m_server.state() == QProcess::Running)
+            return number;
+        m_display.clear();
+        m_server.kill();
+        m_server.waitForFinished(5000);
     }
-    if (m_display.isEmpty()) {
-        m_error = QStringLiteral("no Xvfb display could be started");
-        return false;
-    }
+    return -1;
+}
+
+bool VirtualDesktop::startWindowManager()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_windowManager.waitForStarted(kStartMs)
-        || !QTest::qWaitFor([this] { return windowManagerRuns(); }, kStartMs)) {
-        m_error = QStringLiteral("openbox did not start on ") + m_display + QStringLiteral(": ")
-            + QString::fromLocal8Bit(m_windowManager.readAll());
-        return false;
+    if (m_windowManager.waitForStarted(kStartMs) && QTest::qWaitFor([this] { return windowManagerRuns(); }, kStartMs))
+        return true;
+    m_error = QStringLiteral("openbox did not start on ") + m_display + QStringLiteral(": ")
+        + QString::fromLocal8Bit(m_windowManager.readAll());
+    return false;
+}
+
+void VirtualDesktop::stop()
+{
+    for (QProcess *process : {&m_windowManager, &m_server}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
     }
-    return true;
+    m_display.clear();
 }
 
 bool VirtualDesktop::windowManagerRuns() const

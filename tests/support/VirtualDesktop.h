@@ -47,6 +47,11 @@ private:
     // is not set, none when xprop failed (no server).
     std::optional<QString> property(const QString &name, std::optional<WindowId> window = std::nullopt) const;
     bool windowManagerRuns() const;
+    // The server on the first free display from `from` on: its number, or -1 when none started.
+    int startServer(int from);
+    bool startWindowManager();
+    // Ends the window manager and the server.
+    void stop();
 
     QProcess m_server;
     QProcess m_windowManager;

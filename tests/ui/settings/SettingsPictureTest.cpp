@@ -79,10 +79,13 @@ TEST_F(SettingsPictureTest, TheGeneralPane)
 
 TEST_F(SettingsPictureTest, ThePathsPaneWithOneFolderGone)
 {
-    const QString matters = path(QStringLiteral("Practice/Matters"));
+    // The pane shows both paths, so they are the same on every run: a random folder name wraps the
+    // templates path at another place. Only this test makes the folder, and it only ever adds to it.
+    const QString practice = QDir::tempPath() + QStringLiteral("/vellox-settings-picture/Practice");
+    const QString matters = practice + QStringLiteral("/Matters");
     ASSERT_TRUE(QDir().mkpath(matters));
     config->setMattersRootPath(matters);
-    config->setTemplatesRootPath(path(QStringLiteral("Practice/Templates")));
+    config->setTemplatesRootPath(practice + QStringLiteral("/Templates"));
     check(QStringLiteral("settings-paths-missing"), [this]() -> QWidget & {
         model->select(PreferenceSection::paths);
         SettingsView &shown = showView();
