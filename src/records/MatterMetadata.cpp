@@ -10,6 +10,7 @@
 #include "foundation/time/IsoDateTime.h"
 #include "records/RecordFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -364,6 +365,7 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
     if (!metadata)
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
     metadata->sourceFileName = QFileInfo(path).fileName();
+    metadata->sourceDigest = digestOf(*data);
     return std::move(*metadata);
 }
 
@@ -383,6 +385,26 @@ tl::expected<MatterMetadata::Listing, MatterMetadataLoadError> MatterMetadata::l
 
 tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder, const QString &mattersRoot) const
 {
+    return saveIfUnchanged(folder, mattersRoot, std::nullopt).map([](const Saved &) {});
+}
+
+QByteArray MatterMetadata::digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray MatterMetadata::currentDigest(const QString &folder)
+{
+    const std::optional<QString> path = metadataFileURL(folder);
+    if (!path)
+        return {};
+    const auto data = RecordFile::read(*path);
+    return data ? digestOf(*data) : QByteArray();
+}
+
+tl::expected<MatterMetadata::Saved, RecordFileError> MatterMetadata::saveIfUnchanged(
+    const QString &folder, const QString &mattersRoot, const std::optional<QByteArray> &expected) const
+{
     const QDir dir(folder);
     // The number comes from a shared file: "../../Outside/planted" must not lead the write elsewhere.
     if (!isSingleSafeName(matterNumber)) {
@@ -392,11 +414,16 @@ tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder, 
                 + QStringLiteral("” cannot be used in a file name, so the matter was not saved. Correct the "
                                  "matterNumber in the matter's metadata file.")});
     }
+    if (expected) {
+        const QByteArray now = currentDigest(folder);
+        if (now != *expected)
+            return Saved{false, now};
+    }
+    const auto bytes = encoded();
     const QString name = fileName(matterNumber);
     const QString path = dir.filePath(name);
-    const auto written = RecordFile::writeEncodedWithin(mattersRoot, path, encoded());
-    if (!written)
-        return written;
+    if (const auto written = RecordFile::writeEncodedWithin(mattersRoot, path, bytes); !written)
+        return tl::unexpected(written.error());
     Logger::shared().info(QStringLiteral("Saved matter metadata to: ") + folderName(folder) + QLatin1Char('/') + name);
 
     // The file this record came from would otherwise still be read first next time.
@@ -411,7 +438,7 @@ tl::expected<void, RecordFileError> MatterMetadata::save(const QString &folder, 
                                      + folderName(folder) + QLatin1Char('/') + sourceFileName);
         }
     }
-    return {};
+    return Saved{true, digestOf(*bytes)};
 }
 
 QString MatterMetadata::readableDecodingError(const JsonDecodeError &error)

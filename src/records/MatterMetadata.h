@@ -92,6 +92,9 @@ struct MatterMetadata
     // The name of the file in the matter folder that load() read this record from; empty for a
     // record made in memory. Never written to the file.
     QString sourceFileName;
+    // The digest (digestOf) of the bytes load() read this record from; empty for a record made in
+    // memory. Never written to the file.
+    QByteArray sourceDigest;
     // customData's keys in the order the file held them (sorted), when the record was read from
     // JSON. While they are still exactly customData's keys, writing takes this order instead of
     // sorting thousands of keys again; once they differ it is ignored. Never written to the file.
@@ -154,6 +157,25 @@ struct MatterMetadata
     // writeFailed and nothing is written, and so is a symbolic link at the file or at any folder
     // between `mattersRoot` and it.
     tl::expected<void, RecordFileError> save(const QString &folder, const QString &mattersRoot) const;
+
+    // What saveIfUnchanged() found: written, with the digest of the bytes it wrote; or not written
+    // because the folder's metadata file no longer held the bytes expected, with the digest of
+    // what it holds now (empty when there is no file).
+    struct Saved
+    {
+        bool written = false;
+        QByteArray digest;
+    };
+    // save(), but only while the folder's metadata file (metadataFileURL) still holds the bytes whose
+    // digest is `expected`: a file changed by someone else since it was read is never written over.
+    // Without `expected` the file is written whatever it holds.
+    tl::expected<Saved, RecordFileError> saveIfUnchanged(const QString &folder, const QString &mattersRoot,
+                                                         const std::optional<QByteArray> &expected) const;
+    // The SHA-256 of a metadata file's bytes.
+    static QByteArray digestOf(const QByteArray &bytes);
+    // The digest of the folder's metadata file as it is now; empty when there is none or it cannot
+    // be read.
+    static QByteArray currentDigest(const QString &folder);
 
     // One line for people explaining a decoding failure.
     static QString readableDecodingError(const JsonDecodeError &error);

@@ -128,7 +128,8 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{QStringLiteral("--test-server"), QStringLiteral("--no-notifications")};
     if (!m_firstStart)
-        arguments += {QStringLiteral("--test-matters-root"), practice + QStringLiteral("/matters"),
+        arguments += {QStringLiteral("--test-matters-root"),
+                      m_mattersRoot.isEmpty() ? practice + QStringLiteral("/matters") : m_mattersRoot,
                       QStringLiteral("--test-finalised-root"), practice + QStringLiteral("/finalised")};
     if (m_notionBaseUrl.isEmpty())
         arguments.append(QStringLiteral("--no-notion"));

@@ -41,6 +41,9 @@ public:
     void leaveEngineToSetUp() { m_engineSetUp = false; }
     // Before start(): `name` is `value` in the application's environment (and a second launch's).
     void setEnvironmentValue(const QString &name, const QString &value);
+    // Before start(): works on `root` as its matters root instead of its own practice's (another
+    // running application's, as two machines share one through a sync service).
+    void useMattersRoot(const QString &root) { m_mattersRoot = root; }
     // Before start(): starts `program` (an installed copy) instead of this build's vellox.
     void useExecutable(const QString &program) { m_executable = program; }
 
@@ -83,6 +86,7 @@ private:
     QProcessEnvironment m_extraEnvironment;
     bool m_firstStart = false;
     bool m_engineSetUp = true;
-    QString m_display;    // empty: offscreen
-    QString m_executable; // empty: executable()
+    QString m_display;     // empty: offscreen
+    QString m_executable;  // empty: executable()
+    QString m_mattersRoot; // empty: the practice's own
 };

@@ -531,6 +531,8 @@ void MatterSession::applyReacquired(const MatterLockManager::AcquireResult &resu
         m_strandedEditsLockHolder.reset();
         setLockState(true, std::nullopt);
         emit lockStateChanged();
+        // Someone may have saved the matter while the lock was given up.
+        (void)m_model->refreshFromDisk();
         return;
     }
     const LockInfo &holder = **result;
@@ -583,15 +585,17 @@ QFuture<void> MatterSession::takeOverEditing()
     const QFuture<MatterLockManager::AcquireResult> forced =
         m_services.locks.forceTakeLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
     m_acquire = forced;
-    return continueOnContext(this, forced, [this](const MatterLockManager::AcquireResult &result) {
+    return chainOnContext(this, forced, [this](const MatterLockManager::AcquireResult &result) {
         // Another lock appeared meanwhile, or none could be written: everything stays as it was.
         if (m_tornDown || !result || result->has_value())
-            return;
+            return QtFuture::makeReadyFuture();
         m_lockFailure.reset();
         m_lockReleasedForInactivity = false;
         m_strandedEditsLockHolder.reset();
         setLockState(true, std::nullopt);
         emit lockStateChanged();
+        // What the other computer saved while this window only watched.
+        return m_model->refreshFromDisk();
     });
 }
 

@@ -464,11 +464,12 @@ void MatterView::refreshBanners()
                 [session] { (void)session->retryLoad(); }, &m_screen.controls);
         add(banner);
     }
-    if (m_model->saveError()) {
+    if (const auto &saveError = m_model->saveError()) {
         ErrorInfo info;
         info.title = QStringLiteral("Couldn't Save Changes");
-        info.message =
-            QStringLiteral("Your edits are still here — they just haven't been written to the matter file yet.");
+        info.message = saveError->kind == MatterViewError::Kind::changedElsewhere
+            ? saveError->description()
+            : QStringLiteral("Your edits are still here — they just haven't been written to the matter file yet.");
         info.technicalDetails = m_model->saveErrorDescription();
         info.canRetry = true;
         auto *banner = new ErrorBannerView(

@@ -219,6 +219,11 @@ public:
     QFuture<void> load(const QString &folder);
     // Lists the matter's "Working Documents" again.
     QFuture<void> refreshGeneratedDocuments();
+    // Reads the matter file again when it changed since this model last read or wrote it (another
+    // computer saved it meanwhile): without unsaved edits the model takes the file as it is; with
+    // them, the edits are laid over it (see MatterRecordMerge), and edits that clash with the file
+    // stay unsaved and the next save says so. The future finishes when the model is up to date.
+    QFuture<void> refreshFromDisk();
     // Turns the guided interview on for a matter that is still nearly empty.
     void updateInterviewMode();
     // Reads the first client's Notion page into the form unless there are unsaved edits; what was
@@ -266,7 +271,10 @@ public:
     // ---- Saving ----
 
     // Writes the matter; true when written. A save asked for while one runs is carried by one
-    // follow-up save and answers that save's outcome.
+    // follow-up save and answers that save's outcome. The file is written only while it still holds
+    // what this model last read or wrote; when another computer saved it meanwhile, this model's
+    // edits are laid over the file's record first (see MatterRecordMerge), and when both changed
+    // the same field nothing is written and the save error names the fields.
     QFuture<bool> save(bool isAutoSave);
     // Asked before every save writes: whether the matter may be written now. The window answers,
     // taking back the editing lock it gave up while idle; false writes nothing. Without one, a
@@ -532,6 +540,14 @@ private:
                      const WorkspaceServices::WriteResult &result);
     void afterRename(bool isAutoSave, bool renamed, const MatterMetadata &written, const SavePromises &promises);
     void finishSave();
+    // The record a save writes, from the model as it is.
+    MatterMetadata recordToWrite() const;
+    // The file changed under a save: reads it, lays the edits over it and writes again, or fails
+    // the save naming the fields both changed.
+    void mergeWithDisk(bool isAutoSave, const SavePromises &promises);
+    // Takes `theirs` (the file as it is now) as this model's base, with the model's unsaved edits
+    // laid over it; the members both changed when they clash (then nothing changes).
+    QStringList rebaseOnto(const MatterMetadata &theirs);
     // Stops the pending autosave and keeps an autosave already saving from touching the status.
     void cancelAutoSaveTask();
     QFuture<bool> autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder);
@@ -608,6 +624,12 @@ private:
     QList<MatterInstitution> m_originalInstitutions;
     QList<MatterDestination> m_originalDestinations;
     QSet<QString> m_originalUserEditedKeys;
+    // The file's record as this model last read or wrote it, with its digest: the base that another
+    // computer's changes to the file are told apart from this model's by.
+    std::optional<MatterMetadata> m_diskRecord;
+    // Merges of a changed file into the running save; past kDiskMergeLimit the save gives up.
+    int m_diskMerges = 0;
+    static constexpr int kDiskMergeLimit = 3;
     // Raised by every change the baselines cannot show; m_savedChangeCount is what the file holds.
     quint64 m_changeCount = 0;
     quint64 m_savedChangeCount = 0;

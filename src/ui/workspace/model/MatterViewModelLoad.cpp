@@ -36,12 +36,14 @@ QFuture<void> MatterViewModel::load(const QString &folder)
         m_work.run([folder] { return MatterMetadata::load(folder); });
     continueOnContext(this, read, [this, done](const tl::expected<MatterMetadata, MatterMetadataLoadError> &loaded) {
         if (!loaded) {
+            m_diskRecord.reset();
             m_loadError = loaded.error();
             setError(matterLoadFailure(loaded.error()));
             Logger::shared().error(QStringLiteral("Failed to load matter: ") + loaded.error().description());
             endLoad(done);
             return;
         }
+        m_diskRecord = *loaded;
         applyLoadedMetadata(*loaded);
         const QFuture<void> documents = refreshGeneratedDocuments();
         const auto resolved = m_services.templates.resolveTemplate(TemplateResolutionRequest::from(*loaded));
@@ -125,6 +127,35 @@ void MatterViewModel::endLoad(const std::shared_ptr<QPromise<void>> &done)
     Perf::end("matter.open", m_openInterval);
     setIsLoading(false);
     done->finish();
+}
+
+QFuture<void> MatterViewModel::refreshFromDisk()
+{
+    // A save under way compares the file for itself.
+    if (!m_diskRecord || m_matterFolder.isEmpty() || m_isSaving)
+        return QtFuture::makeReadyFuture();
+    const QString folder = m_matterFolder;
+    const QByteArray known = m_diskRecord->sourceDigest;
+    using Read = std::optional<tl::expected<MatterMetadata, MatterMetadataLoadError>>;
+    const QFuture<Read> read = m_work.run([folder, known]() -> Read {
+        if (MatterMetadata::currentDigest(folder) == known)
+            return std::nullopt;
+        return MatterMetadata::load(folder);
+    });
+    return continueOnContext(this, read, [this](const Read &theirs) {
+        // Unchanged; or unreadable now, which the next save reports.
+        if (!theirs || !*theirs || m_isSaving || !m_diskRecord || (*theirs)->sourceDigest == m_diskRecord->sourceDigest)
+            return;
+        const QStringList clashes = rebaseOnto(**theirs);
+        if (!clashes.isEmpty()) {
+            Logger::shared().warning(QStringLiteral("Matter ") + matterNumber()
+                                     + QStringLiteral(" was saved elsewhere with changes to what is edited here: ")
+                                     + clashes.join(QStringLiteral(", ")));
+            return;
+        }
+        Logger::shared().info(QStringLiteral("Read matter ") + matterNumber()
+                              + QStringLiteral(" again: it was saved elsewhere"));
+    });
 }
 
 QFuture<void> MatterViewModel::refreshGeneratedDocuments()

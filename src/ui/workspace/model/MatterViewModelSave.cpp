@@ -4,6 +4,7 @@
 #include "matters/MatterManager.h"
 #include "matters/RecentMattersService.h"
 #include "reminders/MatterScheduleEngine.h"
+#include "ui/workspace/model/MatterRecordMerge.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/UpdateSaveCompletionGate.h"
 
@@ -84,28 +85,37 @@ void MatterViewModel::startSave(bool isAutoSave, const SavePromises &promises)
         setSaveError(std::nullopt);
     setSaveSucceeded(false);
 
+    if (hasCalendarSection())
+        setCompiledCalendar(
+            MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
+    const MatterMetadata written = recordToWrite();
+
+    SaveSnapshot snapshot{m_formData,           m_institutions,           m_destinations, m_metadata->userEditedKeys,
+                          m_metadata->invoices, m_metadata->invoiceDevoz, m_changeCount};
+    const QString folder = m_matterFolder;
+    const std::optional<QByteArray> expected =
+        m_diskRecord ? std::optional(m_diskRecord->sourceDigest) : std::optional<QByteArray>();
+    const QFuture<WorkspaceServices::WriteResult> write =
+        m_work.track(m_services.writeMetadata(written, folder, expected));
+    continueOnContext(this, write,
+                      [this, isAutoSave, written, folder, snapshot, promises](const WorkspaceServices::WriteResult &r) {
+                          finishWrite(isAutoSave, written, folder, snapshot, promises, r);
+                      });
+}
+
+MatterMetadata MatterViewModel::recordToWrite() const
+{
     MatterMetadata written = *m_metadata;
     const QList<Client> clients = Client::clients(m_formData, kSavedClientSlots);
     written.clients = clients.isEmpty() ? std::nullopt : std::optional(clients);
     written.customData = Client::removingClientFields(m_formData);
     written.institutions = m_institutions.isEmpty() ? std::nullopt : std::optional(m_institutions);
     written.destinations = m_destinations.isEmpty() ? std::nullopt : std::optional(m_destinations);
-    if (hasCalendarSection()) {
-        setCompiledCalendar(
-            MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
+    if (hasCalendarSection())
         written.calendar = m_compiledCalendar;
-    } else {
+    else
         written.calendar.reset();
-    }
-
-    SaveSnapshot snapshot{m_formData,           m_institutions,           m_destinations, m_metadata->userEditedKeys,
-                          m_metadata->invoices, m_metadata->invoiceDevoz, m_changeCount};
-    const QString folder = m_matterFolder;
-    const QFuture<WorkspaceServices::WriteResult> write = m_work.track(m_services.writeMetadata(written, folder));
-    continueOnContext(this, write,
-                      [this, isAutoSave, written, folder, snapshot, promises](const WorkspaceServices::WriteResult &r) {
-                          finishWrite(isAutoSave, written, folder, snapshot, promises, r);
-                      });
+    return written;
 }
 
 void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written, const QString &folder,
@@ -122,6 +132,13 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
         resolve(promises, false);
         return;
     }
+    if (!result->written) {
+        mergeWithDisk(isAutoSave, promises);
+        return;
+    }
+    m_diskRecord = written;
+    m_diskRecord->sourceFileName = MatterMetadata::fileName(written.matterNumber);
+    m_diskRecord->sourceDigest = result->digest;
 
     if (hasCalendarSection())
         scheduleNotificationReconcile(QStringLiteral("matterSave:") + written.matterNumber);
@@ -181,8 +198,83 @@ void MatterViewModel::afterRename(bool isAutoSave, bool renamed, const MatterMet
     resolve(promises, true);
 }
 
+void MatterViewModel::mergeWithDisk(bool isAutoSave, const SavePromises &promises)
+{
+    const QString folder = m_matterFolder;
+    const auto read = m_work.run([folder] { return MatterMetadata::load(folder); });
+    continueOnContext(
+        this, read, [this, isAutoSave, promises](const tl::expected<MatterMetadata, MatterMetadataLoadError> &theirs) {
+            const auto fail = [&](const MatterViewError &error) {
+                setSaveError(error);
+                if (!isAutoSave)
+                    showFeedback(QStringLiteral("Not saved: ") + error.description(),
+                                 ActionFeedback::FeedbackType::error);
+                Logger::shared().warning(QStringLiteral("Not saving matter ") + matterNumber() + QStringLiteral(": ")
+                                         + error.description());
+                finishSave();
+                resolve(promises, false);
+            };
+            if (!theirs) {
+                fail(MatterViewError::changedElsewhere(
+                    {}, QStringLiteral("it could not be read again: ") + theirs.error().description()));
+                return;
+            }
+            const QStringList clashes = rebaseOnto(*theirs);
+            if (!clashes.isEmpty()) {
+                fail(MatterViewError::changedElsewhere(clashes));
+                return;
+            }
+            if (++m_diskMerges > kDiskMergeLimit) {
+                fail(MatterViewError::changedElsewhere({}, QStringLiteral("it keeps changing")));
+                return;
+            }
+            Logger::shared().info(QStringLiteral("Merged changes saved elsewhere into matter ") + matterNumber()
+                                  + QStringLiteral(" before saving"));
+            // Written again, over the file as it now is.
+            setIsSaving(false);
+            startSave(isAutoSave, promises);
+        });
+}
+
+QStringList MatterViewModel::rebaseOnto(const MatterMetadata &theirs)
+{
+    if (!m_metadata || !m_diskRecord)
+        return {QStringLiteral("the matter record")};
+    const MatterMetadata mine = recordToWrite();
+    const MatterRecordMerge::Outcome outcome = MatterRecordMerge::merge(*m_diskRecord, mine, theirs);
+    if (!outcome.merged)
+        return outcome.conflicts;
+    const MatterMetadata &merged = *outcome.merged;
+    const bool ownEdits = merged.toJson() != theirs.toJson();
+    m_diskRecord = theirs;
+    MatterMetadata current = merged;
+    current.customDataKeyOrder.clear();
+    setMetadata(current);
+    setInstitutions(merged.institutions.value_or(QList<MatterInstitution>{}));
+    setDestinations(merged.destinations.value_or(QList<MatterDestination>{}));
+    if (merged.calendar)
+        setCompiledCalendar(merged.calendar);
+    const FieldValues values = merged.flattenedFieldValues();
+    setFormData(m_formStore ? m_formStore->replaceValues(values, merged.userEditedKeys) : values);
+    // The file's record is the baseline: what this model changed stays a change to save.
+    m_originalFormData = m_formStore && !ownEdits ? m_formData : theirs.flattenedFieldValues();
+    m_originalInstitutions = theirs.institutions.value_or(QList<MatterInstitution>{});
+    m_originalDestinations = theirs.destinations.value_or(QList<MatterDestination>{});
+    m_originalUserEditedKeys = theirs.userEditedKeys;
+    if (ownEdits) {
+        // The form store is clean after taking the values: the counter keeps the model changed.
+        ++m_changeCount;
+        setHasUnsavedChanges(true);
+    } else {
+        m_savedChangeCount = m_changeCount;
+        setHasUnsavedChanges(false);
+    }
+    return {};
+}
+
 void MatterViewModel::finishSave()
 {
+    m_diskMerges = 0;
     setIsSaving(false);
     if (!m_pendingSaveRequested)
         return;
@@ -233,17 +325,26 @@ QFuture<bool> MatterViewModel::autoRenameFolderIfNeeded(const MatterMetadata &wr
                      MatterMetadata titled = written;
                      titled.matterTitle = newName;
                      titled.sourceFileName = MatterMetadata::fileName(written.matterNumber);
-                     const auto write = m_work.track(m_services.writeMetadata(titled, newFolder));
+                     const std::optional<QByteArray> expected =
+                         m_diskRecord ? std::optional(m_diskRecord->sourceDigest) : std::optional<QByteArray>();
+                     const auto write = m_work.track(m_services.writeMetadata(titled, newFolder, expected));
                      whenFinished(
                          this, write,
-                         [this, done, failed, folder, newFolder, newName,
-                          oldName](const QFuture<WorkspaceServices::WriteResult> &writeFinished) {
+                         [this, done, failed, folder, newFolder, newName, oldName,
+                          titled](const QFuture<WorkspaceServices::WriteResult> &writeFinished) {
                              if (writeFinished.resultCount() == 0 || !writeFinished.result()) {
                                  failed(writeFinished.resultCount() == 0
                                             ? QStringLiteral("the write did not finish")
                                             : writeFinished.result().error().description());
                                  return;
                              }
+                             // Changed meanwhile by someone else: the next save lays the title over it.
+                             if (!writeFinished.result()->written) {
+                                 failed(QStringLiteral("the matter file changed before the title was written"));
+                                 return;
+                             }
+                             m_diskRecord = titled;
+                             m_diskRecord->sourceDigest = writeFinished.result()->digest;
                              // The file holds the title already: not a change to save.
                              changeMetadata([&newName](MatterMetadata &m) { m.matterTitle = newName; }, Counted::no);
                              m_services.recentMatters.folderRenamed(folder, newFolder, newName);

@@ -24,10 +24,12 @@ bool isInside(const QString &folder, const std::optional<QString> &root)
 
 WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(ConfigurationService &configuration)
 {
-    return [&configuration](const MatterMetadata &metadata, const QString &folder) {
+    return [&configuration](const MatterMetadata &metadata, const QString &folder,
+                            const std::optional<QByteArray> &expected) {
         const QString root = writeRoot(configuration, folder);
-        return QtConcurrent::run(QThreadPool::globalInstance(),
-                                 [metadata, folder, root]() -> WriteResult { return metadata.save(folder, root); });
+        return QtConcurrent::run(QThreadPool::globalInstance(), [metadata, folder, root, expected]() -> WriteResult {
+            return metadata.saveIfUnchanged(folder, root, expected);
+        });
     };
 }
 

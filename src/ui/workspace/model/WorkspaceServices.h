@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/MatterMetadata.h"
 #include "records/RecordFileError.h"
 #include "screening/ScreeningTools.h"
 
@@ -9,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class ConfigurationService;
@@ -26,16 +28,17 @@ class SharedNoteCache;
 class SharedNoteClient;
 class TemplateManager;
 class TestServerLaunchFlags;
-struct MatterMetadata;
 
 // What an open matter's model uses of the application's services, made once by the composition
 // root and handed to every matter's model. Every reference outlives the models.
 struct WorkspaceServices final
 {
-    using WriteResult = tl::expected<void, RecordFileError>;
-    // Writes a matter's metadata file into its folder off the main thread; the future finishes
-    // with the outcome.
-    using MetadataWriter = std::function<QFuture<WriteResult>(const MatterMetadata &metadata, const QString &folder)>;
+    using WriteResult = tl::expected<MatterMetadata::Saved, RecordFileError>;
+    // Writes a matter's metadata file into its folder off the main thread, only while the file
+    // still holds the bytes of digest `expected` when one is given (MatterMetadata::saveIfUnchanged);
+    // the future finishes with the outcome.
+    using MetadataWriter = std::function<QFuture<WriteResult>(const MatterMetadata &metadata, const QString &folder,
+                                                              const std::optional<QByteArray> &expected)>;
 
     TemplateManager &templates;
     EmailService &email;
@@ -65,7 +68,7 @@ struct WorkspaceServices final
     // Renders the letters, settlement sets and wills of the open matter.
     DocumentEngine &documentEngine;
 
-    // The writer of the application: MatterMetadata::save on the global thread pool, never through a
+    // The writer of the application: MatterMetadata::saveIfUnchanged on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised
     // matters; else the folder's parent) and the file.
     static MetadataWriter backgroundWriter(ConfigurationService &configuration);

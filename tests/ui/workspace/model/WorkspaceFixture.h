@@ -42,19 +42,20 @@ public:
 
     WorkspaceServices::MetadataWriter writer()
     {
-        return [this](const MatterMetadata &metadata, const QString &folder) {
+        return [this](const MatterMetadata &metadata, const QString &folder,
+                      const std::optional<QByteArray> &expected) {
             ++writes;
             written.append(metadata);
             auto promise = std::make_shared<QPromise<WorkspaceServices::WriteResult>>();
             promise->start();
             const auto future = promise->future();
             const bool failing = fail;
-            const auto finish = [promise, metadata, folder, failing] {
+            const auto finish = [promise, metadata, folder, failing, expected] {
                 if (failing) {
                     promise->addResult(tl::unexpected(
                         RecordFileError{RecordFileError::Kind::writeFailed, folder, QStringLiteral("disk full")}));
                 } else {
-                    promise->addResult(metadata.save(folder, QFileInfo(folder).absolutePath()));
+                    promise->addResult(metadata.saveIfUnchanged(folder, QFileInfo(folder).absolutePath(), expected));
                 }
                 promise->finish();
             };
