@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     ASSERT_TRUE(control.type(QStringLiteral("intake.review.filename"),
                              QString(proposed.size(), QLatin1Char('\b')) + QStringLiteral("Ellis death certificate")));
     EXPECT_EQ(control.read(QStringLiteral("intake.review.apply")).value(QStringLiteral("text")).toString(),
-              QStringLiteral("Apply 6 values")); // the name, and the certificate's five the matter lacks
+              QStringLiteral("Apply 10 values")); // the name, and the certificate's nine the matter lacks
     ASSERT_TRUE(control.invoke(QStringLiteral("intake.review.apply")));
     ASSERT_TRUE(control.wait(QStringLiteral("alert.destructive"), 10000));
     EXPECT_EQ(control.read(QStringLiteral("alert.title")).value(QStringLiteral("text")).toString(),
@@ -147,6 +148,13 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
     EXPECT_EQ(after.value(QStringLiteral("estate.death_cert_number")).toString(), QStringLiteral("1028453/2025"));
     EXPECT_EQ(after.value(QStringLiteral("deceased.place_of_death")).toString(),
               QStringLiteral("Royal North Shore Hospital, St Leonards"));
+    const QStringList residence{after.value(QStringLiteral("deceased.street_address")).toString(),
+                                after.value(QStringLiteral("deceased.suburb")).toString(),
+                                after.value(QStringLiteral("deceased.state")).toString(),
+                                after.value(QStringLiteral("deceased.postcode")).toString()};
+    EXPECT_EQ(residence,
+              (QStringList{QStringLiteral("12 Kareela Road"), QStringLiteral("Cremorne Point"), QStringLiteral("NSW"),
+                           QStringLiteral("2090")}));
 
     // The status line offers Undo, which puts the matter's own name back on disk.
     ASSERT_TRUE(control.wait(QStringLiteral("matter.intake.undo"), 10000)) << app.logText().toStdString();
@@ -159,6 +167,7 @@ TEST(MatterIntakeDriveTest, ADeathCertificateIsReviewedAppliedAndFiled)
         20000))
         << app.logText().toStdString();
     EXPECT_TRUE(customData(folder).value(QStringLiteral("estate.death_cert_number")).toString().isEmpty());
+    EXPECT_TRUE(customData(folder).value(QStringLiteral("deceased.suburb")).toString().isEmpty());
     EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 
