@@ -111,7 +111,7 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     content->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_popover->setFrameShape(QFrame::StyledPanel);
     m_typed->setPlaceholderText(QStringLiteral("Type a date — 14/3/1948"));
-    m_typed->setFixedWidth(260);
+    m_typed->setFixedWidth(DesignTokens::size(SizeToken::datePopover));
     m_typed->setAccessibleName(QStringLiteral("Type a date"));
     content->addWidget(m_typed);
     m_rejection->setText(QStringLiteral("Use day/month/year with a 4-digit year, e.g. 14/3/1948"));
@@ -121,7 +121,7 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
     m_rejection->setPalette(red);
     m_rejection->hide();
     content->addWidget(m_rejection);
-    m_calendar->setFixedWidth(260);
+    m_calendar->setFixedWidth(DesignTokens::size(SizeToken::datePopover));
     m_calendar->setAccessibleName(model->label().value_or(QStringLiteral("Date")));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     content->addWidget(m_calendar);

@@ -47,7 +47,7 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegist
     padBorderedButton(m_retry);
     padBorderedButton(m_cancel);
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(520, 460);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::picker));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ void ClientPickerSheet::refresh()
         face->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
         face->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         auto *person = new QLabel(row);
-        person->setFixedWidth(20);
+        person->setFixedWidth(DesignTokens::size(SizeToken::pickerRowSymbol));
         person->setPixmap(
             SymbolIcons::tintedPixmap(QStringLiteral("person.crop.circle"), 16, accent, devicePixelRatioF()));
         face->addWidget(person);

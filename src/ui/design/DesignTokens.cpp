@@ -250,6 +250,84 @@ QMargins margins(SpaceToken left, SpaceToken top, SpaceToken right, SpaceToken b
     return QMargins(spacing(left), spacing(top), spacing(right), spacing(bottom));
 }
 
+int size(SizeToken token)
+{
+    switch (token) {
+    case SizeToken::minimumExtent:
+    case SizeToken::hairline:
+    case SizeToken::roundingSlack:
+        return 1;
+    case SizeToken::focusedUnderline:
+        return 2;
+    case SizeToken::progressStrip:
+        return 3;
+    case SizeToken::statusDot:
+        return 6;
+    case SizeToken::rowSymbolButton:
+        return 18;
+    case SizeToken::pickerRowSymbol:
+        return 20;
+    case SizeToken::toggle:
+        return 22;
+    case SizeToken::noticeDismiss:
+        return 24;
+    case SizeToken::featureSymbol:
+        return 28;
+    case SizeToken::textAreaMinimum:
+        return 60;
+    case SizeToken::stateField:
+        return 100;
+    case SizeToken::postcodeField:
+        return 110;
+    case SizeToken::phoneField:
+    case SizeToken::promptButton:
+        return 200;
+    case SizeToken::filterField:
+        return 220;
+    case SizeToken::progressBarMinimum:
+        return 240;
+    case SizeToken::textAreaMaximum:
+        return 150;
+    case SizeToken::quickTooltip:
+        return 250;
+    case SizeToken::datePopover:
+        return 260;
+    case SizeToken::stateMessage:
+    case SizeToken::detailsBoxMinimum:
+        return 360;
+    case SizeToken::noticeCard:
+        return 400;
+    case SizeToken::warningCard:
+        return 420;
+    case SizeToken::detailsBox:
+        return 500;
+    case SizeToken::formPage:
+        return 780;
+    }
+    return 0;
+}
+
+QSize sheetSize(SheetSizeToken token)
+{
+    switch (token) {
+    case SheetSizeToken::picker:
+        return {520, 460};
+    case SheetSizeToken::institutionPicker:
+        return {650, 500};
+    case SheetSizeToken::settlementOverride:
+        return {440, 460};
+    case SheetSizeToken::documentPreview:
+        return {650, 550};
+    case SheetSizeToken::documentPreviewView:
+        return {600, 500};
+    case SheetSizeToken::newMatterWizard:
+        return {700, 500};
+    case SheetSizeToken::mattersFolderPrompt:
+        return {500, 450};
+    }
+    return {};
+}
+
 qreal radius(RadiusToken token)
 {
     switch (token) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMargins>
 #include <QPalette>
+#include <QSize>
 
 // The light or dark appearance a colour is drawn in.
 enum class ColorScheme {
@@ -52,6 +53,50 @@ enum class RadiusToken {
     small,      //  6: buttons, chips and small strips
     medium,     // 10: fields, banners, search boxes, popovers
     large,      // 16: cards
+};
+
+// Fixed, smallest and largest widths and heights of widgets, named by what they size. A size
+// counted in characters or lines of a font is written as that count times the font's measure
+// instead, so that it follows the font.
+enum class SizeToken {
+    minimumExtent,      //   1: the least a view that shrinks freely is given (a scaled picture, a scrolled body)
+    hairline,           //   1: the thickness of a rule or divider and of an amount field's resting underline
+    roundingSlack,      //   1: added to a measured text's width, so that rounding neither wraps nor crowds it
+    focusedUnderline,   //   2: an amount field's underline while it has the focus
+    progressStrip,      //   3: the height of a wizard's progress strip
+    statusDot,          //   6: the dot beside a missing field
+    rowSymbolButton,    //  18: a small symbol button on a dashboard row
+    pickerRowSymbol,    //  20: the symbol column of a picker's row
+    toggle,             //  22: a styled toggle
+    noticeDismiss,      //  24: the least size of a notice's dismiss button
+    featureSymbol,      //  28: the symbol column of an onboarding feature row
+    textAreaMinimum,    //  60: the least height of a text area for a few lines
+    stateField,         // 100: the State field of an address
+    postcodeField,      // 110: the Postcode field of an address
+    phoneField,         // 200: a phone number field
+    promptButton,       // 200: the least width of a prompt's lone main button
+    filterField,        // 220: a table's filter field
+    progressBarMinimum, // 240: the least width of a progress bar under a title
+    textAreaMaximum,    // 150: how tall a text area for a few lines may grow, at the least
+    quickTooltip,       // 250: the widest a quick tooltip runs before it wraps
+    datePopover,        // 260: the calendar and typed field of a date popover
+    stateMessage,       // 360: the widest a centred state or progress message runs, and a progress bar
+    detailsBoxMinimum,  // 360: the least width of a summary box under a centred heading
+    noticeCard,         // 400: a notice or tip card in a wizard step or prompt, and a centred hint
+    warningCard,        // 420: the card of a warning after a step is done
+    detailsBox,         // 500: the widest a summary box under a centred heading runs
+    formPage,           // 780: the widest a form's page runs in a wide sheet
+};
+
+// The smallest (or fixed) size of a sheet or dialog, named by the sheet.
+enum class SheetSizeToken {
+    picker,              // 520 x 460: the client and matter pickers
+    institutionPicker,   // 650 x 500
+    settlementOverride,  // 440 x 460 (fixed)
+    documentPreview,     // 650 x 550: a document's preview dialog
+    documentPreviewView, // 600 x 500: the preview inside it
+    newMatterWizard,     // 700 x 500
+    mattersFolderPrompt  // 500 wide (fixed) x 450 high
 };
 
 // The type scale. Each style is a size relative to the application font, so that text follows the
@@ -105,6 +150,11 @@ int spacing(SpaceToken token);
 QMargins margins(SpaceToken all);
 QMargins margins(SpaceToken horizontal, SpaceToken vertical);
 QMargins margins(SpaceToken left, SpaceToken top, SpaceToken right, SpaceToken bottom);
+
+// The size of `token` in device-independent pixels.
+int size(SizeToken token);
+// The smallest (or fixed) size of the sheet `token` in device-independent pixels.
+QSize sheetSize(SheetSizeToken token);
 
 // The corner radius of `token` in device-independent pixels.
 qreal radius(RadiusToken token);

@@ -182,7 +182,7 @@ CappedScrollArea::CappedScrollArea(QWidget *content, int maximumHeight, QWidget 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The content's own minimum (a wrapping label's is several lines) must not force a scroll bar
     // when the area is already as tall as the content at its width.
-    content->setMinimumSize(1, 1);
+    content->setMinimumSize(DesignTokens::size(SizeToken::minimumExtent), DesignTokens::size(SizeToken::minimumExtent));
     setWidget(content);
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -85,7 +85,9 @@ LoadingStateView::LoadingStateView(const QString &title, const std::optional<QSt
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setWordWrap(true);
         // Wrapped only when longer than a comfortable line.
-        m_message->setMinimumWidth(std::min(360, m_message->fontMetrics().horizontalAdvance(*message) + 1));
+        m_message->setMinimumWidth(std::min(DesignTokens::size(SizeToken::stateMessage),
+                                            m_message->fontMetrics().horizontalAdvance(*message)
+                                                + DesignTokens::size(SizeToken::roundingSlack)));
         texts->addWidget(m_message, 0, Qt::AlignHCenter);
     }
     column->addLayout(texts);

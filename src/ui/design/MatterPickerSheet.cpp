@@ -95,7 +95,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     model->setParent(this);
     setWindowTitle(model->title());
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(520, 460);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::picker));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -299,7 +299,7 @@ QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)
     face->setSpacing(DesignTokens::spacing(SpaceToken::space100));
 
     auto *icon = new QLabel(row);
-    icon->setFixedWidth(20);
+    icon->setFixedWidth(DesignTokens::size(SizeToken::pickerRowSymbol));
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(SymbolIcons::tintedPixmap(
         m_appearance.symbolName(type), 13, DesignTokens::withOpacity(m_appearance.color(type, ColorScheme::light), 0.8),

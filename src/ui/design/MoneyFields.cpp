@@ -118,7 +118,7 @@ void HeroMoneyField::showFocus(bool focused)
         focused ? DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(this->palette()), this->palette())
                 : this->palette().color(QPalette::Mid));
     m_underline->setPalette(palette);
-    m_underline->setFixedHeight(focused ? 2 : 1);
+    m_underline->setFixedHeight(DesignTokens::size(focused ? SizeToken::focusedUnderline : SizeToken::hairline));
 }
 
 MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optional<QString> &citation, QWidget *parent)

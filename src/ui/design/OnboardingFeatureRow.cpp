@@ -22,7 +22,7 @@ OnboardingFeatureRow::OnboardingFeatureRow(const QString &icon, const QString &t
     row->setAlignment(Qt::AlignTop);
 
     // The symbol at the size of the third title style, in a column 28 wide.
-    m_icon->setFixedWidth(28);
+    m_icon->setFixedWidth(DesignTokens::size(SizeToken::featureSymbol));
     m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_icon->setPixmap(
         AccentGradient::symbol(icon, 20, DesignTokens::color(ColorToken::accent, scheme, pal), devicePixelRatioF()));

@@ -36,8 +36,9 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
         m_subtitle->setWordWrap(true);
         m_subtitle->setMaximumWidth(kSubtitleWidth);
         // Laid out at its full width (up to the limit), so that it wraps there rather than early.
-        m_subtitle->setMinimumWidth(
-            std::min(kSubtitleWidth, m_subtitle->fontMetrics().horizontalAdvance(*subtitle) + 1));
+        m_subtitle->setMinimumWidth(std::min(kSubtitleWidth,
+                                             m_subtitle->fontMetrics().horizontalAdvance(*subtitle)
+                                                 + DesignTokens::size(SizeToken::roundingSlack)));
         column->addWidget(m_subtitle, 0, Qt::AlignHCenter);
     }
 }

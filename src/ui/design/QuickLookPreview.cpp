@@ -31,7 +31,7 @@ QuickLookPreview::QuickLookPreview(const QUrl &url, std::function<void(const QUr
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_image->setAlignment(Qt::AlignCenter);
-    m_image->setMinimumSize(1, 1);
+    m_image->setMinimumSize(DesignTokens::size(SizeToken::minimumExtent), DesignTokens::size(SizeToken::minimumExtent));
 
     auto *otherLayout = new QVBoxLayout(m_other);
     otherLayout->addStretch();

@@ -52,11 +52,12 @@ void QuickTooltipModifier::showPopover(bool show)
     label->setWordWrap(true);
     label->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space075));
     label->setFont(DesignTokens::font(TypeToken::caption, label->font()));
-    // At most 250 wide; longer text wraps at that width rather than at the label's own guess.
+    // At most a quick tooltip's width; longer text wraps there rather than at the label's own guess.
+    const int widest = DesignTokens::size(SizeToken::quickTooltip);
     if (label->fontMetrics().horizontalAdvance(m_text) + label->contentsMargins().left()
             + label->contentsMargins().right()
-        > 250)
-        label->setFixedWidth(250);
+        > widest)
+        label->setFixedWidth(widest);
     label->adjustSize();
     label->move(m_target->mapToGlobal(QPoint((m_target->width() - label->width()) / 2, m_target->height() + 4)));
     label->installEventFilter(this);

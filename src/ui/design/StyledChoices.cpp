@@ -160,7 +160,7 @@ StyledToggle::StyledToggle(bool isOn, const std::optional<QString> &accessibilit
 {
     setCheckable(true);
     setChecked(isOn);
-    setFixedSize(22, 22);
+    setFixedSize(DesignTokens::size(SizeToken::toggle), DesignTokens::size(SizeToken::toggle));
     if (accessibilityLabel)
         setAccessibleName(*accessibilityLabel);
     setAccessibleDescription(accessibleValue());

@@ -61,7 +61,7 @@ TypedDateField::TypedDateField(TypedDateFieldModel *model, QWidget *parent)
     popoverColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     popoverColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_popover->setFrameShape(QFrame::StyledPanel);
-    m_calendar->setFixedWidth(260);
+    m_calendar->setFixedWidth(DesignTokens::size(SizeToken::datePopover));
     m_calendar->setAccessibleName(QStringLiteral("Date"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     popoverColumn->addWidget(m_calendar);

@@ -51,10 +51,10 @@ LoadMatterStep::LoadMatterStep(NewDocumentViewModel &model, Actions actions, con
                                  TypeToken::subheadline, ColorToken::secondary, m_chooser);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setMaximumWidth(400);
+    hint->setMaximumWidth(DesignTokens::size(SizeToken::noticeCard));
     chooser->addWidget(hint, 0, Qt::AlignHCenter);
     m_choose = PreviewStyle::symbolButton(QStringLiteral("Choose Folder"), QStringLiteral("folder"), m_chooser);
-    m_choose->setMinimumWidth(200);
+    m_choose->setMinimumWidth(DesignTokens::size(SizeToken::promptButton));
     m_choose->setAccessibleDescription(
         QStringLiteral("Choose a matter folder created by Vellox Devoz to generate documents"));
     chooser->addWidget(m_choose, 0, Qt::AlignHCenter);
@@ -83,8 +83,8 @@ LoadMatterStep::LoadMatterStep(NewDocumentViewModel &model, Actions actions, con
                        0, Qt::AlignHCenter);
     auto *details = new RoundedBox(ColorToken::controlBackground, 1.0, m_summary);
     details->setAccessibleName(QStringLiteral("Matter details"));
-    details->setMaximumWidth(500);
-    details->setMinimumWidth(360);
+    details->setMaximumWidth(DesignTokens::size(SizeToken::detailsBox));
+    details->setMinimumWidth(DesignTokens::size(SizeToken::detailsBoxMinimum));
     m_rows = new QVBoxLayout(details);
     m_rows->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     m_rows->setSpacing(DesignTokens::spacing(SpaceToken::space100));

@@ -21,7 +21,10 @@ namespace {
 class Dot final : public QWidget
 {
 public:
-    explicit Dot(QWidget *parent) : QWidget(parent) { setFixedSize(6, 6); }
+    explicit Dot(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(DesignTokens::size(SizeToken::statusDot), DesignTokens::size(SizeToken::statusDot));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -48,7 +48,7 @@ public:
     StepProgressBar(const MotionPreference &motion, QWidget *parent)
         : QWidget(parent), m_motion(motion), m_glide(new QVariantAnimation(this))
     {
-        setFixedHeight(3);
+        setFixedHeight(DesignTokens::size(SizeToken::progressStrip));
         setAccessibleName(QStringLiteral("Progress"));
         m_glide->setEasingCurve(Motion::standard().easingCurve());
         m_glide->setDuration(int(Motion::standard().playTime().count()));
@@ -182,7 +182,8 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     notice->addWidget(m_noticeText, 1);
     auto *dismissNotice = new QToolButton(m_notice);
     dismissNotice->setAutoRaise(true);
-    dismissNotice->setMinimumSize(24, 24);
+    dismissNotice->setMinimumSize(DesignTokens::size(SizeToken::noticeDismiss),
+                                  DesignTokens::size(SizeToken::noticeDismiss));
     dismissNotice->setIcon(
         QIcon(SymbolIcons::tintedPixmap(QStringLiteral("xmark.circle.fill"), 16,
                                         PreviewStyle::color(this, ColorToken::secondary), devicePixelRatioF())));

@@ -127,8 +127,8 @@ QWidget *PlaceholderRow::makeEditor(const ScreenContext &screen)
         m_textArea->setFont(DesignTokens::font(TypeToken::subheadline, font()));
         m_textArea->setTabChangesFocus(true);
         const int line = m_textArea->fontMetrics().lineSpacing();
-        m_textArea->setMinimumHeight(std::max(60, 3 * line));
-        m_textArea->setMaximumHeight(std::max(150, 8 * line));
+        m_textArea->setMinimumHeight(std::max(DesignTokens::size(SizeToken::textAreaMinimum), 3 * line));
+        m_textArea->setMaximumHeight(std::max(DesignTokens::size(SizeToken::textAreaMaximum), 8 * line));
         m_textArea->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
         m_textArea->setObjectName(kTextFieldPrefix + key);
         connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {

@@ -93,13 +93,13 @@ void ProcessingStep::refresh()
             m_bar = new QProgressBar(m_display);
             m_bar->setRange(0, 100);
             m_bar->setTextVisible(false);
-            m_bar->setMaximumWidth(360);
-            m_bar->setMinimumWidth(240);
+            m_bar->setMaximumWidth(DesignTokens::size(SizeToken::stateMessage));
+            m_bar->setMinimumWidth(DesignTokens::size(SizeToken::progressBarMinimum));
             column->addWidget(m_bar, 0, Qt::AlignHCenter);
             m_status = new TintedLabel(QString(), TypeToken::subheadline, ColorToken::secondary, m_display);
             m_status->setAlignment(Qt::AlignCenter);
             m_status->setWordWrap(true);
-            m_status->setFixedWidth(360);
+            m_status->setFixedWidth(DesignTokens::size(SizeToken::stateMessage));
             column->addWidget(m_status, 0, Qt::AlignHCenter);
         } else {
             const QString message = phase == Phase::scanning

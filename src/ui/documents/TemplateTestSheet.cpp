@@ -283,7 +283,8 @@ void TemplateTestSheet::rebuildList()
             const int firstWidth = kListWidth - 2 * DesignTokens::spacing(SpaceToken::space100)
                 - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             const bool twoLines = metrics.horizontalAdvance(*matterTemplate.description) > firstWidth;
-            description->setMinimumHeight(metrics.lineSpacing() * (twoLines ? 2 : 1));
+            const int lines = twoLines ? 2 : 1;
+            description->setMinimumHeight(metrics.lineSpacing() * lines);
             column->addWidget(description);
         }
         auto *facts = new QHBoxLayout;

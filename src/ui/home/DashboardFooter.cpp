@@ -80,7 +80,7 @@ DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, 
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::NoFrame);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(DesignTokens::size(SizeToken::hairline));
     rule->setAutoFillBackground(true);
     QPalette faint = rule->palette();
     faint.setColor(QPalette::Window, secondary.faded(0.3).color());

@@ -63,7 +63,8 @@ protected:
 QToolButton *rowSymbolButton(const QString &help, QWidget *parent)
 {
     QToolButton *button = symbolButton(QString(), help, help, parent);
-    button->setFixedSize(18, 18);
+    button->setFixedSize(DesignTokens::size(SizeToken::rowSymbolButton),
+                         DesignTokens::size(SizeToken::rowSymbolButton));
     button->setIconSize(QSize(12, 12));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);

@@ -60,7 +60,7 @@ QColor muted()
 QLabel *stripSymbol(const QString &name, const QColor &color, int extent, QWidget *parent)
 {
     QLabel *icon = symbolLabel(name, extent, color, parent, SymbolBox::natural);
-    icon->setFixedWidth(extent + 1);
+    icon->setFixedWidth(extent + DesignTokens::size(SizeToken::roundingSlack));
     return icon;
 }
 

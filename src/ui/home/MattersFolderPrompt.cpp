@@ -55,9 +55,9 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     model->setParent(this);
     setObjectName(QStringLiteral("new_matter.folder_prompt"));
     setWindowTitle(QLatin1String(MattersFolderPromptModel::kTitle));
-    // 500 wide and 450 high, or as high as the tip needs in a large font.
-    setFixedWidth(500);
-    setMinimumHeight(450);
+    // As wide as its token, and as high, or as high as the tip needs in a large font.
+    setFixedWidth(DesignTokens::sheetSize(SheetSizeToken::mattersFolderPrompt).width());
+    setMinimumHeight(DesignTokens::sheetSize(SheetSizeToken::mattersFolderPrompt).height());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space400));
@@ -80,7 +80,7 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     m_choose->setIcon(SymbolIcons::icon(QStringLiteral("folder")));
-    m_choose->setMinimumWidth(200);
+    m_choose->setMinimumWidth(DesignTokens::size(SizeToken::promptButton));
     m_choose->setDefault(true);
     m_cancel->setAutoDefault(false);
     buttons->addWidget(m_choose, 0, Qt::AlignHCenter);
@@ -89,7 +89,7 @@ MattersFolderPrompt::MattersFolderPrompt(MattersFolderPromptModel *model, TestCo
     column->addWidget(horizontalDivider(this));
 
     auto *tip = new TipBox(this);
-    tip->setFixedWidth(400);
+    tip->setFixedWidth(DesignTokens::size(SizeToken::noticeCard));
     auto *tipColumn = new QVBoxLayout(tip);
     tipColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     tipColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));

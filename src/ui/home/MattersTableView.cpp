@@ -113,7 +113,7 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     header->addWidget(m_showFinalised);
     m_filter->setPlaceholderText(QStringLiteral("Filter matters\u2026"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->setFixedWidth(220);
+    m_filter->setFixedWidth(DesignTokens::size(SizeToken::filterField));
     header->addWidget(m_filter);
     column->addLayout(header);
     auto *divider = horizontalDivider(this);

@@ -99,7 +99,7 @@ void ClientSelectionStep::showNotion(bool configured)
                                 ColorToken::secondary, panel),
                           0, Qt::AlignHCenter);
         auto *notice = new NewMatterCard(panel, RadiusToken::small);
-        notice->setFixedWidth(400);
+        notice->setFixedWidth(DesignTokens::size(SizeToken::noticeCard));
         auto *noticeColumn = new QVBoxLayout(notice);
         noticeColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         noticeColumn->setSpacing(DesignTokens::spacing(SpaceToken::space100));

@@ -61,7 +61,7 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
     auto *page = new QWidget(scroll);
-    page->setMaximumWidth(780);
+    page->setMaximumWidth(DesignTokens::size(SizeToken::formPage));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
@@ -98,7 +98,7 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     QWidget *mobile =
         fieldRow(QStringLiteral("Mobile"), false,
                  addField(key(kMobile), QStringLiteral("Mobile"), QStringLiteral("Mobile")), key(kMobile));
-    mobile->setFixedWidth(200);
+    mobile->setFixedWidth(DesignTokens::size(SizeToken::phoneField));
     contact->addWidget(mobile, 0, Qt::AlignTop);
     column->addWidget(section(QStringLiteral("Contact"), contact, page));
 
@@ -118,12 +118,12 @@ CreateClientForm::CreateClientForm(NewMatterViewModel &model, const ScreenContex
     m_state->setObjectName(QStringLiteral("newmatter.client.state"));
     m_state->setAccessibleName(QStringLiteral("State"));
     QWidget *stateRow = fieldRow(QStringLiteral("State"), false, m_state);
-    stateRow->setFixedWidth(100);
+    stateRow->setFixedWidth(DesignTokens::size(SizeToken::stateField));
     place->addWidget(stateRow, 0, Qt::AlignTop);
     QWidget *postcode =
         fieldRow(QStringLiteral("Postcode"), false,
                  addField(key(kPostcode), QStringLiteral("e.g., 2000"), QStringLiteral("Postcode")), key(kPostcode));
-    postcode->setFixedWidth(110);
+    postcode->setFixedWidth(DesignTokens::size(SizeToken::postcodeField));
     place->addWidget(postcode, 0, Qt::AlignTop);
     additional->addLayout(place);
     column->addWidget(section(QStringLiteral("Additional"), additional, page));

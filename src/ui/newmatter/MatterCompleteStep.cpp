@@ -80,7 +80,7 @@ MatterCompleteStep::MatterCompleteStep(NewMatterViewModel &model, Actions action
     // Only the matter's own warning: a client kept locally was told on the client step.
     if (const std::optional<QString> &warning = model.matterNotionWarning()) {
         auto *row = new NewMatterCard(this, RadiusToken::small);
-        row->setFixedWidth(420);
+        row->setFixedWidth(DesignTokens::size(SizeToken::warningCard));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -128,7 +128,7 @@ MatterCompleteStep::MatterCompleteStep(NewMatterViewModel &model, Actions action
         }
         if (!model.fillDetailsNow()) {
             auto *tip = new NewMatterCard(this, RadiusToken::small);
-            tip->setFixedWidth(400);
+            tip->setFixedWidth(DesignTokens::size(SizeToken::noticeCard));
             auto *tipRow = new QHBoxLayout(tip);
             tipRow->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
             tipRow->setSpacing(DesignTokens::spacing(SpaceToken::space200));

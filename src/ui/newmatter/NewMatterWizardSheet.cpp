@@ -38,7 +38,7 @@ class ProgressSegments final : public QWidget
 public:
     explicit ProgressSegments(QWidget *parent) : QWidget(parent)
     {
-        setFixedHeight(3);
+        setFixedHeight(DesignTokens::size(SizeToken::progressStrip));
         setAccessibleName(QStringLiteral("Progress"));
     }
 
@@ -110,7 +110,7 @@ NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, Services s
     model->setParent(this);
     setWindowTitle(QStringLiteral("New Matter"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(700, 500);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::newMatterWizard));
     resize(820, 640);
     setAutoFillBackground(true);
     QPalette canvas = palette();

@@ -104,7 +104,7 @@ QFrame *insetDivider(QWidget *parent)
     auto *line = new QFrame(holder);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
+    line->setFixedHeight(DesignTokens::size(SizeToken::hairline));
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, DesignTokens::withOpacity(tokenColor(parent, ColorToken::secondary), 0.5));
     line->setPalette(palette);

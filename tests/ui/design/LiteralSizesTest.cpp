@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-// The widgets take every margin, gap, corner radius and font size from DesignTokens: this scan of
-// src/ui finds the calls that set one from a number instead.
+// The widgets take every margin, gap, corner radius, font size and widget dimension from
+// DesignTokens: this scan of src/ui finds the calls that set one from a number instead.
 namespace {
 
 struct Allowed
@@ -24,6 +24,13 @@ constexpr Allowed kAllowed[] = {
     {"design/VelloxDevozLogo.cpp", "setPixelSize(100)",
      "the letters are laid out as a path at a design size of 100 and scaled to the mark"},
     {"design/gallery/pages/FilesPage.cpp", "setPointSize(24)", "the heading printed on a sample PDF, not window text"},
+    {"design/gallery/DesignGallery.cpp", "setFixedWidth(210)", "the gallery's own side column, not a screen's"},
+    {"design/gallery/pages/ClientPickerPage.cpp", "setFixedSize(440, 360)", "a sample's frame on a gallery page"},
+    {"design/gallery/pages/FilesPage.cpp", "setMinimumSize(220, 90)", "a sample's frame on a gallery page"},
+    {"design/gallery/pages/FilesPage.cpp", "setFixedSize(28, 28)", "a sample's frame on a gallery page"},
+    {"design/gallery/pages/FilesPage.cpp", "setFixedSize(260, 200)", "a sample's frame on a gallery page"},
+    {"design/gallery/pages/InteractionPage.cpp", "setFixedSize(150, 44)", "a sample's frame on a gallery page"},
+    {"design/gallery/pages/InteractionPage.cpp", "setFixedSize(200, 30)", "a sample's frame on a gallery page"},
 };
 
 struct Finding
@@ -45,6 +52,27 @@ bool hasNonZeroNumber(const QString &arguments)
     return false;
 }
 
+// A widget dimension written out in pixels. A number that multiplies or divides (a count of
+// characters or lines times the font's measure) is a count, not a size; one in a string is text
+// that is measured.
+bool hasLiteralDimension(QString arguments)
+{
+    static const QRegularExpression string(QStringLiteral(R"("(?:[^"\\]|\\.)*")"));
+    arguments.replace(string, QStringLiteral("\"\""));
+    for (auto match = kNumber.globalMatch(arguments); match.hasNext();) {
+        const QRegularExpressionMatch number = match.next();
+        if (number.captured(1).toDouble() == 0)
+            continue;
+        const QString before = arguments.left(number.capturedStart(1)).trimmed();
+        const QString after = arguments.mid(number.capturedEnd(1)).trimmed();
+        const bool factor = before.endsWith(QLatin1Char('*')) || before.endsWith(QLatin1Char('/'))
+            || after.startsWith(QLatin1Char('*')) || after.startsWith(QLatin1Char('/'));
+        if (!factor)
+            return true;
+    }
+    return false;
+}
+
 // A rounded rectangle whose two radii are written out.
 bool hasLiteralRadii(const QString &arguments)
 {
@@ -56,14 +84,18 @@ QList<Finding> literalSizesIn(const QString &relativePath, const QString &source
 {
     static const QRegularExpression call(QStringLiteral(
         R"(\b(setContentsMargins|setTextMargins|setSpacing|addSpacing|setHorizontalSpacing|setVerticalSpacing|)"
-        R"(setPointSizeF?|setPixelSize|addRoundedRect|drawRoundedRect)\s*\(([^;]*)\)\s*;)"));
+        R"(setPointSizeF?|setPixelSize|addRoundedRect|drawRoundedRect|)"
+        R"(set(?:Fixed|Minimum|Maximum)(?:Size|Width|Height))\s*\(([^;]*)\)\s*;)"));
     QList<Finding> found;
     for (auto match = call.globalMatch(source); match.hasNext();) {
         const QRegularExpressionMatch one = match.next();
         const QString name = one.captured(1);
         const QString arguments = one.captured(2);
-        const bool literal =
-            name.endsWith(QStringLiteral("RoundedRect")) ? hasLiteralRadii(arguments) : hasNonZeroNumber(arguments);
+        const bool dimension = name.startsWith(QStringLiteral("setFixed"))
+            || name.startsWith(QStringLiteral("setMinimum")) || name.startsWith(QStringLiteral("setMaximum"));
+        const bool literal = name.endsWith(QStringLiteral("RoundedRect")) ? hasLiteralRadii(arguments)
+            : dimension                                                   ? hasLiteralDimension(arguments)
+                                                                          : hasNonZeroNumber(arguments);
         if (!literal)
             continue;
         const QString text = one.captured(0).simplified();
@@ -102,6 +134,16 @@ TEST(LiteralSizesTest, TheScanFindsWrittenOutSizes)
         {"mono.setPointSizeF(caption.pointSizeF());", false},
         {"path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);", true},
         {"path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), corner, corner);", false},
+        {"setMinimumSize(520, 460);", true},
+        {"rule->setFixedHeight(1);", true},
+        {"label->setMaximumWidth(std::min(360, advance + 1));", true},
+        {"label->setMaximumHeight(metrics.lineSpacing() * 2 + 2);", true},
+        {"setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::picker));", false},
+        {"edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * 18);", false},
+        {"bar->setMaximumHeight(fontMetrics().height() / 2);", false},
+        {"note->setMinimumHeight(2 * line + frame);", false},
+        {"spin->setMaximum(99);", false},
+        {"share->setFixedWidth(QFontMetrics(mono).horizontalAdvance(u\"100%\"_s) + gap);", false},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.source);

@@ -22,7 +22,7 @@ DocumentPreviewDialog::DocumentPreviewDialog(const QString &path, UrlOpener &url
     setWindowModality(Qt::WindowModal);
     const QString name = QFileInfo(path).fileName();
     setWindowTitle(name);
-    setMinimumSize(650, 550);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::documentPreview));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
@@ -46,7 +46,7 @@ DocumentPreviewDialog::DocumentPreviewDialog(const QString &path, UrlOpener &url
     UrlOpener *opener = &urls;
     m_preview = new QuickLookPreview(
         QUrl::fromLocalFile(path), [opener](const QUrl &url) { opener->openUrl(url); }, this);
-    m_preview->setMinimumSize(600, 500);
+    m_preview->setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::documentPreviewView));
     layout->addWidget(m_preview, 1);
 }
 

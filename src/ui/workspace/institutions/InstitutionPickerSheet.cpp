@@ -69,7 +69,7 @@ InstitutionPickerSheet::InstitutionPickerSheet(InstitutionPickerModel *model, co
     setWindowTitle(QStringLiteral("Add Institution"));
     setWindowModality(Qt::WindowModal);
     resize(kSheetSize);
-    setMinimumSize(650, 500);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::institutionPicker));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

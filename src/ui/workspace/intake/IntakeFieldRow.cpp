@@ -96,7 +96,7 @@ protected:
             : m_full;
         if (shown != text())
             setText(shown);
-        setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+        setMaximumHeight(metrics.lineSpacing() * 2 + DesignTokens::spacing(SpaceToken::space025));
     }
 
 private:

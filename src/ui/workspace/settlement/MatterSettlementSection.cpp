@@ -94,7 +94,7 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedWidth(1);
+    divider->setFixedWidth(DesignTokens::size(SizeToken::hairline));
     SettlementControls::followPalette(divider, [](QWidget *line) {
         const QPalette palette = QApplication::palette();
         TextStyles::setForeground(

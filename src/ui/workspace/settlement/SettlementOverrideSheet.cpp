@@ -71,7 +71,7 @@ SettlementOverrideSheet::SettlementOverrideSheet(SettlementOverrideSheetModel *m
     setObjectName(kPrefix + QStringLiteral("sheet"));
     setWindowTitle(QStringLiteral("Override ") + target.displayLabel);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(440, 460);
+    setFixedSize(DesignTokens::sheetSize(SheetSizeToken::settlementOverride));
     TestRegisteredModifier::attach(this, objectName(), TestControlKind::sheet, {}, controls);
 
     auto *column = new QVBoxLayout(this);
