@@ -183,8 +183,12 @@ QJsonValue executors(const QString &documentText)
 QJsonValue beneficiaries(const QString &documentText)
 {
     // "I give one half of my estate to my niece Anna Example."
+    // The gift runs on over its lines to its full stop, or to the line that starts the next clause
+    // or the date and signing (a full stop misread as a comma leaves it no end of its own).
     static const QRegularExpression gift(
-        loneI() + QStringLiteral("(?i:give)\\s+(?:and\\s+bequeath\\s+)?(?<share>[^.;]+?)\\s+to\\s+(?<value>[^.;]+)"),
+        loneI()
+            + QStringLiteral("(?i:give)\\s+(?:and\\s+bequeath\\s+)?(?<share>[^.;]+?)\\s+to\\s+(?<value>(?:[^.;\\n]|\\n"
+                             "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
     QRegularExpressionMatchIterator matches = gift.globalMatch(documentText);

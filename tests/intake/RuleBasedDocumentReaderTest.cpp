@@ -376,6 +376,31 @@ TEST(RuleBasedDocumentReaderTest, TakesNoValueFromAWordRecognitionDoubtsNorAList
     }
 }
 
+TEST(RuleBasedDocumentReaderTest, AGiftEndsWhereTheDateOrTheNextClauseBegins)
+{
+    // The gift's full stop read as a comma: neither the date nor a witness is a beneficiary.
+    const QStringList texts{
+        QStringLiteral("Last Will and Testament of Alice Quinlan\n| give my estate to my daughter Keith Louise\n"
+                       "Thistlewood absolutely,\nDated 4 February 2021\nSigned by the testator in the presence of "
+                       "Lorraine Quinlan and Trevor Lovejoy who were both present at the same time.\n"),
+        QStringLiteral("I GIVE the whole of my estate to my son Malcolm Thistlewood,\nI APPOINT Trevor Jardine as my "
+                       "executor.\n"),
+    };
+    RuleBasedDocumentReader reader;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const auto record = readRecord(reader, DocumentKind::will, text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        const QJsonArray beneficiaries = record->json().value(QStringLiteral("beneficiaries")).toArray();
+        ASSERT_EQ(beneficiaries.size(), 1);
+        EXPECT_TRUE(beneficiaries.at(0)
+                        .toObject()
+                        .value(QStringLiteral("fullName"))
+                        .toString()
+                        .endsWith(QStringLiteral("Thistlewood")));
+    }
+}
+
 TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabelsAreNotRead)
 {
     const QString names = QStringLiteral("P<AUSSAMPLE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n");
