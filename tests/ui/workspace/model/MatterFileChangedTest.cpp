@@ -138,8 +138,8 @@ TEST_F(MatterFileChangedTest, TheKeysEditedByHandAndTheCalendarsComputedTimeMerg
     theirs.calendar->lastComputedAt = base.calendar->lastComputedAt->addSecs(120);
     const auto outcome = MatterRecordMerge::merge(base, mine, theirs);
     ASSERT_TRUE(outcome.merged) << outcome.conflicts.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(outcome.merged->userEditedKeys, (QSet<QString>{QStringLiteral("a"), QStringLiteral("c"),
-                                                             QStringLiteral("d")}));
+    EXPECT_EQ(outcome.merged->userEditedKeys,
+              (QSet<QString>{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
 }
 
 // The hand-over that lost an edit: this window read the file, another computer saved a change to one
