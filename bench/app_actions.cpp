@@ -9,11 +9,13 @@
 //   palette.key    each key of "smith" typed into the command palette, to idle
 //   matters.open   Go > Matters, to idle
 //   filter.key     each key of "smith" typed into the matters filter, to idle
-//   rebuild        an index rebuild with the matters table showing, to idle
+//   rebuild.table  ten index rebuilds with the matters table showing, each to idle
 //   dashboard      Go > Dashboard, to idle (three returns, each from the matters page)
 //   window         a matter window opened and its Documents tab chosen, to idle
 // Normal mode (the desktop search's index is kept, no control socket):
-//   start, and rebuild with the dashboard showing.
+//   start, and ten rebuilds with the dashboard showing.
+// The process's resident size is reported once the start has settled and after the ten rebuilds
+// (memory a rebuild leaves behind shows there: an index of 50,000 matters is some 40 MiB).
 // Each row gives p50/p95/max of the longest stretch (wall and busy, in ms) and the process's
 // processor time per action (every thread, in seconds, from the action to idle).
 //
@@ -68,6 +70,8 @@ struct ActionSamples
     std::vector<double> wallMs, busyMs, cpuS;
 };
 
+constexpr int kRebuilds = 10;
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -98,6 +102,8 @@ public:
         samples.busyMs.push_back(busyMs);
         samples.cpuS.push_back(cpuS);
     }
+    // The resident size once the work before it is over.
+    void recordResident(const std::string &name) { m_residentMiB[name].push_back(FloorRatio::residentMiB()); }
     void report(benchmark::State &state, const std::string &mode) const
     {
         std::printf("\n%-8s %-8s %-15s %6s | %27s | %27s | %9s\n", "matters", "mode", "action", "n",
@@ -126,11 +132,17 @@ public:
                         work, ratio);
             state.counters[std::string(work) + "_ratio"] = ratio;
         }
+        for (const auto &[name, mib] : m_residentMiB) {
+            std::printf("%-8lld %-8s %-15s resident MiB p50 / max: %.0f / %.0f\n", (long long)state.range(0),
+                        mode.c_str(), name.c_str(), percentile(mib, 0.5), percentile(mib, 1.0));
+            state.counters[name + "_resident_mib"] = percentile(mib, 1.0);
+        }
         std::fflush(stdout);
     }
 
 private:
     std::map<std::string, ActionSamples> m_actions;
+    std::map<std::string, std::vector<double>> m_residentMiB;
 };
 
 ShellApplication::Options options(const QString &matters, bool testMode)
@@ -164,6 +176,7 @@ void start(std::optional<ShellApplication> &shell, Recorder &recorder, const QSt
     recorder.record("start.settled", watchdog.longestStallMs(), watchdog.longestBusyStallMs(),
                     FloorRatio::processCpuSeconds() - cpuBefore);
     recorder.record("start.index", 0, 0, indexCpu);
+    recorder.recordResident("start.settled");
 }
 
 void typeKeys(Recorder &recorder, ControlSocketClient &control, const QString &id, const std::string &action)
@@ -226,7 +239,9 @@ void driveTestMode(Recorder &recorder, ShellApplication &shell)
         });
         if (round == 0) {
             typeKeys(recorder, control, QStringLiteral("matters.filter"), "filter.key");
-            recorder.measure("rebuild.table", [&] { (void)search.buildIndex(); });
+            for (int rebuild = 0; rebuild < kRebuilds; ++rebuild)
+                recorder.measure("rebuild.table", [&] { (void)search.buildIndex(); });
+            recorder.recordResident("after.rebuilds");
         }
         recorder.measure("dashboard", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
     }
@@ -256,7 +271,9 @@ void run(benchmark::State &state, bool testMode)
             if (testMode) {
                 driveTestMode(recorder, *shell);
             } else {
-                recorder.measure("rebuild.dashboard", [&] { (void)shell->services().matterSearch().buildIndex(); });
+                for (int rebuild = 0; rebuild < kRebuilds; ++rebuild)
+                    recorder.measure("rebuild.dashboard", [&] { (void)shell->services().matterSearch().buildIndex(); });
+                recorder.recordResident("after.rebuilds");
             }
             shell->shutdown();
             shell.reset();

@@ -55,6 +55,8 @@ ScanResult scanAndFold(const QString &root, const MatterMetadataSource &source, 
         entry.isFinalised = finalised;
         scan->folded.append(foldedFields(entry));
     }
+    // What reading every folder took in passing is freed by now: it goes back to the system.
+    releaseFreedMemory();
     return scan;
 }
 

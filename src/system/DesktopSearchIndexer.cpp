@@ -1,5 +1,6 @@
 #include "system/DesktopSearchIndexer.h"
 
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/logging/Logger.h"
@@ -98,8 +99,11 @@ SearchableIndexOutcome record(RefreshRun &run, const QString &recordPath, bool f
             UserFacingError{.message = QStringLiteral("The folder could not be made: ") + QFileInfo(recordPath).path(),
                             .recoverySuggestion = {}});
     }
-    return writeFileAtomically(recordPath,
-                               QJsonDocument(QJsonArray::fromStringList(kept)).toJson(QJsonDocument::Compact));
+    SearchableIndexOutcome written =
+        writeFileAtomically(recordPath, QJsonDocument(QJsonArray::fromStringList(kept)).toJson(QJsonDocument::Compact));
+    // The refresh's lists and the store's file, read and written whole, are gone by now.
+    releaseFreedMemory();
+    return written;
 }
 
 SearchableIndexOutcome outcomeOf(const QFuture<SearchableIndexOutcome> &done)

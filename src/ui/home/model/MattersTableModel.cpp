@@ -274,7 +274,7 @@ void MattersTableModel::readIndex()
     continueOnContext(this, prepared, [this, read](const std::shared_ptr<Prepared> &done) {
         Prepared taken = std::move(*done);
         if (read != m_reads) {
-            freeOnWorker(m_work, false, std::move(taken.matters), std::move(taken.folded), std::move(taken.keys));
+            freeOnWorker(m_work, true, std::move(taken.matters), std::move(taken.folded), std::move(taken.keys));
             return;
         }
         apply(std::move(taken));
@@ -303,8 +303,9 @@ void MattersTableModel::apply(Prepared prepared)
 {
     m_reading = false;
     beginResetModel();
-    // The replaced lists may be the last holders of 50,000 entries: they are freed on a worker.
-    freeOnWorker(m_work, false, std::exchange(m_matters, std::move(prepared.matters)),
+    // The replaced lists may be the last holders of 50,000 entries: they are freed on a worker,
+    // which then returns the memory to the system.
+    freeOnWorker(m_work, true, std::exchange(m_matters, std::move(prepared.matters)),
                  std::exchange(m_folded, std::move(prepared.folded)), std::exchange(m_keys, std::move(prepared.keys)));
     m_sorted = std::move(prepared.sorted);
     if (prepared.sortOrder != m_sortOrder) // sorted again meanwhile

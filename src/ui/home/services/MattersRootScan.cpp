@@ -1,6 +1,7 @@
 #include "ui/home/services/MattersRootScan.h"
 
 #include "foundation/concurrency/CancellationToken.h"
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/DirectoryListing.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
@@ -42,6 +43,8 @@ tl::expected<void, QString> scan(const QString &root, const Collector &collect, 
         if (metadata)
             collect(folder, *metadata);
     }
+    // What reading every folder took in passing is freed by now: it goes back to the system.
+    releaseFreedMemory();
     return {};
 }
 
