@@ -183,7 +183,7 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     connect(model, &MattersTableModel::filterChanged, this, &MattersTableView::showEmptyState);
     connect(model, &MattersTableModel::sortOrderChanged, this, &MattersTableView::followSort);
     connect(model, &QAbstractItemModel::modelReset, this, &MattersTableView::restoreSelection);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &MattersTableView::registerRows);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &MattersTableView::restoreSelection);
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &MattersTableView::registerRows);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MattersTableView::rememberSelection);
@@ -320,7 +320,9 @@ void MattersTableView::rememberSelection()
 void MattersTableView::restoreSelection()
 {
     if (m_selected) {
-        if (const std::optional<int> row = m_model->rowOf(*m_selected)) {
+        // A selection whose row was filtered out comes back with it.
+        if (const std::optional<int> row = m_model->rowOf(*m_selected);
+            row && !m_table->selectionModel()->isRowSelected(*row)) {
             const QUuid kept = *m_selected;
             m_table->selectRow(*row);
             m_selected = kept;

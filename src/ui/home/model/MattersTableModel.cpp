@@ -146,22 +146,10 @@ void MattersTableModel::sort(int column, Qt::SortOrder order)
         return;
     m_sortOrder.removeIf([column](const SortKey &kept) { return kept.column == column; });
     m_sortOrder.prepend(key);
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QList<QUuid> ids;
-    ids.reserve(before.size());
-    for (const QModelIndex &index : before)
-        ids.append(m_matters.at(m_visible[size_t(index.row())]).id);
-    sortEntries();
-    refilter();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const std::optional<int> row = rowOf(ids[i]);
-        after.append(row ? index(*row, before[i].column()) : QModelIndex());
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    changeVisibleRows(QAbstractItemModel::VerticalSortHint, [this] {
+        sortEntries();
+        refilter();
+    });
     emit sortOrderChanged();
 }
 
@@ -184,10 +172,10 @@ void MattersTableModel::setFilter(const QString &filter)
         return;
     // A filter that holds the previous one matches only rows that one matched: only those are read.
     const bool narrows = !m_filter.isEmpty() && foldedForSearch(filter).contains(foldedForSearch(m_filter));
-    beginResetModel();
-    m_filter = filter;
-    refilter(narrows ? Within::visible : Within::all);
-    endResetModel();
+    changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint, [&] {
+        m_filter = filter;
+        refilter(narrows ? Within::visible : Within::all);
+    });
     emit filterChanged();
     updateEmptyState();
 }
@@ -196,13 +184,41 @@ void MattersTableModel::setShowFinalised(bool show)
 {
     if (m_showFinalised == show)
         return;
-    beginResetModel();
-    m_showFinalised = show;
-    refilter();
-    endResetModel();
+    changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint, [&] {
+        m_showFinalised = show;
+        refilter();
+    });
     emit showFinalisedChanged();
     updateSummary();
     updateEmptyState();
+}
+
+void MattersTableModel::changeVisibleRows(QAbstractItemModel::LayoutChangeHint hint,
+                                          const std::function<void()> &change)
+{
+    // A change of the layout rather than a reset: a reset would make the view lay out every row
+    // again and drop its selection. The persistent indexes follow their matters (positions in the
+    // index stay as they are); those whose matter is no longer visible become invalid.
+    emit layoutAboutToBeChanged({}, hint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> positions;
+    positions.reserve(size_t(before.size()));
+    for (const QModelIndex &kept : before)
+        positions.push_back(m_visible[size_t(kept.row())]);
+    change();
+    if (!before.isEmpty()) {
+        std::vector<int> rowAt(size_t(m_matters.size()), -1);
+        for (size_t row = 0; row < m_visible.size(); ++row)
+            rowAt[size_t(m_visible[row])] = int(row);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const int row = rowAt[size_t(positions[size_t(i)])];
+            after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, hint);
 }
 
 const MatterSearchResult &MattersTableModel::matterAt(int row) const
@@ -365,18 +381,28 @@ void MattersTableModel::refilter(Within within)
 {
     const QString query = foldedForSearch(m_filter);
     const std::vector<int> &candidates = within == Within::visible ? m_visible : m_sorted;
+    // Each entry is read in index order, the order its texts lie in memory: read in sort order,
+    // nearly every entry of a large index would be fetched from afar, at several times the cost.
+    std::vector<char> shown(size_t(m_matters.size()), 0);
+    for (const int position : candidates)
+        shown[size_t(position)] = 1;
+    static const FoldedTextFields none;
+    for (qsizetype position = 0; position < m_matters.size(); ++position) {
+        char &entry = shown[size_t(position)];
+        if (!entry)
+            continue;
+        if (!m_showFinalised && m_matters.at(position).isFinalised) {
+            entry = 0;
+        } else if (!m_filter.isEmpty()) {
+            const FoldedTextFields &folded = position < m_folded.size() ? m_folded.at(position) : none;
+            entry = folded.anyContains(query, kFilteredFields) ? 1 : 0;
+        }
+    }
     std::vector<int> visible;
     visible.reserve(candidates.size());
-    static const FoldedTextFields none;
     for (const int position : candidates) {
-        if (!m_showFinalised && m_matters.at(position).isFinalised)
-            continue;
-        if (!m_filter.isEmpty()) {
-            const FoldedTextFields &folded = position < m_folded.size() ? m_folded.at(position) : none;
-            if (!folded.anyContains(query, kFilteredFields))
-                continue;
-        }
-        visible.push_back(position);
+        if (shown[size_t(position)])
+            visible.push_back(position);
     }
     m_visible = std::move(visible);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -166,6 +167,8 @@ private:
         visible
     };
     void refilter(Within within = Within::all);
+    // Runs `change` of the visible rows (their set or order) as a change of the layout.
+    void changeVisibleRows(QAbstractItemModel::LayoutChangeHint hint, const std::function<void()> &change);
     void updateSummary();
     void updateEmptyState();
 

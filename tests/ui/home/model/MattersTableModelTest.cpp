@@ -159,12 +159,25 @@ TEST_F(MattersTableModelTest, TypingOnNarrowsAndEveryOtherChangeWidensAgain)
         {QStringLiteral("smith"), false, {QStringLiteral("2025-0001")}},
         {QString(), false, {QStringLiteral("2025-0004"), QStringLiteral("2025-0002"), QStringLiteral("2025-0001")}},
     };
+    // The rows change in place, never by a reset: an index held on a row (a selection) follows its
+    // matter, and is let go when its matter is filtered out.
+    const QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    const QString followed = QStringLiteral("2025-0002");
     for (const Step &step : steps) {
         SCOPED_TRACE(step.filter.toStdString() + (step.showFinalised ? " with finalised" : ""));
+        const qsizetype before = column().indexOf(followed);
+        const QPersistentModelIndex held = before < 0 ? QModelIndex() : model().index(int(before), 1);
         model().setShowFinalised(step.showFinalised);
         model().setFilter(step.filter);
         EXPECT_EQ(column(), step.numbers);
+        if (before >= 0) {
+            const qsizetype after = step.numbers.indexOf(followed);
+            EXPECT_EQ(held.row(), int(after));
+            EXPECT_EQ(held.isValid(), after >= 0);
+            EXPECT_EQ(held.column(), after >= 0 ? 1 : -1);
+        }
     }
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(MattersTableModelTest, FinalisedMattersShowOnlyWhenAskedAndTheSummaryCountsTheWholeIndex)
