@@ -89,7 +89,7 @@ CalendarDateChip::CalendarDateChip(CalendarDateChipModel *model, const QString &
                                    TestControlRegistry *registry, QWidget *parent)
     : QWidget(parent), m_model(model), m_chip(new ChipButton(model, this)), m_popover(new QFrame(this, Qt::Popup)),
       m_typed(new QLineEdit(m_popover)), m_rejection(new QLabel(m_popover)), m_calendar(new QCalendarWidget(m_popover)),
-      m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accent, m_popover)),
+      m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accentText, m_popover)),
       m_clear(
           plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
 {

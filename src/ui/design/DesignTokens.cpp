@@ -49,6 +49,9 @@ QColor raisedTo(const QColor &color, const QColor &target, std::initializer_list
     return raised;
 }
 
+// The strongest tint of the accent words in the accent colour are written on (a chip, a selected row).
+constexpr double kAccentTint = 0.2;
+
 struct FixedColor
 {
     ColorToken token;
@@ -130,6 +133,17 @@ QColor color(ColorToken token, ColorScheme scheme, const QPalette &palette)
         break;
     case ColorToken::accent:
         return palette.color(QPalette::Highlight);
+    case ColorToken::accentText: {
+        // The accent is also the fill white words are written on, too dark in the dark scheme for words
+        // of its own colour on a card: those are lightened towards the text colour until they read.
+        const QColor accent = palette.color(QPalette::Highlight);
+        const QColor base = palette.color(QPalette::Base);
+        const QColor tint = QColor::fromRgbF(base.redF() + (accent.redF() - base.redF()) * kAccentTint,
+                                             base.greenF() + (accent.greenF() - base.greenF()) * kAccentTint,
+                                             base.blueF() + (accent.blueF() - base.blueF()) * kAccentTint);
+        return raisedTo(accent, palette.color(QPalette::WindowText), {palette.color(QPalette::Window), base, tint},
+                        4.5);
+    }
     case ColorToken::primary:
         return palette.color(QPalette::WindowText);
     case ColorToken::secondary:

@@ -18,6 +18,7 @@ enum class ColorToken {
     canvasBackground, // background of whole windows and sheets
     ink,              // stroke and letters of the logo mark
     accent,
+    accentText, // the accent as the colour of words: 4.5:1 on the window, a card and a tint of the accent
     primary,
     secondary,
     controlBackground,

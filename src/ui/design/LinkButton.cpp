@@ -11,6 +11,6 @@ QPushButton *linkButton(const QString &text, TypeToken type, QWidget *parent)
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(DesignTokens::font(type, button->font()));
-    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accentText));
     return button;
 }

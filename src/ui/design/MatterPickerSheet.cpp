@@ -308,7 +308,7 @@ QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)
     QFont mono = caption(this);
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("monospace"));
-    auto *numberLabel = tintedLabel(number, mono, DesignTokens::color(ColorToken::accent), row);
+    auto *numberLabel = tintedLabel(number, mono, DesignTokens::color(ColorToken::accentText), row);
     numberLabel->setObjectName(QStringLiteral("number"));
     face->addWidget(numberLabel);
     if (!client.isEmpty()) {

@@ -24,12 +24,13 @@ struct ForegroundRole
 };
 
 // The tokens a colour is matched against, in order: the text colours before the fixed colours they
-// can equal (primary text is black in a light palette), white before the light control background.
+// can equal (primary text is black in a light palette), the accent's words before the accent they equal
+// in a light palette, white before the light control background.
 constexpr ColorToken kMatchOrder[] = {
-    ColorToken::primary,           ColorToken::secondary,       ColorToken::accent,    ColorToken::systemBlue,
-    ColorToken::systemGreen,       ColorToken::systemOrange,    ColorToken::systemRed, ColorToken::systemPurple,
-    ColorToken::systemYellow,      ColorToken::white,           ColorToken::black,     ColorToken::ink,
-    ColorToken::controlBackground, ColorToken::canvasBackground};
+    ColorToken::primary,      ColorToken::secondary,         ColorToken::accentText,      ColorToken::accent,
+    ColorToken::systemBlue,   ColorToken::systemGreen,       ColorToken::systemOrange,    ColorToken::systemRed,
+    ColorToken::systemPurple, ColorToken::systemYellow,      ColorToken::white,           ColorToken::black,
+    ColorToken::ink,          ColorToken::controlBackground, ColorToken::canvasBackground};
 
 // The palette `widget`'s tokens resolve in: its window's, which the application sets to the palette
 // of the colour scheme (the application's own while the widget has no window yet).

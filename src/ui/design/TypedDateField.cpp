@@ -21,7 +21,7 @@ TypedDateField::TypedDateField(TypedDateFieldModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_edit(new QLineEdit), m_calendarButton(new QToolButton), m_container(nullptr),
       m_rejection(new QLabel(TypedDateFieldModel::kRejectionMessage, this)), m_popover(new QFrame(this, Qt::Popup)),
       m_calendar(new QCalendarWidget(m_popover)),
-      m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accent, m_popover)),
+      m_today(plainSymbolButton(QStringLiteral("Today"), QStringLiteral("scope"), ColorToken::accentText, m_popover)),
       m_clear(
           plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::secondary, m_popover))
 {

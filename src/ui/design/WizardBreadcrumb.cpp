@@ -37,7 +37,7 @@ WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, c
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(QStringLiteral("Return to ") + module);
-        TextStyles::setForeground(link, DesignTokens::color(ColorToken::accent));
+        TextStyles::setForeground(link, DesignTokens::color(ColorToken::accentText));
         connect(link, &QPushButton::clicked, this, [action = std::move(onModuleTap)] { action(); });
         m_moduleCrumb = link;
     } else {

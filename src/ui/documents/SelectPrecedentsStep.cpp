@@ -48,7 +48,7 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     titleRow->addWidget(new TintedLabel(QStringLiteral("Select Documents to Generate"), TypeToken::headline,
                                         ColorToken::primary, this));
     titleRow->addStretch(1);
-    m_badge = new TintedLabel(QString(), TypeToken::subheadline, ColorToken::accent, this);
+    m_badge = new TintedLabel(QString(), TypeToken::subheadline, ColorToken::accentText, this);
     m_badge->setObjectName(QStringLiteral("new_document.selected_count"));
     m_badge->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space050));
     m_badge->setAutoFillBackground(true);

@@ -310,7 +310,7 @@ QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         first->addWidget(DashboardParts::label(matter->matterNumber,
                                                DashboardParts::monospacedFont(TypeToken::callout, font()),
-                                               DashboardParts::Ink{ColorToken::accent}, row));
+                                               DashboardParts::Ink{ColorToken::accentText}, row));
         if (!matter->clientNames.isEmpty()) {
             QLabel *clients =
                 DashboardParts::label(matter->clientNames, title, DashboardParts::Ink{ColorToken::primary}, row);

@@ -491,7 +491,7 @@ QWidget *CriticalDatesCard::makeAnchorDateButton(const CalendarEntry &entry, QWi
         button->setAccessibleName(QStringLiteral("Set date for ") + label);
     }
     button->setFont(DesignTokens::font(TypeToken::caption, font()));
-    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(button, DesignTokens::color(ColorToken::accentText));
     button->setAccessibleDescription(QStringLiteral("Opens a date picker to enter the anchor date for this matter"));
     m_anchorButtons.insert(key, button);
     connect(button, &QToolButton::clicked, &m_model, [model = &m_model, key] { model->toggleAnchorPicker(key); });

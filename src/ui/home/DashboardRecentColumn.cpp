@@ -361,7 +361,7 @@ QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &s
     line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     const QColor secondary = DesignTokens::color(ColorToken::secondary);
     line->addWidget(plainLabel(summary.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
-                               DesignTokens::color(ColorToken::accent), row));
+                               DesignTokens::color(ColorToken::accentText), row));
     const QString title = stripMatterNumberPrefix(summary.description, summary.matterNumber);
     auto *titleLabel = new RecentColumnLabel(title, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
                                              DesignTokens::color(ColorToken::primary), row);
@@ -406,7 +406,7 @@ QWidget *DashboardRecentColumn::makeEmptyState(QWidget *parent)
     line->addWidget(DashboardParts::symbol(QStringLiteral("plus.circle.fill"), ColorToken::accent, button));
     line->addWidget(plainLabel(QString::fromUtf8(kCreateFirst),
                                DesignTokens::font(TypeToken::caption, font(), QFont::Medium),
-                               DesignTokens::color(ColorToken::accent), button));
+                               DesignTokens::color(ColorToken::accentText), button));
     line->addStretch(1);
     button->setToolTip(QStringLiteral("Open the New Matter wizard"));
     button->setAccessibleName(QStringLiteral("Create your first matter"));
@@ -443,7 +443,7 @@ RecentMatterRow::RecentMatterRow(DashboardRecentColumn &column, const RecentMatt
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     label->addWidget(plainLabel(matter.matterNumber, DashboardParts::monospacedFont(TypeToken::caption, font()),
-                                DesignTokens::color(ColorToken::accent), open));
+                                DesignTokens::color(ColorToken::accentText), open));
     if (!matter.clientName.isEmpty()) {
         auto *client =
             new RecentColumnLabel(matter.clientName, DesignTokens::font(TypeToken::caption, font(), QFont::Medium),

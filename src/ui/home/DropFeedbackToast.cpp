@@ -58,7 +58,7 @@ DropFeedbackToast::DropFeedbackToast(DropFilingFeedback &feedback, const MotionP
     TextStyles::followForeground(m_text, ColorToken::primary);
     line->addWidget(m_text, 1);
     m_undo->setFont(DesignTokens::font(TypeToken::subheadline, font(), QFont::DemiBold));
-    TextStyles::followForeground(m_undo, ColorToken::accent);
+    TextStyles::followForeground(m_undo, ColorToken::accentText);
     m_undo->setToolTip(QStringLiteral("Move the filed copy to the Trash"));
     line->addWidget(m_undo);
     auto *shadow = new QGraphicsDropShadowEffect(this);

@@ -252,7 +252,7 @@ void HomeSearchBlock::rebuild()
         first->setSpacing(DesignTokens::spacing(SpaceToken::space100));
         const QFont mono = DashboardParts::monospacedFont(TypeToken::caption, font());
         first->addWidget(
-            DashboardParts::label(result.matterNumber, mono, DashboardParts::Ink{ColorToken::accent}, row));
+            DashboardParts::label(result.matterNumber, mono, DashboardParts::Ink{ColorToken::accentText}, row));
         if (!result.clientNames.isEmpty())
             first->addWidget(DashboardParts::label(result.clientNames,
                                                    DesignTokens::font(TypeToken::body, font(), QFont::Medium),

@@ -166,7 +166,7 @@ QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool exp
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     number->setFont(mono);
-    TextStyles::setForeground(number, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(number, DesignTokens::color(ColorToken::accentText));
     number->setToolTip(QStringLiteral("Open ") + group.matterTitle);
     connect(number, &QToolButton::clicked, this, [this, matter = group.matterNumber] { m_openMatter(matter); });
     line->addWidget(number);

@@ -32,7 +32,7 @@ void MattersTableDelegate::initStyleOption(QStyleOptionViewItem *option, const Q
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPointSizeF(option->font.pointSizeF());
         option->font = fixed;
-        text = DesignTokens::color(ColorToken::accent);
+        text = DesignTokens::color(ColorToken::accentText);
         break;
     }
     case MattersTableModel::clientColumn:

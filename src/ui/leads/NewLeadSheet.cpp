@@ -167,7 +167,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     open->setFlat(true);
     open->setFont(caption);
     open->setCursor(Qt::PointingHandCursor);
-    TextStyles::setForeground(open, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(open, DesignTokens::color(ColorToken::accentText));
     connect(open, &QPushButton::clicked, this, [this] {
         if (m_model->duplicateMatch() && m_seams.inspectLead)
             m_seams.inspectLead(*m_model->duplicateMatch(), this);

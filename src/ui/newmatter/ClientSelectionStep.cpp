@@ -109,7 +109,7 @@ void ClientSelectionStep::showNotion(bool configured)
                                                      "Notion in Preferences to sync clients."),
                                       TypeToken::caption, ColorToken::secondary, notice, true));
         auto *joint = label(QStringLiteral("You can add multiple clients for joint matters (e.g., couples)"),
-                            TypeToken::caption, ColorToken::accent, notice, true);
+                            TypeToken::caption, ColorToken::accentText, notice, true);
         noticeColumn->addWidget(joint);
         // Wrapped lines take the height they need at the notice's width.
         const auto fit = [this, joint, notice, noticeColumn] {

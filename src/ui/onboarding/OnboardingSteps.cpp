@@ -169,7 +169,7 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     m_importOther->setFlat(true);
     m_importOther->setAutoDefault(false);
     m_importOther->setFont(DesignTokens::font(TypeToken::caption, m_importOther->font()));
-    TextStyles::followForeground(m_importOther, ColorToken::accent);
+    TextStyles::followForeground(m_importOther, ColorToken::accentText);
     m_importOther->setCursor(Qt::PointingHandCursor);
     card->addWidget(m_importOther, 0, Qt::AlignHCenter);
     m_error = centred(caption({}, m_card, ColorToken::systemRed));
@@ -389,7 +389,7 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
     QLabel *exampleTitle = caption(QStringLiteral("Example:"), content);
     exampleTitle->setWordWrap(false);
     example->addWidget(exampleTitle);
-    m_example = caption({}, content, ColorToken::accent);
+    m_example = caption({}, content, ColorToken::accentText);
     m_example->setFont(mono);
     example->addWidget(m_example, 1);
     numbering->addLayout(example);
@@ -430,7 +430,7 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
                                              "{clientNames}, {matterName} \u2014 plus any matter field key, e.g. "
                                              "{matter.re_line}"),
                               content));
-    m_preview = caption({}, content, ColorToken::accent);
+    m_preview = caption({}, content, ColorToken::accentText);
     m_preview->setObjectName(QStringLiteral("onboarding.folder_preview"));
     m_preview->setFont(mono);
     const QColor tint = DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent), 0.1);

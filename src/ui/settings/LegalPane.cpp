@@ -139,7 +139,7 @@ QWidget *LegalPane::buildLicences()
         source->setAutoDefault(false);
         source->setCursor(Qt::PointingHandCursor);
         source->setFont(DesignTokens::font(TypeToken::caption, source->font()));
-        TextStyles::followForeground(source, ColorToken::accent);
+        TextStyles::followForeground(source, ColorToken::accentText);
         source->setToolTip(card.url);
         source->setAccessibleName(QStringLiteral("Source of ") + card.name);
         const QUrl url(card.url, QUrl::StrictMode);

@@ -134,7 +134,7 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     exampleLine->addWidget(SettingsForm::caption(QStringLiteral("Example:"), example), 0);
     m_example = plainLabel({}, example);
     m_example->setFont(DesignTokens::monospacedFont(TypeToken::caption, font()));
-    TextStyles::setForeground(m_example, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(m_example, DesignTokens::color(ColorToken::accentText));
     exampleLine->addWidget(m_example);
     exampleLine->addStretch();
     form.addWidget(example);
@@ -243,7 +243,7 @@ void MattersPane::buildNaming(SettingsForm &form, const ScreenContext &screen)
     m_preview = plainLabel({}, strip);
     m_preview->setWordWrap(true);
     m_preview->setFont(DesignTokens::monospacedFont(TypeToken::caption, font()));
-    TextStyles::setForeground(m_preview, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(m_preview, DesignTokens::color(ColorToken::accentText));
     TestRegisteredModifier::attach(m_preview, QLatin1String(kPreviewId), TestControlKind::button, {}, &screen.controls);
     previewLine->addWidget(m_preview, 1);
     naming->layout()->addWidget(strip);

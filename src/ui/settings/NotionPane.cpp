@@ -121,7 +121,7 @@ void NotionPane::buildAuthentication(const ScreenContext &screen)
 
     m_unsaved =
         SettingsForm::caption(QStringLiteral("This token isn't saved yet \u2014 click Save Token to store it."), box);
-    TextStyles::setForeground(m_unsaved, DesignTokens::color(ColorToken::accent));
+    TextStyles::setForeground(m_unsaved, DesignTokens::color(ColorToken::accentText));
     box->layout()->addWidget(m_unsaved);
 
     QHBoxLayout *actions = SettingsForm::line(SpaceToken::space150);

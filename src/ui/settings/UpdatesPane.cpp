@@ -39,7 +39,7 @@ ColorToken toneColor(UpdatesPaneModel::Status::Tone tone)
     case UpdatesPaneModel::Status::Tone::success:
         return ColorToken::systemGreen;
     case UpdatesPaneModel::Status::Tone::accent:
-        return ColorToken::accent;
+        return ColorToken::accentText;
     case UpdatesPaneModel::Status::Tone::warning:
         return ColorToken::systemOrange;
     case UpdatesPaneModel::Status::Tone::secondary:

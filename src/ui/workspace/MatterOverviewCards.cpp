@@ -79,13 +79,13 @@ PhaseLook phaseLook(InstitutionPhase phase)
     case InstitutionPhase::toNotify:
         return {QStringLiteral("circle"), ColorToken::secondary};
     case InstitutionPhase::awaitingResponse:
-        return {QStringLiteral("paperplane.fill"), ColorToken::accent};
+        return {QStringLiteral("paperplane.fill"), ColorToken::accentText};
     case InstitutionPhase::awaitingGrant:
-        return {QStringLiteral("clock.fill"), ColorToken::accent};
+        return {QStringLiteral("clock.fill"), ColorToken::accentText};
     case InstitutionPhase::readyForGrant:
         return {QStringLiteral("doc.text.fill"), ColorToken::systemOrange};
     case InstitutionPhase::awaitingFunds:
-        return {QStringLiteral("banknote"), ColorToken::accent};
+        return {QStringLiteral("banknote"), ColorToken::accentText};
     case InstitutionPhase::complete:
         break;
     }
@@ -330,7 +330,7 @@ QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen,
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setFont(DesignTokens::font(TypeToken::caption, card->font()));
-        TextStyles::setForeground(link, tokenColor(card, ColorToken::accent));
+        TextStyles::setForeground(link, tokenColor(card, ColorToken::accentText));
         link->setEnabled(!matter.isReadOnly());
         link->setToolTip(matter.isReadOnly() ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
                                              : QStringLiteral("Create the Notion register entry for this matter"));

@@ -59,7 +59,7 @@ QPushButton *addLinkButton(const QString &text, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(DesignTokens::font(TypeToken::caption, parent->font()));
-    TextStyles::setForeground(button, tokenColor(parent, ColorToken::accent));
+    TextStyles::setForeground(button, tokenColor(parent, ColorToken::accentText));
     return button;
 }
 

@@ -133,7 +133,7 @@ QWidget *card(MatterViewModel &matter, const ScreenContext &screen, QWidget *par
     viewAll->setFlat(true);
     viewAll->setCursor(Qt::PointingHandCursor);
     viewAll->setFont(DesignTokens::font(TypeToken::caption, card->font()));
-    TextStyles::setForeground(viewAll, tokenColor(card, ColorToken::accent));
+    TextStyles::setForeground(viewAll, tokenColor(card, ColorToken::accentText));
     QPointer<MatterViewModel> model(&matter);
     const auto showAll = [model] {
         if (model && model->selectedSection() != MatterSection::documents)

@@ -382,7 +382,7 @@ void SharedNoteCard::showBanner()
         const int extent = QFontInfo(retry->font()).pixelSize();
         retry->setIcon(QIcon(SymbolIcons::tintedPixmap(QStringLiteral("arrow.clockwise"), extent,
                                                        tokenColor(this, ColorToken::accent), devicePixelRatioF())));
-        TextStyles::setForeground(retry, tokenColor(this, ColorToken::accent));
+        TextStyles::setForeground(retry, tokenColor(this, ColorToken::accentText));
         connect(retry, &QPushButton::clicked, this, [note] { note->retry(); });
         TestRegisteredModifier::attach(
             retry, QStringLiteral("matter.overview.shared_note.retry"), TestControlKind::button,
@@ -417,7 +417,7 @@ void SharedNoteCard::showNote()
         m_readingText->setFont(noteFont(m_reading));
         TextStyles::setForeground(m_readingText, tokenColor(this, ColorToken::primary));
         m_readingText->setText(
-            SharedNoteCardModel::readingHtml(note.segments(), note.devoz(), tokenColor(this, ColorToken::accent)));
+            SharedNoteCardModel::readingHtml(note.segments(), note.devoz(), tokenColor(this, ColorToken::accentText)));
     }
     m_reading->setAccessibleName(m_model->noteAccessibleName());
     if (m_editor->toPlainText() != note.devoz()) {

@@ -95,6 +95,14 @@ TEST(ContrastTest, DarkPaletteSetsEveryRoleWithReadableText)
             EXPECT_GE(contrast(palette.color(QPalette::Active, QPalette::WindowText), ground), 4.5);
             EXPECT_GE(contrast(over(DesignTokens::color(ColorToken::secondary, scheme, palette), ground), ground), 4.5);
         }
+        // Words in the accent colour, on the window, on a card and on a tint of the accent (a chip, a
+        // chosen row); the accent itself stays the fill it was.
+        const QColor base = palette.color(QPalette::Active, QPalette::Base);
+        const QColor tint =
+            over(DesignTokens::withOpacity(DesignTokens::color(ColorToken::accent, scheme, palette), 0.2), base);
+        for (const QColor &ground : {palette.color(QPalette::Active, QPalette::Window), base, tint})
+            EXPECT_GE(contrast(DesignTokens::color(ColorToken::accentText, scheme, palette), ground), 4.5);
+        EXPECT_EQ(DesignTokens::color(ColorToken::accent, scheme, palette), palette.color(QPalette::Highlight));
         if (scheme == ColorScheme::dark) {
             for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 EXPECT_GE(contrast(palette.color(QPalette::Disabled, text), palette.color(QPalette::Window)), 3.0);

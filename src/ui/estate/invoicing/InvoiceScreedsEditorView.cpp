@@ -217,8 +217,8 @@ QWidget *InvoiceScreedsEditorView::makeListColumn(QWidget *parent)
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     column->addLayout(m_rowsLayout);
-    QPushButton *add =
-        plainSymbolButton(QStringLiteral("Add matter type"), QStringLiteral("plus.circle"), ColorToken::accent, list);
+    QPushButton *add = plainSymbolButton(QStringLiteral("Add matter type"), QStringLiteral("plus.circle"),
+                                         ColorToken::accentText, list);
     TestRegisteredModifier::attach(
         add, QStringLiteral("invoice_screeds.add"), TestControlKind::button, [add] { add->click(); },
         &m_screen.controls);
@@ -387,7 +387,7 @@ void InvoiceScreedsEditorView::refreshRows()
         label->setSpacing(DesignTokens::spacing(SpaceToken::space075));
         auto *name = new QLabel(entry.displayName(), row);
         name->setObjectName(QStringLiteral("name"));
-        TextStyles::followForeground(name, selected ? ColorToken::accent : ColorToken::primary);
+        TextStyles::followForeground(name, selected ? ColorToken::accentText : ColorToken::primary);
         label->addWidget(name, 1);
         const QString issue = m_model.validationIssues().value(entry.id);
         const QString shadow = m_model.shadowingWarnings().value(entry.id);

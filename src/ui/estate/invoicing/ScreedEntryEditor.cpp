@@ -176,7 +176,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     m_feeRows->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     fees->addLayout(m_feeRows);
     QPushButton *addLine =
-        plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accent, this);
+        plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
     connect(addLine, &QPushButton::clicked, this,
             [this] { edit([](EditableScreed &entry) { entry.itemisedFeeDefaults.append(EditableFeeLine{}); }); });
     fees->addWidget(addLine, 0, Qt::AlignLeft);
@@ -184,8 +184,8 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     QVBoxLayout *disbursements = group(column, QStringLiteral("Standard disbursements"), this);
     m_disbursementRows->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     disbursements->addLayout(m_disbursementRows);
-    QPushButton *addDisbursement =
-        plainSymbolButton(QStringLiteral("Add disbursement"), QStringLiteral("plus.circle"), ColorToken::accent, this);
+    QPushButton *addDisbursement = plainSymbolButton(QStringLiteral("Add disbursement"), QStringLiteral("plus.circle"),
+                                                     ColorToken::accentText, this);
     connect(addDisbursement, &QPushButton::clicked, this, [this] {
         edit([](EditableScreed &entry) {
             EditableDisbursement added;

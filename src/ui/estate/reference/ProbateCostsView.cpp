@@ -154,7 +154,7 @@ void ProbateCostsView::rebuildResult()
     auto *total = new MoneyTotal(u"Total"_s, quote->total.amount, totalRow);
     registerControl(total->amountLabel(), u"probate_costs.total"_s, TestControlKind::action, m_screen.controls);
     line->addWidget(total, 1);
-    auto *copy = new CopyButton(u"Copy total"_s, ColorToken::accent, totalRow);
+    auto *copy = new CopyButton(u"Copy total"_s, ColorToken::accentText, totalRow);
     copy->setCopied(m_copied->isSet());
     const QString totalText = formatMoney(quote->total.amount);
     const auto copyTotal = [flag = m_copied, totalText] { flag->copy(totalText); };

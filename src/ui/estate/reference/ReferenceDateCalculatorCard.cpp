@@ -146,7 +146,7 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     m_result = resultText(panel);
     registerControl(m_result, u"date_calculator.result"_s, TestControlKind::action, screen.controls);
     resultRow->addWidget(m_result);
-    m_copy = new CopyButton(u"Copy date"_s, ColorToken::accent, panel);
+    m_copy = new CopyButton(u"Copy date"_s, ColorToken::accentText, panel);
     const auto copy = [this] { m_copied->copy(m_result->text()); };
     registerControl(m_copy, u"date_calculator.copy"_s, TestControlKind::button, screen.controls, copy);
     connect(m_copy, &QToolButton::clicked, this, copy);

@@ -73,7 +73,7 @@ void WorkflowTabButton::refresh()
         FormRules::stageSymbol(m_stage), extent,
         DesignTokens::color(tint, DesignTokens::schemeOf(palette()), palette()), devicePixelRatioF()));
     m_title->setFont(DesignTokens::font(TypeToken::callout, font(), m_selected ? QFont::DemiBold : QFont::Medium));
-    FieldDecorations::tint(m_title, m_selected ? ColorToken::accent : ColorToken::primary);
+    FieldDecorations::tint(m_title, m_selected ? ColorToken::accentText : ColorToken::primary);
     m_circle->setCounts(m_completion.completed, m_completion.total);
     m_circle->setVisible(m_completion.total >= 1);
     setAccessibleName(text() + (m_selected ? QStringLiteral(", selected") : QString()));

@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
@@ -35,7 +36,8 @@ using Button = InstitutionDetailModel::Button;
 using InstitutionWidgetParts::text;
 
 constexpr int kLogoSize = 48;
-constexpr int kLabelColumn = 130;
+// The labels of the contact rows, which share one column as wide as the widest of them.
+constexpr const char *kRowLabels[] = {"Estates Department", "Email", "Phone", "Postal Address", "Processing Time"};
 constexpr int kColumnWidth = 640;
 constexpr int kKindWidth = 140;
 constexpr int kValueWidth = 140;
@@ -76,7 +78,10 @@ QHBoxLayout *row(int spacing)
 QLabel *rowLabel(const QString &label, QWidget *parent)
 {
     QLabel *made = text(label, TypeToken::subheadline, parent, ColorToken::secondary);
-    made->setFixedWidth(kLabelColumn);
+    int column = 0;
+    for (const char *shown : kRowLabels)
+        column = std::max(column, made->fontMetrics().horizontalAdvance(QLatin1String(shown)));
+    made->setFixedWidth(column + space(SpaceToken::space100));
     made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return made;
 }
@@ -126,7 +131,9 @@ InstitutionDetailView::InstitutionDetailView(InstitutionDetailModel &model, cons
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than the cards' least width (the matter window at its smallest with the inspector open),
+    // the cards scroll sideways.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_stack->addWidget(m_scroll);
 
     InstitutionsTabModel &tab = m_model.tab();
@@ -304,7 +311,15 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
                 return;
             QHBoxLayout *line = row(space(SpaceToken::space100));
             line->addWidget(rowLabel(label, card), 0, Qt::AlignTop);
-            QLabel *shown = text(*value, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true);
+            // An address or a department wraps; an e-mail address or a phone number, one word, ends in an
+            // ellipsis where it does not fit, the whole of it in its tooltip and behind its copy button.
+            QLabel *shown = nullptr;
+            if (copyLabel.isEmpty()) {
+                shown = text(*value, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true);
+            } else {
+                shown = new ElidedLabel(*value, card);
+                shown->setFont(DesignTokens::font(TypeToken::subheadline, card->font()));
+            }
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
             line->addWidget(shown, 1, Qt::AlignTop);
             if (!copyLabel.isEmpty()) {

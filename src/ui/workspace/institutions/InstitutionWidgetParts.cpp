@@ -128,13 +128,13 @@ PhaseLook phaseLook(InstitutionPhase phase)
     case InstitutionPhase::toNotify:
         return {"circle", "To Notify", "Generate Notice", ColorToken::secondary};
     case InstitutionPhase::awaitingResponse:
-        return {"paperplane.fill", "Awaiting Response", "Record Response", ColorToken::accent};
+        return {"paperplane.fill", "Awaiting Response", "Record Response", ColorToken::accentText};
     case InstitutionPhase::awaitingGrant:
-        return {"clock.fill", "Awaiting Grant", "Awaiting Grant", ColorToken::accent};
+        return {"clock.fill", "Awaiting Grant", "Awaiting Grant", ColorToken::accentText};
     case InstitutionPhase::readyForGrant:
         return {"doc.text.fill", "Ready for Grant", "Generate Grant Letter", ColorToken::systemOrange};
     case InstitutionPhase::awaitingFunds:
-        return {"banknote", "Awaiting Funds", "Record Funds", ColorToken::accent};
+        return {"banknote", "Awaiting Funds", "Record Funds", ColorToken::accentText};
     case InstitutionPhase::complete:
         return {"checkmark.circle.fill", "Complete", "Done", ColorToken::systemGreen};
     }

@@ -52,7 +52,7 @@ InvoiceLineSection::InvoiceLineSection(const QString &title, const QString &addI
     titleRow->addWidget(new SectionHeader(title, QString(), this));
     titleRow->addStretch();
     QPushButton *add =
-        plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accent, this);
+        plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
     add->setAccessibleName(QStringLiteral("Add line to ") + title);
     TestRegisteredModifier::attach(
         add, addId, TestControlKind::button, [add] { add->click(); }, &controls);

@@ -143,7 +143,7 @@ MatterInvoicesSection::MatterInvoicesSection(const Services &services, const Scr
     m_editable << m_fees << m_disbursements << m_totals;
 
     auto *editWording = plainSymbolButton(QStringLiteral("Edit firm wording…"), QStringLiteral("building.2"),
-                                          ColorToken::accent, columnWidget);
+                                          ColorToken::accentText, columnWidget);
     m_warningCard = makeMessageCard(m_warningText, editWording);
     connect(editWording, &QPushButton::clicked, this, &MatterInvoicesSection::showWordingEditor);
     column->addWidget(m_warningCard);
@@ -294,7 +294,7 @@ QWidget *MatterInvoicesSection::makeHeader()
     second->addStretch();
 
     QPushButton *editWording = plainSymbolButton(QStringLiteral("Edit firm wording…"), QStringLiteral("text.quote"),
-                                                 ColorToken::accent, header);
+                                                 ColorToken::accentText, header);
     editWording->setFont(DesignTokens::font(TypeToken::callout, editWording->font()));
     editWording->setToolTip(
         QStringLiteral("Edit the firm-wide invoice wording these bills seed from (Reference → Invoice Screeds)"));

@@ -156,7 +156,7 @@ QPushButton *SettlementControls::linkButton(const QString &title, const QString 
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
-    tintText(button, ColorToken::accent);
+    tintText(button, ColorToken::accentText);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     QObject::connect(button, &QPushButton::clicked, button, clicked);
     TestRegisteredModifier::attach(button, id, TestControlKind::button, std::move(clicked), &controls);

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,36 @@ TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditing
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.edit_contact_details")));
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.save_contact_details")));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.resync_catalog")));
+}
+
+TEST_F(MatterInstitutionsSectionTest, TheDetailFitsBesideTheListWithTheInspectorOpenAndScrollsSidewaysWhenNarrower)
+{
+    MatterInstitution fund = unsent(QStringLiteral("Wattle Superannuation Fund"));
+    fund.type = InstitutionType::superFund;
+    fund.estatesDepartment = QStringLiteral("Death Benefits");
+    fund.estatesEmail = QStringLiteral("deathbenefits@wattlesuper.example");
+    fund.postalAddress = QStringLiteral("GPO Box 4410, Sydney NSW 2001");
+    MatterInstitutionsSection &tab = show({fund});
+    controls.entry(QStringLiteral("matter.institutions.row.%1").arg(fund.id.toString(QUuid::WithoutBraces)))->invoke();
+    ASSERT_TRUE(tab.detailPane()->content());
+    const auto *scroll = tab.detailPane()->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    // The tab's width in a 1280-pixel matter window with the critical dates beside it.
+    tab.resize(710, 600);
+    settle();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QLabel *label : tab.detailPane()->content()->findChildren<QLabel *>())
+            texts << label->text() + QLatin1Char('|') + label->toolTip();
+        return texts.join(QLatin1Char('\n'));
+    };
+    // The address ends in an ellipsis; the whole of it is the tooltip.
+    EXPECT_TRUE(shown().contains(QStringLiteral("\u2026|deathbenefits@wattlesuper.example"))) << shown().toStdString();
+    // Narrower than the cards' least width, they scroll sideways rather than being cut.
+    tab.resize(560, 600);
+    settle();
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterTheWorkflowIsDisabledButThePortal)

@@ -83,7 +83,7 @@ void registerDatesAndMoneyPage(DesignGallery &gallery)
             420);
         page.addState(
             QStringLiteral("Today"),
-            plainSymbolButton(QStringLiteral("Today"), QStringLiteral("calendar"), ColorToken::accent, nullptr));
+            plainSymbolButton(QStringLiteral("Today"), QStringLiteral("calendar"), ColorToken::accentText, nullptr));
         page.addState(
             QStringLiteral("Clear"),
             plainSymbolButton(QStringLiteral("Clear"), QStringLiteral("xmark.circle"), ColorToken::systemRed, nullptr));
