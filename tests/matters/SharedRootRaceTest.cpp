@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,37 +82,52 @@ void SharedRootRaceTest::twoProcessesTakeOneLockAtOnce(Machines machines)
     // Two users (two lock files), and one user twice (one shared file name).
     const QList<QStringList> pairs{{QStringLiteral("alice"), QStringLiteral("bob")},
                                    {QStringLiteral("alice"), QStringLiteral("alice")}};
+    // Trials on matter folders of their own run side by side, this many at a time: each waits out
+    // the lock's settle delay, which one after another would add up to a second a trial.
+    constexpr int kTrialsAtOnce = 10;
     const int count = trials(10);
     const QString root = makeFolder(path(QStringLiteral("Matters")));
     QStringList faults; // one line per trial that did not end with exactly one holder
-    for (int trial = 0; trial < count; ++trial) {
-        const QStringList users = pairs.at(trial % pairs.size());
-        const QString matter =
-            makeFolder(QDir(root).filePath(QStringLiteral("2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
-        auto helpers = start(
-            {{QStringLiteral("lock"), root, matter, users.at(0)}, {QStringLiteral("lock"), root, matter, users.at(1)}},
-            machines);
-        const QStringList answers{firstLine(*helpers.at(0)), firstLine(*helpers.at(1))};
+    for (int first = 0; first < count; first += kTrialsAtOnce) {
+        const int end = std::min(count, first + kTrialsAtOnce);
+        QList<QStringList> commands;
+        QStringList matters;
+        for (int trial = first; trial < end; ++trial) {
+            const QStringList users = pairs.at(trial % pairs.size());
+            const QString matter =
+                makeFolder(QDir(root).filePath(QStringLiteral("2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'))));
+            matters.append(matter);
+            commands.append({QStringLiteral("lock"), root, matter, users.at(0)});
+            commands.append({QStringLiteral("lock"), root, matter, users.at(1)});
+        }
+        auto helpers = start(commands, machines);
+        for (int trial = first; trial < end; ++trial) {
+            const QStringList users = pairs.at(trial % pairs.size());
+            const QString matter = matters.at(trial - first);
+            QProcess *const pair[] = {helpers.at(size_t(2 * (trial - first))).get(),
+                                      helpers.at(size_t(2 * (trial - first) + 1)).get()};
+            const QStringList answers{firstLine(*pair[0]), firstLine(*pair[1])};
 
-        // On disk: one lock file, naming the holder's process.
-        QStringList locks;
-        for (const QString &name : QDir(matter).entryList(QDir::Files | QDir::Hidden)) {
-            if (MatterLockManager::isLockFileName(name))
-                locks.append(name);
-        }
-        std::optional<MatterLockManager::LockInfo> lock;
-        if (locks.size() == 1) {
-            QFile file(QDir(matter).filePath(locks.first()));
-            if (file.open(QIODevice::ReadOnly))
-                lock = MatterLockManager::LockInfo::decode(file.readAll());
-        }
-        const int holder = answers.indexOf(QStringLiteral("held"));
-        if (answers.count(QStringLiteral("held")) != 1 || answers.count(QStringLiteral("lost")) != 1 || !lock
-            || lock->pid != helpers.at(holder)->processId()) {
-            faults.append(QStringLiteral("trial %1 (%2): %3, %4 lock file(s)")
-                              .arg(trial)
-                              .arg(users.join(QLatin1Char('/')), answers.join(QLatin1Char(' ')))
-                              .arg(locks.size()));
+            // On disk: one lock file, naming the holder's process.
+            QStringList locks;
+            for (const QString &name : QDir(matter).entryList(QDir::Files | QDir::Hidden)) {
+                if (MatterLockManager::isLockFileName(name))
+                    locks.append(name);
+            }
+            std::optional<MatterLockManager::LockInfo> lock;
+            if (locks.size() == 1) {
+                QFile file(QDir(matter).filePath(locks.first()));
+                if (file.open(QIODevice::ReadOnly))
+                    lock = MatterLockManager::LockInfo::decode(file.readAll());
+            }
+            const int holder = answers.indexOf(QStringLiteral("held"));
+            if (answers.count(QStringLiteral("held")) != 1 || answers.count(QStringLiteral("lost")) != 1 || !lock
+                || lock->pid != pair[holder]->processId()) {
+                faults.append(QStringLiteral("trial %1 (%2): %3, %4 lock file(s)")
+                                  .arg(trial)
+                                  .arg(users.join(QLatin1Char('/')), answers.join(QLatin1Char(' ')))
+                                  .arg(locks.size()));
+            }
         }
         for (auto &helper : helpers)
             finish(*helper);

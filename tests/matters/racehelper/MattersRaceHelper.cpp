@@ -22,7 +22,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QTextStream>
 
 #include <cstdio>
@@ -35,8 +37,16 @@ namespace {
 template <typename T>
 T await(QFuture<T> future)
 {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps in the event loop until the future is done: a settle delay spent polling would keep a
+    // processor busy for each helper.
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
     if constexpr (!std::is_void_v<T>)
         return future.result();
 }
