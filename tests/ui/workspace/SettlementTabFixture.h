@@ -73,7 +73,10 @@ protected:
 
     MatterViewModel &matter(const QHash<QString, QString> &values, const QString &type = u"Settling"_s)
     {
-        MatterViewModel &model = loadedModel(writeMatter(matterRecord(u"2026-00078"_s, type, values)));
+        // Each matter in a folder of its own: a second matter written over the first would be, to the
+        // first's model, the matter saved elsewhere, which its next save takes in.
+        const QString folderName = u"Settlement matter %1"_s.arg(++m_matters);
+        MatterViewModel &model = loadedModel(writeMatter(matterRecord(u"2026-00078"_s, type, values), folderName));
         advance(MatterViewModel::kAutoSaveDelay);
         return model;
     }
@@ -110,4 +113,7 @@ protected:
         EXPECT_TRUE(
             matchesReference(renderInAppearance(view, name, RenderAppearance::dark), name + QStringLiteral("-dark")));
     }
+
+private:
+    int m_matters = 0;
 };
