@@ -250,7 +250,7 @@ void InvoiceScreedEditorViewModel::revealWordingFile(FolderRevealer &revealer) c
 
 void InvoiceScreedEditorViewModel::setBusy(bool busy)
 {
-    assignAndNotify(*this, m_busy, busy, &InvoiceScreedEditorViewModel::isBusyChanged);
+    assignAndNotify(*this, m_busy, busy, &InvoiceScreedEditorViewModel::busyChanged);
     updateCanSave();
 }
 

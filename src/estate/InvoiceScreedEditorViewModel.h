@@ -21,7 +21,7 @@ class InvoiceScreedEditorViewModel final : public QAbstractListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InvoiceScreedEditorViewModel)
-    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -49,7 +49,7 @@ public:
     // Waits for file work still running.
     ~InvoiceScreedEditorViewModel() override;
 
-    bool isBusy() const { return m_busy; }
+    bool busy() const { return m_busy; }
     bool hasChanges() const { return m_entries != m_savedEntries; }
     QString errorMessage() const { return m_errorMessage; }
     // The notice shown while the firm's file is not in use; empty otherwise.
@@ -100,7 +100,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
-    void isBusyChanged();
+    void busyChanged();
     void hasChangesChanged();
     void errorMessageChanged();
     void noticeChanged();

@@ -129,7 +129,7 @@ InvoiceScreedsEditorView::InvoiceScreedsEditorView(InvoiceScreedEditorViewModel 
     for (const auto changed :
          {&InvoiceScreedEditorViewModel::templatesRootMissingChanged, &InvoiceScreedEditorViewModel::loadedChanged,
           &InvoiceScreedEditorViewModel::errorMessageChanged, &InvoiceScreedEditorViewModel::noticeChanged,
-          &InvoiceScreedEditorViewModel::isBusyChanged, &InvoiceScreedEditorViewModel::hasChangesChanged,
+          &InvoiceScreedEditorViewModel::busyChanged, &InvoiceScreedEditorViewModel::hasChangesChanged,
           &InvoiceScreedEditorViewModel::canSaveChanged})
         connect(watched, changed, this, &InvoiceScreedsEditorView::refresh);
     connect(watched, &InvoiceScreedEditorViewModel::entriesChanged, this, &InvoiceScreedsEditorView::refreshRows);
@@ -364,7 +364,7 @@ void InvoiceScreedsEditorView::refresh()
     m_error->setText(m_model.errorMessage());
     m_error->parentWidget()->setVisible(!m_model.errorMessage().isEmpty());
     m_save->setEnabled(m_model.canSave());
-    m_save->setText(m_model.isBusy() ? QStringLiteral("Saving") : QStringLiteral("Save"));
+    m_save->setText(m_model.busy() ? QStringLiteral("Saving") : QStringLiteral("Save"));
     m_unsaved->setVisible(m_model.hasChanges());
     m_discard->setVisible(m_model.hasChanges());
 }
