@@ -13,7 +13,6 @@
 #include <QJsonParseError>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -79,8 +78,8 @@ QFuture<void> InstitutionCatalogService::loadIfNeeded()
         }
         m_loading = true;
         const QString path = m_catalogPath;
-        m_reading = QtConcurrent::run([path] { return readCatalog(path); });
-        continueOnContext(this, m_reading, [this](const Snapshot &snapshot) { apply(snapshot); });
+        continueOnContext(this, m_reading.run([path] { return readCatalog(path); }),
+                          [this](const Snapshot &snapshot) { apply(snapshot); });
     }
     auto waiter = std::make_shared<QPromise<void>>();
     waiter->start();

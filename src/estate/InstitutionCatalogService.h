@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "records/InstitutionCatalogEntry.h"
 #include "records/InstitutionEnumerations.h"
 
@@ -79,9 +80,10 @@ private:
     QList<InstitutionCatalogEntry> m_entries;
     QHash<int, InstitutionCatalogEntry> m_entriesById;
     QMap<InstitutionType, QList<InstitutionCatalogEntry>> m_entriesByType;
-    QFuture<Snapshot> m_reading; // the background read, waited for on destruction
     bool m_loading = false;
     // One promise per caller of the load running: a future takes a single continuation, so callers
     // never share one.
     QList<std::shared_ptr<QPromise<void>>> m_waiting;
+    // The background read, waited for on destruction. Last, so that it stops the read first.
+    FutureSynchronizer m_reading;
 };

@@ -8,7 +8,6 @@
 #include "matters/FolderRevealer.h"
 
 #include <QFileInfo>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -86,9 +85,8 @@ QFuture<void> InvoiceScreedEditorViewModel::load()
     }
     setTemplatesRootMissing(false);
     setBusy(true);
-    QFuture<LoadResult> work = QtConcurrent::run(
-        [root = m_templatesRoot, builtIn = m_builtInPath] { return ScreedEditorLoad::load(root, builtIn); });
-    m_work = QFuture<void>(work);
+    QFuture<LoadResult> work =
+        m_work.run([root = m_templatesRoot, builtIn = m_builtInPath] { return ScreedEditorLoad::load(root, builtIn); });
     return continueOnContext(this, work, [this](const LoadResult &result) {
         setBusy(false);
         if (!result) {
@@ -120,8 +118,7 @@ QFuture<void> InvoiceScreedEditorViewModel::save(bool overwriteConfirmed)
         return startSave();
     setBusy(true);
     QFuture<std::optional<QDateTime>> check =
-        QtConcurrent::run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
-    m_work = QFuture<void>(check);
+        m_work.run([root = m_templatesRoot] { return ScreedEditorLoad::currentModificationDate(root); });
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     continueOnContext(this, check, [this, done](const std::optional<QDateTime> &current) {
@@ -145,14 +142,13 @@ QFuture<void> InvoiceScreedEditorViewModel::startSave()
         std::optional<LoadResult> reloaded;
     };
     const QList<EditableScreed> entries = m_entries;
-    QFuture<Outcome> work = QtConcurrent::run(
-        [entries, base = *m_baseData, root = m_templatesRoot, builtIn = m_builtInPath, clock = &m_clock] {
+    QFuture<Outcome> work =
+        m_work.run([entries, base = *m_baseData, root = m_templatesRoot, builtIn = m_builtInPath, clock = &m_clock] {
             Outcome outcome{ScreedEditorLoad::save(entries, base, root, *clock), std::nullopt};
             if (outcome.saved)
                 outcome.reloaded = ScreedEditorLoad::load(root, builtIn);
             return outcome;
         });
-    m_work = QFuture<void>(work);
     return continueOnContext(this, work, [this, entries](const Outcome &outcome) {
         setBusy(false);
         if (!outcome.saved) {

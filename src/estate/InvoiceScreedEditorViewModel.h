@@ -2,7 +2,9 @@
 
 #include "estate/ScreedEditorLoad.h"
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include <QAbstractListModel>
+
 #include <QFuture>
 #include <QString>
 #include <QUuid>
@@ -145,5 +147,7 @@ private:
     std::optional<QByteArray> m_baseData;
     std::optional<QDateTime> m_loadedModificationDate;
     FirmScreed m_firm;
-    QFuture<void> m_work; // the background part of the request running, waited for on destruction
+    // The background part of each request, finished (not cancelled) before the model goes. Last, so
+    // that it stops the work before the members the work reaches go.
+    FutureSynchronizer m_work;
 };

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -65,8 +64,7 @@ BrandLogoService::BrandLogoService(const QString &tablePath, QObject *parent)
 
 BrandLogoService::~BrandLogoService()
 {
-    for (auto &work : m_decoding)
-        work.waitForFinished();
+    m_decoding.waitForFinished();
 }
 
 QString BrandLogoService::bundledTablePath()
@@ -85,14 +83,12 @@ QFuture<std::optional<QImage>> BrandLogoService::bundledLogo(std::optional<int> 
     const QString path = QDir(m_folder).filePath(brand.file);
     if (brand.file.contains(QLatin1Char('/')) || brand.file.startsWith(QLatin1Char('.')) || !QFileInfo(path).isFile())
         return QtFuture::makeReadyFuture(std::optional<QImage>());
-    m_decoding.removeIf([](const auto &work) { return work.isFinished(); });
-    QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path]() -> std::optional<QImage> {
+    QFuture<std::optional<QImage>> decoding = m_decoding.run([path]() -> std::optional<QImage> {
         QImage image(path);
         if (image.isNull())
             return std::nullopt;
         return image;
     });
-    m_decoding.append(decoding);
     return continueOnContext(this, decoding, [this, id = brand.id](const std::optional<QImage> &image) {
         if (image)
             m_imageCache.insert(id, new QImage(*image));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
+
 #include <QCache>
 #include <QFuture>
 #include <QHash>
@@ -40,5 +42,6 @@ private:
     QString m_folder;
     QHash<int, Brand> m_brandByCatalogId;
     QCache<QString, QImage> m_imageCache{200};
-    QList<QFuture<std::optional<QImage>>> m_decoding;
+    // The decodes running, waited for on destruction. Last, so that it stops them first.
+    FutureSynchronizer m_decoding;
 };

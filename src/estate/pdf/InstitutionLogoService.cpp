@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QUrl>
-#include <QtConcurrent>
 
 namespace {
 
@@ -32,24 +31,15 @@ std::optional<QImage> readDiskFile(const QString &path)
     return decode(file.readAll());
 }
 
-// Keeps background work to wait for at destruction, forgetting what has finished. Main thread only.
-void track(QList<QFuture<void>> &work, const QFuture<void> &future)
-{
-    work.removeIf([](const QFuture<void> &done) { return done.isFinished(); });
-    work.append(future);
-}
-
 } // namespace
 
 InstitutionLogoService::InstitutionLogoService(QString diskCacheDirectory, QObject *parent)
-    : QObject(parent), m_diskCacheDirectory(std::move(diskCacheDirectory)), m_network(new QNetworkAccessManager(this)),
-      m_background(std::make_shared<QList<QFuture<void>>>())
+    : QObject(parent), m_diskCacheDirectory(std::move(diskCacheDirectory)), m_network(new QNetworkAccessManager(this))
 { }
 
 InstitutionLogoService::~InstitutionLogoService()
 {
-    for (QFuture<void> &work : *m_background)
-        work.waitForFinished();
+    m_background.waitForFinished();
 }
 
 QString InstitutionLogoService::defaultDiskCacheDirectory()
@@ -98,8 +88,7 @@ QFuture<std::optional<QImage>> InstitutionLogoService::wait(const QString &addre
 
 QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::download(const QUrl &url, const QString &diskFile)
 {
-    QFuture<std::optional<QImage>> fromDisk = QtConcurrent::run([diskFile] { return readDiskFile(diskFile); });
-    track(*m_background, QFuture<void>(fromDisk));
+    QFuture<std::optional<QImage>> fromDisk = m_background.run([diskFile] { return readDiskFile(diskFile); });
     auto outcome = std::make_shared<QPromise<Outcome>>();
     outcome->start();
     continueOnContext(this, fromDisk, [this, url, diskFile, outcome](const std::optional<QImage> &image) {
@@ -117,8 +106,7 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::fetch(const QUr
     QFuture<Outcome> result = promise->future();
     promise->start();
     QNetworkReply *reply = m_network->get(QNetworkRequest(url));
-    const auto background = m_background;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, diskFile, background] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, diskFile] {
         reply->deleteLater();
         const auto fail = [&promise](const QString &message) {
             promise->addResult(Outcome{std::nullopt, message});
@@ -132,19 +120,18 @@ QFuture<InstitutionLogoService::Outcome> InstitutionLogoService::fetch(const QUr
         if (reply->error() != QNetworkReply::NoError)
             return fail(reply->errorString());
         const QByteArray bytes = reply->readAll();
-        QFuture<std::optional<QImage>> decoding = QtConcurrent::run([bytes] { return decode(bytes); });
-        track(*background, QFuture<void>(decoding));
-        continueOnContext(this, decoding, [promise, bytes, diskFile, background](const std::optional<QImage> &image) {
+        QFuture<std::optional<QImage>> decoding = m_background.run([bytes] { return decode(bytes); });
+        continueOnContext(this, decoding, [this, promise, bytes, diskFile](const std::optional<QImage> &image) {
             if (!image) {
                 promise->addResult(Outcome{std::nullopt, QStringLiteral("The response was not a valid image")});
                 promise->finish();
                 return;
             }
             // Kept on disk for later launches; a failure to write only costs a download next time.
-            track(*background, QtConcurrent::run([bytes, diskFile] {
+            m_background.run([bytes, diskFile] {
                 QDir().mkpath(QFileInfo(diskFile).absolutePath());
                 (void)writeFileAtomically(diskFile, bytes);
-            }));
+            });
             promise->addResult(Outcome{image, {}});
             promise->finish();
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
+
 #include <QCache>
 #include <QFuture>
 #include <QHash>
@@ -58,5 +60,7 @@ private:
     QSet<QString> m_failedURLs;
     // The callers waiting for each running download (a future takes one continuation only).
     QHash<QString, QList<std::shared_ptr<QPromise<std::optional<QImage>>>>> m_inFlight;
-    std::shared_ptr<QList<QFuture<void>>> m_background; // disk reads, decodes and writes, waited for at the end
+    // Disk reads, decodes and writes, finished (not cancelled) before the service goes. Last, so that
+    // it stops them before the members they reach go.
+    FutureSynchronizer m_background;
 };
