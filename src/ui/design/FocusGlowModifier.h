@@ -16,6 +16,10 @@ class FocusGlowModifier final : public QObject
 
 public:
     static FocusGlowModifier *attach(QWidget *target, const QColor &color, double cornerRadius);
+    // While `owner` lives, every flat button of the application (a flat push button, an auto-raised
+    // tool button) glows in its accent colour from the first time it takes the focus: it has no frame
+    // for the style to mark the focus on. The application does it once for all its windows.
+    static void markFlatButtons(QObject *owner);
 
     bool isFocused() const { return m_isFocused; }
     // For fields whose focus is not a widget's keyboard focus; otherwise the focus is followed.

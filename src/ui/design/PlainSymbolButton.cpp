@@ -1,7 +1,6 @@
 #include "ui/design/PlainSymbolButton.h"
 
 #include "ui/design/DesignTokens.h"
-#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QPushButton>
@@ -17,8 +16,6 @@ QPushButton *plainSymbolButton(const QString &text, const QString &symbol, Color
     pal.setColor(QPalette::ButtonText, tint);
     button->setPalette(pal);
     button->setFont(DesignTokens::font(TypeToken::caption, button->font(), QFont::Medium));
-    // Flat, it has no frame for the style to mark the focus on: it glows as a field does.
-    FocusGlowModifier::attach(button, DesignTokens::color(ColorToken::accent), 4);
     return button;
 }
 

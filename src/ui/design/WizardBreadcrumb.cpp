@@ -1,7 +1,6 @@
 #include "ui/design/WizardBreadcrumb.h"
 
 #include "ui/design/DesignTokens.h"
-#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TextStyles.h"
 
@@ -71,9 +70,6 @@ WizardBreadcrumb::WizardBreadcrumb(const QString &module, const QString &flow, c
         m_exit->setToolTip(QStringLiteral("Exit wizard and return to Home"));
         m_exit->setAccessibleName(QStringLiteral("Exit wizard"));
         m_exit->setAccessibleDescription(QStringLiteral("Returns to the home screen without saving"));
-        // Flat, it has no frame for the style to mark the focus on: it glows as a field does.
-        FocusGlowModifier::attach(
-            m_exit, DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(palette()), palette()), 4);
         connect(m_exit, &QPushButton::clicked, this, [action = std::move(onExitTap)] { action(); });
         row->addWidget(m_exit, 0, Qt::AlignVCenter);
     } else {

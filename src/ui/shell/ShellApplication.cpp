@@ -36,6 +36,7 @@
 #include "system/FeedUpdateEngine.h"
 #include "system/UpdaterController.h"
 #include "ui/design/ColorSchemePreference.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SheetFitter.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
@@ -232,6 +233,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     m_colorScheme = std::make_unique<ColorSchemePreference>();
     // Light is the palette the application started with: the desktop's own.
     m_colorScheme->applyToApplication(QApplication::palette());
+    FocusGlowModifier::markFlatButtons(this);
     if (!m_options.unitTestHost) {
         m_motion->followDesktop();
         m_colorScheme->followDesktop();

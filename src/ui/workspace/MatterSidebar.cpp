@@ -34,13 +34,19 @@ QPushButton *flatButton(const QString &text, const QString &symbol, QWidget *par
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::TabFocus);
     const int padding = DesignTokens::spacing(SpaceToken::space075);
+    const int above = DesignTokens::spacing(SpaceToken::space050);
+    // The selected row's fill hides the focus glow, which is in the same accent: focused, it shows a
+    // ring in its text colour inside the fill instead (its words stay where they are).
     button->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; border: none; padding: %1px %2px; border-radius: %3px; }"
                        "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }"
+                       "QPushButton:checked:focus { border: 2px solid palette(highlighted-text); padding: %4px %5px; }"
                        "QPushButton:hover:!checked { background: palette(midlight); }")
-            .arg(DesignTokens::spacing(SpaceToken::space050))
+            .arg(above)
             .arg(padding)
-            .arg(DesignTokens::radius(RadiusToken::small)));
+            .arg(DesignTokens::radius(RadiusToken::small))
+            .arg(above - 2)
+            .arg(padding - 2));
     return button;
 }
 

@@ -1,12 +1,12 @@
-#include "LayoutCheck.h"
 #include "RenderCheck.h"
+#include "TabWalk.h"
 
-#include "ui/design/EffectLayer.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/WizardBreadcrumb.h"
 
-#include <QAbstractAnimation>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,25 +67,9 @@ TEST(WizardBreadcrumbTest, ModuleIsALinkOnlyWithAnActionAndExitOnlyWithOne)
     }
 }
 
-namespace {
-
-// `window` around `control` (and a few pixels beyond it) as drawn now, its effects at rest.
-QImage around(QWidget &window, QWidget &control)
-{
-    for (EffectLayer *layer : window.findChildren<EffectLayer *>()) {
-        if (QAbstractAnimation *animation = layer->animation())
-            animation->setCurrentTime(animation->totalDuration());
-    }
-    QApplication::processEvents();
-    const QRect area = QRect(control.mapTo(&window, QPoint(0, 0)), control.size()).adjusted(-4, -4, 4, 4);
-    return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
-
 // A flat button reached by Tab shows that it has the focus: a mark a user sees (at least half its
-// outline's length in pixels changes with a contrast of 1.5 or more against how it looked
-// unfocused), light and dark.
+// outline's length in pixels changes with a contrast of 1.5 or more against how it looks
+// unfocused), light and dark, whichever kit piece or screen made it.
 TEST(WizardBreadcrumbTest, FlatButtonsReachedByTabShowAFocusMark)
 {
     const struct
@@ -108,6 +92,23 @@ TEST(WizardBreadcrumbTest, FlatButtonsReachedByTabShowAFocusMark)
              column->addWidget(today, 0, Qt::AlignLeft);
              return today;
          }},
+        {"a link button",
+         [](QWidget *window, QVBoxLayout *column) {
+             QPushButton *link = linkButton(QStringLiteral("View All"), TypeToken::caption, window);
+             column->addWidget(link, 0, Qt::AlignLeft);
+             return link;
+         }},
+        {"a list row holding its own labels",
+         [](QWidget *window, QVBoxLayout *column) {
+             auto *row = new QPushButton(window);
+             row->setFlat(true);
+             auto *face = new QHBoxLayout(row);
+             face->addWidget(new QLabel(QStringLiteral("Carol Quill"), row));
+             face->addWidget(new QLabel(QStringLiteral("2025-00001"), row), 0, Qt::AlignRight);
+             row->setMinimumHeight(2 * row->fontMetrics().height());
+             column->addWidget(row);
+             return row;
+         }},
     };
     const QPalette before = QApplication::palette();
     for (const auto &button : buttons) {
@@ -117,24 +118,13 @@ TEST(WizardBreadcrumbTest, FlatButtonsReachedByTabShowAFocusMark)
             QWidget window;
             auto *column = new QVBoxLayout(&window);
             auto *field = new QLineEdit(&window);
+            field->setObjectName(QStringLiteral("field"));
             column->addWidget(field);
-            QPushButton *flat = button.make(&window, column);
+            button.make(&window, column)->setObjectName(QStringLiteral("flat"));
             window.resize(600, 120);
-            window.show();
-            QApplication::setActiveWindow(&window);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-            field->setFocus(Qt::TabFocusReason);
-            const QImage unfocused = around(window, *flat);
-            QTest::keyClick(field, Qt::Key_Tab);
-            EXPECT_EQ(QApplication::focusWidget(), flat);
-            const QImage focused = around(window, *flat);
-            int marked = 0;
-            for (int y = 0; y < std::min(focused.height(), unfocused.height()); ++y) {
-                for (int x = 0; x < std::min(focused.width(), unfocused.width()); ++x)
-                    marked += LayoutCheck::contrastRatio(focused.pixel(x, y), unfocused.pixel(x, y)) >= 1.5 ? 1 : 0;
-            }
-            EXPECT_GE(marked, (flat->width() + flat->height()) * focused.devicePixelRatio())
-                << "pixels changed: " << marked;
+            const TabWalk walk = walkTab(window);
+            EXPECT_EQ(walk.stops, (QStringList{QStringLiteral("field"), QStringLiteral("flat")}));
+            EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
         }
     }
     QApplication::setPalette(before);

@@ -459,6 +459,7 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
     const auto walked = [&] {
         const TabWalk walk = walkTab(*m_wizard);
         EXPECT_FALSE(walk.trapped) << qPrintable(walk.stops.join(QStringLiteral(", ")));
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
         return walk.stops;
     };
     open(std::nullopt);

@@ -550,6 +550,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     const auto walked = [&] {
         const TabWalk walk = walkTab(*sheet);
         EXPECT_FALSE(walk.trapped) << qPrintable(walk.stops.join(QStringLiteral(", ")));
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
         return walk.stops;
     };
     EXPECT_EQ(walked(), (QStringList{QStringLiteral("newmatter.create_client"), QStringLiteral("new_matter.cancel")}));

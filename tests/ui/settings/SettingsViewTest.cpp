@@ -241,6 +241,7 @@ TEST_F(SettingsViewTest, TabReadsThePassphraseSheetsTopToBottom)
         const TabWalk walk = walkTab(sheet);
         EXPECT_EQ(walk.stops, row.stops);
         EXPECT_FALSE(walk.trapped);
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "RenderCheck.h"
 #include "SessionFixture.h"
+#include "TabWalk.h"
 #include "WorkspaceViewFixture.h"
 
 #include "foundation/files/BuildTree.h"
@@ -568,6 +569,20 @@ TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
         panel->reject();
     QCoreApplication::processEvents();
     EXPECT_FALSE(made.model().actionFeedback().has_value()) << "a cancelled action reports nothing";
+}
+
+// Every control Tab reaches on a matter shows that it has the focus: the sidebar's rows and the
+// cards' links, flat, as much as the framed buttons and fields.
+TEST_F(MatterViewTest, EveryControlTabReachesShowsTheFocus)
+{
+    for (const char *number : {"2025-00001", "2025-00002"}) {
+        SCOPED_TRACE(number);
+        MatterView &made = opened(sample(QLatin1String(number)));
+        const TabWalk walk = walkTab(made, 150);
+        EXPECT_FALSE(walk.trapped);
+        EXPECT_GT(walk.stops.size(), 10);
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
+    }
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)

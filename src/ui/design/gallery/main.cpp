@@ -8,6 +8,7 @@
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "foundation/time/Clock.h"
+#include "ui/design/FocusGlowModifier.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/gallery/DesignGallery.h"
 #include "ui/design/gallery/GalleryPages.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
 
     MotionPreference motion;
     motion.followDesktop();
+    FocusGlowModifier::markFlatButtons(&app);
     TestControlRegistry registry(false, Clock::shared());
     WidgetDialogService dialogs;
     GalleryContext context{Clock::shared(), motion, registry, dialogs};
