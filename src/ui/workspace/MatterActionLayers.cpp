@@ -13,6 +13,7 @@
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -152,12 +154,6 @@ void ActionFeedbackToast::refresh()
     if (feedback) {
         m_icon->setSymbol(symbolFor(feedback->type), colourFor(feedback->type));
         m_message->setText(feedback->message);
-        // On one line when the column has room for it (a wrapping label asks for little width).
-        const int room = (m_lane && m_lane->isVisible() ? m_lane->width()
-                              : parentWidget()          ? parentWidget()->width()
-                                                        : 0)
-            / 2;
-        m_message->setMinimumWidth(std::min(m_message->fontMetrics().horizontalAdvance(feedback->message), room));
         m_dismiss->setVisible(feedback->type == ActionFeedback::FeedbackType::error);
         setAccessibleName(feedback->message);
         place();
@@ -186,6 +182,21 @@ void ActionFeedbackToast::refresh()
         hide();
 }
 
+QSize ActionFeedbackToast::sizeHint() const
+{
+    // As wide as the message on one line (a wrapping label asks for less); placed narrower, the
+    // message wraps and the toast grows a line at a time.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const QMargins inside = m_message->contentsMargins();
+    int width = margins.left() + m_icon->sizeHint().width() + spacing
+        + int(std::ceil(QFontMetricsF(m_message->font()).horizontalAdvance(m_message->text()))) + inside.left()
+        + inside.right() + 2 * m_message->margin() + 1 + margins.right();
+    if (!m_dismiss->isHidden())
+        width += spacing + m_dismiss->sizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
 void ActionFeedbackToast::place()
 {
     placeAtBottom(*this, m_floor, toastBottomSpace(), m_lane);
@@ -207,7 +218,8 @@ bool ActionFeedbackToast::eventFilter(QObject *watched, QEvent *event)
 
 void ActionFeedbackToast::paintEvent(QPaintEvent *)
 {
-    paintMaterial(*this, height() / 2.0);
+    // A capsule on one line; wrapped, a rectangle with the capsule's rounded corners.
+    paintMaterial(*this, std::min(height(), sizeHint().height()) / 2.0);
 }
 
 // ---- ActionProgressStrip ----

@@ -19,7 +19,8 @@ struct ScreenContext;
 // the column's content; neither takes room in the column's layout.
 
 // The result of the last action (the model's actionFeedback): a capsule of an icon by type and the
-// message, with a dismiss button for errors, which stay until dismissed; success and info go when
+// message, with a dismiss button for errors, which stay until dismissed. A message longer than the
+// column has room for wraps, whole, onto more lines; success and info go when
 // the model clears them. It rises from the bottom edge while fading in, and leaves the same way;
 // under reduced motion it only fades.
 class ActionFeedbackToast final : public QWidget
@@ -41,6 +42,8 @@ public:
     void setLane(const QWidget *lane) { m_lane = lane; }
     // The look's layer while it arrives or leaves (tests play it to its end); null otherwise.
     EffectLayer *entry() const { return m_entry; }
+
+    QSize sizeHint() const override;
 
     // The symbol and its colour for a type of feedback.
     static QString symbolFor(ActionFeedback::FeedbackType type);

@@ -2,6 +2,7 @@
 // read-only and with the inspector (compared with reference pictures, light and dark), and the
 // wiring of its Back and Save controls.
 
+#include "LayoutCheck.h"
 #include "RenderCheck.h"
 #include "SessionFixture.h"
 #include "TabWalk.h"
@@ -543,6 +544,61 @@ TEST_F(MatterViewTest, TheToastSlidesWithMotionAndOnlyFadesUnderReducedMotion)
         EXPECT_EQ(toast.entry()->current().offset, QPointF());
         EXPECT_EQ(toast.entry()->current().opacity, 1);
     }
+}
+
+// A message longer than the column has room for wraps, whole, onto more lines at the window's
+// smallest width, with and without the inspector: nothing of it is cut, the toast keeps within the
+// content beside the sidebar and its icon and Dismiss stay beside the message; a short one keeps to
+// one line. The error stays until dismissed.
+TEST_F(MatterViewTest, ALongMessageWrapsWholeInTheToastAtTheSmallestWidth)
+{
+    motion.setReduceMotion(true);
+    MatterView &made = opened(sample(QStringLiteral("2025-00001")));
+    ActionFeedbackToast &toast = made.feedbackToast();
+    const QWidget *column = toast.parentWidget();
+    const QWidget *sidebar = made.findChild<MatterSidebar *>();
+    const auto show = [&](const QString &message, ActionFeedback::FeedbackType type) {
+        made.model().showFeedback(message, type);
+        settleToast(toast);
+    };
+    show(QStringLiteral("Changes saved"), ActionFeedback::FeedbackType::success);
+    const int oneLine = toast.height();
+    const QString failure = QStringLiteral("Export failed: Couldn't write the archive to /home/carol/Exports/"
+                                           "2025-00001.zip because the disk is full; free some space and try again");
+    for (const bool inspector : {true, false}) {
+        SCOPED_TRACE(inspector ? "with the inspector" : "without the inspector");
+        if (!inspector)
+            made.session().toggleCriticalDatesInspector();
+        QCoreApplication::processEvents();
+        made.resize(made.minimumWidth(), MatterView::kMinimumHeight);
+        show(QStringLiteral("Changes saved"), ActionFeedback::FeedbackType::success);
+        EXPECT_EQ(toast.height(), oneLine);
+        // Shown in a wide window, then the window narrowed to its smallest.
+        made.resize(made.minimumWidth() + 600, MatterView::kMinimumHeight);
+        show(failure, ActionFeedback::FeedbackType::error);
+        made.resize(made.minimumWidth(), MatterView::kMinimumHeight);
+        QCoreApplication::processEvents();
+        const QLabel *message = toast.messageLabel();
+        EXPECT_EQ(message->text(), failure);
+        EXPECT_GT(toast.height(), oneLine);
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        for (const LayoutReport &report : LayoutCheck::ofWindow(made, QStringLiteral("toast")))
+            EXPECT_FALSE(report.control.contains(QLatin1String("matter.feedback"))) << qPrintable(report.text());
+        EXPECT_GT(toast.geometry().left(), sidebar->mapTo(column, QPoint(sidebar->width(), 0)).x());
+        EXPECT_LE(toast.geometry().right(), column->width());
+        for (const QWidget *part : std::initializer_list<const QWidget *>{toast.icon(), toast.dismissButton()}) {
+            EXPECT_TRUE(toast.rect().contains(part->geometry()));
+            EXPECT_LE(std::abs(part->geometry().center().y() - message->geometry().center().y()), 1);
+        }
+        if (inspector)
+            compare(made, QStringLiteral("matter-view-long-error"));
+        made.model().dismissFeedback();
+        settleToast(toast);
+    }
+    // An error stays until it is dismissed.
+    show(failure, ActionFeedback::FeedbackType::error);
+    advance(std::chrono::seconds(30));
+    EXPECT_TRUE(toast.isVisible());
 }
 
 TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
