@@ -1,6 +1,7 @@
 // Two real applications on one matters root, as two computers share one: the matter is handed from
 // one to the other and back, each taking over from a window that watched it read-only while the
-// other edited and saved it, and neither loses what the other saved.
+// other edited and saved it, and neither loses what the other saved; a take-over after the other
+// renamed the matter's folder finds it by the matter's number.
 
 #include "DriveTestSupport.h"
 #include "PracticeFolders.h"
@@ -95,6 +96,36 @@ TEST(MatterHandOverDriveTest, TakingOverFromAnotherComputerKeepsWhatItSaved)
         ASSERT_TRUE(editor.app->control().wait(QStringLiteral("matter.lock.take_over"), 20000))
             << editor.app->logText().toStdString();
     }
+
+    // The first, holding it now, changes the surname, which renames the folder, and closes; the
+    // second's take-over finds the folder by the matter's number and saves there.
+    ControlSocketClient &renamer = first.control();
+    ASSERT_TRUE(renamer.invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    ASSERT_TRUE(renamer.wait(QStringLiteral("matter.field.client.surname"), 20000));
+    ASSERT_TRUE(renamer.type(QStringLiteral("matter.field.client.surname"), QStringLiteral("ton")));
+    ASSERT_TRUE(renamer.invoke(QStringLiteral("matter.save")));
+    QString renamed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            renamed = matterFolder(root, kNumber);
+            return !renamed.isEmpty() && renamed != folder;
+        },
+        20000))
+        << first.logText().toStdString();
+    ASSERT_TRUE(renamer.invoke(QStringLiteral("matter.header.back")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !holdsLockFile(renamed); }, 20000));
+    ControlSocketClient &taker = second.control();
+    ASSERT_TRUE(taker.invoke(QStringLiteral("matter.lock.take_over")));
+    ASSERT_TRUE(taker.wait(QStringLiteral("alert.accept"), 10000));
+    ASSERT_TRUE(taker.invoke(QStringLiteral("alert.accept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(renamed); }, 20000)) << second.logText().toStdString();
+    ASSERT_TRUE(editAndSave(second, renamed, QStringLiteral("vendor.names"), QStringLiteral(" moved")))
+        << second.logText().toStdString();
+    const auto stored = MatterMetadata::load(renamed);
+    ASSERT_TRUE(stored && stored->clients);
+    EXPECT_TRUE(stored->clients->first().surname.endsWith(QStringLiteral("ton")));
+    EXPECT_EQ(matterFolder(root, kNumber), renamed);
+
     EXPECT_TRUE(first.quit());
     EXPECT_TRUE(second.quit());
 }

@@ -29,6 +29,7 @@
 #include "matters/FolderRevealer.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterManager.h"
+#include "matters/MatterSearchService.h"
 #include "notion/NotionCRMClient.h"
 #include "platform/DialogService.h"
 #include "platform/NotificationSettings.h"
@@ -797,7 +798,8 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
         {.add = [&updates = services.updates()](MatterViewModel &model) { updates.addEditor(model); },
          .remove = [&updates = services.updates()](MatterViewModel &model) { updates.removeEditor(model); }},
         *m_remindersPrimer,
-        openNotificationSettings};
+        openNotificationSettings,
+        [&search = services.matterSearch()](const QString &number) { return search.resolveMatter(number); }};
     MatterView::Services viewServices{services.workspaceServices(), session, services.userDefaults(),
                                       MatterSectionViews::standard()};
     viewServices.makeIntake = [intake = services.intakeServices()](QObject *owner) -> MatterIntake * {

@@ -31,6 +31,12 @@ QList<MatterBanner> tinted(const MatterSession &session, const QDateTime &now)
         banner.content.actionIcon = QStringLiteral("hand.raised.fill");
         banners.append(banner);
     }
+    if (const auto &failure = session.takeOverFailure()) {
+        MatterBanner banner{MatterBanner::Kind::takeOverFailed, {}, {}, {}};
+        banner.content.severity = BannerSeverity::error;
+        banner.content.message = *failure;
+        banners.append(banner);
+    }
     if (const auto &holder = session.strandedEditsLockHolder()) {
         MatterBanner banner{MatterBanner::Kind::strandedEdits, {}, {}, {}};
         banner.content.severity = BannerSeverity::error;

@@ -15,6 +15,7 @@ struct MatterBanner
 {
     enum class Kind {
         lockConflict,    // "Take Over"
+        takeOverFailed,  // no action
         strandedEdits,   // no action
         lockReleased,    // "Reacquire now"
         lockFailure,     // no action

@@ -17,6 +17,7 @@
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPromise>
 #include <QVariant>
@@ -334,9 +335,14 @@ void MatterSession::followRename(const QString &from, const QString &to)
 {
     if (from != m_folder)
         return;
-    m_folder = to;
     // The lock file moved with the folder: the heartbeat, the release and the lost-lock match follow.
     m_services.locks.lockMoved(from, to);
+    showFolder(to);
+}
+
+void MatterSession::showFolder(const QString &to)
+{
+    const QString from = std::exchange(m_folder, to);
     if (isOwnWindow()) {
         if (const auto &metadata = m_model->metadata())
             m_services.openWindows.windowShowsFolder(metadata->matterNumber, to);
@@ -582,13 +588,28 @@ void MatterSession::confirmTakeOver()
 
 QFuture<void> MatterSession::takeOverEditing()
 {
+    return takeOver(false);
+}
+
+QFuture<void> MatterSession::takeOver(bool followed)
+{
+    m_takeOverFailure.reset();
     const QFuture<MatterLockManager::AcquireResult> forced =
         m_services.locks.forceTakeLock(m_folder, WorkspaceServices::writeRoot(m_services.configuration, m_folder));
     m_acquire = forced;
-    return chainOnContext(this, forced, [this](const MatterLockManager::AcquireResult &result) {
-        // Another lock appeared meanwhile, or none could be written: everything stays as it was.
-        if (m_tornDown || !result || result->has_value())
+    return chainOnContext(this, forced, [this, followed](const MatterLockManager::AcquireResult &result) {
+        if (m_tornDown)
             return QtFuture::makeReadyFuture();
+        if (!result)
+            return afterFailedTakeOver(result.error(), followed);
+        if (result->has_value()) {
+            // Another lock appeared meanwhile: the window stays read-only under its holder.
+            setLockState(false, **result);
+            m_takeOverFailure = QStringLiteral("Couldn't take over editing — ") + holderText(**result)
+                + QStringLiteral(" took the matter first.");
+            emit lockStateChanged();
+            return QtFuture::makeReadyFuture();
+        }
         m_lockFailure.reset();
         m_lockReleasedForInactivity = false;
         m_strandedEditsLockHolder.reset();
@@ -597,6 +618,39 @@ QFuture<void> MatterSession::takeOverEditing()
         // What the other computer saved while this window only watched.
         return m_model->refreshFromDisk();
     });
+}
+
+QFuture<void> MatterSession::afterFailedTakeOver(const MatterLockManager::LockWriteFailure &failure, bool followed)
+{
+    const QString number = m_model->metadata() ? m_model->metadata()->matterNumber : QString();
+    const auto say = [this](const QString &why) {
+        m_takeOverFailure = QStringLiteral("Couldn't take over editing — ") + why;
+        Logger::shared().warning(*m_takeOverFailure);
+        emit lockStateChanged();
+    };
+    if (followed || number.isEmpty() || !m_services.findMatter) {
+        say(failure.description());
+        return QtFuture::makeReadyFuture();
+    }
+    // The one who held it may have renamed its folder (a new surname): found again by its number.
+    return chainOnContext(
+        this, m_services.findMatter(number), [this, failure, number, say](const std::optional<QString> &found) {
+            if (m_tornDown)
+                return QtFuture::makeReadyFuture();
+            if (!found) {
+                say(QStringLiteral("the matter has moved: its folder is gone, and no folder for ") + number
+                    + QStringLiteral(" was found in the matters folders."));
+                return QtFuture::makeReadyFuture();
+            }
+            if (QDir::cleanPath(*found) == QDir::cleanPath(m_folder)) {
+                say(failure.description());
+                return QtFuture::makeReadyFuture();
+            }
+            Logger::shared().info(QStringLiteral("Matter %1 moved from %2 to %3").arg(number, m_folder, *found));
+            m_model->followMovedFolder(*found);
+            showFolder(*found);
+            return takeOver(true);
+        });
 }
 
 // ---- Reminders ----

@@ -74,6 +74,9 @@ public:
         RemindersPrimerState &primer;
         // Opens the desktop's notification settings; nothing happens without one.
         std::function<void()> openNotificationSettings;
+        // Where a matter's folder is now, by its number (the look-up of folders renamed or moved
+        // elsewhere); none when no folder holds it. Without one, a folder is never looked for.
+        std::function<QFuture<std::optional<QString>>(const QString &matterNumber)> findMatter;
     };
 
     static constexpr std::chrono::milliseconds kReminderCheckDelay{1000};
@@ -101,6 +104,8 @@ public:
     const std::optional<QString> &strandedEditsLockHolder() const { return m_strandedEditsLockHolder; }
     // Our lock file could not be written: the matter is not locked by this window.
     const std::optional<QString> &lockFailure() const { return m_lockFailure; }
+    // Why the last "Take Over" did not take the matter; cleared by the next one.
+    const std::optional<QString> &takeOverFailure() const { return m_takeOverFailure; }
     bool hasLoadedSession() const { return m_hasLoadedSession; }
     const std::optional<NotificationAuthorizationStatus> &notificationAuthStatus() const { return m_authStatus; }
     const QDateTime &viewOpenedAt() const { return m_viewOpenedAt; }
@@ -115,6 +120,9 @@ public:
     QFuture<void> reacquireEditingLock();
     // Asks "Take over editing?" for the conflicting lock; confirmed, takes the lock by force.
     void confirmTakeOver();
+    // Takes the lock by force and reads the matter again. A folder that is no longer there (renamed
+    // by the one who held it) is looked for by the matter's number and followed; a take-over that
+    // fails says why (takeOverFailure).
     QFuture<void> takeOverEditing();
     bool isShowingTakeOverConfirmation() const { return m_showingTakeOverConfirmation; }
 
@@ -183,6 +191,12 @@ private:
     void selectPendingSectionFromRegistry();
     void handleLockLost(const QVariantMap &userInfo);
     void followRename(const QString &from, const QString &to);
+    // The window, the open-windows registry and the router show the matter at `to`.
+    void showFolder(const QString &to);
+    // A forced take failed: follows the folder when it was renamed elsewhere and tries once more
+    // there, else says why.
+    QFuture<void> afterFailedTakeOver(const MatterLockManager::LockWriteFailure &failure, bool followed);
+    QFuture<void> takeOver(bool followed);
     void close();
     void discardChangesAndClose();
     void askToClose(const char *identifier, const QString &title, const QString &message, const QString &destructive,
@@ -205,6 +219,7 @@ private:
     bool m_lockReleasedForInactivity = false;
     std::optional<QString> m_strandedEditsLockHolder;
     std::optional<QString> m_lockFailure;
+    std::optional<QString> m_takeOverFailure;
     bool m_hasLoadedSession = false;
     std::optional<NotificationAuthorizationStatus> m_authStatus;
     QDateTime m_viewOpenedAt;

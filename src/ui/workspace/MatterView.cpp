@@ -417,6 +417,7 @@ void MatterView::refreshBanners()
             banner.content.action = [session] { session->turnOnReminders(); };
             banner.content.onDismiss = [session] { session->primer().dismiss(); };
             break;
+        case MatterBanner::Kind::takeOverFailed:
         case MatterBanner::Kind::strandedEdits:
         case MatterBanner::Kind::lockFailure:
             break;

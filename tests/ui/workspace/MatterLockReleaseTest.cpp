@@ -5,6 +5,8 @@
 
 #include "SessionFixture.h"
 
+#include "ui/workspace/MatterBanners.h"
+
 #include "foundation/files/BuildTree.h"
 #include "matters/MatterLockManager.h"
 #include "vellox/MattersRaceHelperPath.h"
@@ -268,6 +270,73 @@ TEST_F(MatterLockReleaseTest, TakeOverIsConfirmedFirstAndKeepsTheConflictWhenAno
         EXPECT_EQ(made.isLockHeld(), row.taken);
         EXPECT_EQ(made.model().isReadOnly(), !row.taken);
         EXPECT_EQ(made.lockConflict().has_value(), !row.taken);
+        (void)made.tearDown();
+    }
+}
+
+// The one who held the matter renamed its folder (a new surname) and closed it: the take-over finds
+// the folder by the matter's number and takes the matter there, reading what was saved, or says the
+// matter moved; a take-over that fails for another reason says why on screen too.
+TEST_F(MatterLockReleaseTest, ATakeOverFollowsAFolderRenamedElsewhereOrSaysWhyItFailed)
+{
+    const MatterLockManager::LockWriteFailure diskFull{{QStringLiteral("disk full"), QStringLiteral("Free space.")}};
+    const struct
+    {
+        const char *name;
+        bool renamed;
+        bool lookupFinds;
+        bool writeFails;
+        QString says; // the failure banner's words; empty: taken
+    } cases[] = {
+        {"renamed, found by number", true, true, false, {}},
+        {"renamed, not found", true, false, false, QStringLiteral("the matter has moved")},
+        {"not renamed, lock not written", false, true, true, QStringLiteral("Failed to create lock file: disk full")},
+    };
+    int number = 61;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString matter = QStringLiteral("2025-%1").arg(number++, 5, 10, QLatin1Char('0'));
+        const QString original = writeMatter(matterRecord(matter, QStringLiteral("Plain")));
+        locks->answer = std::optional(carol(clock.now()));
+        MatterSession &made = opened(original);
+        ASSERT_TRUE(made.model().isReadOnly());
+
+        // Carol saves, and her save renames the folder.
+        MatterMetadata theirs = onDisk(original);
+        theirs.customData.insert(QStringLiteral("property.lot"), QStringLiteral("9"));
+        ASSERT_TRUE(theirs.save(original, path(QStringLiteral("Matters"))).has_value());
+        const QString renamed = original + QStringLiteral(" Renamed");
+        if (row.renamed) {
+            ASSERT_TRUE(QDir().rename(original, renamed));
+        }
+        foundFolder = row.lookupFinds ? std::optional(row.renamed ? renamed : original) : std::nullopt;
+        locks->answer = row.writeFails ? MatterLockManager::AcquireResult(tl::make_unexpected(diskFull))
+                                       : MatterLockManager::AcquireResult(std::optional<MatterLockManager::LockInfo>());
+        locks->calls.clear();
+
+        await(made.takeOverEditing());
+        settle();
+        const QList<MatterBanner> banners = MatterBanners::tinted(made, clock.now());
+        const auto failure = std::find_if(banners.cbegin(), banners.cend(), [](const MatterBanner &banner) {
+            return banner.kind == MatterBanner::Kind::takeOverFailed;
+        });
+        if (row.says.isEmpty()) {
+            EXPECT_EQ(failure, banners.cend());
+            EXPECT_TRUE(made.isLockHeld());
+            EXPECT_FALSE(made.model().isReadOnly());
+            EXPECT_EQ(made.matterFolder(), renamed);
+            EXPECT_EQ(made.model().matterFolder(), renamed);
+            EXPECT_EQ(locks->calls,
+                      (QStringList{QStringLiteral("force ") + original, QStringLiteral("force ") + renamed}));
+            EXPECT_EQ(made.model().formData().value(QStringLiteral("property.lot")), QStringLiteral("9"));
+        } else {
+            ASSERT_NE(failure, banners.cend());
+            EXPECT_TRUE(failure->content.message.startsWith(QStringLiteral("Couldn't take over editing — ")));
+            EXPECT_TRUE(failure->content.message.contains(row.says)) << failure->content.message.toStdString();
+            EXPECT_FALSE(made.isLockHeld());
+            EXPECT_TRUE(made.model().isReadOnly());
+            EXPECT_EQ(made.matterFolder(), original);
+        }
         (void)made.tearDown();
     }
 }

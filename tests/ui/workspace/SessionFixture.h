@@ -11,6 +11,7 @@
 #include "ui/workspace/RemindersPrimerState.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QFuture>
 #include <QList>
 #include <QPointer>
@@ -63,6 +64,9 @@ public:
     QFuture<AcquireResult> forceTakeLock(const QString &folder, const QString &) override
     {
         calls.append(QStringLiteral("force ") + folder);
+        if (!QFileInfo::exists(folder))
+            return QtFuture::makeReadyFuture(AcquireResult(tl::make_unexpected(
+                LockWriteFailure{{QStringLiteral("No such file or directory"), QStringLiteral("Try again.")}})));
         return QtFuture::makeReadyFuture(answer);
     }
     QFuture<void> releaseLock(const QString &folder) override
@@ -113,7 +117,8 @@ protected:
                 dialogs,
                 {},
                 primer,
-                [this] { ++notificationSettingsOpened; }};
+                [this] { ++notificationSettingsOpened; },
+                [this](const QString &) { return QtFuture::makeReadyFuture(foundFolder); }};
     }
 
     // A session for the folder, in the main window, or in an own window when `ownWindow`.
@@ -156,6 +161,8 @@ protected:
     FakeDialogService dialogs;
     RemindersPrimerState primer;
     int notificationSettingsOpened = 0;
+    // What the look-up of a matter's folder by its number finds.
+    std::optional<QString> foundFolder;
     QPointer<QObject> activeModel;
     int closes = 0;
     std::vector<std::shared_ptr<MatterViewModel>> sessionModels;

@@ -62,6 +62,10 @@ public:
         return take(changed(base, mine, theirs), mine, theirs, name);
     }
 
+    // A value no side holds reads as a blank one: a form lists every field of its template, the
+    // file only those ever given a value.
+    static QJsonValue orBlank(const QJsonValue &value) { return value.isUndefined() ? QJsonValue(QString()) : value; }
+
     // Key by key; `prefix` names the keys in a conflict.
     QJsonObject object(const QJsonObject &base, const QJsonObject &mine, const QJsonObject &theirs,
                        const QString &prefix)
@@ -73,7 +77,8 @@ public:
                 keys.insert(it.key());
         }
         for (const QString &key : std::as_const(keys)) {
-            const QJsonValue chosen = value(base.value(key), mine.value(key), theirs.value(key), prefix + key);
+            const Side side = changed(orBlank(base.value(key)), orBlank(mine.value(key)), orBlank(theirs.value(key)));
+            const QJsonValue chosen = take(side, mine.value(key), theirs.value(key), prefix + key);
             if (!chosen.isUndefined())
                 merged.insert(key, chosen);
         }

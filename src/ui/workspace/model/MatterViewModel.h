@@ -224,6 +224,9 @@ public:
     // them, the edits are laid over it (see MatterRecordMerge), and edits that clash with the file
     // stay unsaved and the next save says so. The future finishes when the model is up to date.
     QFuture<void> refreshFromDisk();
+    // The matter's folder was found elsewhere, renamed or moved by another computer: reads and
+    // saves go there from now on.
+    void followMovedFolder(const QString &folder) { setMatterFolder(folder); }
     // Turns the guided interview on for a matter that is still nearly empty.
     void updateInterviewMode();
     // Reads the first client's Notion page into the form unless there are unsaved edits; what was
