@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -59,7 +58,7 @@ MatterNotificationScheduler::MatterNotificationScheduler(NotificationCenter &cen
 
 MatterNotificationScheduler::~MatterNotificationScheduler()
 {
-    m_planFuture.waitForFinished();
+    m_planning.waitForFinished();
     if (m_runPromise) {
         m_runPromise->finish();
         m_runPromise.reset();
@@ -196,8 +195,7 @@ void MatterNotificationScheduler::startRun(const QString &reason)
             if (matterTemplate.loadedFromMatterJSON && matterTemplate.calendar)
                 planInput.calendars.insert(matterTemplate.name, *matterTemplate.calendar);
         }
-        self->m_planFuture = QtConcurrent::run([planInput] { return ReminderPlan::build(planInput); });
-        continueOnContext(self.data(), self->m_planFuture,
+        continueOnContext(self.data(), self->m_planning.run([planInput] { return ReminderPlan::build(planInput); }),
                           [self, reason](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &plan) {
                               self->continueWithPlan(reason, plan);
                           });

@@ -105,7 +105,8 @@ private:
     bool m_comparedWithCenter = false; // the recorded reminders were checked against the centre's pending ones
     std::optional<QString> m_pendingReconcileReason;
     std::shared_ptr<QPromise<void>> m_runPromise;
-    QFuture<tl::expected<ReminderPlan::Lists, BuildCandidatesError>> m_planFuture;
+    // The plan being built, finished (not cancelled) when the scheduler goes.
+    FutureSynchronizer m_planning;
     // The mute reads and writes under way; declared last so that it waits for them before anything else goes.
     FutureSynchronizer m_writes;
 };

@@ -15,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -359,14 +358,15 @@ void FeedUpdateEngine::prepare(const FeedEntry &entry, const UpdateItem &item, c
     const QByteArray digest = entry.sha256;
     const QString folder = versionFolder(entry.version);
     // The size and digest are checked before anything is unpacked.
-    m_preparing = QtConcurrent::run([archive, size, digest, destination]() -> tl::expected<void, UserFacingError> {
-        if (auto verified = UpdateArchive::verify(archive, size, digest); !verified)
-            return verified;
-        if (QFileInfo(destination).exists())
-            QDir(destination).removeRecursively();
-        return UpdateArchive::extract(archive, destination);
-    });
-    whenFinished(this, m_preparing, [this, item, folder, userInitiated](const auto &done) {
+    const QFuture<tl::expected<void, UserFacingError>> preparing =
+        m_preparing.run([archive, size, digest, destination]() -> tl::expected<void, UserFacingError> {
+            if (auto verified = UpdateArchive::verify(archive, size, digest); !verified)
+                return verified;
+            if (QFileInfo(destination).exists())
+                QDir(destination).removeRecursively();
+            return UpdateArchive::extract(archive, destination);
+        });
+    whenFinished(this, preparing, [this, item, folder, userInitiated](const auto &done) {
         const auto result = done.resultCount() > 0
             ? done.result()
             : tl::expected<void, UserFacingError>(

@@ -4,6 +4,7 @@
 #include "system/UpdateEngine.h"
 #include "system/UpdateFeed.h"
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
 
 #include <QByteArray>
@@ -124,6 +125,7 @@ private:
     std::optional<QString> m_pendingInstall;
     bool m_relaunchRequested = false;
     QPointer<QNetworkReply> m_reply;
-    // The check and unpacking of a download, on a worker; waited for when the engine goes.
-    QFuture<tl::expected<void, UserFacingError>> m_preparing;
+    // The check and unpacking of a download, on a worker; finished (not cancelled) when the engine
+    // goes. Last, so that it stops the work before the members it reaches go.
+    FutureSynchronizer m_preparing;
 };
