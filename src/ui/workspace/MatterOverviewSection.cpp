@@ -47,6 +47,7 @@ MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Serv
     layout->setContentsMargins({});
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the cards and their controls
     layout->addWidget(m_scroll);
     connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
     connect(m_addressEditor, &ClientAddressEditor::expandedChanged, this, &MatterOverviewSection::rebuild);

@@ -71,6 +71,7 @@ MatterSidebar::MatterSidebar(MatterSidebarModel &model, const ScreenContext &scr
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the rows
     m_rows = new QWidget(scroll);
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
@@ -180,6 +181,7 @@ QWidget *MatterSidebar::stageHeader(const QString &stage, QWidget *parent)
 
     auto *chevron =
         flatButton(QString(), expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), row);
+    chevron->setObjectName(QStringLiteral("matter.sidebar.stage.") + stage + QStringLiteral(".fold"));
     chevron->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (chevron->icon().isNull())
         chevron->setText(expanded ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));

@@ -179,6 +179,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_inspector = new QScrollArea(this);
     m_inspector->setObjectName(QStringLiteral("matter.inspector"));
     m_inspector->setFixedWidth(kInspectorWidth);
+    m_inspector->setFocusPolicy(Qt::NoFocus); // Tab goes to the inspector's rows
     auto *inspectorContent = new QWidget(m_inspector);
     m_inspectorLayout = new QVBoxLayout(inspectorContent);
     m_inspectorLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));

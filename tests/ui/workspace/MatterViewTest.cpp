@@ -638,6 +638,10 @@ TEST_F(MatterViewTest, EveryControlTabReachesShowsTheFocus)
         EXPECT_FALSE(walk.trapped);
         EXPECT_GT(walk.stops.size(), 10);
         EXPECT_TRUE(walk.unmarked.isEmpty()) << "focused without a mark: " << qPrintable(walk.unmarked.join(u", "));
+        // The panes that scroll are no stops of their own: Tab goes to what they hold.
+        for (const char *pane : {"matter.sidebar", "matter.inspector", "matter.section.overview"})
+            EXPECT_FALSE(walk.stops.contains(QLatin1String(pane)))
+                << pane << " in " << qPrintable(walk.stops.join(u", "));
     }
 }
 
