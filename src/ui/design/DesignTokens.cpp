@@ -49,8 +49,8 @@ QColor raisedTo(const QColor &color, const QColor &target, std::initializer_list
     return raised;
 }
 
-// The strongest tint of the accent words in the accent colour are written on (a chip, a selected row).
-constexpr double kAccentTint = 0.2;
+// The strongest tint of a colour that words in that colour are written on (a chip, a selected row).
+constexpr double kTextTint = 0.2;
 
 struct FixedColor
 {
@@ -133,17 +133,10 @@ QColor color(ColorToken token, ColorScheme scheme, const QPalette &palette)
         break;
     case ColorToken::accent:
         return palette.color(QPalette::Highlight);
-    case ColorToken::accentText: {
+    case ColorToken::accentText:
         // The accent is also the fill white words are written on, too dark in the dark scheme for words
-        // of its own colour on a card: those are lightened towards the text colour until they read.
-        const QColor accent = palette.color(QPalette::Highlight);
-        const QColor base = palette.color(QPalette::Base);
-        const QColor tint = QColor::fromRgbF(base.redF() + (accent.redF() - base.redF()) * kAccentTint,
-                                             base.greenF() + (accent.greenF() - base.greenF()) * kAccentTint,
-                                             base.blueF() + (accent.blueF() - base.blueF()) * kAccentTint);
-        return raisedTo(accent, palette.color(QPalette::WindowText), {palette.color(QPalette::Window), base, tint},
-                        4.5);
-    }
+        // of its own colour on a card.
+        return readableText(palette.color(QPalette::Highlight), palette);
     case ColorToken::primary:
         return palette.color(QPalette::WindowText);
     case ColorToken::secondary:
@@ -172,6 +165,20 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
+}
+
+QColor readableText(const QColor &color, const QPalette &palette)
+{
+    // A card is the field colour or, lighter in the dark scheme, the button colour.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor button = palette.color(QPalette::Button);
+    const auto tinted = [&color](const QColor &ground) {
+        return QColor::fromRgbF(ground.redF() + (color.redF() - ground.redF()) * kTextTint,
+                                ground.greenF() + (color.greenF() - ground.greenF()) * kTextTint,
+                                ground.blueF() + (color.blueF() - ground.blueF()) * kTextTint);
+    };
+    return raisedTo(color, palette.color(QPalette::WindowText),
+                    {palette.color(QPalette::Window), base, button, tinted(base), tinted(button)}, 4.5);
 }
 
 QPalette darkPalette()

@@ -133,6 +133,9 @@ QColor color(ColorToken token);
 
 // `color` with its alpha multiplied by `opacity` (0 to 1).
 QColor withOpacity(QColor color, double opacity);
+// `color` as the colour of words in `palette`: moved towards the palette's text colour as far as it
+// takes to read at 4.5:1 on the window, on a card and on a tint of `color` itself (a chip's fill).
+QColor readableText(const QColor &color, const QPalette &palette);
 
 // The application's palette for the dark colour scheme: every role of every colour group, the
 // shades the style draws frames, scroll bars and indicators with included, disabled text at 3:1

@@ -3,6 +3,7 @@
 #include "ui/design/TextStyles.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QLabel>
 
 QLabel *styledLabel(const QString &text, TypeToken type, QWidget *parent, QFont::Weight weight,
@@ -25,6 +26,7 @@ QLabel *captionBadge(const QString &text, ColorToken colour, QWidget *parent)
     // otherwise draw a translucent colour (the secondary one) from the scheme it was polished in.
     const QColor tint = DesignTokens::color(colour);
     const QColor fill = DesignTokens::withOpacity(tint, 0.2);
+    const QColor words = DesignTokens::readableText(tint, QGuiApplication::palette());
     shown->setStyleSheet(QStringLiteral("QLabel { color: %8; background-color: rgba(%1, %2, %3, %4); "
                                         "border-radius: %5px; padding: %6px %7px; }")
                              .arg(fill.red())
@@ -34,7 +36,7 @@ QLabel *captionBadge(const QString &text, ColorToken colour, QWidget *parent)
                              .arg(DesignTokens::radius(RadiusToken::extraSmall))
                              .arg(DesignTokens::spacing(SpaceToken::space050))
                              .arg(DesignTokens::spacing(SpaceToken::space100))
-                             .arg(tint.name(QColor::HexArgb)));
+                             .arg(words.name(QColor::HexArgb)));
     shown->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return shown;
 }

@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MatterTypeAppearance.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TextStyles.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QEvent>
@@ -125,7 +126,8 @@ MatterHeader::MatterHeader(const MatterViewModel &model, QWidget *parent) : QWid
     pillRow->addWidget(m_pillDot);
     m_pillText = new QLabel(m_pill);
     m_pillText->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::Medium));
-    m_pillText->setForegroundRole(QPalette::PlaceholderText);
+    // Secondary words, which read on the pill's tint (placeholder grey, meant for the window, does not).
+    TextStyles::followForeground(m_pillText, ColorToken::secondary);
     pillRow->addWidget(m_pillText);
     row->addWidget(m_pill);
 

@@ -103,6 +103,13 @@ TEST(ContrastTest, DarkPaletteSetsEveryRoleWithReadableText)
         for (const QColor &ground : {palette.color(QPalette::Active, QPalette::Window), base, tint})
             EXPECT_GE(contrast(DesignTokens::color(ColorToken::accentText, scheme, palette), ground), 4.5);
         EXPECT_EQ(DesignTokens::color(ColorToken::accent, scheme, palette), palette.color(QPalette::Highlight));
+        // Muted colours of their own (the institution types') as words on the same grounds.
+        for (const QColor &muted : {QColor(0x67, 0x7e, 0xa1), QColor(0x84, 0x67, 0xa1), QColor(0x5e, 0x53, 0x8a)}) {
+            const QColor words = DesignTokens::readableText(muted, palette);
+            for (const QColor &ground : {palette.color(QPalette::Active, QPalette::Window), base,
+                                         over(DesignTokens::withOpacity(muted, 0.2), base)})
+                EXPECT_GE(contrast(words, ground), 4.5) << muted.name().toStdString();
+        }
         if (scheme == ColorScheme::dark) {
             for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 EXPECT_GE(contrast(palette.color(QPalette::Disabled, text), palette.color(QPalette::Window)), 3.0);

@@ -10,6 +10,7 @@
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 #include "ui/design/ToolbarActionButton.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/documents/DocumentListModel.h"
@@ -314,7 +315,7 @@ QWidget *MatterDocumentsSection::makeSelectionBar()
     m_selectedCount = new QLabel(bar);
     m_selectedCount->setObjectName(QStringLiteral("matter.docs.selected_count"));
     m_selectedCount->setFont(DesignTokens::font(TypeToken::subheadline, font()));
-    m_selectedCount->setForegroundRole(QPalette::PlaceholderText);
+    TextStyles::followForeground(m_selectedCount, ColorToken::secondary); // reads on the bar's accent tint
     row->addWidget(m_selectedCount);
     row->addStretch();
 

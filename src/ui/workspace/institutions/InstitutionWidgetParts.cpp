@@ -40,8 +40,11 @@ private:
         if (!m_colour)
             return;
         m_restyling = true;
-        // The label's own palette holds the colour set last: the appearance is the parent's.
-        TextStyles::setForeground(this, m_colour->resolve(parentWidget() ? parentWidget()->palette() : palette()));
+        // The label's own palette holds the colour set last: the appearance is the parent's. An
+        // institution type's own colour is made readable as words.
+        const QPalette scheme = parentWidget() ? parentWidget()->palette() : palette();
+        const QColor colour = m_colour->resolve(scheme);
+        TextStyles::setForeground(this, m_colour->type ? DesignTokens::readableText(colour, scheme) : colour);
         m_restyling = false;
     }
 
