@@ -56,7 +56,7 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     setObjectName(QStringLiteral("edit_matter"));
     setWindowTitle(tr("Edit Matter Details"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(kContentWidth, kMinimumHeight + DesignTokens::spacing(SpaceToken::space400) * 3);
+    resize(kContentWidth, kDefaultHeight);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins({});
