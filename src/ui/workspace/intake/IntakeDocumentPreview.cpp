@@ -1,7 +1,7 @@
 #include "ui/workspace/intake/IntakeDocumentPreview.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
-#include "intake/DocumentTextRecognizer.h"
+#include "intake/IntakePreviewFile.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
@@ -9,9 +9,6 @@
 #include "ui/design/TextStyles.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-#include <QFuture>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -20,45 +17,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// What a reading gave: a PDF's bytes, or a picture decoded upright; neither when the file could not
-// be read or decoded.
-struct Loaded
-{
-    std::optional<QByteArray> bytes;
-    QImage image;
-};
-
-bool isPdf(const QUrl &url)
-{
-    return QFileInfo(url.path()).suffix().toLower() == u"pdf"_s;
-}
-
-// Runs on a worker.
-Loaded readWhole(const QString &path, bool pdf)
-{
-    if (path.isEmpty())
-        return {};
-    if (!pdf)
-        return {std::nullopt, DocumentTextRecognizer::loadImage(path)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return {std::move(bytes), {}};
-}
-
-} // namespace
 
 // A picture scaled to fit the space it is given, its aspect ratio kept, centred; the scaled copy is
 // made again only when the space changes.
@@ -196,16 +158,15 @@ void IntakeDocumentPreview::load()
     m_image = QImage();
     m_imageView->setImage(m_image);
     const QUrl url = m_url;
-    QtConcurrent::run(readWhole, url.isLocalFile() ? url.toLocalFile() : QString(), isPdf(url))
-        .then(this, [this, url](const Loaded &loaded) {
-            // The preview has moved on to another file: this one's reading is not shown beside it.
-            if (url != m_url)
-                return;
-            if (loaded.bytes)
-                displayPdf(url, *loaded.bytes);
-            else
-                displayImage(loaded.image);
-        });
+    IntakePreviewFile::read(url).then(this, [this, url](const IntakePreviewFile &loaded) {
+        // The preview has moved on to another file: this one's reading is not shown beside it.
+        if (url != m_url)
+            return;
+        if (loaded.pdfBytes)
+            displayPdf(url, *loaded.pdfBytes);
+        else
+            displayImage(loaded.image);
+    });
 }
 
 QRect IntakeDocumentPreview::imageRect() const
