@@ -4,6 +4,7 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FlowLayout.h"
 #include "ui/design/MatterTypeAppearance.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
@@ -145,18 +146,11 @@ QWidget *InstitutionPickerSheet::makeBrowse(TestControlRegistry *registry)
         m_search->lineEdit(), QStringLiteral("institution_picker.search"), TestControlKind::textField, [] {}, registry);
     column->addWidget(horizontalDivider(page));
 
-    auto *categories = new QScrollArea(page);
-    categories->setFrameShape(QFrame::NoFrame);
-    categories->setWidgetResizable(true);
-    categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    categories->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_categoryRow = new QWidget(categories);
-    auto *chips = new QHBoxLayout(m_categoryRow);
+    // Every category shows: the chips wrap to a second line where one does not hold them.
+    m_categoryRow = new QWidget(page);
+    auto *chips = new FlowLayout(DesignTokens::spacing(SpaceToken::space075), m_categoryRow);
     chips->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space100));
-    chips->setSpacing(DesignTokens::spacing(SpaceToken::space075));
-    categories->setWidget(m_categoryRow);
-    categories->setFixedHeight(m_categoryRow->sizeHint().height() + DesignTokens::spacing(SpaceToken::space200));
-    column->addWidget(categories);
+    column->addWidget(m_categoryRow);
     column->addWidget(horizontalDivider(page));
 
     m_content = new QStackedWidget(page);
@@ -361,7 +355,7 @@ void InstitutionPickerSheet::refreshForm()
 
 void InstitutionPickerSheet::refreshCategories()
 {
-    auto *chips = static_cast<QHBoxLayout *>(m_categoryRow->layout());
+    QLayout *chips = m_categoryRow->layout();
     while (QLayoutItem *item = chips->takeAt(0)) {
         if (QWidget *chip = item->widget()) {
             chip->hide();
@@ -390,7 +384,6 @@ void InstitutionPickerSheet::refreshCategories()
         chips->addWidget(chip);
         chip->show();
     }
-    chips->addStretch(1);
 }
 
 void InstitutionPickerSheet::refreshContent()
