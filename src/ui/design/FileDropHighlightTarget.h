@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/design/FilePromiseReceiver.h"
+#include "matters/FilePromiseReceiver.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "ui/design/MatterFileDropTarget.h"
 
-#include "ui/design/FilePromiseDrop.h"
+#include "matters/FilePromiseDrop.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -2,9 +2,9 @@
 #include "LogCapture.h"
 #include "RenderCheck.h"
 
+#include "matters/FilePromiseDrop.h"
 #include "matters/MatterDropFiling.h"
 #include "ui/design/FileDropHighlightTarget.h"
-#include "ui/design/FilePromiseDrop.h"
 #include "ui/design/MatterFileDropTarget.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/design/FilePromiseDrop.h"
+#include "matters/FilePromiseDrop.h"
 
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
