@@ -365,7 +365,10 @@ tl::expected<MatterMetadata, MatterMetadataLoadError> MatterMetadata::loadFile(c
     if (!metadata)
         return tl::unexpected(MatterMetadataError::invalidFormat(readableDecodingError(metadata.error())));
     metadata->sourceFileName = QFileInfo(path).fileName();
-    metadata->sourceDigest = digestOf(*data);
+    // A record without its field values is never saved, so it needs no digest: scans over many
+    // matters would otherwise hash every file they read.
+    if (fieldValues == FieldValues::kept)
+        metadata->sourceDigest = digestOf(*data);
     return std::move(*metadata);
 }
 

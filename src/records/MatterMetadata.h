@@ -93,7 +93,7 @@ struct MatterMetadata
     // record made in memory. Never written to the file.
     QString sourceFileName;
     // The digest (digestOf) of the bytes load() read this record from; empty for a record made in
-    // memory. Never written to the file.
+    // memory or read without its field values (FieldValues::checkedOnly). Never written to the file.
     QByteArray sourceDigest;
     // customData's keys in the order the file held them (sorted), when the record was read from
     // JSON. While they are still exactly customData's keys, writing takes this order instead of
