@@ -219,9 +219,10 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     titles->addWidget(title);
     auto *summary = TextStyles::plainLabel(u"Browse open and closed leads. Double-click a row to inspect."_s, this);
     TextStyles::makeSecondarySubheadline(summary);
+    // Wraps where the window is too narrow for one line beside the filter and refresh.
+    summary->setWordWrap(true);
     titles->addWidget(summary);
-    header->addLayout(titles);
-    header->addStretch();
+    header->addLayout(titles, 1);
     m_stale->setObjectName(u"leadsList.staleWarning"_s);
     m_stale->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::Medium));
     TextStyles::setForeground(m_stale, DesignTokens::color(ColorToken::systemOrange));
