@@ -39,6 +39,7 @@
 #include "ui/design/ColorSchemePreference.h"
 #include "ui/design/FocusGlowModifier.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/ScrollBarLook.h"
 #include "ui/design/SheetFitter.h"
 #include "ui/documents/NewDocumentSheetFactory.h"
 #include "ui/documents/NewDocumentWizardView.h"
@@ -241,6 +242,8 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     }
     m_sheetFitter = std::make_unique<SheetFitter>();
     QApplication::instance()->installEventFilter(m_sheetFitter.get());
+    m_scrollBars = std::make_unique<ScrollBarLook>();
+    QApplication::instance()->installEventFilter(m_scrollBars.get());
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_mainDialogs = std::make_unique<WidgetDialogService>();
     m_remindersPrimer = std::make_unique<RemindersPrimerState>();

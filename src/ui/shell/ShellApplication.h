@@ -37,6 +37,7 @@ class NotificationHub;
 class ReminderTrayIcon;
 class RemindersPrimerState;
 class SettingsWindow;
+class ScrollBarLook;
 class SheetFitter;
 class ShellControlWindows;
 class TestControlRegistry;
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<MotionPreference> m_motion;
     std::unique_ptr<ColorSchemePreference> m_colorScheme;
     std::unique_ptr<SheetFitter> m_sheetFitter;
+    std::unique_ptr<ScrollBarLook> m_scrollBars;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<WidgetDialogService> m_mainDialogs;
     std::unique_ptr<ShellControlWindows> m_controlWindows;
