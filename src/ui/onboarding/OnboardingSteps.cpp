@@ -370,11 +370,15 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
     for (const Option &option : options) {
         auto *button = new QRadioButton(QLatin1String(option.title), content);
         group->addButton(button, int(option.format));
-        numbering->addWidget(button);
+        // Each format's explanation sits close under its button, so that the step fits without scrolling.
+        auto *choice = new QVBoxLayout;
+        choice->setSpacing(DesignTokens::spacing(SpaceToken::space025));
+        choice->addWidget(button);
         QLabel *explanation = caption(QLatin1String(option.explanation), content);
         explanation->setIndent(button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
                                + DesignTokens::spacing(SpaceToken::space100));
-        numbering->addWidget(explanation);
+        choice->addWidget(explanation);
+        numbering->addLayout(choice);
         const MatterNumberFormat format = option.format;
         TestRegisteredModifier::attach(
             button, QStringLiteral("onboarding.format.") + QLatin1String(option.id), TestControlKind::button,
