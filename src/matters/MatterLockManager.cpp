@@ -278,6 +278,36 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::confirmLockA
     return foreign;
 }
 
+std::optional<MatterLockManager::LockInfo> MatterLockManager::Disk::lockStandingOverOurs(const QString &folder,
+                                                                                         const LockInfo &ours,
+                                                                                         const QString &username,
+                                                                                         const QString &hostname) const
+{
+    const QDateTime current = now();
+    const auto live = [&](const LockInfo &lock) {
+        return !isOurs(lock, username, hostname) && !isStale(lock, current) && isLockHolderAlive(lock);
+    };
+    const auto atOurName = readLockFile(QDir(folder).filePath(lockFileName(username)));
+    if (atOurName && live(*atOurName))
+        return atOurName;
+    const auto names = MatterFileSupport::listDirectory(folder, true);
+    if (!names)
+        return std::nullopt;
+    const QDir dir(folder);
+    const QDateTime mine = ours.writtenTimestamp();
+    for (const QString &name : *names) {
+        if (!isLockFileName(name))
+            continue;
+        const auto lock = readLockFile(dir.filePath(name));
+        if (!lock || !live(*lock))
+            continue;
+        const QDateTime theirs = lock->writtenTimestamp();
+        if (theirs > mine || (theirs == mine && ours.winsTieAgainst(*lock)))
+            return lock;
+    }
+    return std::nullopt;
+}
+
 void MatterLockManager::Disk::releaseLockOnDisk(const QString &folder, const QString &username,
                                                 const QString &hostname) const
 {
@@ -435,6 +465,14 @@ std::optional<MatterLockManager::LockInfo> MatterLockManager::confirmLockAfterWr
     return m_disk->confirmLockAfterWrite(folder, ours, username, hostname);
 }
 
+std::optional<MatterLockManager::LockInfo> MatterLockManager::lockStandingOverOurs(const QString &folder,
+                                                                                   const LockInfo &ours,
+                                                                                   const QString &username,
+                                                                                   const QString &hostname) const
+{
+    return m_disk->lockStandingOverOurs(folder, ours, username, hostname);
+}
+
 bool MatterLockManager::isLockHolderAlive(const LockInfo &lock) const
 {
     return m_disk->isLockHolderAlive(lock);
@@ -555,7 +593,7 @@ QFuture<void> MatterLockManager::settleDelay()
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    m_disk->clock.callAfter(kSettleDelay, this, [promise] { promise->finish(); });
+    m_disk->clock.callAfter(m_settleDelay, this, [promise] { promise->finish(); });
     return promise->future();
 }
 
@@ -682,6 +720,16 @@ QFuture<MatterLockManager::AcquireResult> MatterLockManager::forceTakeLock(const
                                  return acquireLock(folder, mattersRoot);
                              })
         .unwrap();
+}
+
+QFuture<std::optional<MatterLockManager::LockInfo>> MatterLockManager::checkBeforeSave(const QString &folder)
+{
+    if (!m_activeLocks.contains(folder))
+        return QtFuture::makeReadyFuture(std::optional<LockInfo>());
+    const Identity identity = currentIdentity();
+    return m_work.run([disk = m_disk, folder, ours = m_activeLocks.value(folder), identity] {
+        return disk->lockStandingOverOurs(folder, ours, identity.username, identity.hostname);
+    });
 }
 
 QFuture<void> MatterLockManager::sweepStaleLocks(const QString &mattersRoot)

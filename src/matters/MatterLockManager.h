@@ -99,8 +99,12 @@ public:
     using MatterNumberError = ::MatterNumberError;
 
     static constexpr qint64 kStaleAgeSeconds = 900;
-    // From writing a new lock to reading the folder again. Long beside the moment between another
-    // process's read and its write, short enough to pass unnoticed when a matter opens.
+    // From writing a new lock to reading the folder again, unless the practice sets a longer one
+    // (setSettleDelay): long beside the moment between another process's read and its write, short
+    // enough to pass unnoticed when a matter opens. A lock written on another computer reaches this
+    // one only when the sync service carries it over; a settle step shorter than that lag lets two
+    // computers both take the matter, and then the check before each save keeps the second from
+    // writing (lockStandingOverOurs).
     static constexpr std::chrono::milliseconds kSettleDelay{1000};
     static constexpr int kHeartbeatIntervalSeconds = 60;
     static constexpr int kSweepIntervalSeconds = 900;
@@ -134,6 +138,13 @@ public:
     virtual QFuture<void> refreshActiveLocks();
     // The stale-lock sweep of `mattersRoot` (cleanupStaleLocks) in the background.
     QFuture<void> sweepStaleLocks(const QString &mattersRoot);
+    // The check before a save of a held folder: the live foreign lock that stands over ours
+    // (lockStandingOverOurs), or none while ours stands; none for a folder not held.
+    virtual QFuture<std::optional<LockInfo>> checkBeforeSave(const QString &folder);
+
+    // The wait between writing a new lock and reading the folder again; kSettleDelay unless set.
+    std::chrono::milliseconds settleDelayLength() const { return m_settleDelay; }
+    void setSettleDelay(std::chrono::milliseconds delay) { m_settleDelay = delay; }
 
     // The folders held by this process and the lock last written to each.
     QHash<QString, LockInfo> activeLocks() const { return m_activeLocks; }
@@ -161,6 +172,13 @@ public:
     // then deleted; the winner is returned. No value when our lock stands.
     std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours, const QString &username,
                                                   const QString &hostname) const;
+    // A live foreign lock that stands over `ours`: one of another process at our file name (it
+    // replaced ours), or one written later than ours (whole seconds; in the same second the one
+    // after ours in the tie order), as a take-over, or a computer whose lock the sync service
+    // brought after both had taken the matter, writes it. Every process holding one of two such
+    // locks answers the same way, so at most one of them may save.
+    std::optional<LockInfo> lockStandingOverOurs(const QString &folder, const LockInfo &ours, const QString &username,
+                                                 const QString &hostname) const;
     // On another machine: alive. On this machine: whether its process exists. Machines are told
     // apart by their identifiers when both are known, else by their names.
     bool isLockHolderAlive(const LockInfo &lock) const;
@@ -248,13 +266,15 @@ private:
         bool hasLiveForeignLock(const QString &folder) const;
         std::optional<LockInfo> confirmLockAfterWrite(const QString &folder, const LockInfo &ours,
                                                       const QString &username, const QString &hostname) const;
+        std::optional<LockInfo> lockStandingOverOurs(const QString &folder, const LockInfo &ours,
+                                                     const QString &username, const QString &hostname) const;
         bool isLockHolderAlive(const LockInfo &lock) const;
     };
 
     Identity currentIdentity() const;
     // The file steps of acquiring, with the settle delay between the write and the second look.
     QFuture<AcquireOnDisk> acquireOnDisk(const QString &folder, const QString &mattersRoot, const Identity &identity);
-    // Finishes after kSettleDelay on the clock (never when the manager goes first).
+    // Finishes after the settle delay on the clock (never when the manager goes first).
     QFuture<void> settleDelay();
     AcquireResult finishAcquire(const QString &folder, const QString &mattersRoot, const AcquireOnDisk &outcome);
     // lockMoved() for a folder whose new lock is still settling.
@@ -273,6 +293,7 @@ private:
     // Where the folder of an acquire still settling has been renamed to, by the folder it was asked for.
     QHash<QString, QString> m_movedWhileSettling;
     bool isBeingReleased(const QString &folder) const { return m_releasesUnderWay.value(folder) > 0; }
+    std::chrono::milliseconds m_settleDelay = kSettleDelay;
     FutureSynchronizer m_work; // last: stops the workers before the rest goes
 };
 

@@ -61,11 +61,12 @@ TEST(ConfigurationFileTest, DefaultsWriteOnlyTheAlwaysWrittenKeys)
 {
     const QJsonObject json = ConfigurationFile::toJson(ConfigurationSettings{});
     EXPECT_EQ(sortedKeys(json),
-              QStringLiteral("default_matter_folders expand_precedent_folders_by_default folder_naming_template "
-                             "institution_reminders_enabled matter_number_format matter_reminders_enabled "
-                             "next_sequential_number pnm_watchers_drift_notice_needed processing_feeds_base_url "
-                             "reset_matter_numbers_yearly screening_data_base_url starter_files "
-                             "validate_templates_on_startup weather_city")
+              QStringLiteral(
+                  "default_matter_folders expand_precedent_folders_by_default folder_naming_template "
+                  "institution_reminders_enabled lock_settle_seconds matter_number_format matter_reminders_enabled "
+                  "next_sequential_number pnm_watchers_drift_notice_needed processing_feeds_base_url "
+                  "reset_matter_numbers_yearly screening_data_base_url starter_files "
+                  "validate_templates_on_startup weather_city")
                   .split(QLatin1Char(' ')));
     EXPECT_EQ(json.value(QStringLiteral("matter_number_format")), QStringLiteral("year_sequential"));
     EXPECT_EQ(json.value(QStringLiteral("next_sequential_number")), 1);

@@ -142,6 +142,44 @@ protected:
     QList<QProcess *> processes;
 };
 
+// The check before a save: a live foreign lock written after ours stands over it, and one of
+// another process at our file name replaced ours; one written before ours, a stale one or one of a
+// dead process here does not. In one second the tie order decides, the same way in both processes.
+TEST_F(MatterLockTest, TheCheckBeforeASaveFindsALockWrittenAfterOurs)
+{
+    auto ours = thisProcess();
+    ASSERT_FALSE(settled(ours->acquireLock(matter, root)).value().has_value());
+    const LockInfo held = ours->activeLocks().value(matter);
+    const QDateTime at = held.writtenTimestamp();
+    const struct
+    {
+        const char *name;
+        LockInfo theirs;
+        bool stands;
+    } cases[] = {
+        {"a second later, another computer", {QStringLiteral("bob"), kOtherHost, at.addSecs(1), 9}, true},
+        {"a second earlier, another computer", {QStringLiteral("bob"), kOtherHost, at.addSecs(-1), 9}, false},
+        {"same second, after ours in the tie order", {QStringLiteral("bob"), kOtherHost, at, 9}, true},
+        {"same second, before ours in the tie order", {QStringLiteral("aaron"), kOtherHost, at, 9}, false},
+        {"at our file name, another computer", {QStringLiteral("alice"), kOtherHost, at.addSecs(-1), 9}, true},
+        {"later but stale", {QStringLiteral("bob"), kOtherHost, at.addSecs(-901), 9}, false},
+        {"later, a dead process here", {QStringLiteral("bob"), kThisHost, at.addSecs(1), deadProcess()}, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        writeLock(matter, row.theirs);
+        const auto standing = settled(ours->checkBeforeSave(matter));
+        EXPECT_EQ(standing.has_value(), row.stands);
+        if (standing) {
+            EXPECT_EQ(standing->username, row.theirs.username);
+        }
+        QFile::remove(lockPath(row.theirs.username));
+        writeLock(matter, held); // ours again where the row wrote over it
+    }
+    // A folder not held is not checked.
+    EXPECT_FALSE(settled(ours->checkBeforeSave(root)).has_value());
+}
+
 TEST_F(MatterLockTest, AcquireBlocksAnotherProcessUntilReleased)
 {
     LogCapture log;

@@ -13,10 +13,14 @@
 #include "vellox/MattersRaceHelperPath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +38,77 @@ int trials(int forTheTestRun)
 enum class Machines {
     one,
     separate
+};
+
+using std::chrono::milliseconds;
+
+// The sync service between two computers, each with its own copy of one matter folder: a lock file
+// written, changed or removed in one copy is written, changed or removed in the other `lag` later.
+class LaggedSync
+{
+public:
+    LaggedSync(const QString &first, const QString &second, milliseconds lag) : m_folders{first, second}, m_lag(lag)
+    {
+        m_clock.start();
+    }
+
+    // Notes what changed in either copy since the last look and carries over what is due.
+    void poll()
+    {
+        for (int side = 0; side < 2; ++side) {
+            const QHash<QString, QByteArray> now = locks(m_folders[side]);
+            QSet<QString> names(now.keyBegin(), now.keyEnd());
+            for (auto it = m_seen[side].cbegin(); it != m_seen[side].cend(); ++it)
+                names.insert(it.key());
+            for (const QString &name : std::as_const(names)) {
+                const auto was = m_seen[side].constFind(name);
+                const auto is = now.constFind(name);
+                const bool existed = was != m_seen[side].cend(), exists = is != now.cend();
+                if (existed != exists || (exists && *was != *is))
+                    m_due.append({m_clock.elapsed() + m_lag.count(), 1 - side, name,
+                                  exists ? std::optional(*is) : std::nullopt});
+            }
+            m_seen[side] = now;
+        }
+        while (!m_due.isEmpty() && m_due.first().at <= m_clock.elapsed()) {
+            const Change change = m_due.takeFirst();
+            const QString path = QDir(m_folders[change.to]).filePath(change.name);
+            if (change.bytes) {
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write(*change.bytes);
+                m_seen[change.to].insert(change.name, *change.bytes);
+            } else {
+                QFile::remove(path);
+                m_seen[change.to].remove(change.name);
+            }
+        }
+    }
+
+private:
+    struct Change
+    {
+        qint64 at; // ms on the sync's clock
+        int to;
+        QString name;
+        std::optional<QByteArray> bytes; // none: removed
+    };
+    static QHash<QString, QByteArray> locks(const QString &folder)
+    {
+        QHash<QString, QByteArray> found;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(QDir(folder).filePath(name));
+            if (MatterLockManager::isLockFileName(name) && file.open(QIODevice::ReadOnly))
+                found.insert(name, file.readAll());
+        }
+        return found;
+    }
+
+    QString m_folders[2];
+    milliseconds m_lag;
+    QElapsedTimer m_clock;
+    QHash<QString, QByteArray> m_seen[2];
+    QList<Change> m_due; // in the order they fall due (one lag for all)
 };
 
 class SharedRootRaceTest : public TempFolderTest
@@ -196,6 +271,71 @@ TEST_F(SharedRootRaceTest, MachinesCreatingMattersAtOnceNeverGiveOneNumberToTwoF
 // Processes of one machine take turns at the counter. Between machines a raise can be lost, and the
 // counter is only a floor under the folder scan (see MatterNumberCounter): the runs above show the
 // numbers stay unique without it.
+// Two computers take one matter at once through a sync service that shows each one's lock file to
+// the other only after a lag. A settle step longer than the lag leaves one holder; a shorter one
+// can leave two, and then the check before a save lets only one of them write. The test run tries
+// lags up to 2 s; scripts/matters-race-trials also 5 s.
+TEST_F(SharedRootRaceTest, ComputersBehindALaggingSyncNeverBothSave)
+{
+    QList<milliseconds> lags{milliseconds(0), milliseconds(500), milliseconds(2000)};
+    if (qEnvironmentVariableIsSet("VELLOX_RACE_TRIALS"))
+        lags.append(milliseconds(5000));
+    const int count = trials(1);
+    QStringList faults;
+    int trial = 0;
+    for (const milliseconds lag : std::as_const(lags)) {
+        for (const milliseconds settle : {MatterLockManager::kSettleDelay, lag + milliseconds(1000)}) {
+            for (int repeat = 0; repeat < count; ++repeat, ++trial) {
+                const QString matter = QStringLiteral("2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'));
+                QStringList commands[2];
+                QString folders[2];
+                for (int side = 0; side < 2; ++side) {
+                    const QString root = makeFolder(path(QStringLiteral("Computer%1/Matters").arg(side)));
+                    folders[side] = makeFolder(QDir(root).filePath(matter));
+                    commands[side] = {QStringLiteral("hold"),
+                                      root,
+                                      folders[side],
+                                      side == 0 ? QStringLiteral("alice") : QStringLiteral("bob"),
+                                      QStringLiteral("computer-%1").arg(side),
+                                      QString::number(settle.count()),
+                                      QString::number((settle + lag + milliseconds(1500)).count())};
+                }
+                LaggedSync sync(folders[0], folders[1], lag);
+                auto helpers = start({commands[0], commands[1]});
+                // Each answers "lost", or "held" and then "saved" or "refused".
+                QStringList answers[2];
+                const auto done = [&](int side) {
+                    return answers[side].contains(QStringLiteral("lost")) || answers[side].size() == 2
+                        || helpers.at(side)->state() != QProcess::Running;
+                };
+                QElapsedTimer limit;
+                limit.start();
+                while (!(done(0) && done(1)) && limit.elapsed() < 60000) {
+                    sync.poll();
+                    for (int side = 0; side < 2; ++side) {
+                        helpers.at(side)->waitForReadyRead(5);
+                        while (helpers.at(side)->canReadLine())
+                            answers[side].append(QString::fromUtf8(helpers.at(side)->readLine()).trimmed());
+                    }
+                }
+                const QStringList all = answers[0] + answers[1];
+                const qsizetype holders = all.count(QStringLiteral("held"));
+                const qsizetype savers = all.count(QStringLiteral("saved"));
+                if (savers != 1 || (settle > lag && holders != 1)) {
+                    faults.append(QStringLiteral("lag %1 ms, settle %2 ms: %3 / %4")
+                                      .arg(lag.count())
+                                      .arg(settle.count())
+                                      .arg(answers[0].join(QLatin1Char(' ')), answers[1].join(QLatin1Char(' '))));
+                }
+                for (auto &helper : helpers)
+                    finish(*helper);
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << trial << " trials with other than one saver:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SharedRootRaceTest, ProcessesRecordingNumbersAtOnceNeverLowerTheCounter)
 {
     constexpr int processes = 8;

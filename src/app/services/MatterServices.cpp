@@ -17,6 +17,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <chrono>
+
 MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchFlags &flags,
                                const QString &applicationSupport, bool unitTestHost, Clock &clock, NotificationHub &hub)
     : locks(std::make_unique<MatterLockManager>(ProcessIdentity::system(), clock, hub)),
@@ -38,6 +41,14 @@ MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchF
           QDir(applicationSupport).filePath(QLatin1String(PersonalMatterStore::kFileName)))),
       entities(std::make_unique<MatterEntityResolver>(*search, *recentMatters, *core.configuration, hub))
 {
+    // The settle step the practice chose for its sync service's lag (whole seconds, one at least).
+    const auto followSyncWait = [locks = locks.get(), configuration = core.configuration.get()] {
+        const qint64 seconds = std::clamp<qint64>(configuration->lockSettleSeconds(), 1, 60);
+        locks->setSettleDelay(std::chrono::seconds(seconds));
+    };
+    followSyncWait();
+    QObject::connect(core.configuration.get(), &ConfigurationService::lockSettleSecondsChanged, locks.get(),
+                     followSyncWait);
     // The index names the folder by its new name at once; the next build would only find it later.
     QObject::connect(recentMatters.get(), &RecentMattersService::matterFolderRenamed, search.get(),
                      &MatterSearchService::folderRenamed);

@@ -77,6 +77,8 @@ class ConfigurationService final : public QObject
     Q_PROPERTY(QString folderNamingTemplate READ folderNamingTemplate WRITE setFolderNamingTemplate NOTIFY
                    folderNamingTemplateChanged)
     Q_PROPERTY(QString weatherCity READ weatherCity WRITE setWeatherCity NOTIFY weatherCityChanged)
+    Q_PROPERTY(
+        qint64 lockSettleSeconds READ lockSettleSeconds WRITE setLockSettleSeconds NOTIFY lockSettleSecondsChanged)
     Q_PROPERTY(QString screeningDataBaseURL READ screeningDataBaseURL WRITE setScreeningDataBaseURL NOTIFY
                    screeningDataBaseURLChanged)
     Q_PROPERTY(QString processingFeedsBaseURL READ processingFeedsBaseURL WRITE setProcessingFeedsBaseURL NOTIFY
@@ -206,6 +208,7 @@ public:
     bool resetMatterNumbersYearly() const { return m_settings.resetMatterNumbersYearly; }
     QString folderNamingTemplate() const { return m_settings.folderNamingTemplate; }
     QString weatherCity() const { return m_settings.weatherCity; }
+    qint64 lockSettleSeconds() const { return m_settings.lockSettleSeconds; }
     QString screeningDataBaseURL() const { return m_settings.screeningDataBaseURL; }
     QString processingFeedsBaseURL() const { return m_settings.processingFeedsBaseURL; }
     bool validateTemplatesOnStartup() const { return m_settings.validateTemplatesOnStartup; }
@@ -291,6 +294,10 @@ public:
     {
         assign(&ConfigurationSettings::weatherCity, value, &ConfigurationService::weatherCityChanged);
     }
+    void setLockSettleSeconds(qint64 value)
+    {
+        assign(&ConfigurationSettings::lockSettleSeconds, value, &ConfigurationService::lockSettleSecondsChanged);
+    }
     void setScreeningDataBaseURL(const QString &value)
     {
         assign(&ConfigurationSettings::screeningDataBaseURL, value, &ConfigurationService::screeningDataBaseURLChanged);
@@ -350,6 +357,7 @@ signals:
     void resetMatterNumbersYearlyChanged();
     void folderNamingTemplateChanged();
     void weatherCityChanged();
+    void lockSettleSecondsChanged();
     void screeningDataBaseURLChanged();
     void processingFeedsBaseURLChanged();
     void validateTemplatesOnStartupChanged();

@@ -37,6 +37,9 @@ struct ConfigurationSettings
     bool resetMatterNumbersYearly = false;
     QString folderNamingTemplate = QLatin1String(kDefaultFolderNamingTemplate);
     QString weatherCity = QLatin1String(kDefaultWeatherCity);
+    // Seconds from writing a matter's editing lock to looking for another computer's: longer than the
+    // sync service takes to show one computer's files to another.
+    qint64 lockSettleSeconds = 1;
     QString screeningDataBaseURL = QLatin1String(kDefaultScreeningDataBaseURL);
     QString processingFeedsBaseURL = QLatin1String(kDefaultProcessingFeedsBaseURL); // https only
     bool validateTemplatesOnStartup = false;

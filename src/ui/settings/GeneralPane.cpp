@@ -38,6 +38,8 @@ GeneralPane::GeneralPane(GeneralPaneModel *model, const ScreenContext &screen, R
     form->addRow(model->displayName());
     form->addSection(QStringLiteral("Weather"));
     form->addRow(model->weatherCity());
+    form->addSection(QStringLiteral("Shared Matters"));
+    form->addRow(model->syncWait());
     if (reminders) {
         m_remindersHeader = form->addSection(QStringLiteral("Reminders"));
         new RemindersSection(reminders, *form, screen);

@@ -331,6 +331,20 @@ void MatterSession::handleLockLost(const QVariantMap &userInfo)
     emit lockStateChanged();
 }
 
+void MatterSession::lockTakenBeforeSave(const LockInfo &holder)
+{
+    Logger::shared().warning(QStringLiteral("Not saving matter — ") + holderText(holder)
+                             + QStringLiteral(" holds its editing lock: ")
+                             + MatterFileSupport::lastPathComponent(m_folder));
+    setLockState(false, holder);
+    m_model->cancelPendingAutoSave();
+    if (m_model->hasUnsavedChanges())
+        m_strandedEditsLockHolder = holderText(holder);
+    emit lockStateChanged();
+    // Our lock file would only keep the holder from renewing theirs.
+    (void)m_services.locks.releaseLock(m_folder);
+}
+
 void MatterSession::followRename(const QString &from, const QString &to)
 {
     if (from != m_folder)
@@ -557,7 +571,21 @@ void MatterSession::editedWhileReleased()
 
 QFuture<bool> MatterSession::permitWrite()
 {
-    if (m_isLockHeld || !m_lockReleasedForInactivity)
+    if (m_isLockHeld) {
+        // Another computer's lock may have come in since ours was written (a take-over, or a lock
+        // the sync service brought late): then this window no longer writes.
+        const auto answer = [this](const std::optional<LockInfo> &holder) {
+            if (holder && m_isLockHeld && !m_tornDown)
+                lockTakenBeforeSave(*holder);
+            return !m_model->isReadOnly();
+        };
+        const QFuture<std::optional<LockInfo>> checked = m_services.locks.checkBeforeSave(m_folder);
+        // An answer already there is given at once: the save starts without a turn of the event loop.
+        if (checked.isFinished())
+            return QtFuture::makeReadyFuture(answer(checked.resultCount() > 0 ? checked.result() : std::nullopt));
+        return continueOnContext(this, checked, answer);
+    }
+    if (!m_lockReleasedForInactivity)
         return QtFuture::makeReadyFuture(!m_model->isReadOnly());
     if (m_lockConflict)
         return QtFuture::makeReadyFuture(false);

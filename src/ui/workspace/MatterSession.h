@@ -34,10 +34,12 @@ class UserDefaults;
 // close decision with its dialogs, then the teardown, whose final save and lock release outlive
 // the window. While it holds the lock and nobody uses the window for five minutes, it gives the
 // lock up and stays editable; the next edit or save takes the lock back first, and when another
-// user has taken it meanwhile the window turns read-only and writes nothing. Hosted in the main window (no close
-// action: it answers the menu's matter requests and closes by clearing the router's workspace) or in a matter window of
-// its own (closed by its action). When a save renames the matter's folder, the session, the lock, the open-windows
-// registry and the router follow it. Main thread.
+// user has taken it meanwhile the window turns read-only and writes nothing. While it holds the lock, every
+// save first looks at the folder's locks again, and a lock of another computer standing over ours
+// (MatterLockManager::lockStandingOverOurs) turns the window read-only instead of writing. Hosted in the main window
+// (no close action: it answers the menu's matter requests and closes by clearing the router's workspace) or in a matter
+// window of its own (closed by its action). When a save renames the matter's folder, the session, the lock, the
+// open-windows registry and the router follow it. Main thread.
 class MatterSession final : public QObject
 {
     Q_OBJECT
@@ -190,6 +192,8 @@ private:
     void selectPendingSection();
     void selectPendingSectionFromRegistry();
     void handleLockLost(const QVariantMap &userInfo);
+    // The check before a save found `holder`'s lock standing over ours: read-only, and ours given up.
+    void lockTakenBeforeSave(const LockInfo &holder);
     void followRename(const QString &from, const QString &to);
     // The window, the open-windows registry and the router show the matter at `to`.
     void showFolder(const QString &to);

@@ -7,6 +7,11 @@
 //                                       turns (flock) at the shared files, as on machines of their own
 //   lock <matters root> <matter folder> <user>
 //                                       prints "held" or "lost", then waits for a line before exiting
+//   hold <matters root> <matter folder> <user> <host> <settle ms> <save at ms>
+//                                       as its own computer <host>, with a settle step of <settle ms>:
+//                                       takes the lock, prints "held" or "lost"; once held, at <save at
+//                                       ms> after the word to go makes the check before a save and
+//                                       prints "saved" or "refused"; then waits for a line before exiting
 //   create <app support> <matters root> <count> <client>
 //                                       creates <count> matters, printing each number
 //   record <matters root> <number>...   records each issued number in the counter
@@ -22,10 +27,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -78,6 +85,36 @@ int lock(const QString &mattersRoot, const QString &folder, const QString &user)
         return 2;
     }
     say(result->has_value() ? QStringLiteral("lost") : QStringLiteral("held"));
+    waitForLine(); // the lock stays live until the test has looked
+    return 0;
+}
+
+int hold(const QStringList &args)
+{
+    const QString &mattersRoot = args.at(0);
+    const QString &folder = args.at(1);
+    SystemClock clock;
+    MatterLockManager locks(std::make_shared<FixedProcessIdentity>(args.at(2), args.at(3), qint32(::getpid())), clock,
+                            NotificationHub::shared());
+    locks.setSameMachineTurns(false);
+    locks.setSettleDelay(std::chrono::milliseconds(args.at(4).toLongLong()));
+    const qint64 saveAt = args.at(5).toLongLong();
+    waitForLine();
+    QElapsedTimer sinceGo;
+    sinceGo.start();
+    const auto result = await(locks.acquireLock(folder, mattersRoot));
+    if (!result) {
+        say(QStringLiteral("failed ") + result.error().description());
+        return 2;
+    }
+    say(result->has_value() ? QStringLiteral("lost") : QStringLiteral("held"));
+    if (!result->has_value()) {
+        while (sinceGo.elapsed() < saveAt) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+        }
+        say(await(locks.checkBeforeSave(folder)).has_value() ? QStringLiteral("refused") : QStringLiteral("saved"));
+    }
     waitForLine(); // the lock stays live until the test has looked
     return 0;
 }
@@ -153,10 +190,12 @@ int main(int argc, char **argv)
     const QString command = args.value(0);
     if (command == QLatin1String("lock") && args.size() == 4)
         return lock(args.at(1), args.at(2), args.at(3));
+    if (command == QLatin1String("hold") && args.size() == 7)
+        return hold(args.mid(1));
     if (command == QLatin1String("create") && args.size() == 5)
         return create(args.at(1), args.at(2), args.at(3).toInt(), args.at(4));
     if (command == QLatin1String("record") && args.size() >= 3)
         return record(args.at(1), args.mid(2));
-    std::fprintf(stderr, "usage: lock | create | record (see the source)\n");
+    std::fprintf(stderr, "usage: lock | hold | create | record (see the source)\n");
     return 64;
 }

@@ -274,6 +274,39 @@ TEST_F(MatterLockReleaseTest, TakeOverIsConfirmedFirstAndKeepsTheConflictWhenAno
     }
 }
 
+TEST_F(MatterLockReleaseTest, TheLockSettlesForAsLongAsThePracticeChose)
+{
+    EXPECT_EQ(app->locks().settleDelayLength(), MatterLockManager::kSettleDelay);
+    app->configuration().setLockSettleSeconds(6);
+    EXPECT_EQ(app->locks().settleDelayLength(), std::chrono::seconds(6));
+}
+
+// Another computer's lock came in after ours (a take-over, or a lock its sync service brought late):
+// the save writes nothing, the window turns read-only and names the holder, and our lock is given up.
+TEST_F(MatterLockReleaseTest, ASaveWhileAnotherComputersNewerLockStandsWritesNothing)
+{
+    MatterSession &made = opened(folder);
+    ASSERT_TRUE(made.isLockHeld());
+    edit(made, QStringLiteral("12"));
+    locks->standing = carol(clock.now());
+    locks->calls.clear();
+    const int writes = writer.writes;
+
+    EXPECT_FALSE(await(made.model().saveNow()));
+    settle();
+    EXPECT_EQ(writer.writes, writes);
+    EXPECT_TRUE(made.model().isReadOnly());
+    EXPECT_FALSE(made.isLockHeld());
+    ASSERT_TRUE(made.lockConflict().has_value());
+    EXPECT_EQ(made.lockConflict()->username, QStringLiteral("carol"));
+    EXPECT_EQ(made.strandedEditsLockHolder(), std::optional(QStringLiteral("carol on mac-2")));
+    EXPECT_EQ(locks->calls, QStringList{QStringLiteral("release ") + folder});
+    const QList<MatterBanner> banners = MatterBanners::tinted(made, clock.now());
+    ASSERT_FALSE(banners.isEmpty());
+    EXPECT_EQ(banners.first().content.message, QStringLiteral("Read-only — carol on mac-2 is editing this matter"));
+    EXPECT_EQ(onDisk(folder).customData.value(QStringLiteral("property.lot")), QString());
+}
+
 // The one who held the matter renamed its folder (a new surname) and closed it: the take-over finds
 // the folder by the matter's number and takes the matter there, reading what was saved, or says the
 // matter moved; a take-over that fails for another reason says why on screen too.

@@ -55,6 +55,8 @@ public:
     // The answer of the next acquires: none (ours), another's lock, or a write failure.
     AcquireResult answer = std::optional<LockInfo>();
     QStringList calls; // "acquire <folder>", "force <folder>", "release <folder>", "move <from> <to>"
+    // The lock the check before a save finds standing over ours; none by default.
+    std::optional<LockInfo> standing;
 
     QFuture<AcquireResult> acquireLock(const QString &folder, const QString &) override
     {
@@ -68,6 +70,10 @@ public:
             return QtFuture::makeReadyFuture(AcquireResult(tl::make_unexpected(
                 LockWriteFailure{{QStringLiteral("No such file or directory"), QStringLiteral("Try again.")}})));
         return QtFuture::makeReadyFuture(answer);
+    }
+    QFuture<std::optional<LockInfo>> checkBeforeSave(const QString &) override
+    {
+        return QtFuture::makeReadyFuture(standing);
     }
     QFuture<void> releaseLock(const QString &folder) override
     {

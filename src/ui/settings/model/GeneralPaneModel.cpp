@@ -27,10 +27,33 @@ const SettingRow GeneralPaneModel::kWeatherCity{
     .save = SavePolicy::afterPause,
 };
 
+namespace {
+SettingRow::Choice waitChoice(qint64 seconds)
+{
+    const QString number = QString::number(seconds);
+    const QString unit = seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds");
+    return {number + unit + QStringLiteral(" (sync under ") + number + QStringLiteral(" s)"),
+            QVariant::fromValue(seconds)};
+}
+} // namespace
+
+const SettingRow GeneralPaneModel::kSyncWait{
+    .setting = "lockSettleSeconds",
+    .control = SettingRow::Control::choice,
+    .label = QStringLiteral("Sync Wait"),
+    .caption = QStringLiteral("Before a matter opens for editing, Vellox Devoz waits this long for another computer's "
+                              "editing lock to arrive. Choose more than your sync service takes to show one "
+                              "computer's files to another; a shorter wait can let two computers open one matter "
+                              "for editing, and then only the later one can save."),
+    .id = QStringLiteral("prefs.general.sync_wait"),
+    .choices = {waitChoice(1), waitChoice(3), waitChoice(6), waitChoice(10)},
+};
+
 GeneralPaneModel::GeneralPaneModel(SettingField::Services services, QObject *parent)
     : ViewModel(parent), m_configuration(services.configuration),
       m_displayName(new SettingField(kDisplayName, services, this)),
-      m_weatherCity(new SettingField(kWeatherCity, services, this))
+      m_weatherCity(new SettingField(kWeatherCity, services, this)),
+      m_syncWait(new SettingField(kSyncWait, services, this))
 {
     for (auto changed :
          {&ConfigurationService::mattersRootPathChanged, &ConfigurationService::templatesRootPathChanged,

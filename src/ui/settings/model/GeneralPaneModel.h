@@ -9,8 +9,8 @@
 class ConfigurationService;
 
 // The General pane: whether the practice's folders and the Notion connection are set up, the
-// user's display name (a per-user default the home page greets with), the weather city (in
-// config.json) and the running version. Both texts save half a second after the last keystroke,
+// user's display name (a per-user default the home page greets with), the weather city and the
+// sync wait (in config.json) and the running version. Both texts save half a second after the last keystroke,
 // or at once on Return, through the window's saver. Main thread.
 class GeneralPaneModel final : public ViewModel
 {
@@ -20,12 +20,15 @@ class GeneralPaneModel final : public ViewModel
 public:
     static const SettingRow kDisplayName;
     static const SettingRow kWeatherCity;
+    static const SettingRow kSyncWait;
 
     explicit GeneralPaneModel(SettingField::Services services, QObject *parent = nullptr);
     ~GeneralPaneModel() override;
 
     SettingField &displayName() const { return *m_displayName; }
     SettingField &weatherCity() const { return *m_weatherCity; }
+    // The matters' settle step (config.json's lockSettleSeconds), each choice naming the sync lag it covers.
+    SettingField &syncWait() const { return *m_syncWait; }
 
     // Both the matters and the templates folders are set.
     bool pathsConfigured() const { return m_pathsConfigured; }
@@ -46,6 +49,7 @@ private:
     ConfigurationService &m_configuration;
     SettingField *m_displayName;
     SettingField *m_weatherCity;
+    SettingField *m_syncWait;
     bool m_pathsConfigured = false;
     bool m_notionConnected = false;
 };

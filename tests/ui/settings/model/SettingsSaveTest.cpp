@@ -128,6 +128,24 @@ TEST_F(SettingsSaverTest, ReturnSavesAtOnceAndNothingFollows)
     EXPECT_EQ(UserDefaults(defaults().fileName()).stringValue(UserDefaultKeys::userDisplayName.key()), QString());
 }
 
+// Each sync wait names the lag it covers; a choice is saved at once.
+TEST_F(SettingsSaverTest, TheSyncWaitNamesTheLagEachChoiceCoversAndSavesAtOnce)
+{
+    GeneralPaneModel pane(services());
+    QStringList labels;
+    for (const SettingRow::Choice &choice : pane.syncWait().row().choices)
+        labels.append(choice.label);
+    EXPECT_EQ(
+        labels,
+        (QStringList{QStringLiteral("1 second (sync under 1 s)"), QStringLiteral("3 seconds (sync under 3 s)"),
+                     QStringLiteral("6 seconds (sync under 6 s)"), QStringLiteral("10 seconds (sync under 10 s)")}));
+    EXPECT_EQ(pane.syncWait().value(), QVariant::fromValue(qint64(1)));
+
+    pane.syncWait().setValue(QVariant::fromValue(qint64(6)));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(config->lockSettleSeconds(), 6);
+}
+
 TEST_F(SettingsSaverTest, AFailedWriteIsLoggedAndStaysInTheToastWithItsReason)
 {
     LogCapture log;
