@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -228,8 +229,15 @@ void EditMatterDetailsSheet::rebuildContent()
 
 QWidget *EditMatterDetailsSheet::buildForm()
 {
-    // The card above the form, both at most kContentWidth wide and centred; the form scrolls itself.
-    auto *page = new QWidget(m_content);
+    // The card above the form, both at most kContentWidth wide and centred, in one scroll view: the
+    // card and the form's stage bar scroll away with the fields rather than holding the sheet's height.
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("edit_matter.scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget(scroll);
     auto *outer = new QHBoxLayout(page);
     outer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *inner = new QWidget(page);
@@ -278,13 +286,15 @@ QWidget *EditMatterDetailsSheet::buildForm()
     StandaloneFormView::Options options;
     options.controls = &m_screen.controls;
     options.controlPrefix = QLatin1String(kFieldPrefix);
+    options.hostScroll = scroll;
     m_form = new StandaloneFormView(*m_model->matterTemplate(), m_model->formData(), options, m_screen.clock, inner);
     connect(m_form, &StandaloneFormView::formDataChanged, this, [this](const FieldValues &values) {
         m_model->setFormData(values);
         m_model->recomputeUnsavedChanges();
     });
     column->addWidget(m_form, 1);
-    return page;
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QWidget *EditMatterDetailsSheet::buildTemplateNotFound()

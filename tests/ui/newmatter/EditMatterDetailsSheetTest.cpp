@@ -12,12 +12,17 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
+#include "ui/workspace/forms/FormSectionView.h"
+#include "ui/workspace/forms/MatterFormView.h"
 #include "ui/workspace/forms/StandaloneFormView.h"
+#include "ui/workspace/forms/WorkflowTabButton.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -170,6 +175,32 @@ TEST_F(EditMatterDetailsSheetTest, AnotherUsersLockIsReportedAndAMatterWithoutAT
     EXPECT_EQ(sheet->form(), nullptr);
     EXPECT_EQ(sheet->rawDataLines(), (QStringList{QStringLiteral("a.first: 1"), QStringLiteral("b.second: 2")}));
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
+}
+
+TEST_F(EditMatterDetailsSheetTest, TheCardTheStageBarAndTheFieldsScrollAsOne)
+{
+    auto sheet = open(m_folder);
+    ASSERT_NE(sheet->form(), nullptr);
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("edit_matter.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The fields scroll in the sheet's scroll view, not in a pane of their own under the card.
+    MatterFormView *form = sheet->form()->form();
+    EXPECT_EQ(form->scrollArea(), scroll);
+    EXPECT_EQ(sheet->findChild<QScrollArea *>(QStringLiteral("matter.form.scroll")), nullptr);
+    auto *card = sheet->findChild<QWidget *>(QStringLiteral("edit_matter.information"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(form->tabs().isEmpty());
+    for (QWidget *part :
+         {card, static_cast<QWidget *>(form->tabs().first()), static_cast<QWidget *>(form->sectionViews().constLast())})
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(part)) << part->objectName().toStdString();
+
+    // At the sheet's own size the fields take the view once the card has scrolled away.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_LT(card->mapTo(scroll->viewport(), QPoint(0, card->height())).y(), 0);
+    const QWidget *last = form->sectionViews().constLast();
+    EXPECT_LE(last->mapTo(scroll->viewport(), QPoint(0, 0)).y(), scroll->viewport()->height());
 }
 
 TEST_F(EditMatterDetailsSheetTest, ReferencePictures)

@@ -51,13 +51,20 @@ MatterFormView::MatterFormView(FormStore &store, const Options &options, const F
     if (isStaged() && m_options.showTabBar)
         buildTabBar(layout);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("matter.form.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll, 1);
+    if (m_options.hostScroll) {
+        m_scroll = m_options.hostScroll;
+        m_contentSlot = new QVBoxLayout;
+        m_contentSlot->setContentsMargins({});
+        layout->addLayout(m_contentSlot, 1);
+    } else {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("matter.form.scroll"));
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        layout->addWidget(m_scroll, 1);
+    }
 
     for (FormSectionModel *section : m_store.sections())
         connect(section, &FormSectionModel::isVisibleChanged, this, &MatterFormView::rebuildSections);
@@ -227,7 +234,7 @@ void MatterFormView::rebuildSections()
     delete m_content;
     m_sectionViews.clear();
 
-    m_content = new QWidget(m_scroll);
+    m_content = new QWidget(m_contentSlot ? static_cast<QWidget *>(this) : m_scroll);
     auto *centring = new QHBoxLayout(m_content);
     centring->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *column = new QWidget(m_content);
@@ -259,7 +266,10 @@ void MatterFormView::rebuildSections()
         m_sectionViews.append(view);
     }
     m_sectionsLayout->addStretch();
-    m_scroll->setWidget(m_content);
+    if (m_contentSlot)
+        m_contentSlot->addWidget(m_content);
+    else
+        m_scroll->setWidget(m_content);
     m_content->show(); // a widget given to a shown scroll area is not shown with it
     remeasure();
     m_scroll->verticalScrollBar()->setValue(scrolled);
@@ -382,7 +392,7 @@ void MatterFormView::scrollToBlock(const QString &blockID, std::chrono::millisec
 {
     for (FormSectionView *view : std::as_const(m_sectionViews)) {
         if (view->section().id() == blockID) {
-            scrollTo(view->mapTo(m_content, QPoint(0, 0)).y(), glide);
+            scrollTo(view->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), glide);
             return;
         }
     }

@@ -51,6 +51,9 @@ public:
         UserDefaults *defaults = nullptr;
         // Scrolls glide unless the user asked for reduced motion; none: they jump.
         const MotionPreference *motion = nullptr;
+        // Given: the form takes its whole height inside this host's scroll area, which scrolls the
+        // form with what the host shows around it; none: the sections scroll in a view of their own.
+        QScrollArea *hostScroll = nullptr;
     };
 
     struct BlockScrollRequest
@@ -99,6 +102,7 @@ public:
     FormFieldRow *fieldRow(const QString &key) const;
     QList<WorkflowTabButton *> tabs() const { return m_tabs; }
     QPushButton *quickEntryButton() const { return m_quickEntryButton; }
+    // The area the sections scroll in: the form's own, or the host's.
     QScrollArea *scrollArea() const { return m_scroll; }
 
 signals:
@@ -139,6 +143,7 @@ private:
     QList<WorkflowTabButton *> m_tabs;
     QScrollArea *m_scroll = nullptr;
     QPointer<QWidget> m_content;
+    QVBoxLayout *m_contentSlot = nullptr; // with a host scroll area: where the sections' widget sits
     QVBoxLayout *m_sectionsLayout = nullptr;
     QList<FormSectionView *> m_sectionViews;
     bool m_rebuildPending = false;

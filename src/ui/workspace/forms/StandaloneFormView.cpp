@@ -45,6 +45,7 @@ void StandaloneFormView::buildStore(const MatterTemplate &matterTemplate)
     MatterFormView::Options formOptions;
     formOptions.showTabBar = true;
     formOptions.defaults = m_options.defaults;
+    formOptions.hostScroll = m_options.hostScroll;
     m_form = new MatterFormView(*store, formOptions, editing, m_clock, this);
     m_layout->addWidget(m_form);
     pushStoreValues();

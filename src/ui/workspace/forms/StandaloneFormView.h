@@ -11,6 +11,7 @@
 class Clock;
 class FormStore;
 class MatterFormView;
+class QScrollArea;
 class QUndoStack;
 class QVBoxLayout;
 class TestControlRegistry;
@@ -32,6 +33,8 @@ public:
         // In test mode: the registry the editable fields enter under `controlPrefix` and their key.
         TestControlRegistry *controls = nullptr;
         QString controlPrefix;
+        // Given: the form scrolls with the host's content in this area (MatterFormView::Options).
+        QScrollArea *hostScroll = nullptr;
     };
 
     StandaloneFormView(const MatterTemplate &matterTemplate, const FieldValues &formData, const Options &options,
