@@ -610,6 +610,12 @@ TEST_F(NewMatterWizardSheetTest, ReferencePicturesOfEachStep)
         // Builds the step anew in this appearance and compares the whole sheet.
         const auto check = [&](const QString &name) {
             QTest::qWait(100); // the step's own start (the Notion set-up it reads)
+            // The folder name follows the next matter number, which is read off the main thread.
+            const auto *preview = sheet->findChild<QLabel *>(QStringLiteral("new_matter.folder_preview"));
+            if (preview && preview->isVisible()) {
+                EXPECT_TRUE(QTest::qWaitFor([preview] { return !preview->text().isEmpty(); }, 5000))
+                    << name.toStdString();
+            }
             const QImage picture = renderForCheck(*sheet, name + appearance);
             EXPECT_TRUE(matchesReference(picture, name + appearance)) << name.toStdString();
         };
