@@ -6,6 +6,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
+#include "ui/design/TextStyles.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"
 #include "ui/screen/ScreenContext.h"
@@ -64,8 +65,9 @@ PlaceholderRow::PlaceholderRow(const PlaceholderMapping &mapping, NewDocumentVie
     const QString label = PlaceholderInput::fieldLabel(mapping);
     labelLine->addWidget(new TintedLabel(label, TypeToken::caption, ColorToken::secondary, this, 1.0, QFont::Medium));
     if (mapping.isRequired) {
-        auto *badge =
-            new TintedLabel(tr("Required"), TypeToken::caption, ColorToken::systemRed, this, 1.0, QFont::Medium);
+        // Coloured in refresh(): red words on a tint of red, made readable in either scheme.
+        QLabel *badge = TextStyles::plainLabel(tr("Required"), this);
+        badge->setFont(DesignTokens::font(TypeToken::caption, badge->font(), QFont::Medium));
         badge->setObjectName(QStringLiteral("requiredBadge"));
         badge->setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space025));
         badge->setAutoFillBackground(true);
@@ -221,10 +223,14 @@ void PlaceholderRow::changeEvent(QEvent *event)
 void PlaceholderRow::refresh()
 {
     if (m_requiredBadge) {
-        const QColor fill = PreviewStyle::color(this, ColorToken::systemRed, 0.1);
-        if (m_requiredBadge->palette().color(QPalette::Window) != fill) {
-            QPalette tinted = m_requiredBadge->palette();
+        const QColor red = PreviewStyle::color(this, ColorToken::systemRed);
+        const QColor fill = DesignTokens::withOpacity(red, 0.1);
+        const QColor words = DesignTokens::readableText(red, palette());
+        const QPalette &shown = m_requiredBadge->palette();
+        if (shown.color(QPalette::Window) != fill || shown.color(QPalette::WindowText) != words) {
+            QPalette tinted = shown;
             tinted.setColor(QPalette::Window, fill);
+            tinted.setColor(QPalette::WindowText, words);
             m_requiredBadge->setPalette(tinted);
         }
     }

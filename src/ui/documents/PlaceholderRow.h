@@ -59,7 +59,7 @@ private:
     QPushButton *m_yes = nullptr;
     QPushButton *m_no = nullptr;
     TintedLabel *m_notSet = nullptr;
-    TintedLabel *m_requiredBadge = nullptr;
+    QLabel *m_requiredBadge = nullptr;
     QWidget *m_validation = nullptr;
     TintedLabel *m_validationText = nullptr;
 };
