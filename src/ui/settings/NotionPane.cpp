@@ -19,6 +19,7 @@
 #include "ui/settings/model/NotionTokenState.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,32 @@ NotionPane::Message NotionPane::message(ColorToken tint)
     inner->addWidget(text);
     strip->hide();
     return Message{strip, text};
+}
+
+void NotionPane::showWarning(const Message &warning, const std::optional<QString> &text)
+{
+    warning.strip->setVisible(text.has_value());
+    warning.text->setContent(QStringLiteral("exclamationmark.triangle.fill"), text.value_or(QString()),
+                             ColorToken::systemOrange);
+    makeReadable(warning);
+}
+
+void NotionPane::makeReadable(const Message &warning)
+{
+    if (!warning.text)
+        return;
+    const QPalette &scheme = palette();
+    const QColor orange = DesignTokens::color(ColorToken::systemOrange, DesignTokens::schemeOf(scheme), scheme);
+    TextStyles::setForeground(warning.text->text(), DesignTokens::readableText(orange, scheme));
+}
+
+void NotionPane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        makeReadable(m_storeError);
+        makeReadable(m_userError);
+    }
 }
 
 QPushButton *NotionPane::button(const QString &text, const char *id, const ScreenContext &screen,
@@ -253,9 +280,7 @@ void NotionPane::showToken()
         m_tokenStatus->hide();
     }
     const std::optional<QString> &storeError = token.storeError();
-    m_storeError.strip->setVisible(storeError.has_value());
-    m_storeError.text->setContent(QStringLiteral("exclamationmark.triangle.fill"), storeError.value_or(QString()),
-                                  ColorToken::systemOrange);
+    showWarning(m_storeError, storeError);
     const bool rejected = m_model->tokenVerified() == false && m_model->tokenVerifyMessage();
     m_verifyError.strip->setVisible(rejected);
     m_verifyError.text->setContent(QStringLiteral("xmark.circle.fill"),
@@ -322,9 +347,7 @@ void NotionPane::showUsers()
     buttonLine->addStretch();
     m_userLines->addWidget(buttons);
     const std::optional<QString> &error = m_model->userFetchError();
-    m_userError.strip->setVisible(error.has_value());
-    m_userError.text->setContent(QStringLiteral("exclamationmark.triangle.fill"), error.value_or(QString()),
-                                 ColorToken::systemOrange);
+    showWarning(m_userError, error);
 }
 
 void NotionPane::showClear()

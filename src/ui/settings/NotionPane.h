@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class NotionPaneModel;
 class QLabel;
@@ -42,6 +43,8 @@ public:
 protected:
     // The stored token fills the field again, unless the user is typing one.
     void showEvent(QShowEvent *event) override;
+    // The warnings' words are coloured again for the new scheme.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Message
@@ -54,6 +57,9 @@ private:
     void buildTeamTagging();
     void buildReset(const ScreenContext &screen);
     Message message(ColorToken tint);
+    // A warning on its orange strip (hidden without `text`), its words deepened to read on the strip.
+    void showWarning(const Message &warning, const std::optional<QString> &text);
+    void makeReadable(const Message &warning);
     QPushButton *button(const QString &text, const char *id, const ScreenContext &screen, std::function<void()> action,
                         QWidget *parent);
     void showToken();
