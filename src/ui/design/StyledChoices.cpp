@@ -11,15 +11,38 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 // The text area's height with no text or little: a few lines.
+
+// A plain-text editor that tells its owner once a new width has wrapped its text anew: a width
+// change lays the lines out again without reporting a new document size.
+class RewrappingEditor final : public QPlainTextEdit
+{
+public:
+    RewrappingEditor(const QString &text, std::function<void()> rewrapped)
+        : QPlainTextEdit(text), m_rewrapped(std::move(rewrapped))
+    { }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            m_rewrapped();
+    }
+
+private:
+    std::function<void()> m_rewrapped;
+};
 
 // A radio row showing the accent symbol of a chosen option (an open circle otherwise) before its
 // text, in place of the style's dot. It stays a radio button for the keyboard and assistive tools.
@@ -76,7 +99,12 @@ private:
 
 StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
                                const std::optional<QString> &validationError, QWidget *parent, int minimumHeight)
-    : QWidget(parent), m_editor(new QPlainTextEdit(value)), m_minimumHeight(minimumHeight)
+    // A new width arrives while the layouts above are being set; the new height is asked for after
+    // that pass, so that the field and the row around it take it.
+    : QWidget(parent),
+      m_editor(new RewrappingEditor(
+          value, [this] { QMetaObject::invokeMethod(this, &StyledTextArea::fitToText, Qt::QueuedConnection); })),
+      m_minimumHeight(minimumHeight)
 {
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setTabChangesFocus(true);
@@ -93,7 +121,7 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(container);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { emit valueEdited(m_editor->toPlainText()); });
-    // The layout reports a new size when the text changes and when a new width wraps it anew.
+    // The layout reports a new size when the text changes; the editor reports a new width.
     connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &StyledTextArea::fitToText);
     fitToText();
@@ -116,7 +144,19 @@ void StyledTextArea::fitToText()
     const int text = int(std::ceil(blocks + 2 * document->documentMargin())) + 1;
     const QMargins around = m_editor->contentsMargins();
     const int frame = 2 * DesignTokens::spacing(SpaceToken::space025); // the container's own margins
-    m_editor->setFixedHeight(qMax(m_minimumHeight - frame, text + around.top() + around.bottom()));
+    const int editor = qMax(m_minimumHeight - frame, text + around.top() + around.bottom());
+    if (editor == m_editor->height() && minimumHeight() == editor + frame)
+        return;
+    m_editor->setFixedHeight(editor);
+    // A layout short of room squeezes the field no lower than its text: the container's own
+    // smallest height is that of one line.
+    setMinimumHeight(editor + frame);
+    // The layouts around take the new height now, each in turn outwards, rather than one posted
+    // round per level: a row and its frame never show a field taller than themselves.
+    for (QWidget *outer = m_editor->parentWidget(); outer; outer = outer->parentWidget()) {
+        if (outer->layout())
+            outer->layout()->activate();
+    }
 }
 
 bool StyledTextArea::showsPlaceholder() const

@@ -184,6 +184,37 @@ TEST_F(InvoicesSectionTest, ALineDescriptionIsWrittenAsTypedAndGrowsAsItWraps)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fees.descriptionField(0)->height() == oneLine; }, 1000));
 }
 
+// A description already long when its row is laid out wraps at the row's width, and again when
+// the tab is resized, short of room too: the field, its frame and the row around it take every
+// wrapped line.
+TEST_F(InvoicesSectionTest, ALongDescriptionShowsEveryLineAtEachWidth)
+{
+    MatterViewModel &matter = loadedModel(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = matter.invoice();
+    MatterInvoicesSection &tab = open(matter);
+    bill.setLumpSumFeeLines({line("Professional fees for obtaining the grant and administering the estate, including "
+                                  "advising the executors and corresponding with the institutions holding assets",
+                                  "0"),
+                             line("Probate", "0")});
+    InvoiceLineSection &fees = *tab.feeSection();
+    StyledTextArea *wrapped = fees.descriptionField(0);
+    StyledTextArea *oneLine = fees.descriptionField(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wrapped->isVisible() && oneLine->isVisible(); }, 1000));
+    const auto showsWhole = [&] {
+        const QWidget *row = wrapped->parentWidget();
+        const QPlainTextEdit *editor = wrapped->editor();
+        return wrapped->height() > oneLine->height() && row->height() >= wrapped->geometry().bottom() + 1
+            && editor->parentWidget()->height() >= editor->geometry().bottom() + 1
+            && editor->verticalScrollBar()->maximum() == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsWhole, 1000)) << wrapped->height() << " beside " << oneLine->height();
+
+    tab.resize(520, 300);
+    const int atWidth = wrapped->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wrapped->height() > atWidth && showsWhole(); }, 1000))
+        << wrapped->height() << " was " << atWidth;
+}
+
 TEST_F(InvoicesSectionTest, GeneratingAsksWhatItMustAndShowsTheWorkbook)
 {
     MatterViewModel &matter = loadedModel(writeMatter(probateMatter()));
