@@ -1,19 +1,18 @@
 #include "ui/design/QuickLookPreview.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
-#include <QMimeDatabase>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 QuickLookPreview::QuickLookPreview(const QUrl &url, std::function<void(const QUrl &)> openExternally, QWidget *parent)
     : QWidget(parent), m_openExternally(std::move(openExternally)), m_pages(new QStackedWidget(this)),
@@ -53,79 +52,93 @@ QuickLookPreview::QuickLookPreview(const QUrl &url, std::function<void(const QUr
     m_pages->addWidget(m_image);
     m_pages->addWidget(m_other);
 
-    connect(&m_reader, &QFutureWatcher<QImage>::finished, this, [this] {
-        if (m_reader.future().isCanceled() || m_reader.property("generation").toULongLong() != m_generation)
-            return; // a newer file was given meanwhile
-        const QImage image = m_reader.result();
-        if (image.isNull()) {
-            showOther(m_url.toLocalFile());
-            return;
-        }
-        showImage(image);
-    });
     setUrl(url);
 }
 
-QuickLookPreview::~QuickLookPreview()
-{
-    m_reader.cancel();
-    m_reader.waitForFinished();
-}
-
-QuickLookPreview::Kind QuickLookPreview::kindOf(const QString &path)
-{
-    if (path.isEmpty())
-        return Kind::none;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (type.inherits(QStringLiteral("application/pdf")))
-        return Kind::pdf;
-    if (!QImageReader::imageFormat(path).isEmpty())
-        return Kind::image;
-    return Kind::other;
-}
+QuickLookPreview::~QuickLookPreview() = default;
 
 void QuickLookPreview::setUrl(const QUrl &url)
 {
     m_url = url;
-    ++m_generation;
-    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    m_kind = kindOf(path);
+    const quint64 generation = ++m_generation;
+    m_kind = Kind::none;
     m_pdf->close();
+    delete m_pdfBytes;
+    m_pdfBytes = nullptr;
     m_loadedImage = QImage();
     m_image->clear();
-    switch (m_kind) {
-    case Kind::none:
-        m_pages->setCurrentIndex(0);
-        emit previewReady();
-        return;
-    case Kind::pdf:
-        if (m_pdf->load(path) != QPdfDocument::Error::None) {
-            showOther(path);
-            return;
-        }
-        m_pages->setCurrentWidget(m_pdfView);
-        emit previewReady();
-        return;
-    case Kind::image: {
-        m_reader.setProperty("generation", m_generation);
-        m_reader.setFuture(QtConcurrent::run([path] {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            return reader.read();
-        }));
+    m_pages->setCurrentIndex(0);
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
+        shown();
         return;
     }
+    m_loading = true;
+    continueOnContext(this, m_reader.read(url), [this, generation](const QuickLookFile &file) {
+        if (generation == m_generation)
+            display(file);
+    });
+}
+
+void QuickLookPreview::display(const QuickLookFile &file)
+{
+    switch (file.kind) {
+    case Kind::none:
+        shown();
+        return;
+    case Kind::pdf:
+        showPdf(file);
+        return;
+    case Kind::image:
+        showImage(file.image);
+        return;
     case Kind::other:
-        showOther(path);
+        showOther(file);
         return;
     }
 }
 
+void QuickLookPreview::showPdf(const QuickLookFile &file)
+{
+    m_pdfBytes = new QBuffer(this);
+    m_pdfBytes->setData(file.pdfBytes);
+    m_pdfBytes->open(QIODevice::ReadOnly);
+    m_pdf->load(m_pdfBytes);
+    // The document may take its bytes in after the load returns.
+    const quint64 generation = m_generation;
+    const auto settle = [this, file, generation] {
+        if (generation != m_generation || m_pdf->status() == QPdfDocument::Status::Loading)
+            return generation != m_generation;
+        if (m_pdf->status() != QPdfDocument::Status::Ready) {
+            m_pdf->close();
+            showOther(file);
+            return true;
+        }
+        m_kind = Kind::pdf;
+        m_pages->setCurrentWidget(m_pdfView);
+        shown();
+        return true;
+    };
+    if (settle())
+        return;
+    auto *watch = new QObject(this);
+    connect(m_pdf, &QPdfDocument::statusChanged, watch, [settle, watch] {
+        if (settle())
+            watch->deleteLater();
+    });
+}
+
 void QuickLookPreview::showImage(const QImage &image)
 {
+    m_kind = Kind::image;
     m_loadedImage = image;
     m_pages->setCurrentWidget(m_image);
     rescaleImage();
+    shown();
+}
+
+void QuickLookPreview::shown()
+{
+    m_loading = false;
     emit previewReady();
 }
 
@@ -139,21 +152,20 @@ void QuickLookPreview::rescaleImage()
                                                                Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void QuickLookPreview::showOther(const QString &path)
+void QuickLookPreview::showOther(const QuickLookFile &file)
 {
     m_kind = Kind::other;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName());
+    QIcon icon = QIcon::fromTheme(file.iconName);
     if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
+        icon = QIcon::fromTheme(file.genericIconName);
     const int extent = 64;
     m_icon->setPixmap(icon.isNull()
                           ? SymbolIcons::tintedPixmap(QStringLiteral("doc"), extent,
                                                       DesignTokens::color(ColorToken::secondary), devicePixelRatioF())
                           : icon.pixmap(extent, extent));
-    m_name->setText(QFileInfo(path).fileName());
+    m_name->setText(QFileInfo(file.path).fileName());
     m_pages->setCurrentWidget(m_other);
-    emit previewReady();
+    shown();
 }
 
 void QuickLookPreview::resizeEvent(QResizeEvent *event)

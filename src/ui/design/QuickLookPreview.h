@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QFutureWatcher>
+#include "ui/design/QuickLookReader.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
+class QBuffer;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
@@ -15,19 +17,15 @@ class QStackedWidget;
 
 // The inline preview of one file: a PDF in a PDF view, an image scaled to fit, and any other file
 // as its type's icon and name with an "Open" button that hands it to the desktop. Giving a new
-// file replaces what is shown in the same views. Images are read off the main thread.
+// file replaces what is shown in the same views. Files are read off the main thread; until a file's
+// reading arrives nothing is shown and its kind is none, and a reading a newer file overtook is dropped.
 class QuickLookPreview final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuickLookPreview)
 
 public:
-    enum class Kind {
-        none,
-        pdf,
-        image,
-        other
-    };
+    using Kind = QuickLookFile::Kind;
 
     // `openExternally` opens a file in its desktop application (default: the desktop's opener).
     explicit QuickLookPreview(const QUrl &url = QUrl(), std::function<void(const QUrl &)> openExternally = {},
@@ -38,16 +36,13 @@ public:
     void setUrl(const QUrl &url);
     Kind kind() const { return m_kind; }
 
-    // How a file is previewed, from its content type.
-    static Kind kindOf(const QString &path);
-
     QPdfView *pdfView() const { return m_pdfView; }
     QPdfDocument *pdfDocument() const { return m_pdf; }
     QLabel *imageView() const { return m_image; }
     QLabel *nameLabel() const { return m_name; }
     QPushButton *openButton() const { return m_open; }
-    // True while an image is being read.
-    bool isLoading() const { return m_reader.isRunning(); }
+    // True from a new file until what it shows is shown.
+    bool isLoading() const { return m_loading; }
 
 signals:
     void previewReady();
@@ -56,8 +51,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showOther(const QString &path);
+    void display(const QuickLookFile &file);
+    void showPdf(const QuickLookFile &file);
+    void showOther(const QuickLookFile &file);
     void showImage(const QImage &image);
+    void shown();
     void rescaleImage();
 
     QUrl m_url;
@@ -65,6 +63,7 @@ private:
     std::function<void(const QUrl &)> m_openExternally;
     QStackedWidget *m_pages;
     QPdfDocument *m_pdf;
+    QBuffer *m_pdfBytes = nullptr; // what m_pdf reads
     QPdfView *m_pdfView;
     QLabel *m_image;
     QImage m_loadedImage;
@@ -72,6 +71,7 @@ private:
     QLabel *m_icon;
     QLabel *m_name;
     QPushButton *m_open;
-    QFutureWatcher<QImage> m_reader;
-    quint64 m_generation = 0;
+    bool m_loading = false;
+    quint64 m_generation = 0; // counts the files given; a reading of an earlier one is dropped
+    QuickLookReader m_reader; // last: its reads stop before the views go
 };

@@ -54,6 +54,8 @@ TEST(QuickLookPreviewTest, PdfImageAndOtherFilesInTheSameViews)
     preview.setMinimumSize(400, 300);
     preview.show();
     QPdfView *view = preview.pdfView();
+    // Each file is shown once its reading (off the main thread) arrives.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isLoading(); }, 5000));
     EXPECT_EQ(preview.kind(), QuickLookPreview::Kind::pdf);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(preview.pdfDocument()->pageCount(), 1);
@@ -71,13 +73,14 @@ TEST(QuickLookPreviewTest, PdfImageAndOtherFilesInTheSameViews)
 
     QSignalSpy ready(&preview, &QuickLookPreview::previewReady);
     preview.setUrl(QUrl::fromLocalFile(image));
-    EXPECT_EQ(preview.kind(), QuickLookPreview::Kind::image);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 1; }, 5000));
+    EXPECT_EQ(preview.kind(), QuickLookPreview::Kind::image);
     EXPECT_TRUE(preview.imageView()->isVisible());
     EXPECT_FALSE(preview.imageView()->pixmap().isNull());
     renderForCheck(preview, QStringLiteral("preview-image"));
 
     preview.setUrl(QUrl::fromLocalFile(notes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2; }, 5000));
     EXPECT_EQ(preview.kind(), QuickLookPreview::Kind::other);
     EXPECT_TRUE(preview.openButton()->isVisible());
     EXPECT_EQ(preview.nameLabel()->text(), QStringLiteral("Notes.xyz"));
@@ -87,6 +90,7 @@ TEST(QuickLookPreviewTest, PdfImageAndOtherFilesInTheSameViews)
 
     // Back to the PDF: the same view shows it again.
     preview.setUrl(QUrl::fromLocalFile(pdf));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 3; }, 5000));
     EXPECT_EQ(preview.pdfView(), view);
     EXPECT_TRUE(view->isVisible());
 }
@@ -107,7 +111,7 @@ TEST(QuickLookPreviewTest, AStaleImageReadDoesNotReplaceANewerFile)
 TEST(QuickLookPreviewTest, KindFromContent)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(QuickLookPreview::kindOf(writePdf(dir)), QuickLookPreview::Kind::pdf);
-    EXPECT_EQ(QuickLookPreview::kindOf(writeImage(dir)), QuickLookPreview::Kind::image);
-    EXPECT_EQ(QuickLookPreview::kindOf(QString()), QuickLookPreview::Kind::none);
+    EXPECT_EQ(QuickLookFile::kindOf(writePdf(dir)), QuickLookPreview::Kind::pdf);
+    EXPECT_EQ(QuickLookFile::kindOf(writeImage(dir)), QuickLookPreview::Kind::image);
+    EXPECT_EQ(QuickLookFile::kindOf(QString()), QuickLookPreview::Kind::none);
 }

@@ -11,6 +11,7 @@
 #include "engine/thumbnails/ThumbnailSlot.h"
 #include "foundation/process/ProcessRunner.h"
 #include "matters/FolderRevealer.h"
+#include "ui/design/QuickLookPreview.h"
 #include "ui/design/SearchField.h"
 #include "ui/workspace/RecentDocumentsCard.h"
 #include "ui/workspace/documents/DocumentListModel.h"
@@ -171,6 +172,7 @@ TEST_F(DocumentsTabPictureTest, ThePreview)
     MatterViewModel &matter = probate();
     DocumentPreviewDialog preview(matter.generatedDocuments().constFirst().path, opener, controls);
     show(preview, {650, 550}, matter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.preview()->isLoading(); }, 5000));
     QTest::qWait(200);
     expectPictures(preview, QStringLiteral("documents-preview"));
 }
