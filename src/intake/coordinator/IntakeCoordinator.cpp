@@ -12,11 +12,9 @@
 #include "intake/LanguageModelError.h"
 #include "matters/MatterDropFiling.h"
 #include "records/InstitutionIdentifier.h"
-#include "templates/MutationSource.h"
 
 #include <QFileInfo>
 #include <QPromise>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -118,16 +116,17 @@ void IntakeCoordinator::flash(const QString &text)
 
 // ---- Queue and reading ----
 
-void IntakeCoordinator::enqueue(const QList<QUrl> &files, MatterViewModel &model, const QString &matterFolder)
+void IntakeCoordinator::enqueue(const QList<QUrl> &files, IntakeMatter &matter, const QString &matterFolder)
 {
     if (files.isEmpty())
         return;
-    if (m_viewModel != &model) {
-        if (m_viewModel)
-            disconnect(m_viewModel, &QObject::destroyed, this, nullptr);
-        m_viewModel = &model;
-        connect(&model, &QObject::destroyed, this, &IntakeCoordinator::viewModelChanged);
-        emit viewModelChanged();
+    if (this->matter() != &matter) {
+        if (m_matterObject)
+            disconnect(m_matterObject, &QObject::destroyed, this, nullptr);
+        m_matter = &matter;
+        m_matterObject = &matter.matterObject();
+        connect(m_matterObject, &QObject::destroyed, this, &IntakeCoordinator::matterChanged);
+        emit matterChanged();
     }
     setMatterFolder(matterFolder);
     const bool idle = !m_review && !m_failure && !m_busyMessage && m_queue.isEmpty();
@@ -217,7 +216,7 @@ void IntakeCoordinator::readText(const QUrl &file, const QString &text, const Po
 
 void IntakeCoordinator::buildReview(DocumentKind kind, const QUrl &file, const QString &text, const Position &position)
 {
-    MatterViewModel *model = m_viewModel;
+    IntakeMatter *model = matter();
     if (!model) {
         setBusyMessage(std::nullopt);
         return;
@@ -237,7 +236,7 @@ void IntakeCoordinator::buildReview(DocumentKind kind, const QUrl &file, const Q
     }
     continueOnContext(this, type->extract(m_services.model, text, model->formData(), model->institutions()),
                       [this, file, position](const IntakeDocumentType::Result &proposal) {
-                          MatterViewModel *current = m_viewModel;
+                          IntakeMatter *current = matter();
                           if (current && !proposal) {
                               failFile(file,
                                        QStringLiteral("Couldn't read ") + fileNameOf(file) + QStringLiteral(". ")
@@ -369,7 +368,7 @@ std::optional<MatterInstitution> IntakeCoordinator::makeInstitution(const std::o
 QFuture<void> IntakeCoordinator::apply(IntakeReview review, QList<IntakeField> fields, bool institutionApply,
                                        const QString &filename, const QString &folderName)
 {
-    MatterViewModel *model = m_viewModel;
+    IntakeMatter *model = matter();
     if (!model || m_matterFolder.isEmpty())
         return finished();
     setReview(std::nullopt);
@@ -387,20 +386,19 @@ QFuture<void> IntakeCoordinator::apply(IntakeReview review, QList<IntakeField> f
             values.append({field.key, value});
     }
     ApplyUndoState undo;
-    const QSet<QString> edited = model->metadata() ? model->metadata()->userEditedKeys : QSet<QString>();
     for (const auto &[key, value] : std::as_const(values)) {
         if (!undo.previousFields.contains(key))
-            undo.previousFields.insert(key, {model->formData().value(key), edited.contains(key)});
+            undo.previousFields.insert(key, {model->formData().value(key), model->isUserEdited(key)});
     }
     for (const auto &[key, value] : std::as_const(values))
-        model->updateField(key, value, MutationSource::programmaticUser);
+        model->writeIntakeValue(key, value);
 
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     const int valueCount = int(values.size());
     const auto save = [this, review, valueCount, filename, folderName, done](bool recorded,
                                                                              const ApplyUndoState &state) {
-        MatterViewModel *current = m_viewModel;
+        IntakeMatter *current = matter();
         if (!current) {
             done->finish();
             return;
@@ -429,7 +427,7 @@ QFuture<void> IntakeCoordinator::apply(IntakeReview review, QList<IntakeField> f
     unmatched.matchedInstitutionID.reset();
     continueOnContext(this, m_services.searchCatalog(unmatched.name, unmatched.type),
                       [this, unmatched, undo, save, done](const QList<InstitutionCatalogEntry> &entries) mutable {
-                          MatterViewModel *current = m_viewModel;
+                          IntakeMatter *current = matter();
                           if (!current) {
                               done->finish();
                               return;
@@ -455,7 +453,7 @@ void IntakeCoordinator::finishApply(const IntakeReview &review, int valueCount, 
     if (recorded)
         summary += kSeparator + QStringLiteral("institution recorded");
     // A save may have given the folder a new name.
-    MatterViewModel *model = m_viewModel;
+    IntakeMatter *model = matter();
     if (model && !model->matterFolder().isEmpty())
         setMatterFolder(model->matterFolder());
     const QString source = review.sourceURL.toLocalFile();
@@ -488,7 +486,7 @@ void IntakeCoordinator::undoLastApply()
 {
     if (!m_applyUndoState)
         return;
-    MatterViewModel *model = m_viewModel;
+    IntakeMatter *model = matter();
     if (!model) {
         setUndo(std::nullopt, std::nullopt);
         return;

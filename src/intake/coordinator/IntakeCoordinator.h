@@ -7,12 +7,12 @@
 #include "intake/IntakeFailure.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionProposal.h"
+#include "intake/IntakeMatter.h"
 #include "intake/IntakeReview.h"
 #include "intake/coordinator/IntakeCoordinatorServices.h"
 #include "records/InstitutionCatalogEntry.h"
 #include "records/InstitutionEnumerations.h"
 #include "records/MatterInstitution.h"
-#include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -33,10 +33,10 @@
 // Document intake on one open matter: files dropped on it (or picked with Read Document…) wait in a
 // queue and are read one at a time (text recognition, classification, the kind's extractor, the
 // template's fields) into a review or a failure. A review applied writes the ticked values through
-// the matter's model, records the institution, saves, files the document and can be undone once; a
+// the matter, records the institution, saves, files the document and can be undone once; a
 // failure is filed as it is or dismissed. The matter window shows the busy message, the review, the
 // failure and the status flash, which clears itself after kFlashDuration. Main thread only; every
-// property notifies only on a real change. The matter's model is held weakly.
+// property notifies only on a real change. The matter is held weakly.
 //
 // The recognised text of each file read is kept until Stop Reviewing, keyed by the file's path,
 // size and modification time: a file dropped again unchanged is not read again, a file that has
@@ -52,7 +52,6 @@ class IntakeCoordinator final : public ViewModel
     Q_PROPERTY(std::optional<QString> lastApplyUndo READ lastApplyUndo NOTIFY lastApplyUndoChanged)
     Q_PROPERTY(QList<QUrl> queue READ queue NOTIFY queueChanged)
     Q_PROPERTY(int queueTotal READ queueTotal NOTIFY queueTotalChanged)
-    Q_PROPERTY(MatterViewModel *viewModel READ viewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString matterFolder READ matterFolder NOTIFY matterFolderChanged)
 
 public:
@@ -76,12 +75,13 @@ public:
     const std::optional<QString> &lastApplyUndo() const { return m_lastApplyUndo; }
     const QList<QUrl> &queue() const { return m_queue; }
     int queueTotal() const { return m_queueTotal; }
-    MatterViewModel *viewModel() const { return m_viewModel; }
+    // The matter the queued files are read into; none once it is gone.
+    IntakeMatter *matter() const { return m_matterObject ? m_matter : nullptr; }
     const QString &matterFolder() const { return m_matterFolder; }
 
-    // Adds the files to the queue of the matter `model` shows in `matterFolder`; an idle coordinator
+    // Adds the files to the queue of `matter`, whose folder is `matterFolder`; an idle coordinator
     // starts a new batch with them (and forgets the last apply's undo) and reads the first.
-    void enqueue(const QList<QUrl> &files, MatterViewModel &model, const QString &matterFolder);
+    void enqueue(const QList<QUrl> &files, IntakeMatter &matter, const QString &matterFolder);
     // Reads the next queued file, if any.
     void advanceQueue();
     // Ends the review of the whole batch: no review, no queue, no batch, no remembered text.
@@ -116,7 +116,7 @@ signals:
     void lastApplyUndoChanged();
     void queueChanged();
     void queueTotalChanged();
-    void viewModelChanged();
+    void matterChanged();
     void matterFolderChanged();
 
 private:
@@ -161,7 +161,9 @@ private:
     QList<QUrl> m_queue;
     int m_queueTotal = 0;
     QHash<QString, CachedText> m_cachedText;
-    QPointer<MatterViewModel> m_viewModel;
+    // The matter, held weakly: valid while m_matterObject is.
+    IntakeMatter *m_matter = nullptr;
+    QPointer<QObject> m_matterObject;
     QString m_matterFolder;
     ScheduledCallPtr m_flashClear;
     // Last: destroyed first, so no filing outlives the coordinator.

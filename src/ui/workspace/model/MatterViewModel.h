@@ -9,6 +9,7 @@
 #include "foundation/numbers/Decimal.h"
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
+#include "intake/IntakeMatter.h"
 #include "matters/MatterSummaryPDFSnapshot.h"
 #include "notion/NotionResult.h"
 #include "records/ActionFeedback.h"
@@ -76,7 +77,9 @@ class UrlOpener;
 // `metadata` in place) raise a change counter; the matter counts as changed while the counter
 // differs from the one last saved, so a later edit that is reverted cannot make such a change look
 // saved.
-class MatterViewModel final : public ViewModel
+class MatterViewModel final
+    : public ViewModel
+    , public IntakeMatter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterViewModel)
@@ -139,10 +142,10 @@ public:
 
     // ---- State ----
 
-    const QString &matterFolder() const { return m_matterFolder; }
+    const QString &matterFolder() const override { return m_matterFolder; }
     const std::optional<MatterMetadata> &metadata() const { return m_metadata; }
-    const std::optional<MatterTemplate> &matterTemplate() const { return m_template; }
-    const FieldValues &formData() const { return m_formData; }
+    const std::optional<MatterTemplate> &matterTemplate() const override { return m_template; }
+    const FieldValues &formData() const override { return m_formData; }
     FormStore *formStore() const { return m_formStore.get(); }
     bool isLoading() const { return m_isLoading; }
     // The failure of the last load (the banner's record is error()).
@@ -158,7 +161,7 @@ public:
     const AutoSaveStatus &autoSaveStatus() const { return m_autoSaveStatus; }
     const QDateTime &lastSavedDate() const { return m_lastSavedDate; }
     const QDateTime &lastEditTime() const { return m_lastEditTime; }
-    bool isReadOnly() const { return m_isReadOnly; }
+    bool isReadOnly() const override { return m_isReadOnly; }
     // Set by the matter window while another user holds the editing lock.
     void setReadOnly(bool readOnly);
     MatterSection selectedSection() const { return m_selectedSection; }
@@ -173,7 +176,7 @@ public:
     const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
     void dismissFeedback();
     const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
-    const QList<MatterInstitution> &institutions() const { return m_institutions; }
+    const QList<MatterInstitution> &institutions() const override { return m_institutions; }
     const QList<MatterDestination> &destinations() const { return m_destinations; }
     const std::optional<MatterCalendar> &compiledCalendar() const { return m_compiledCalendar; }
     bool showInterviewMode() const { return m_showInterviewMode; }
@@ -242,7 +245,7 @@ public:
     void takeValuesSavedElsewhere(const QHash<QString, QString> &values);
     void recomputeUnsavedChanges();
     void setUserEdited(bool edited, const QString &key);
-    void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited);
+    void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited) override;
     // The form store reports applied changes here.
     void syncFromFormStore(const FieldValues &values, const QSet<QString> &userEditedKeys);
     QList<PersonPickerClient> clientPeople() const;
@@ -286,7 +289,7 @@ public:
     void setWritePermission(WritePermission permission) { m_writePermission = std::move(permission); }
     void scheduleAutoSave();
     void cancelPendingAutoSave();
-    QFuture<bool> saveNow();
+    QFuture<bool> saveNow() override;
     bool hasPendingChanges() const;
     // Saves what is pending before an application update, within 15 s; true when nothing is left.
     QFuture<bool> flushPendingChangesForUpdate();
@@ -324,12 +327,12 @@ public:
     // Every change is refused without a word on a read-only matter, except the catalog refresh,
     // which says so. List edits leave the dirty flag to the comparison with the saved lists.
 
-    void addInstitution(const MatterInstitution &institution);
+    void addInstitution(const MatterInstitution &institution) override;
     // Removes every institution with that id.
-    void removeInstitution(const QUuid &id);
+    void removeInstitution(const QUuid &id) override;
     // Replaces the first institution with the same id (nothing without one), then brings the
     // estate figures in the form up to date.
-    void updateInstitution(const MatterInstitution &institution);
+    void updateInstitution(const MatterInstitution &institution) override;
     // Refreshes the institution's contact details from its catalog entry and says how it went.
     void updateInstitutionFromCatalog(const MatterInstitution &institution);
     // Whether the institution's catalog entry is in the catalog (so that it can be refreshed).
@@ -496,6 +499,11 @@ private:
         quint64 changeCount = 0;
     };
     using SavePromises = QList<std::shared_ptr<QPromise<bool>>>;
+
+    // Document intake's view of the matter (IntakeMatter).
+    QObject &matterObject() override { return *this; }
+    bool isUserEdited(const QString &key) const override;
+    void writeIntakeValue(const QString &key, const QString &value) override;
 
     // Setters of observed state.
     void setMatterFolder(const QString &folder);

@@ -129,6 +129,16 @@ void MatterViewModel::setUserEdited(bool edited, const QString &key)
     recomputeUnsavedChanges();
 }
 
+bool MatterViewModel::isUserEdited(const QString &key) const
+{
+    return m_metadata && m_metadata->userEditedKeys.contains(key);
+}
+
+void MatterViewModel::writeIntakeValue(const QString &key, const QString &value)
+{
+    updateField(key, value, MutationSource::programmaticUser);
+}
+
 void MatterViewModel::restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited)
 {
     if (m_isReadOnly)
