@@ -112,9 +112,9 @@ DocumentCompleteStep::DocumentCompleteStep(NewDocumentViewModel &model, Reveal r
     TestRegisteredModifier::attach(more, QStringLiteral("newdoc.generate_more"), TestControlKind::button, generateMore,
                                    controls);
 
-    for (auto signal : {&NewDocumentViewModel::renderedDocumentsChanged, &NewDocumentViewModel::renderErrorsChanged,
-                        &NewDocumentViewModel::incompleteDocumentsChanged})
-        connect(&model, signal, this, &DocumentCompleteStep::rebuild);
+    for (auto signal : {&NewDocumentState::renderedDocumentsChanged, &NewDocumentState::renderErrorsChanged,
+                        &NewDocumentState::incompleteDocumentsChanged})
+        connect(&model.state(), signal, this, &DocumentCompleteStep::rebuild);
     rebuild();
 }
 
@@ -131,13 +131,13 @@ QString DocumentCompleteStep::subtitle() const
 void DocumentCompleteStep::openFirstDocument()
 {
     // The list as it stands when asked: the first document of the run.
-    if (!m_model.renderedDocuments().isEmpty())
-        (void)m_screen.urlOpener.openUrl(QUrl::fromLocalFile(m_model.renderedDocuments().first()));
+    if (!m_model.state().renderedDocuments().isEmpty())
+        (void)m_screen.urlOpener.openUrl(QUrl::fromLocalFile(m_model.state().renderedDocuments().first()));
 }
 
 void DocumentCompleteStep::openFolder(bool workingDocuments)
 {
-    const std::optional<QString> &folder = m_model.matterFolder();
+    const std::optional<QString> &folder = m_model.state().matterFolder();
     if (!folder)
         return;
     const QString path = workingDocuments ? QDir(*folder).filePath(QStringLiteral("Working Documents")) : *folder;
@@ -153,10 +153,10 @@ void DocumentCompleteStep::rebuild()
         DesignTokens::margins(SpaceToken::space400, SpaceToken::space400, SpaceToken::space400, SpaceToken::space200));
     report->setSpacing(DesignTokens::spacing(SpaceToken::space300));
 
-    const Outcome outcome = DocumentRunText::outcome(m_model);
-    const QStringList &rendered = m_model.renderedDocuments();
-    const QList<NewDocumentViewModel::IncompleteDoc> &incomplete = m_model.incompleteDocuments();
-    const QList<NewDocumentViewModel::RenderError> &errors = m_model.renderErrors();
+    const Outcome outcome = DocumentRunText::outcome(m_model.state());
+    const QStringList &rendered = m_model.state().renderedDocuments();
+    const QList<NewDocumentState::IncompleteDoc> &incomplete = m_model.state().incompleteDocuments();
+    const QList<NewDocumentState::RenderError> &errors = m_model.state().renderErrors();
     const QString symbol = outcome == Outcome::errors ? QStringLiteral("exclamationmark.triangle.fill")
         : outcome == Outcome::review                  ? QStringLiteral("doc.badge.ellipsis")
                                                       : QStringLiteral("checkmark.circle.fill");
@@ -209,11 +209,11 @@ void DocumentCompleteStep::rebuild()
                             TypeToken::subheadline, ColorToken::secondary, m_report);
         explanation->setWordWrap(true);
         missing->addWidget(explanation);
-        for (const NewDocumentViewModel::IncompleteDoc &document : incomplete) {
+        for (const NewDocumentState::IncompleteDoc &document : incomplete) {
             missing->addWidget(new TintedLabel(QFileInfo(document.url).fileName(), TypeToken::subheadline,
                                                ColorToken::primary, m_report, 1.0, QFont::Medium));
             const QStringList lines = DocumentRunText::incompleteLines(
-                document, [this](const QString &key) { return m_model.displayLabel(key); });
+                document, [this](const QString &key) { return m_model.state().displayLabel(key); });
             for (const QString &line : lines) {
                 auto *label = new TintedLabel(line, TypeToken::caption, ColorToken::secondary, m_report);
                 label->setWordWrap(true);
@@ -236,7 +236,7 @@ void DocumentCompleteStep::rebuild()
         QVBoxLayout *failed = box(m_report, report, ColorToken::systemRed, 0.05, SpaceToken::space150);
         failed->addWidget(
             new TintedLabel(QStringLiteral("Errors"), TypeToken::headline, ColorToken::systemRed, m_report));
-        for (const NewDocumentViewModel::RenderError &error : errors) {
+        for (const NewDocumentState::RenderError &error : errors) {
             QHBoxLayout *row = symbolRow(QStringLiteral("xmark.circle.fill"), ColorToken::systemRed, m_report);
             auto *message = new TintedLabel(error.message, TypeToken::subheadline, ColorToken::secondary, m_report);
             message->setWordWrap(true);
@@ -249,7 +249,7 @@ void DocumentCompleteStep::rebuild()
     m_reportSlot->addWidget(m_report);
     m_report->show();
 
-    const qsizetype retryable = m_model.failedTemplateURLs().size();
+    const qsizetype retryable = m_model.state().failedTemplateURLs().size();
     m_retry->setVisible(!errors.isEmpty() && retryable > 0);
     m_retry->setText(DocumentRunText::retryLabel(retryable));
     m_openDocument->setVisible(!rendered.isEmpty());

@@ -94,35 +94,35 @@ LoadMatterStep::LoadMatterStep(NewDocumentViewModel &model, Actions actions, con
     m_editDetails->setAccessibleDescription(m_editDetails->toolTip());
     summary->addWidget(m_editDetails, 0, Qt::AlignHCenter);
     connect(m_editDetails, &QPushButton::clicked, this, [this] {
-        if (m_model.matterFolder() && m_actions.editDetails)
-            m_actions.editDetails(*m_model.matterFolder());
+        if (m_model.state().matterFolder() && m_actions.editDetails)
+            m_actions.editDetails(*m_model.state().matterFolder());
     });
     TestRegisteredModifier::attach(
         m_editDetails, QStringLiteral("newdoc.edit_matter_details"), TestControlKind::button,
         [this] {
-            if (m_model.matterFolder() && m_actions.editDetailsNow)
-                m_actions.editDetailsNow(*m_model.matterFolder());
+            if (m_model.state().matterFolder() && m_actions.editDetailsNow)
+                m_actions.editDetailsNow(*m_model.state().matterFolder());
         },
         &screen.controls);
     column->addWidget(m_summary);
 
-    for (auto signal : {&NewDocumentViewModel::matterMetadataChanged, &NewDocumentViewModel::isProcessingChanged,
-                        &NewDocumentViewModel::matterFolderChanged, &NewDocumentViewModel::errorMessageChanged,
-                        &NewDocumentViewModel::matterContextChanged})
-        connect(&model, signal, this, &LoadMatterStep::refresh);
+    for (auto signal : {&NewDocumentState::matterMetadataChanged, &NewDocumentState::matterFolderChanged,
+                        &NewDocumentState::errorMessageChanged, &NewDocumentState::matterContextChanged})
+        connect(&model.state(), signal, this, &LoadMatterStep::refresh);
+    connect(&model, &NewDocumentViewModel::isProcessingChanged, this, &LoadMatterStep::refresh);
     refresh();
 }
 
 LoadMatterStep::Content LoadMatterStep::contentFor(const NewDocumentViewModel &model)
 {
-    if (model.matterMetadata())
+    if (model.state().matterMetadata())
         return Content::summary;
     if (model.isProcessing())
         return Content::loading;
-    if (!model.matterFolder())
+    if (!model.state().matterFolder())
         return Content::chooser;
     // A folder whose load has not finished (or not started) yet, unless the last load failed.
-    return model.errorMessage() ? Content::chooser : Content::loading;
+    return model.state().errorMessage() ? Content::chooser : Content::loading;
 }
 
 QStringList LoadMatterStep::summaryRows() const
@@ -137,7 +137,7 @@ void LoadMatterStep::refresh()
     m_loading->setVisible(m_content == Content::loading);
     m_summary->setVisible(m_content == Content::summary);
     m_choose->setEnabled(!m_model.isProcessing());
-    m_editDetails->setVisible(m_model.matterFolder().has_value());
+    m_editDetails->setVisible(m_model.state().matterFolder().has_value());
     if (m_content == Content::summary)
         fillSummary();
 }
@@ -153,14 +153,14 @@ void LoadMatterStep::fillSummary()
         }
         delete item;
     }
-    const MatterMetadata &metadata = *m_model.matterMetadata();
+    const MatterMetadata &metadata = *m_model.state().matterMetadata();
     QList<std::pair<QString, QString>> rows{
         {QStringLiteral("Matter Number"), metadata.matterNumber},
         {QStringLiteral("Matter Title"), metadata.matterTitle},
         {QStringLiteral("Matter Type"), metadata.matterType},
         {QStringLiteral("Created"), QLocale().toString(metadata.createdDate.date(), QStringLiteral("d MMM yyyy"))},
     };
-    const QJsonValue client = m_model.matterContext().value(QStringLiteral("client.full_name"));
+    const QJsonValue client = m_model.state().matterContext().value(QStringLiteral("client.full_name"));
     if (client.isString())
         rows.append({QStringLiteral("Client"), client.toString()});
     m_summaryRows.clear();

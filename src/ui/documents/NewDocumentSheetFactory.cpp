@@ -48,7 +48,7 @@ NewDocumentWizardView *NewDocumentSheetFactory::buildWizard(const std::optional<
     UrlOpener *opener = &screen.urlOpener;
     modelServices.openDocument = [opener](const QString &file) { (void)opener->openUrl(QUrl::fromLocalFile(file)); };
     auto *model = new NewDocumentViewModel(modelServices, folder, std::nullopt);
-    QObject::connect(model, &NewDocumentViewModel::previewValuesSaved, model,
+    QObject::connect(&model->state(), &NewDocumentState::previewValuesSaved, model,
                      [open = m_openMatterModels](const QString &savedFolder, const QHash<QString, QString> &values) {
                          if (open)
                              (void)SavedValuesHandOver::handOver(open(), savedFolder, values);

@@ -38,7 +38,7 @@
 
 namespace {
 
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 // The thin bar whose accent fill stands for how far the run is; the fill glides to a new share
 // (at once under reduced motion).
@@ -102,9 +102,9 @@ ErrorInfo bannerError(const NewDocumentViewModel &model)
 {
     ErrorInfo error;
     error.title = QStringLiteral("Error");
-    error.message = model.errorMessage().value_or(QString());
+    error.message = model.state().errorMessage().value_or(QString());
     error.severity = ErrorInfo::Severity::warning;
-    if (const std::optional<NewDocumentViewModel::EngineFailure> &failure = model.engineFailure()) {
+    if (const std::optional<NewDocumentState::EngineFailure> &failure = model.state().engineFailure()) {
         error.recoverySuggestions = failure->recoverySuggestions;
         error.technicalDetails = failure->technicalDetails;
         error.canRetry = true;
@@ -190,7 +190,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     dismissNotice->setAccessibleName(QStringLiteral("Dismiss notice"));
     dismissNotice->setObjectName(QStringLiteral("new_document.dismiss_notice"));
     notice->addWidget(dismissNotice);
-    connect(dismissNotice, &QToolButton::clicked, this, [this] { m_model->clearCancellationNotice(); });
+    connect(dismissNotice, &QToolButton::clicked, this, [this] { m_model->state().clearCancellationNotice(); });
     content->addWidget(m_notice);
 
     m_stepSlot = new QVBoxLayout;
@@ -234,7 +234,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (m_model->currentStep() == Step::selectPrecedents)
+                    if (m_model->state().currentStep() == Step::selectPrecedents)
                         (void)m_model->startGeneration();
                 },
                 Qt::QueuedConnection);
@@ -251,16 +251,17 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     connect(m_generate, &QPushButton::clicked, this, [this] { (void)m_model->proceedFromPreview(); });
     connect(m_done, &QPushButton::clicked, this, &NewDocumentWizardView::leave);
 
-    for (auto signal : {&NewDocumentViewModel::currentStepChanged, &NewDocumentViewModel::processingPhaseChanged,
-                        &NewDocumentViewModel::isProcessingChanged, &NewDocumentViewModel::selectedPrecedentsChanged,
-                        &NewDocumentViewModel::matterMetadataChanged, &NewDocumentViewModel::renderErrorsChanged,
-                        &NewDocumentViewModel::incompleteDocumentsChanged})
-        connect(model, signal, this, &NewDocumentWizardView::refresh);
-    connect(model, &NewDocumentViewModel::currentStepChanged, this, &NewDocumentWizardView::buildStep);
-    connect(model, &NewDocumentViewModel::currentStepChanged, this, &NewDocumentWizardView::refreshNotice);
-    connect(model, &NewDocumentViewModel::cancellationNoticeChanged, this, &NewDocumentWizardView::refreshNotice);
-    connect(model, &NewDocumentViewModel::errorMessageChanged, this, &NewDocumentWizardView::refreshBanner);
-    connect(model, &NewDocumentViewModel::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
+    const NewDocumentState *state = &model->state();
+    for (auto signal : {&NewDocumentState::currentStepChanged, &NewDocumentState::processingPhaseChanged,
+                        &NewDocumentState::selectedPrecedentsChanged, &NewDocumentState::matterMetadataChanged,
+                        &NewDocumentState::renderErrorsChanged, &NewDocumentState::incompleteDocumentsChanged})
+        connect(state, signal, this, &NewDocumentWizardView::refresh);
+    connect(model, &NewDocumentViewModel::isProcessingChanged, this, &NewDocumentWizardView::refresh);
+    connect(state, &NewDocumentState::currentStepChanged, this, &NewDocumentWizardView::buildStep);
+    connect(state, &NewDocumentState::currentStepChanged, this, &NewDocumentWizardView::refreshNotice);
+    connect(state, &NewDocumentState::cancellationNoticeChanged, this, &NewDocumentWizardView::refreshNotice);
+    connect(state, &NewDocumentState::errorMessageChanged, this, &NewDocumentWizardView::refreshBanner);
+    connect(state, &NewDocumentState::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
     connect(model, &NewDocumentViewModel::showMissingFieldsConfirmationChanged, this,
             &NewDocumentWizardView::refreshMissingFieldsSheet);
     connect(model, &NewDocumentViewModel::showCrossPackFieldsModalChanged, this,
@@ -280,13 +281,14 @@ NewDocumentWizardView::~NewDocumentWizardView()
 
 QString NewDocumentWizardView::trailStep() const
 {
-    return DocumentRunText::trailStep(m_model->currentStep(), m_model->processingPhase());
+    return DocumentRunText::trailStep(m_model->state().currentStep(), m_model->state().processingPhase());
 }
 
 QString NewDocumentWizardView::description() const
 {
-    return DocumentRunText::stepDescription(m_model->currentStep(), m_model->processingPhase(),
-                                            DocumentRunText::outcome(*m_model), m_model->incompleteDocuments().size());
+    return DocumentRunText::stepDescription(m_model->state().currentStep(), m_model->state().processingPhase(),
+                                            DocumentRunText::outcome(m_model->state()),
+                                            m_model->state().incompleteDocuments().size());
 }
 
 QString NewDocumentWizardView::progressText() const
@@ -333,8 +335,8 @@ void NewDocumentWizardView::showEvent(QShowEvent *event)
 
 void NewDocumentWizardView::start()
 {
-    const std::optional<QString> folder = m_model->matterFolder();
-    if (!folder || m_model->currentStep() != Step::loadMatter)
+    const std::optional<QString> folder = m_model->state().matterFolder();
+    if (!folder || m_model->state().currentStep() != Step::loadMatter)
         return;
     // A precedent a regenerate request left waiting belongs to this sheet alone.
     if (!m_model->preselectedPrecedentName() && m_actions.takePendingPrecedent)
@@ -344,7 +346,7 @@ void NewDocumentWizardView::start()
 
 void NewDocumentWizardView::buildStep()
 {
-    const Step step = m_model->currentStep();
+    const Step step = m_model->state().currentStep();
     if (m_builtStep == step)
         return;
     m_builtStep = step;
@@ -383,7 +385,7 @@ void NewDocumentWizardView::buildStep()
 
 void NewDocumentWizardView::refresh()
 {
-    const Step step = m_model->currentStep();
+    const Step step = m_model->state().currentStep();
     const bool processing = m_model->isProcessing();
 
     PreviewStyle::discard(m_breadcrumb);
@@ -398,7 +400,7 @@ void NewDocumentWizardView::refresh()
     m_spinner->setVisible(processing);
     m_progressBand->setVisible(step != Step::complete);
     static_cast<StepProgressBar *>(m_progress)
-        ->setPercent(DocumentRunText::stepPercent(step, m_model->processingPhase()));
+        ->setPercent(DocumentRunText::stepPercent(step, m_model->state().processingPhase()));
 
     m_cancel->setVisible(step != Step::processing);
     const bool backShown = !processing && (step == Step::selectPrecedents || step == Step::previewDocuments);
@@ -407,7 +409,7 @@ void NewDocumentWizardView::refresh()
     m_back->setVisible(backShown);
     m_back->setText(back);
     m_back->setAccessibleName(back);
-    const qsizetype selected = m_model->selectedPrecedents().size();
+    const qsizetype selected = m_model->state().selectedPrecedents().size();
     m_selectionSummary->setVisible(step == Step::selectPrecedents && selected > 0);
     m_selectionSummary->setText(DocumentRunText::selectionSummary(selected));
     m_next->setVisible(step == Step::selectPrecedents);
@@ -432,7 +434,7 @@ void NewDocumentWizardView::refresh()
 void NewDocumentWizardView::refreshBanner()
 {
     PreviewStyle::discard(m_banner);
-    if (!m_model->errorMessage())
+    if (!m_model->state().errorMessage())
         return;
     const ErrorInfo error = bannerError(*m_model);
     QPointer<NewDocumentViewModel> model = m_model;
@@ -447,7 +449,7 @@ void NewDocumentWizardView::refreshBanner()
         error,
         [model] {
             if (model)
-                model->dismissError();
+                model->state().dismissError();
         },
         std::move(retry), std::nullopt, this);
     m_banner->setObjectName(QStringLiteral("new_document.banner"));
@@ -457,10 +459,10 @@ void NewDocumentWizardView::refreshBanner()
 
 void NewDocumentWizardView::refreshNotice()
 {
-    const std::optional<QString> &notice = m_model->cancellationNotice();
+    const std::optional<QString> &notice = m_model->state().cancellationNotice();
     m_noticeText->setText(notice.value_or(QString()));
     // A notice left from the run shows only back in the selection.
-    m_notice->setVisible(notice.has_value() && m_model->currentStep() == Step::selectPrecedents);
+    m_notice->setVisible(notice.has_value() && m_model->state().currentStep() == Step::selectPrecedents);
 }
 
 void NewDocumentWizardView::refreshMissingFieldsSheet()
@@ -476,7 +478,7 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
         return;
     QPointer<NewDocumentViewModel> model = m_model;
     auto *sheet = new MissingFieldsSummarySheet(
-        m_model->emptyFields(),
+        m_model->state().emptyFields(),
         [model] {
             if (model)
                 (void)model->confirmAndRender();
@@ -485,7 +487,8 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
             if (model)
                 model->setShowMissingFieldsConfirmation(false);
         },
-        [model](const QString &key) { return model ? model->displayLabel(key) : key; }, m_screen.controls, this);
+        [model](const QString &key) { return model ? model->state().displayLabel(key) : key; }, m_screen.controls,
+        this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &QDialog::finished, this, [this, model] {
@@ -546,7 +549,7 @@ void NewDocumentWizardView::reject()
         return;
     }
     // Escape and the window's close button act as Cancel, in the steps that offer it.
-    if (m_model->currentStep() != Step::processing)
+    if (m_model->state().currentStep() != Step::processing)
         requestCancel();
 }
 

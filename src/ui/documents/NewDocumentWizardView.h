@@ -105,7 +105,7 @@ private:
     QLabel *m_noticeText = nullptr;
     QVBoxLayout *m_stepSlot = nullptr;
     QWidget *m_stepView = nullptr;
-    std::optional<NewDocumentViewModel::WizardStep> m_builtStep;
+    std::optional<NewDocumentState::WizardStep> m_builtStep;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_back = nullptr;
     QLabel *m_selectionSummary = nullptr;

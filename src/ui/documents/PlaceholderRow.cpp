@@ -104,7 +104,7 @@ PlaceholderRow::PlaceholderRow(const PlaceholderMapping &mapping, NewDocumentVie
     validation->addWidget(m_validationText, 1);
     column->addWidget(m_validation);
 
-    connect(&m_model, &NewDocumentViewModel::matterContextChanged, this, &PlaceholderRow::refresh);
+    connect(&m_model.state(), &NewDocumentState::matterContextChanged, this, &PlaceholderRow::refresh);
     refresh();
 }
 

@@ -36,13 +36,13 @@ ProcessingStep::ProcessingStep(NewDocumentViewModel &model, const ScreenContext 
     m_cancel->setToolTip(QStringLiteral("Stop generating — documents already written stay in Working Documents"));
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_model.cancelEngineWork(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_model.state().cancelEngineWork(); });
     TestRegisteredModifier::attach(
         m_cancel, QStringLiteral("new_document.cancel_processing"), TestControlKind::button,
-        [this] { m_model.cancelEngineWork(); }, &screen.controls);
+        [this] { m_model.state().cancelEngineWork(); }, &screen.controls);
 
-    connect(&model, &NewDocumentViewModel::processingPhaseChanged, this, &ProcessingStep::refresh);
-    connect(&model, &NewDocumentViewModel::renderProgressChanged, this, &ProcessingStep::refresh);
+    connect(&model.state(), &NewDocumentState::processingPhaseChanged, this, &ProcessingStep::refresh);
+    connect(&model.state(), &NewDocumentState::renderProgressChanged, this, &ProcessingStep::refresh);
     refresh();
 }
 
@@ -70,9 +70,9 @@ int ProcessingStep::fillPercent() const
 
 void ProcessingStep::refresh()
 {
-    using Phase = NewDocumentViewModel::ProcessingPhase;
-    const Phase phase = m_model.processingPhase();
-    const std::optional<NewDocumentViewModel::RenderProgress> &progress = m_model.renderProgress();
+    using Phase = NewDocumentState::ProcessingPhase;
+    const Phase phase = m_model.state().processingPhase();
+    const std::optional<NewDocumentState::RenderProgress> &progress = m_model.state().renderProgress();
     const bool showsProgress = phase == Phase::rendering && progress.has_value();
     // The placeholder stays while it is the one wanted; the progress is filled in place.
     const QString title = phase == Phase::scanning ? QStringLiteral("Scanning Templates") : QLatin1String(kGenerating);

@@ -170,10 +170,11 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     m_skipPreview->setObjectName(QStringLiteral("new_document.skip_preview"));
     m_skipPreview->setIcon(QIcon(SymbolIcons::tintedPixmap(
         QStringLiteral("forward.fill"), 12, DesignTokens::color(ColorToken::secondary), devicePixelRatioF())));
-    m_skipPreview->setChecked(model.skipPreview());
-    connect(m_skipPreview, &QCheckBox::toggled, this, [this](bool checked) { m_model.setSkipPreview(checked); });
-    connect(&model, &NewDocumentViewModel::skipPreviewChanged, this,
-            [this] { m_skipPreview->setChecked(m_model.skipPreview()); });
+    m_skipPreview->setChecked(model.state().skipPreview());
+    connect(m_skipPreview, &QCheckBox::toggled, this,
+            [this](bool checked) { m_model.state().setSkipPreview(checked); });
+    connect(&model.state(), &NewDocumentState::skipPreviewChanged, this,
+            [this] { m_skipPreview->setChecked(m_model.state().skipPreview()); });
     column->addWidget(m_skipPreview);
 
     connect(&model, &NewDocumentViewModel::expandGenerationChanged, this, &SelectPrecedentsStep::rebuildSections);
@@ -181,7 +182,8 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::registerRows);
     connect(&model, &NewDocumentViewModel::availablePrecedentsChanged, this, &SelectPrecedentsStep::rebuildSections);
     connect(&model, &NewDocumentViewModel::precedentsProblemChanged, this, &SelectPrecedentsStep::rebuildSections);
-    connect(&model, &NewDocumentViewModel::selectedPrecedentsChanged, this, &SelectPrecedentsStep::refreshSelection);
+    connect(&model.state(), &NewDocumentState::selectedPrecedentsChanged, this,
+            &SelectPrecedentsStep::refreshSelection);
     connect(&model, &NewDocumentViewModel::availablePresetsChanged, this, &SelectPrecedentsStep::rebuildPresets);
     connect(&model, &NewDocumentViewModel::showingSavePresetChanged, this,
             &SelectPrecedentsStep::refreshSavePresetDialog);
@@ -242,14 +244,14 @@ void SelectPrecedentsStep::rebuildSections()
     m_noPrecedents->setVisible(none);
     m_browser->setVisible(!none);
     m_empty->setVisible(none);
-    if (none && m_model.matterMetadata()) {
+    if (none && m_model.state().matterMetadata()) {
         // What is wrong with the folder, when something is, before where it is looked for.
         const QString problem =
             m_model.precedentsProblem() ? *m_model.precedentsProblem() + QLatin1Char('\n') : QString();
         m_expectedLocation->setText(problem + QStringLiteral("Expected location:\nTemplates/")
-                                    + m_model.matterMetadata()->matterType + QStringLiteral("/precedents/"));
+                                    + m_model.state().matterMetadata()->matterType + QStringLiteral("/precedents/"));
     }
-    m_expectedLocation->setVisible(none && m_model.matterMetadata());
+    m_expectedLocation->setVisible(none && m_model.state().matterMetadata());
 
     const QList<PrecedentSection> sections = m_model.precedentSections(m_activeQuery);
     m_list->setSections(sections, !m_activeQuery.trimmed().isEmpty());
@@ -270,8 +272,8 @@ void SelectPrecedentsStep::orderTabStops()
 
 void SelectPrecedentsStep::refreshSelection()
 {
-    const qsizetype count = m_model.selectedPrecedents().size();
-    m_list->setSelection(m_model.selectedPrecedents());
+    const qsizetype count = m_model.state().selectedPrecedents().size();
+    m_list->setSelection(m_model.state().selectedPrecedents());
     m_badge->setText(QString::number(count) + QStringLiteral(" selected"));
     m_badge->setVisible(count > 0);
     m_skipPreview->setVisible(count > 0);
@@ -461,9 +463,9 @@ void SelectPrecedentsStep::hideEvent(QHideEvent *event)
 void SelectPrecedentsStep::registerRows()
 {
     unregisterRows();
-    if (!isVisible() || !m_model.precedentsRoot())
+    if (!isVisible() || !m_model.state().precedentsRoot())
         return;
-    const QDir root(*m_model.precedentsRoot());
+    const QDir root(*m_model.state().precedentsRoot());
     QPointer<NewDocumentViewModel> model = &m_model;
     for (const PrecedentNodePtr &node : m_model.precedentHierarchy()) {
         for (const QString &file : node->cachedFileURLs()) {
@@ -472,7 +474,7 @@ void SelectPrecedentsStep::registerRows()
             access.read = [model, file] {
                 TestControlReading reading;
                 reading.text = QFileInfo(file).completeBaseName();
-                reading.checked = model && model->selectedPrecedents().contains(file);
+                reading.checked = model && model->state().selectedPrecedents().contains(file);
                 reading.isVisible = true;
                 return reading;
             };

@@ -25,7 +25,7 @@
 #include <memory>
 
 using ReferencePictures::matchesReference;
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
         auto *model = new NewDocumentViewModel(services(*m_fakeEngine), m_folder, std::nullopt);
         m_wizard = std::make_unique<NewDocumentWizardView>(model, NewDocumentWizardView::Actions{}, m_screen);
         m_wizard->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentStep() == Step::selectPrecedents; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->state().currentStep() == Step::selectPrecedents; }));
     }
 
     void TearDown() override
@@ -131,7 +131,7 @@ TEST_F(CrossPackScreensTest, PackRowsLoadTheirTreeAndTheFieldsSheetGeneratesTheS
               QStringLiteral("Notice of Intended Application for Probate.docx"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->crossPackFields() == nullptr; }));
     m_fakeEngine->succeed(0, QDir(m_folder).filePath(QStringLiteral("Working Documents/Notice.docx")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model().currentStep() == Step::complete; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().state().currentStep() == Step::complete; }));
 }
 
 TEST_F(CrossPackScreensTest, ClosingTheFieldsSheetAsksOnlyOnceSomethingIsTyped)
@@ -154,8 +154,8 @@ TEST_F(CrossPackScreensTest, ClosingTheFieldsSheetAsksOnlyOnceSomethingIsTyped)
     EXPECT_FALSE(model().showCrossPackFieldsModal());
     EXPECT_FALSE(model().selectedOtherPack());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->crossPackFields() == nullptr; }));
-    EXPECT_EQ(model().currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(model().errorMessage(), std::nullopt);
+    EXPECT_EQ(model().state().currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model().state().errorMessage(), std::nullopt);
     // The open row now shows only its header.
     EXPECT_EQ(selection()->crossPackSection()->tree()->topLevelItem(2)->childCount(), 0);
 
@@ -191,7 +191,7 @@ TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAs
 
     model().togglePrecedent(QDir(precedents).filePath(QStringLiteral("Asset Summary.xlsx")));
     ASSERT_TRUE(invoke(QStringLiteral("new_document.preset.A")));
-    EXPECT_EQ(model().selectedPrecedents(), (QSet<QString>{will, letter}));
+    EXPECT_EQ(model().state().selectedPrecedents(), (QSet<QString>{will, letter}));
 
     // Saved as typed, blanks included, through the save sheet.
     ASSERT_TRUE(invoke(QStringLiteral("new_document.save_preset")));
@@ -211,7 +211,7 @@ TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAs
     m_dialogs.answerAlert(0);
     ASSERT_EQ(model().availablePresets().size(), 1);
     EXPECT_EQ(selection()->presetChips().size(), 1);
-    EXPECT_EQ(model().selectedPrecedents(), (QSet<QString>{will, letter})); // the selection stays
+    EXPECT_EQ(model().state().selectedPrecedents(), (QSet<QString>{will, letter})); // the selection stays
 }
 
 TEST_F(CrossPackScreensTest, ReferencePictures)

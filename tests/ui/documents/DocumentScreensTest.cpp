@@ -52,11 +52,11 @@ protected:
         };
         m_model = std::make_unique<NewDocumentViewModel>(services(*m_fakeEngine), std::nullopt, std::nullopt);
         load(*m_model, m_folder);
-        m_model->setSelectedPrecedents({QStringLiteral("/packs/Letter to Institution.docx"),
-                                        QStringLiteral("/packs/Notice of Probate.docx"),
-                                        QStringLiteral("/packs/Receipt.xlsx")});
+        m_model->state().setSelectedPrecedents({QStringLiteral("/packs/Letter to Institution.docx"),
+                                                QStringLiteral("/packs/Notice of Probate.docx"),
+                                                QStringLiteral("/packs/Receipt.xlsx")});
         await(m_model->startGeneration());
-        ASSERT_EQ(m_model->currentStep(), NewDocumentViewModel::WizardStep::previewDocuments);
+        ASSERT_EQ(m_model->state().currentStep(), NewDocumentState::WizardStep::previewDocuments);
     }
 
     void TearDown() override
@@ -194,8 +194,8 @@ TEST_F(DocumentScreensTest, ReferencePictures)
 
     for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
         MissingFieldsSummarySheet sheet(
-            m_model->emptyFields(), [] {}, [] {}, [this](const QString &key) { return m_model->displayLabel(key); },
-            m_controls);
+            m_model->state().emptyFields(), [] {}, [] {},
+            [this](const QString &key) { return m_model->state().displayLabel(key); }, m_controls);
         sheet.show();
         const bool dark = appearance == RenderAppearance::dark;
         EXPECT_TRUE(

@@ -37,8 +37,8 @@
 #include <memory>
 
 using ReferencePictures::matchesReference;
-using Step = NewDocumentViewModel::WizardStep;
-using Phase = NewDocumentViewModel::ProcessingPhase;
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
 
 namespace {
 
@@ -98,7 +98,7 @@ protected:
     NewDocumentWizardView &loaded(std::optional<QString> pending = std::nullopt)
     {
         NewDocumentWizardView &wizard = open(m_folder, std::move(pending));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.model().currentStep() == Step::selectPrecedents; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.model().state().currentStep() == Step::selectPrecedents; }));
         return wizard;
     }
 
@@ -189,7 +189,7 @@ TEST(DocumentRunTextTest, TheReportCountsWithItsOwnSingularsAndPlurals)
     EXPECT_EQ(DocumentRunText::selectionSummary(1), QStringLiteral("1 document selected"));
     EXPECT_EQ(DocumentRunText::selectionSummary(2), QStringLiteral("2 documents selected"));
 
-    NewDocumentViewModel::IncompleteDoc document;
+    NewDocumentState::IncompleteDoc document;
     document.droppedAnchors = {QStringLiteral("We enclose")};
     document.missingKeys = {QStringLiteral("client.full_name"), QStringLiteral("client.phone")};
     document.malformedTags = {QStringLiteral("{{ client.name")};
@@ -207,7 +207,7 @@ TEST_F(NewDocumentWizardTest, WithoutAFolderNothingLoadsAndOnlyCancelIsOffered)
 {
     NewDocumentWizardView &wizard = open(std::nullopt);
     QTest::qWait(20);
-    EXPECT_EQ(wizard.model().currentStep(), Step::loadMatter);
+    EXPECT_EQ(wizard.model().state().currentStep(), Step::loadMatter);
     EXPECT_FALSE(wizard.model().isProcessing());
     EXPECT_EQ(m_pendingTaken, 0);
     EXPECT_EQ(wizard.trailStep(), QStringLiteral("Select Matter"));
@@ -228,7 +228,7 @@ TEST_F(NewDocumentWizardTest, ThePendingPrecedentIsTakenOnceAndSelectedAfterTheL
 {
     NewDocumentWizardView &wizard = loaded(QStringLiteral("Will"));
     EXPECT_EQ(m_pendingTaken, 1);
-    EXPECT_EQ(wizard.model().selectedPrecedents(), QSet<QString>{at("Wills/Will.docx")});
+    EXPECT_EQ(wizard.model().state().selectedPrecedents(), QSet<QString>{at("Wills/Will.docx")});
     EXPECT_EQ(wizard.progressText(), QStringLiteral("17 percent complete"));
     EXPECT_TRUE(wizard.showsBreadcrumbExit());
     EXPECT_EQ(footer(),
@@ -264,7 +264,7 @@ TEST_F(NewDocumentWizardTest, CancelAsksOnlyWhenSomethingWouldBeLostAndKeepEditi
     EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Discard this document run?"));
     m_dialogs.answerAlert(1);
     EXPECT_TRUE(wizard.isVisible());
-    EXPECT_EQ(wizard.model().selectedPrecedents().size(), 1);
+    EXPECT_EQ(wizard.model().state().selectedPrecedents().size(), 1);
 
     // Escape asks the same; Discard closes.
     QTest::keyClick(&wizard, Qt::Key_Escape);
@@ -279,7 +279,7 @@ TEST_F(NewDocumentWizardTest, TakingTheSheetAwayMidRenderStopsTheEngine)
     wizard.model().togglePrecedent(at("Wills/Will.docx"));
     wizard.nextButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_fakeEngine->renders.size() == 1; }));
-    EXPECT_EQ(wizard.model().currentStep(), Step::processing);
+    EXPECT_EQ(wizard.model().state().currentStep(), Step::processing);
     EXPECT_TRUE(wizard.cancelButton()->isHidden());
     EXPECT_FALSE(wizard.showsBreadcrumbExit());
     EXPECT_EQ(wizard.progressText(), QStringLiteral("75 percent complete"));
@@ -300,21 +300,21 @@ TEST_F(NewDocumentWizardTest, TakingTheSheetAwayMidRenderStopsTheEngine)
 TEST_F(NewDocumentWizardTest, RetryIsOfferedOnlyForEngineFailures)
 {
     NewDocumentWizardView &wizard = loaded();
-    wizard.model().setErrorMessage(QStringLiteral("Failed to load matter: gone"));
+    wizard.model().state().setErrorMessage(QStringLiteral("Failed to load matter: gone"));
     auto *banner = qobject_cast<CompactErrorBanner *>(wizard.banner());
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->retryButton(), nullptr);
 
-    wizard.model().handleEngineError(DocumentEngineError::timeout(30), Phase::scanning,
-                                     QStringLiteral("scan documents"));
+    wizard.model().state().handleEngineError(DocumentEngineError::timeout(30), Phase::scanning,
+                                             QStringLiteral("scan documents"));
     banner = qobject_cast<CompactErrorBanner *>(wizard.banner());
     ASSERT_NE(banner, nullptr);
     ASSERT_NE(banner->retryButton(), nullptr);
     EXPECT_EQ(banner->error().recoverySuggestions.size(), 1);
 
     banner->dismissButton()->click();
-    EXPECT_EQ(wizard.model().errorMessage(), std::nullopt);
-    EXPECT_FALSE(wizard.model().engineFailure().has_value());
+    EXPECT_EQ(wizard.model().state().errorMessage(), std::nullopt);
+    EXPECT_FALSE(wizard.model().state().engineFailure().has_value());
 }
 
 TEST_F(NewDocumentWizardTest, TheSearchAppliesOnlyAfterAPauseAndCountsMatchesPerSection)
@@ -479,7 +479,7 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
     // The preview: the document's card, then the value it asks for.
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
     await(wizard.model().startGeneration());
-    ASSERT_EQ(wizard.model().currentStep(), Step::previewDocuments);
+    ASSERT_EQ(wizard.model().state().currentStep(), Step::previewDocuments);
     EXPECT_EQ(
         walked(),
         (QStringList{QStringLiteral("new_document.preview"), QStringLiteral("new_document.preview.client.full_name"),
@@ -491,9 +491,9 @@ TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)
 {
     NewDocumentWizardView &wizard = loaded();
     NewDocumentViewModel &model = wizard.model();
-    model.setRenderedDocuments({QDir(m_folder).filePath(QStringLiteral("Working Documents/Will.docx"))});
-    model.setRenderErrors({{at("Wills/Will codicil.docx"), QStringLiteral("Will codicil.docx: bad tag")},
-                           {at("Wills/Will codicil.docx"), QStringLiteral("Will codicil.docx: still bad")}});
+    model.state().setRenderedDocuments({QDir(m_folder).filePath(QStringLiteral("Working Documents/Will.docx"))});
+    model.state().setRenderErrors({{at("Wills/Will codicil.docx"), QStringLiteral("Will codicil.docx: bad tag")},
+                                   {at("Wills/Will codicil.docx"), QStringLiteral("Will codicil.docx: still bad")}});
     DocumentCompleteStep step(model, {}, m_screen);
     EXPECT_EQ(step.headline(), QStringLiteral("Completed with Errors"));
     EXPECT_EQ(step.subtitle(), QStringLiteral("1 succeeded, 2 failed"));
@@ -503,7 +503,7 @@ TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)
     step.show();
     m_controls.entry(QStringLiteral("newdoc.open_document"))->invoke();
     ASSERT_EQ(m_opener.opened.size(), 1);
-    EXPECT_EQ(m_opener.opened.first().toLocalFile(), model.renderedDocuments().first());
+    EXPECT_EQ(m_opener.opened.first().toLocalFile(), model.state().renderedDocuments().first());
 }
 
 namespace {
@@ -537,9 +537,9 @@ TEST_F(NewDocumentWizardTest, ReferencePictures)
 
     // The scan finds a field missing: the preview.
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
-    model.setSelectedPrecedents({at("Wills/Will.docx"), at("Letters/Advice/Advice.docx")});
+    model.state().setSelectedPrecedents({at("Wills/Will.docx"), at("Letters/Advice/Advice.docx")});
     await(model.startGeneration());
-    ASSERT_EQ(model.currentStep(), Step::previewDocuments);
+    ASSERT_EQ(model.state().currentStep(), Step::previewDocuments);
     both(QStringLiteral("wizard-preview"));
 
     // Mid-render: the first of two documents.
@@ -550,6 +550,6 @@ TEST_F(NewDocumentWizardTest, ReferencePictures)
     m_fakeEngine->succeed(0, QDir(m_folder).filePath(QStringLiteral("Working Documents/Advice.docx")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_fakeEngine->renders.size() == 2; }));
     m_fakeEngine->succeed(1, QDir(m_folder).filePath(QStringLiteral("Working Documents/Will.docx")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentStep() == Step::complete; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.state().currentStep() == Step::complete; }));
     both(QStringLiteral("wizard-complete"));
 }

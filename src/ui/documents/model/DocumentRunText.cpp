@@ -14,11 +14,11 @@ QString needs(qsizetype count)
 
 } // namespace
 
-Outcome outcome(const NewDocumentViewModel &model)
+Outcome outcome(const NewDocumentState &state)
 {
-    if (!model.renderErrors().isEmpty())
+    if (!state.renderErrors().isEmpty())
         return Outcome::errors;
-    if (!model.incompleteDocuments().isEmpty())
+    if (!state.incompleteDocuments().isEmpty())
         return Outcome::review;
     return Outcome::success;
 }
@@ -123,7 +123,7 @@ QString accessibleSummary(Outcome finished, qsizetype rendered, qsizetype incomp
     return {};
 }
 
-QStringList incompleteLines(const NewDocumentViewModel::IncompleteDoc &document,
+QStringList incompleteLines(const NewDocumentState::IncompleteDoc &document,
                             const std::function<QString(const QString &key)> &labelFor)
 {
     QStringList lines;

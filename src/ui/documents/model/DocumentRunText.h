@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/NewDocumentState.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +11,8 @@
 // description, progress) and the report of a finished run. Pure functions of the model's state.
 namespace DocumentRunText {
 
-using Step = NewDocumentViewModel::WizardStep;
-using Phase = NewDocumentViewModel::ProcessingPhase;
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
 
 // How a finished run went: some templates failed; all written but some need review; all written.
 enum class Outcome {
@@ -21,7 +21,7 @@ enum class Outcome {
     success
 };
 
-Outcome outcome(const NewDocumentViewModel &model);
+Outcome outcome(const NewDocumentState &state);
 
 // The step's name in the header's trail ("Select Matter", "Scanning", ...).
 QString trailStep(Step step, Phase phase);
@@ -43,7 +43,7 @@ QString documentsCreatedLine(qsizetype rendered);
 QString accessibleSummary(Outcome finished, qsizetype rendered, qsizetype incomplete, qsizetype failed);
 // What an incomplete document lacks, one line each: missing paragraphs, blank fields (by label),
 // template issues.
-QStringList incompleteLines(const NewDocumentViewModel::IncompleteDoc &document,
+QStringList incompleteLines(const NewDocumentState::IncompleteDoc &document,
                             const std::function<QString(const QString &key)> &labelFor);
 // "Retry Failed (1)".
 QString retryLabel(qsizetype templates);

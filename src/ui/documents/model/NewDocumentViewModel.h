@@ -11,6 +11,7 @@
 #include "records/MatterMetadata.h"
 #include "templates/model/MatterTemplate.h"
 #include "ui/documents/model/DocumentPreview.h"
+#include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
 #include "ui/documents/model/PreviewEditSaver.h"
@@ -53,82 +54,18 @@ class NewDocumentViewModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NewDocumentViewModel)
-    Q_PROPERTY(WizardStep currentStep READ currentStep NOTIFY currentStepChanged)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
-    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(std::optional<QString> matterFolder READ matterFolder WRITE setMatterFolder NOTIFY matterFolderChanged)
-    Q_PROPERTY(QJsonObject matterContext READ matterContext NOTIFY matterContextChanged)
     Q_PROPERTY(QStringList availablePrecedents READ availablePrecedents NOTIFY availablePrecedentsChanged)
-    Q_PROPERTY(QSet<QString> selectedPrecedents READ selectedPrecedents WRITE setSelectedPrecedents NOTIFY
-                   selectedPrecedentsChanged)
     Q_PROPERTY(std::optional<QString> preselectedPrecedentName READ preselectedPrecedentName WRITE
                    setPreselectedPrecedentName NOTIFY preselectedPrecedentNameChanged)
     Q_PROPERTY(int expandGeneration READ expandGeneration NOTIFY expandGenerationChanged)
-    Q_PROPERTY(
-        QStringList renderedDocuments READ renderedDocuments WRITE setRenderedDocuments NOTIFY renderedDocumentsChanged)
-    Q_PROPERTY(std::optional<QString> cancellationNotice READ cancellationNotice NOTIFY cancellationNoticeChanged)
-    Q_PROPERTY(ProcessingPhase processingPhase READ processingPhase NOTIFY processingPhaseChanged)
-    Q_PROPERTY(bool skipPreview READ skipPreview WRITE setSkipPreview NOTIFY skipPreviewChanged)
     Q_PROPERTY(bool showingSavePreset READ showingSavePreset WRITE setShowingSavePreset NOTIFY showingSavePresetChanged)
     Q_PROPERTY(QString newPresetName READ newPresetName WRITE setNewPresetName NOTIFY newPresetNameChanged)
-    Q_PROPERTY(QStringList emptyFields READ emptyFields WRITE setEmptyFields NOTIFY emptyFieldsChanged)
-    Q_PROPERTY(bool canCancelEngineWork READ canCancelEngineWork NOTIFY canCancelEngineWorkChanged)
     Q_PROPERTY(int previewTotalIssues READ previewTotalIssues NOTIFY previewTotalIssuesChanged)
     Q_PROPERTY(bool showMissingFieldsConfirmation READ showMissingFieldsConfirmation WRITE
                    setShowMissingFieldsConfirmation NOTIFY showMissingFieldsConfirmationChanged)
 
 public:
-    enum class WizardStep {
-        loadMatter,
-        selectPrecedents,
-        processing,
-        previewDocuments,
-        complete
-    };
-    Q_ENUM(WizardStep)
-
-    enum class ProcessingPhase {
-        scanning,
-        rendering
-    };
-    Q_ENUM(ProcessingPhase)
-
-    // The last failure of the document engine: what the user can do about it, the engine's own
-    // words, and the phase a retry repeats.
-    struct EngineFailure
-    {
-        QStringList recoverySuggestions;
-        std::optional<QString> technicalDetails;
-        ProcessingPhase retryPhase = ProcessingPhase::scanning;
-    };
-
-    // A precedent of a run that failed, with the message shown for it.
-    struct RenderError
-    {
-        std::optional<QString> templateURL;
-        QString message;
-        bool operator==(const RenderError &) const = default;
-    };
-
-    struct RenderProgress
-    {
-        int completed = 0;
-        int total = 0;
-        QString currentName;
-        bool operator==(const RenderProgress &) const = default;
-    };
-
-    // A written document that still lacks values or holds malformed tags.
-    struct IncompleteDoc
-    {
-        QUuid id = QUuid::createUuid();
-        QString url;
-        QStringList droppedAnchors;
-        QStringList missingKeys;
-        QStringList malformedTags;
-        bool operator==(const IncompleteDoc &) const = default;
-    };
-
     // A previewed document's issues and readiness as the latest values stand.
     struct PreviewDocumentStats
     {
@@ -166,22 +103,11 @@ public:
 
     // ---- State ----
 
-    WizardStep currentStep() const { return m_currentStep; }
-    // A load, scan or render is running: the base's busy state.
+    // What every step shares.
+    NewDocumentState &state() { return m_state; }
+    const NewDocumentState &state() const { return m_state; }
+    // A load, scan or render is running: the base's busy state, following the shared state's.
     bool isProcessing() const { return busy(); }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString> &message);
-    const std::optional<EngineFailure> &engineFailure() const { return m_engineFailure; }
-    // The banner was dismissed: the message and the engine failure go together.
-    void dismissError();
-    const std::optional<QString> &matterFolder() const { return m_matterFolder; }
-    void setMatterFolder(const std::optional<QString> &folder);
-    const std::optional<MatterMetadata> &matterMetadata() const { return m_matterMetadata; }
-    // The field values handed to the document engine.
-    const QJsonObject &matterContext() const { return m_matterContext; }
-    const std::optional<MatterTemplate> &resolvedTemplate() const { return m_resolvedTemplate; }
-    // The precedents folder of the last discovery that found one.
-    const std::optional<QString> &precedentsRoot() const { return m_precedentsRoot; }
     // Why the last discovery found no precedents folder to read: gone, not a folder, or a link that
     // leads nowhere (back to itself); none when it read one.
     const std::optional<QString> &precedentsProblem() const { return m_precedentsProblem; }
@@ -190,36 +116,10 @@ public:
     const QStringList &availablePrecedents() const { return m_availablePrecedents; }
     // The browser's top level: folders first, then files.
     const QList<PrecedentNodePtr> &precedentHierarchy() const { return m_precedentHierarchy; }
-    const QSet<QString> &selectedPrecedents() const { return m_selectedPrecedents; }
-    void setSelectedPrecedents(const QSet<QString> &selected);
     const std::optional<QString> &preselectedPrecedentName() const { return m_preselectedPrecedentName; }
     void setPreselectedPrecedentName(const std::optional<QString> &name);
     // Raised by one after each change of the tree's expansion made through the model.
     int expandGeneration() const { return m_expandGeneration; }
-
-    const QList<MissingField> &missingFields() const { return m_missingFields; }
-    // Values typed for missing fields during the run.
-    const QHash<QString, QString> &missingFieldsData() const { return m_missingFieldsData; }
-    void setMissingFieldsData(const QHash<QString, QString> &data);
-    // Field key to the message of a value that does not pass its check.
-    const QHash<QString, QString> &validationErrors() const { return m_validationErrors; }
-    void setValidationErrors(const QHash<QString, QString> &errors);
-    const QStringList &emptyFields() const { return m_emptyFields; }
-    void setEmptyFields(const QStringList &fields);
-
-    // The documents the last run wrote, in the order written, and the precedents it failed on.
-    const QStringList &renderedDocuments() const { return m_renderedDocuments; }
-    void setRenderedDocuments(const QStringList &documents);
-    const QList<RenderError> &renderErrors() const { return m_renderErrors; }
-    void setRenderErrors(const QList<RenderError> &errors);
-    const std::optional<RenderProgress> &renderProgress() const { return m_renderProgress; }
-    const QList<IncompleteDoc> &incompleteDocuments() const { return m_incompleteDocuments; }
-    const std::optional<QString> &cancellationNotice() const { return m_cancellationNotice; }
-    void clearCancellationNotice() { setCancellationNotice(std::nullopt); }
-
-    ProcessingPhase processingPhase() const { return m_processingPhase; }
-    bool skipPreview() const { return m_skipPreview; }
-    void setSkipPreview(bool skip);
 
     // The saved presets of the loaded matter's type, in the store's order.
     const QList<PrecedentPreset> &availablePresets() const { return m_availablePresets; }
@@ -227,9 +127,6 @@ public:
     void setShowingSavePreset(bool showing);
     const QString &newPresetName() const { return m_newPresetName; }
     void setNewPresetName(const QString &name);
-
-    // An engine run is awaited and cancelEngineWork() would stop it.
-    bool canCancelEngineWork() const { return m_engineCancellation.has_value(); }
 
     // The confirmation that fields are still blank is shown (the missing-fields sheet).
     bool showMissingFieldsConfirmation() const { return m_showMissingFieldsConfirmation; }
@@ -246,14 +143,6 @@ public:
     void goBack();
     // Clears the finished run for another one on the same matter and returns to the selection.
     void resetForNewRun();
-    // Says what a cancelled run kept.
-    void noteCancellation();
-    // The failed precedents of the last run that lie in the precedents folder, once each, in path order.
-    QStringList failedTemplateURLs() const;
-    // The label the template gives a field key; the key itself when it gives none.
-    QString displayLabel(const QString &key) const;
-    // Records a failure of the engine phase `phase` for the user ("Failed to <action>: ...").
-    void handleEngineError(const DocumentEngineFailure &failure, ProcessingPhase phase, const QString &action);
     // Scans the selection; with nothing selected only says so.
     QFuture<void> startGeneration();
     // Leaves the preview: asks first (showMissingFieldsConfirmation) while fields are blank, else renders.
@@ -265,8 +154,6 @@ public:
     QFuture<void> retryAfterFailure();
     // Renders again only the precedents of the last run that failed; does nothing when none did.
     QFuture<void> retryFailedDocuments();
-    // Stops the engine run being awaited, if any; the run then ends as cancelled.
-    void cancelEngineWork();
     // The sheet is going away: the Notion enrichment, the statistics refresh and the waiting save
     // stop, the waiting preview edits are saved at once, and the engine run is stopped.
     void tearDown();
@@ -343,9 +230,6 @@ public:
     void updatePreviewValue(const QString &key, const QString &value);
     // Starts saving the waiting edits now.
     void flushPendingPreviewEdits();
-    // Adds `key` to, or removes it from, the context's sorted list of the keys the user typed.
-    static void markUserEdited(const QString &key, QJsonObject &context);
-    static void unmarkUserEdited(const QString &key, QJsonObject &context);
 
     // ---- Another pack's precedent ----
 
@@ -397,34 +281,15 @@ public:
     QFuture<void> renderDocuments();
 
 signals:
-    void currentStepChanged();
     void isProcessingChanged();
-    void errorMessageChanged();
-    void engineFailureChanged();
-    void matterFolderChanged();
-    void matterMetadataChanged();
-    void matterContextChanged();
     void availablePrecedentsChanged();
     void precedentsProblemChanged();
     void precedentHierarchyChanged();
-    void selectedPrecedentsChanged();
     void preselectedPrecedentNameChanged();
     void expandGenerationChanged();
-    void missingFieldsChanged();
-    void missingFieldsDataChanged();
-    void validationErrorsChanged();
-    void emptyFieldsChanged();
-    void renderedDocumentsChanged();
-    void renderErrorsChanged();
-    void renderProgressChanged();
-    void incompleteDocumentsChanged();
-    void cancellationNoticeChanged();
-    void processingPhaseChanged();
-    void skipPreviewChanged();
     void availablePresetsChanged();
     void showingSavePresetChanged();
     void newPresetNameChanged();
-    void canCancelEngineWorkChanged();
     void documentPreviewsChanged();
     void previewStatsChanged();
     void previewTotalIssuesChanged();
@@ -439,28 +304,12 @@ signals:
     void crossPackFieldValuesChanged();
     void showCrossPackFieldsModalChanged();
     void showOtherPacksChanged();
-    // A save of preview edits wrote these values into the metadata file in `folder`. An open
-    // window of that matter takes them as its own edits, so that its next save keeps them.
-    void previewValuesSaved(const QString &folder, const QHash<QString, QString> &values);
 
 private:
-    void setCurrentStep(WizardStep step);
-    void setIsProcessing(bool processing);
-    void setEngineFailure(const std::optional<EngineFailure> &failure);
-    void setMatterMetadata(const std::optional<MatterMetadata> &metadata);
-    void setMatterContext(const QJsonObject &context);
     void setAvailablePrecedents(const QStringList &precedents);
     void setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy);
-    void setMissingFields(const QList<MissingField> &fields);
-    void setRenderProgress(const std::optional<RenderProgress> &progress);
-    void setIncompleteDocuments(const QList<IncompleteDoc> &documents);
-    void setCancellationNotice(const std::optional<QString> &notice);
-    void setProcessingPhase(ProcessingPhase phase);
     void setAvailablePresets(const QList<PrecedentPreset> &presets);
-    void insertSelected(const QString &url);
-    void removeSelected(const QString &url);
     void raiseExpandGeneration();
-    void setEngineCancellation(const std::optional<CancellationToken> &cancellation);
 
     // The load's steps after the metadata was read.
     QFuture<void> continueLoad(const MatterMetadata &metadata, const QString &folder);
@@ -501,7 +350,7 @@ private:
     void finishRender(const std::shared_ptr<RenderRun> &run, const std::optional<DocumentEngineFailure> &stop);
     void processResult(const RenderResult &result);
     // What a written document still lacks; none when it is complete.
-    static std::optional<IncompleteDoc> incompleteDoc(const GeneratedDocument &document);
+    static std::optional<NewDocumentState::IncompleteDoc> incompleteDoc(const GeneratedDocument &document);
     void recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
                             const std::shared_ptr<RenderRun> &run);
 
@@ -520,29 +369,12 @@ private:
     void finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result);
 
     Services m_services;
+    NewDocumentState m_state;
 
-    WizardStep m_currentStep = WizardStep::loadMatter;
-    std::optional<QString> m_errorMessage;
-    std::optional<EngineFailure> m_engineFailure;
-    std::optional<QString> m_matterFolder;
-    std::optional<MatterMetadata> m_matterMetadata;
-    QJsonObject m_matterContext;
     QStringList m_availablePrecedents;
     QList<PrecedentNodePtr> m_precedentHierarchy;
-    QSet<QString> m_selectedPrecedents;
     std::optional<QString> m_preselectedPrecedentName;
     int m_expandGeneration = 0;
-    QList<MissingField> m_missingFields;
-    QHash<QString, QString> m_missingFieldsData;
-    QHash<QString, QString> m_validationErrors;
-    QStringList m_emptyFields;
-    QStringList m_renderedDocuments;
-    QList<RenderError> m_renderErrors;
-    std::optional<RenderProgress> m_renderProgress;
-    QList<IncompleteDoc> m_incompleteDocuments;
-    std::optional<QString> m_cancellationNotice;
-    ProcessingPhase m_processingPhase = ProcessingPhase::scanning;
-    bool m_skipPreview = false;
     QList<PrecedentPreset> m_availablePresets;
     bool m_showingSavePreset = false;
     QString m_newPresetName;
@@ -578,11 +410,7 @@ private:
     bool m_showCrossPackFieldsModal = false;
     bool m_showOtherPacks = false;
 
-    std::optional<MatterTemplate> m_resolvedTemplate;
-    std::optional<QString> m_precedentsRoot;
     std::optional<QString> m_precedentsProblem;
-    // Cancels the engine run being awaited.
-    std::optional<CancellationToken> m_engineCancellation;
     // The enrichment that may still merge: its run number and the folder it fetches for.
     std::uint64_t m_enrichmentRun = 0;
     QFuture<void> m_notionEnrichment;

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QFuture>
 
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
+
 // ---- Setters ----
 
 void NewDocumentViewModel::setOtherPacks(const QList<MatterTemplate> &packs)
@@ -80,7 +83,7 @@ QFuture<void> NewDocumentViewModel::loadOtherPacks()
         return QtFuture::makeReadyFuture();
     setIsLoadingOtherPacks(true);
     return continueOnContext(this, m_services.templates.loadTemplates(), [this] {
-        const QString matterType = m_matterMetadata ? m_matterMetadata->matterType : QString();
+        const QString matterType = m_state.matterMetadata() ? m_state.matterMetadata()->matterType : QString();
         QList<MatterTemplate> packs;
         for (const MatterTemplate &pack : m_services.templates.availableTemplates()) {
             if (pack.name != matterType && pack.precedentsPath)
@@ -173,36 +176,36 @@ QFuture<void> NewDocumentViewModel::selectCrossPackTemplate(const QString &url)
 {
     if (isProcessing() || !m_selectedOtherPack)
         return QtFuture::makeReadyFuture();
-    setIsProcessing(true);
-    setErrorMessage(std::nullopt);
-    setEngineFailure(std::nullopt);
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
     setCrossPackMissingFields({});
     setCrossPackFieldValues({});
     m_crossPackTemplate = url;
-    setCurrentStep(WizardStep::processing);
-    setProcessingPhase(ProcessingPhase::scanning);
+    m_state.setCurrentStep(Step::processing);
+    m_state.setProcessingPhase(Phase::scanning);
 
     const CancellationToken cancellation;
-    setEngineCancellation(cancellation);
+    m_state.setEngineCancellation(cancellation);
     return chainOnContext(
-        this, m_services.engine.scanDocuments(m_matterContext, {url}, cancellation),
+        this, m_services.engine.scanDocuments(m_state.matterContext(), {url}, cancellation),
         [this, url](const DocumentEngine::Result<ScanResponse> &result) { return finishCrossPackScan(url, result); });
 }
 
 QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
                                                         const DocumentEngine::Result<ScanResponse> &result)
 {
-    setEngineCancellation(std::nullopt);
+    m_state.setEngineCancellation(std::nullopt);
     if (!result) {
         if (DocumentRunParts::isCancellation(result.error())) {
             Logger::shared().info(QStringLiteral("Cross-pack scan cancelled by user"));
         } else {
             const QString description = result.error().description();
             Logger::shared().error(QStringLiteral("Failed to scan cross-pack template: ") + description);
-            setErrorMessage(QStringLiteral("Failed to scan template: ") + description);
+            m_state.setErrorMessage(QStringLiteral("Failed to scan template: ") + description);
         }
-        setCurrentStep(WizardStep::selectPrecedents);
-        setIsProcessing(false);
+        m_state.setCurrentStep(Step::selectPrecedents);
+        m_state.setProcessing(false);
         return QtFuture::makeReadyFuture();
     }
 
@@ -212,10 +215,10 @@ QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
     setCrossPackMissingFields(asked);
     if (asked.isEmpty()) {
         Logger::shared().info(QStringLiteral("Cross-pack template has no missing fields, generating directly"));
-        setIsProcessing(false);
+        m_state.setProcessing(false);
         return generateCrossPackDocument(url);
     }
-    setCurrentStep(WizardStep::selectPrecedents);
+    m_state.setCurrentStep(Step::selectPrecedents);
     QHash<QString, QString> values;
     for (const MissingField &field : asked)
         values.insert(field.key, QString());
@@ -223,7 +226,7 @@ QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
     setShowCrossPackFieldsModal(true);
     Logger::shared().info(QStringLiteral("Cross-pack template needs ") + QString::number(asked.size())
                           + QStringLiteral(" additional fields"));
-    setIsProcessing(false);
+    m_state.setProcessing(false);
     return QtFuture::makeReadyFuture();
 }
 
@@ -242,42 +245,38 @@ QFuture<void> NewDocumentViewModel::generateCrossPackDocument(const std::optiona
 {
     if (isProcessing())
         return QtFuture::makeReadyFuture();
-    if (!m_matterFolder) {
-        setErrorMessage(QStringLiteral("Matter folder not found"));
+    if (!m_state.matterFolder()) {
+        m_state.setErrorMessage(QStringLiteral("Matter folder not found"));
         return QtFuture::makeReadyFuture();
     }
     // The sheet renders the precedent its fields were asked for, never one of the matter's own.
     const std::optional<QString> precedent = url ? url : m_crossPackTemplate;
     if (!precedent) {
-        setErrorMessage(QStringLiteral("No template selected"));
+        m_state.setErrorMessage(QStringLiteral("No template selected"));
         return QtFuture::makeReadyFuture();
     }
 
-    setIsProcessing(true);
-    setErrorMessage(std::nullopt);
-    setEngineFailure(std::nullopt);
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
     setShowCrossPackFieldsModal(false);
-    setCurrentStep(WizardStep::processing);
-    setProcessingPhase(ProcessingPhase::rendering);
-    setRenderErrors({});
-    setRenderedDocuments({});
-    setIncompleteDocuments({});
+    m_state.setCurrentStep(Step::processing);
+    m_state.setProcessingPhase(Phase::rendering);
+    m_state.setRenderErrors({});
+    m_state.setRenderedDocuments({});
+    m_state.setIncompleteDocuments({});
 
-    QJsonObject context = m_matterContext;
+    QJsonObject context = m_state.matterContext();
     QHash<QString, QString> typed;
     for (auto it = m_crossPackFieldValues.begin(); it != m_crossPackFieldValues.end(); ++it) {
         // Typed as is: a value of spaces is kept, an empty one left out.
         if (it.value().isEmpty())
             continue;
         context.insert(it.key(), it.value());
-        markUserEdited(it.key(), context);
+        NewDocumentState::markUserEdited(it.key(), context);
         typed.insert(it.key(), it.value());
     }
-    if (m_matterMetadata && !typed.isEmpty()) {
-        for (auto it = typed.begin(); it != typed.end(); ++it)
-            m_matterMetadata->customData.insert(it.key(), it.value());
-        emit matterMetadataChanged();
-    }
+    m_state.mergeIntoMetadata(typed);
 
     const QString chosen = *precedent;
     const QFuture<void> saved = typed.isEmpty() ? QtFuture::makeReadyFuture() : saveCrossPackValues(typed);
@@ -286,20 +285,20 @@ QFuture<void> NewDocumentViewModel::generateCrossPackDocument(const std::optiona
 
 QFuture<void> NewDocumentViewModel::saveCrossPackValues(const QHash<QString, QString> &values)
 {
-    const QString folder = *m_matterFolder;
-    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(values, folder, m_matterMetadata);
+    const QString folder = *m_state.matterFolder();
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(values, folder, m_state.matterMetadata());
     return continueOnContext(this, outcome, [this, values, folder](const PreviewEditSaver::Outcome &written) {
         if (!written) {
             Logger::shared().error(QStringLiteral("Failed to persist cross-pack field values: ") + written.error());
             return;
         }
-        if (*written && m_matterFolder == folder)
-            setMatterMetadata(**written);
+        if (*written && m_state.matterFolder() == folder)
+            m_state.setMatterMetadata(**written);
         Logger::shared().debug(QStringLiteral("Persisted ") + QString::number(values.size())
                                + QStringLiteral(" cross-pack field value(s) to matter"));
         // An open window of the matter takes them, so that its next save keeps them.
         if (*written)
-            emit previewValuesSaved(folder, values);
+            emit m_state.previewValuesSaved(folder, values);
     });
 }
 
@@ -307,13 +306,13 @@ QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJ
 {
     const QFileInfo precedent(url);
     Logger::shared().info(QStringLiteral("Generating cross-pack document: ") + precedent.fileName());
-    const QString outputFolder = QDir(*m_matterFolder).filePath(DocumentRunParts::kWorkingDocuments);
+    const QString outputFolder = QDir(*m_state.matterFolder()).filePath(DocumentRunParts::kWorkingDocuments);
     const std::optional<QString> precedentsRoot =
         m_selectedOtherPack ? m_selectedOtherPack->precedentsURL() : std::nullopt;
-    setRenderProgress(RenderProgress{0, 1, precedent.completeBaseName()});
+    m_state.setRenderProgress(NewDocumentState::RenderProgress{0, 1, precedent.completeBaseName()});
 
     const CancellationToken cancellation;
-    setEngineCancellation(cancellation);
+    m_state.setEngineCancellation(cancellation);
     const auto render =
         m_services.engine.renderDocuments(context, {url}, outputFolder, precedentsRoot, {}, cancellation);
     return continueOnContext(this, render, [this, url](const DocumentEngine::Result<RenderResult> &result) {
@@ -323,8 +322,8 @@ QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJ
 
 void NewDocumentViewModel::finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result)
 {
-    setEngineCancellation(std::nullopt);
-    setRenderProgress(std::nullopt);
+    m_state.setEngineCancellation(std::nullopt);
+    m_state.setRenderProgress(std::nullopt);
     const QString name = QFileInfo(url).fileName();
     if (!result) {
         if (DocumentRunParts::isCancellation(result.error())) {
@@ -332,34 +331,34 @@ void NewDocumentViewModel::finishCrossPackRender(const QString &url, const Docum
         } else {
             const QString description = result.error().description();
             Logger::shared().error(QStringLiteral("Failed to generate cross-pack document: ") + description);
-            setErrorMessage(QStringLiteral("Failed to generate document: ") + description);
+            m_state.setErrorMessage(QStringLiteral("Failed to generate document: ") + description);
         }
-        setCurrentStep(WizardStep::selectPrecedents);
+        m_state.setCurrentStep(Step::selectPrecedents);
     } else if (result->generated.isEmpty()) {
         // An answer that names no document wrote none: the report says so rather than succeeding.
         const QString message = name + QStringLiteral(": no document was written");
-        setRenderErrors({{url, message}});
+        m_state.setRenderErrors({{url, message}});
         Logger::shared().error(QStringLiteral("Cross-pack render failed: ") + message);
-        setCurrentStep(WizardStep::complete);
+        m_state.setCurrentStep(Step::complete);
     } else {
         const GeneratedDocument &document = result->generated.first();
         if (document.success) {
-            setRenderedDocuments({document.output});
-            if (const std::optional<IncompleteDoc> record = incompleteDoc(document))
-                setIncompleteDocuments({*record});
+            m_state.setRenderedDocuments({document.output});
+            if (const std::optional<NewDocumentState::IncompleteDoc> record = incompleteDoc(document))
+                m_state.setIncompleteDocuments({*record});
             Logger::shared().info(QStringLiteral("Successfully rendered cross-pack document: ")
                                   + QFileInfo(document.output).fileName());
             if (m_services.openDocument)
                 m_services.openDocument(document.output);
         } else {
             const QString reason = document.error.value_or(QStringLiteral("Unknown error"));
-            setRenderErrors({{url, name + QStringLiteral(": ") + reason}});
+            m_state.setRenderErrors({{url, name + QStringLiteral(": ") + reason}});
             Logger::shared().error(QStringLiteral("Cross-pack render failed: ") + reason);
         }
-        setCurrentStep(WizardStep::complete);
+        m_state.setCurrentStep(Step::complete);
     }
     setCrossPackMissingFields({});
     setCrossPackFieldValues({});
     m_crossPackTemplate.reset();
-    setIsProcessing(false);
+    m_state.setProcessing(false);
 }

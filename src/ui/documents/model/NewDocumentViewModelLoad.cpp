@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QJsonObject>
 
+using Step = NewDocumentState::WizardStep;
+
 namespace {
 
 const QString kWorkbookName = QStringLiteral("Matter.xlsx");
@@ -32,9 +34,9 @@ QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
 {
     if (isProcessing())
         return QtFuture::makeReadyFuture();
-    setIsProcessing(true);
-    setErrorMessage(std::nullopt);
-    setEngineFailure(std::nullopt);
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
     // The earlier matter's enrichment must not merge into the context this load builds.
     stopNotionEnrichment();
     Logger::shared().info(QStringLiteral("Loading matter data from: ") + folder);
@@ -47,38 +49,38 @@ QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
                                   return continueLoad(*loaded, folder);
                               const QString description = loaded.error().description();
                               Logger::shared().error(QStringLiteral("Failed to load matter data: ") + description);
-                              setErrorMessage(QStringLiteral("Failed to load matter: ") + description);
-                              setIsProcessing(false);
+                              m_state.setErrorMessage(QStringLiteral("Failed to load matter: ") + description);
+                              m_state.setProcessing(false);
                               return QtFuture::makeReadyFuture();
                           });
 }
 
 QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata, const QString &folder)
 {
-    setMatterMetadata(metadata);
-    setMatterFolder(folder);
+    m_state.setMatterMetadata(metadata);
+    m_state.setMatterFolder(folder);
     const QFuture<std::optional<MatterTemplate>> resolved =
         m_services.templates.resolveTemplate(TemplateResolutionRequest::from(metadata));
     return chainOnContext(this, resolved, [this, folder](const std::optional<MatterTemplate> &matterTemplate) {
-        m_resolvedTemplate = matterTemplate;
-        const QJsonObject base = makeFullRenderContext(FullRenderContextSource::from(*m_matterMetadata), {});
+        m_state.setResolvedTemplate(matterTemplate);
+        const QJsonObject base = makeFullRenderContext(FullRenderContextSource::from(*m_state.matterMetadata()), {});
         return chainOnContext(this, mergeWorkbookContext(base, folder), [this](const QJsonObject &context) {
             QJsonObject finished = context;
-            if (m_resolvedTemplate) {
-                MatterRenderContext::applyComputedFields(finished, *m_resolvedTemplate,
-                                                         m_matterMetadata->userEditedKeys);
-                if (m_resolvedTemplate->calendar)
-                    MatterRenderContext::applyCalendarDates(finished, *m_resolvedTemplate, m_matterMetadata->calendar,
-                                                            m_services.clock);
+            if (m_state.resolvedTemplate()) {
+                MatterRenderContext::applyComputedFields(finished, *m_state.resolvedTemplate(),
+                                                         m_state.matterMetadata()->userEditedKeys);
+                if (m_state.resolvedTemplate()->calendar)
+                    MatterRenderContext::applyCalendarDates(finished, *m_state.resolvedTemplate(),
+                                                            m_state.matterMetadata()->calendar, m_services.clock);
             }
-            setMatterContext(finished);
+            m_state.setMatterContext(finished);
             return continueOnContext(this, discoverPrecedents(), [this] {
                 if (m_preselectedPrecedentName)
                     applyPrecedentPreselection(*m_preselectedPrecedentName);
-                setCurrentStep(WizardStep::selectPrecedents);
+                m_state.setCurrentStep(Step::selectPrecedents);
                 startNotionEnrichment();
                 Logger::shared().info(QStringLiteral("Matter data loaded successfully"));
-                setIsProcessing(false);
+                m_state.setProcessing(false);
             });
         });
     });
@@ -129,21 +131,21 @@ void NewDocumentViewModel::stopNotionEnrichment()
 void NewDocumentViewModel::startNotionEnrichment()
 {
     stopNotionEnrichment();
-    if (!m_matterFolder)
+    if (!m_state.matterFolder())
         return;
-    m_notionEnrichment = enrichContextFromNotion(m_enrichmentRun, *m_matterFolder);
+    m_notionEnrichment = enrichContextFromNotion(m_enrichmentRun, *m_state.matterFolder());
 }
 
 bool NewDocumentViewModel::isCurrentEnrichment(std::uint64_t run, const QString &folder) const
 {
-    return run == m_enrichmentRun && m_matterFolder == folder;
+    return run == m_enrichmentRun && m_state.matterFolder() == folder;
 }
 
 QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, const QString &folder)
 {
-    if (!m_matterMetadata || !m_matterMetadata->crm)
+    if (!m_state.matterMetadata() || !m_state.matterMetadata()->crm)
         return QtFuture::makeReadyFuture();
-    const MatterMetadata::CRMMetadata crm = *m_matterMetadata->crm;
+    const MatterMetadata::CRMMetadata crm = *m_state.matterMetadata()->crm;
     return chainOnContext(this, m_services.configuration.isNotionConfigured(), [this, crm, run, folder](bool usable) {
         if (!usable || !isCurrentEnrichment(run, folder))
             return QtFuture::makeReadyFuture();
@@ -154,10 +156,11 @@ QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, c
             return continueOnContext(this, matter, [this, clientValues, run, folder](const QJsonObject &matterValues) {
                 if (!isCurrentEnrichment(run, folder))
                     return;
-                const bool clientChanged = MatterRenderContext::mergeNotionValues(clientValues, m_matterContext);
-                const bool matterChanged = MatterRenderContext::mergeNotionValues(matterValues, m_matterContext);
+                QJsonObject context = m_state.matterContext();
+                const bool clientChanged = MatterRenderContext::mergeNotionValues(clientValues, context);
+                const bool matterChanged = MatterRenderContext::mergeNotionValues(matterValues, context);
                 if (clientChanged || matterChanged)
-                    emit matterContextChanged();
+                    m_state.setMatterContext(context);
             });
         });
     });

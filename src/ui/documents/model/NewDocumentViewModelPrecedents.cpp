@@ -58,12 +58,12 @@ bool expandAncestors(const QString &url, const QList<PrecedentNodePtr> &nodes)
 
 QFuture<void> NewDocumentViewModel::discoverPrecedents()
 {
-    if (!m_matterMetadata || !m_matterFolder)
+    if (!m_state.matterMetadata() || !m_state.matterFolder())
         return QtFuture::makeReadyFuture();
 
     QString folder;
-    if (m_resolvedTemplate && m_resolvedTemplate->precedentsURL()) {
-        folder = *m_resolvedTemplate->precedentsURL();
+    if (m_state.resolvedTemplate() && m_state.resolvedTemplate()->precedentsURL()) {
+        folder = *m_state.resolvedTemplate()->precedentsURL();
     } else {
         const std::optional<QString> templatesRoot = m_services.configuration.templatesRootPath();
         if (!templatesRoot) {
@@ -72,7 +72,7 @@ QFuture<void> NewDocumentViewModel::discoverPrecedents()
         }
         // The matter type comes from the shared metadata file: only one plain folder name may
         // become part of the path.
-        const QString matterType = m_matterMetadata->matterType;
+        const QString matterType = m_state.matterMetadata()->matterType;
         folder = *templatesRoot + QLatin1Char('/') + matterType + QStringLiteral("/precedents");
         if (!isSingleSafeName(matterType)) {
             Logger::shared().warning(QStringLiteral("Precedents folder not found: ") + folder);
@@ -105,7 +105,7 @@ QFuture<void> NewDocumentViewModel::discoverPrecedents()
         emit precedentsProblemChanged();
     }
 
-    m_precedentsRoot = folder;
+    m_state.setPrecedentsRoot(folder);
     const bool expanded = m_services.configuration.expandPrecedentFoldersByDefault();
     const QFuture<PrecedentScan> scan = m_work.run([folder] {
         return PrecedentScan{PrecedentTree::scan(folder), PrecedentTree::listFiles(folder)};
@@ -166,42 +166,42 @@ void NewDocumentViewModel::revealPrecedent(const QString &url)
 void NewDocumentViewModel::toggleFolder(const PrecedentNodePtr &node)
 {
     const QStringList &files = node->cachedFileURLs();
-    const bool allSelected = std::all_of(files.begin(), files.end(),
-                                         [this](const QString &url) { return m_selectedPrecedents.contains(url); });
+    const bool allSelected = std::all_of(
+        files.begin(), files.end(), [this](const QString &url) { return m_state.selectedPrecedents().contains(url); });
     for (const QString &url : files) {
         if (allSelected)
-            removeSelected(url);
+            m_state.removeSelected(url);
         else
-            insertSelected(url);
+            m_state.insertSelected(url);
     }
 }
 
 void NewDocumentViewModel::togglePrecedent(const QString &url)
 {
-    if (m_selectedPrecedents.contains(url))
-        removeSelected(url);
+    if (m_state.selectedPrecedents().contains(url))
+        m_state.removeSelected(url);
     else
-        insertSelected(url);
+        m_state.insertSelected(url);
 }
 
 // ---- Presets and pre-selection ----
 
 void NewDocumentViewModel::refreshAvailablePresets()
 {
-    if (!m_matterMetadata)
+    if (!m_state.matterMetadata())
         return;
-    setAvailablePresets(m_services.presets.presets(m_matterMetadata->matterType));
+    setAvailablePresets(m_services.presets.presets(m_state.matterMetadata()->matterType));
 }
 
 void NewDocumentViewModel::saveCurrentSelectionAsPreset()
 {
-    if (!m_matterMetadata || !m_precedentsRoot || m_newPresetName.isEmpty())
+    if (!m_state.matterMetadata() || !m_state.precedentsRoot() || m_newPresetName.isEmpty())
         return;
     PrecedentPreset preset;
     preset.id = newUuidText();
     preset.name = m_newPresetName;
-    preset.matterType = m_matterMetadata->matterType;
-    preset.relativePaths = PrecedentPaths::relativePaths(m_selectedPrecedents, *m_precedentsRoot);
+    preset.matterType = m_state.matterMetadata()->matterType;
+    preset.relativePaths = PrecedentPaths::relativePaths(m_state.selectedPrecedents(), *m_state.precedentsRoot());
     preset.createdDate = m_services.clock.now();
     m_services.presets.appendPreset(preset);
     m_services.presets.save();
@@ -212,10 +212,10 @@ void NewDocumentViewModel::saveCurrentSelectionAsPreset()
 
 void NewDocumentViewModel::applyPreset(const PrecedentPreset &preset)
 {
-    if (!m_precedentsRoot)
+    if (!m_state.precedentsRoot())
         return;
-    setSelectedPrecedents(
-        preset.availableURLs(*m_precedentsRoot, m_services.configuration.templatesRootPath().value_or(QString())));
+    m_state.setSelectedPrecedents(preset.availableURLs(
+        *m_state.precedentsRoot(), m_services.configuration.templatesRootPath().value_or(QString())));
 }
 
 void NewDocumentViewModel::deletePreset(const PrecedentPreset &preset)
@@ -232,7 +232,7 @@ void NewDocumentViewModel::applyPrecedentPreselection(const QString &name)
                               + QStringLiteral("' (renamed or cross-pack template?) — opening unseeded"));
         return;
     }
-    insertSelected(*found);
+    m_state.insertSelected(*found);
     revealPrecedent(*found);
     Logger::shared().info(QStringLiteral("Regenerate: pre-selected precedent ") + QFileInfo(*found).fileName());
 }

@@ -17,28 +17,6 @@
 
 namespace {
 
-const QString kUserEditedKeys = QStringLiteral("_user_edited_keys");
-
-QStringList userEditedKeys(const QJsonObject &context)
-{
-    const QJsonValue stored = context.value(kUserEditedKeys);
-    if (!stored.isArray())
-        return {};
-    QStringList keys;
-    for (const QJsonValue &key : stored.toArray()) {
-        if (!key.isString())
-            return {};
-        keys.append(key.toString());
-    }
-    return keys;
-}
-
-void storeUserEditedKeys(QStringList keys, QJsonObject &context)
-{
-    keys.removeDuplicates();
-    context.insert(kUserEditedKeys, QJsonArray::fromStringList(PrecedentPaths::sortedByCodePoint(keys)));
-}
-
 QString sortedKeyList(const QHash<QString, QString> &batch)
 {
     return PrecedentPaths::sortedByCodePoint(batch.keys()).join(QStringLiteral(", "));
@@ -67,12 +45,12 @@ void NewDocumentViewModel::setShowMissingFieldsConfirmation(bool show)
 void NewDocumentViewModel::generatePreviewData()
 {
     Logger::shared().info(QStringLiteral("Generating per-template readiness data for ")
-                          + QString::number(m_selectedPrecedents.size()) + QStringLiteral(" documents"));
+                          + QString::number(m_state.selectedPrecedents().size()) + QStringLiteral(" documents"));
 
     QHash<QString, QSet<QString>> keysByFile;
     QSet<QString> requiredKeys;
     QHash<QString, MissingField> fieldByKey;
-    for (const MissingField &field : std::as_const(m_missingFields)) {
+    for (const MissingField &field : std::as_const(m_state.missingFields())) {
         // The engine names the precedents as it was given them (paths); the preview goes by file name.
         for (const QString &file : field.foundIn)
             keysByFile[QFileInfo(file).fileName()].insert(field.key);
@@ -83,25 +61,25 @@ void NewDocumentViewModel::generatePreviewData()
 
     QHash<QString, QString> templateLabels;
     QHash<QString, QString> blockNames;
-    if (m_resolvedTemplate) {
-        for (const TemplateBlock &block : m_resolvedTemplate->blocks) {
+    if (m_state.resolvedTemplate()) {
+        for (const TemplateBlock &block : m_state.resolvedTemplate()->blocks) {
             for (const TemplateField &field : block.fields) {
                 templateLabels.insert(field.key, field.label);
                 blockNames.insert(field.key, block.name);
             }
         }
-        for (const TemplateField &field : m_resolvedTemplate->hiddenFields.value_or(QList<TemplateField>()))
+        for (const TemplateField &field : m_state.resolvedTemplate()->hiddenFields.value_or(QList<TemplateField>()))
             templateLabels.insert(field.key, field.label);
     }
 
     QList<DocumentPreview> previews;
     QSet<QString> blank;
-    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values())) {
+    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_state.selectedPrecedents().values())) {
         const QString name = QFileInfo(precedent).fileName();
         QList<PlaceholderMapping> placeholders;
         for (const QString &key : PrecedentPaths::sortedByCodePoint(keysByFile.value(name).values())) {
-            const auto entry = m_matterContext.constFind(key);
-            const bool present = entry != m_matterContext.constEnd();
+            const auto entry = m_state.matterContext().constFind(key);
+            const bool present = entry != m_state.matterContext().constEnd();
             const auto field = fieldByKey.constFind(key);
             const bool hasField = field != fieldByKey.constEnd();
 
@@ -130,15 +108,15 @@ void NewDocumentViewModel::generatePreviewData()
 
     setDocumentPreviews(previews);
     recomputePreviewStats();
-    setEmptyFields(PrecedentPaths::sortedByCodePoint(blank.values()));
+    m_state.setEmptyFields(PrecedentPaths::sortedByCodePoint(blank.values()));
     Logger::shared().info(QStringLiteral("Generated per-template readiness: ") + QString::number(previews.size())
                           + QStringLiteral(" documents"));
 }
 
 QString NewDocumentViewModel::currentDisplayValue(const QString &key) const
 {
-    const auto entry = m_matterContext.constFind(key);
-    return entry == m_matterContext.constEnd() ? QString() : PreviewValueRules::valueText(*entry);
+    const auto entry = m_state.matterContext().constFind(key);
+    return entry == m_state.matterContext().constEnd() ? QString() : PreviewValueRules::valueText(*entry);
 }
 
 void NewDocumentViewModel::recomputePreviewStats()
@@ -171,34 +149,21 @@ void NewDocumentViewModel::schedulePreviewStatsRecompute()
 
 // ---- Edits ----
 
-void NewDocumentViewModel::markUserEdited(const QString &key, QJsonObject &context)
-{
-    QStringList keys = userEditedKeys(context);
-    keys.append(key);
-    storeUserEditedKeys(keys, context);
-}
-
-void NewDocumentViewModel::unmarkUserEdited(const QString &key, QJsonObject &context)
-{
-    QStringList keys = userEditedKeys(context);
-    keys.removeAll(key);
-    storeUserEditedKeys(keys, context);
-}
-
 void NewDocumentViewModel::updatePreviewValue(const QString &key, const QString &value)
 {
-    m_matterContext.insert(key, value);
-    QStringList blank = m_emptyFields;
+    QJsonObject context = m_state.matterContext();
+    context.insert(key, value);
+    QStringList blank = m_state.emptyFields();
     if (!value.isEmpty()) {
-        markUserEdited(key, m_matterContext);
+        NewDocumentState::markUserEdited(key, context);
         blank.removeAll(key);
     } else {
-        unmarkUserEdited(key, m_matterContext);
+        NewDocumentState::unmarkUserEdited(key, context);
         if (!blank.contains(key))
             blank.append(key);
     }
-    emit matterContextChanged();
-    setEmptyFields(blank);
+    m_state.setMatterContext(context);
+    m_state.setEmptyFields(blank);
 
     QHash<QString, QString> pending = m_pendingPreviewEdits;
     pending.insert(key, value);
@@ -214,41 +179,37 @@ QHash<QString, QString> NewDocumentViewModel::takePreviewBatch()
 {
     const QHash<QString, QString> batch = m_pendingPreviewEdits;
     setPendingPreviewEdits({});
-    if (m_matterMetadata && !batch.isEmpty()) {
-        for (auto it = batch.begin(); it != batch.end(); ++it)
-            m_matterMetadata->customData.insert(it.key(), it.value());
-        emit matterMetadataChanged();
-    }
+    m_state.mergeIntoMetadata(batch);
     return batch;
 }
 
 void NewDocumentViewModel::runPreviewSave()
 {
-    if (!m_matterFolder)
+    if (!m_state.matterFolder())
         return;
     const QHash<QString, QString> batch = takePreviewBatch();
     if (batch.isEmpty()) {
         Logger::shared().debug(QStringLiteral("Preview edits saved: "));
         return;
     }
-    queuePreviewSave(batch, *m_matterFolder, SaveKind::debounced);
+    queuePreviewSave(batch, *m_state.matterFolder(), SaveKind::debounced);
 }
 
 void NewDocumentViewModel::flushPendingPreviewEdits()
 {
-    if (m_pendingPreviewEdits.isEmpty() || !m_matterFolder)
+    if (m_pendingPreviewEdits.isEmpty() || !m_state.matterFolder())
         return;
     const QHash<QString, QString> batch = takePreviewBatch();
     // Without a record in memory there is nothing to merge into should the file be unreadable,
     // and nothing was loaded to save: the values stay in the render context only.
-    if (!m_matterMetadata)
+    if (!m_state.matterMetadata())
         return;
-    queuePreviewSave(batch, *m_matterFolder, SaveKind::flush);
+    queuePreviewSave(batch, *m_state.matterFolder(), SaveKind::flush);
 }
 
 void NewDocumentViewModel::queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind)
 {
-    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(batch, folder, m_matterMetadata);
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(batch, folder, m_state.matterMetadata());
     const std::uint64_t id = ++m_lastSaveId;
     m_pendingSaves.append({id, outcome, batch, folder, kind});
     whenFinished(this, outcome, [this, id, batch, folder, kind](const QFuture<PreviewEditSaver::Outcome> &finished) {
@@ -274,13 +235,13 @@ void NewDocumentViewModel::applyPreviewSaveOutcome(const QHash<QString, QString>
             Logger::shared().error(QStringLiteral("Failed to flush preview edits: ") + outcome.error());
         } else {
             Logger::shared().error(QStringLiteral("Failed to save preview edit: ") + outcome.error());
-            setErrorMessage(QStringLiteral("Failed to save: ") + outcome.error());
+            m_state.setErrorMessage(QStringLiteral("Failed to save: ") + outcome.error());
         }
         return;
     }
-    if (*outcome && m_matterFolder == folder)
-        setMatterMetadata(**outcome);
+    if (*outcome && m_state.matterFolder() == folder)
+        m_state.setMatterMetadata(**outcome);
     logPreviewSave(batch, kind);
     if (*outcome)
-        emit previewValuesSaved(folder, batch);
+        emit m_state.previewValuesSaved(folder, batch);
 }

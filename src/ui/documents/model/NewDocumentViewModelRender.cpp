@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
+
 namespace {
 
 QString fileName(const QString &path)
@@ -38,26 +41,26 @@ QFuture<void> NewDocumentViewModel::renderDocuments()
 {
     if (isProcessing())
         return QtFuture::makeReadyFuture();
-    setIsProcessing(true);
-    setErrorMessage(std::nullopt);
-    setEngineFailure(std::nullopt);
-    setRenderErrors({});
-    setRenderedDocuments({});
-    setIncompleteDocuments({});
-    if (!m_matterFolder) {
-        setErrorMessage(QStringLiteral("Matter folder not found"));
-        setIsProcessing(false);
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
+    m_state.setRenderErrors({});
+    m_state.setRenderedDocuments({});
+    m_state.setIncompleteDocuments({});
+    if (!m_state.matterFolder()) {
+        m_state.setErrorMessage(QStringLiteral("Matter folder not found"));
+        m_state.setProcessing(false);
         return QtFuture::makeReadyFuture();
     }
-    Logger::shared().info(QStringLiteral("Rendering ") + QString::number(m_selectedPrecedents.size())
+    Logger::shared().info(QStringLiteral("Rendering ") + QString::number(m_state.selectedPrecedents().size())
                           + QStringLiteral(" documents"));
 
     auto run = std::make_shared<RenderRun>();
-    run->outputFolder = QDir(*m_matterFolder).filePath(DocumentRunParts::kWorkingDocuments);
-    run->context = m_matterContext;
-    run->precedentsRoot = m_precedentsRoot;
+    run->outputFolder = QDir(*m_state.matterFolder()).filePath(DocumentRunParts::kWorkingDocuments);
+    run->context = m_state.matterContext();
+    run->precedentsRoot = m_state.precedentsRoot();
     QStringList perBeneficiary;
-    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values())) {
+    for (const QString &precedent : PrecedentPaths::sortedByCodePoint(m_state.selectedPrecedents().values())) {
         if (PerBeneficiaryContexts::isPerBeneficiary(precedent))
             perBeneficiary.append(precedent);
         else
@@ -76,18 +79,18 @@ QFuture<void> NewDocumentViewModel::renderNext(const std::shared_ptr<RenderRun> 
     }
     const int index = run->next++;
     const QString &precedent = run->precedents.at(index);
-    setRenderProgress(
-        RenderProgress{index, static_cast<int>(run->precedents.size()), QFileInfo(precedent).completeBaseName()});
+    m_state.setRenderProgress(NewDocumentState::RenderProgress{index, static_cast<int>(run->precedents.size()),
+                                                               QFileInfo(precedent).completeBaseName()});
 
     if (index >= run->standardCount) {
         const QList<QJsonObject> contexts = PerBeneficiaryContexts::contexts(run->context, precedent);
         if (contexts.isEmpty()) {
-            QList<RenderError> errors = m_renderErrors;
+            QList<NewDocumentState::RenderError> errors = m_state.renderErrors();
             errors.append({precedent,
                            fileName(precedent)
                                + QStringLiteral(": no beneficiaries entered — add beneficiary names on "
                                                 "the Details tab first")});
-            setRenderErrors(errors);
+            m_state.setRenderErrors(errors);
             return renderNext(run);
         }
         return renderBeneficiaries(run, contexts);
@@ -132,20 +135,20 @@ QFuture<DocumentEngine::Result<RenderResult>> NewDocumentViewModel::startEngineR
     const std::shared_ptr<RenderRun> &run, const QJsonObject &context, const QString &precedent)
 {
     const CancellationToken cancellation;
-    setEngineCancellation(cancellation);
+    m_state.setEngineCancellation(cancellation);
     return m_services.engine.renderDocuments(context, {precedent}, run->outputFolder, run->precedentsRoot, {},
                                              cancellation);
 }
 
 void NewDocumentViewModel::processResult(const RenderResult &result)
 {
-    QStringList rendered = m_renderedDocuments;
-    QList<IncompleteDoc> incomplete = m_incompleteDocuments;
-    QList<RenderError> errors = m_renderErrors;
+    QStringList rendered = m_state.renderedDocuments();
+    QList<NewDocumentState::IncompleteDoc> incomplete = m_state.incompleteDocuments();
+    QList<NewDocumentState::RenderError> errors = m_state.renderErrors();
     for (const GeneratedDocument &document : result.generated) {
         if (document.success) {
             rendered.append(document.output);
-            if (const std::optional<IncompleteDoc> record = incompleteDoc(document))
+            if (const std::optional<NewDocumentState::IncompleteDoc> record = incompleteDoc(document))
                 incomplete.append(*record);
             Logger::shared().info(QStringLiteral("Successfully rendered: ") + fileName(document.output));
         } else {
@@ -155,17 +158,16 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
                                    + QStringLiteral(": ") + reason);
         }
     }
-    setRenderedDocuments(rendered);
-    setIncompleteDocuments(incomplete);
-    setRenderErrors(errors);
+    m_state.setRenderedDocuments(rendered);
+    m_state.setIncompleteDocuments(incomplete);
+    m_state.setRenderErrors(errors);
 }
 
-std::optional<NewDocumentViewModel::IncompleteDoc> NewDocumentViewModel::incompleteDoc(
-    const GeneratedDocument &document)
+std::optional<NewDocumentState::IncompleteDoc> NewDocumentViewModel::incompleteDoc(const GeneratedDocument &document)
 {
     if (!document.completeness || document.completeness->complete)
         return std::nullopt;
-    IncompleteDoc record;
+    NewDocumentState::IncompleteDoc record;
     record.url = document.output;
     for (const auto &dropped : document.completeness->droppedParagraphs)
         record.droppedAnchors.append(dropped.anchor);
@@ -181,9 +183,9 @@ void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failu
 {
     const DocumentEngineError *engineError = failure.engineError();
     const QString reason = engineError ? engineError->chunkFailureMessage() : failure.description();
-    QList<RenderError> errors = m_renderErrors;
+    QList<NewDocumentState::RenderError> errors = m_state.renderErrors();
     errors.append({templatePath, fileName(templatePath) + QStringLiteral(": ") + reason});
-    setRenderErrors(errors);
+    m_state.setRenderErrors(errors);
     if (!run->firstFailure)
         run->firstFailure = failure;
     Logger::shared().error(QStringLiteral("Failed to render ") + fileName(templatePath) + QStringLiteral(": ")
@@ -194,25 +196,25 @@ void NewDocumentViewModel::finishRender(const std::shared_ptr<RenderRun> &run,
                                         const std::optional<DocumentEngineFailure> &stop)
 {
     std::optional<DocumentEngineFailure> failure = stop;
-    if (!failure && m_renderedDocuments.isEmpty() && run->firstFailure)
+    if (!failure && m_state.renderedDocuments().isEmpty() && run->firstFailure)
         failure = run->firstFailure;
-    setEngineCancellation(std::nullopt);
-    setRenderProgress(std::nullopt);
+    m_state.setEngineCancellation(std::nullopt);
+    m_state.setRenderProgress(std::nullopt);
     if (!failure) {
-        if (!m_renderErrors.isEmpty()) {
-            setErrorMessage(QStringLiteral("Some documents failed to render. See details below."));
+        if (!m_state.renderErrors().isEmpty()) {
+            m_state.setErrorMessage(QStringLiteral("Some documents failed to render. See details below."));
         } else {
             Logger::shared().info(QStringLiteral("All documents rendered successfully"));
         }
-        setCurrentStep(WizardStep::complete);
+        m_state.setCurrentStep(Step::complete);
     } else if (DocumentRunParts::isCancellation(*failure)) {
         Logger::shared().info(QStringLiteral("Render cancelled by user"));
-        noteCancellation();
-        setCurrentStep(WizardStep::selectPrecedents);
+        m_state.noteCancellation();
+        m_state.setCurrentStep(Step::selectPrecedents);
     } else {
         Logger::shared().error(QStringLiteral("Failed to render documents: ") + failure->description());
-        handleEngineError(*failure, ProcessingPhase::rendering, QStringLiteral("render documents"));
-        setCurrentStep(WizardStep::selectPrecedents);
+        m_state.handleEngineError(*failure, Phase::rendering, QStringLiteral("render documents"));
+        m_state.setCurrentStep(Step::selectPrecedents);
     }
-    setIsProcessing(false);
+    m_state.setProcessing(false);
 }

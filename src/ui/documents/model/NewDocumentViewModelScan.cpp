@@ -10,55 +10,58 @@
 
 #include <QFuture>
 
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
+
 QFuture<void> NewDocumentViewModel::scanForMissingFields()
 {
     if (isProcessing())
         return QtFuture::makeReadyFuture();
-    setIsProcessing(true);
-    setErrorMessage(std::nullopt);
-    setEngineFailure(std::nullopt);
-    Logger::shared().info(QStringLiteral("Scanning ") + QString::number(m_selectedPrecedents.size())
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
+    Logger::shared().info(QStringLiteral("Scanning ") + QString::number(m_state.selectedPrecedents().size())
                           + QStringLiteral(" precedents for missing fields"));
 
     // The engine sees the selection in path order, whatever order the set holds it in.
-    const QStringList paths = PrecedentPaths::sortedByCodePoint(m_selectedPrecedents.values());
+    const QStringList paths = PrecedentPaths::sortedByCodePoint(m_state.selectedPrecedents().values());
     const CancellationToken cancellation;
-    setEngineCancellation(cancellation);
-    return chainOnContext(this, m_services.engine.scanDocuments(m_matterContext, paths, cancellation),
+    m_state.setEngineCancellation(cancellation);
+    return chainOnContext(this, m_services.engine.scanDocuments(m_state.matterContext(), paths, cancellation),
                           [this](const DocumentEngine::Result<ScanResponse> &result) { return finishScan(result); });
 }
 
 QFuture<void> NewDocumentViewModel::finishScan(const DocumentEngine::Result<ScanResponse> &result)
 {
-    setEngineCancellation(std::nullopt);
+    m_state.setEngineCancellation(std::nullopt);
     if (!result) {
         const DocumentEngineError *engineError = result.error().engineError();
         if (engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled) {
             Logger::shared().info(QStringLiteral("Scan cancelled by user"));
         } else {
             Logger::shared().error(QStringLiteral("Failed to scan documents: ") + result.error().description());
-            handleEngineError(result.error(), ProcessingPhase::scanning, QStringLiteral("scan documents"));
+            m_state.handleEngineError(result.error(), Phase::scanning, QStringLiteral("scan documents"));
         }
-        setCurrentStep(WizardStep::selectPrecedents);
-        setIsProcessing(false);
+        m_state.setCurrentStep(Step::selectPrecedents);
+        m_state.setProcessing(false);
         return QtFuture::makeReadyFuture();
     }
 
-    setMissingFields(
-        MissingFieldEnrichment::enrich(result->missingFields, m_resolvedTemplate, m_matterMetadata, m_matterContext));
-    const qsizetype missing = m_missingFields.size();
+    m_state.setMissingFields(MissingFieldEnrichment::enrich(result->missingFields, m_state.resolvedTemplate(),
+                                                            m_state.matterMetadata(), m_state.matterContext()));
+    const qsizetype missing = m_state.missingFields().size();
     Logger::shared().info(QStringLiteral("Found ") + QString::number(missing) + QStringLiteral(" missing fields"));
-    if (missing > 0 && !m_skipPreview) {
+    if (missing > 0 && !m_state.skipPreview()) {
         Logger::shared().info(QString::number(missing) + QStringLiteral(" missing fields — going to preview"));
         generatePreviewData();
-        setCurrentStep(WizardStep::previewDocuments);
-        setIsProcessing(false);
+        m_state.setCurrentStep(Step::previewDocuments);
+        m_state.setProcessing(false);
         return QtFuture::makeReadyFuture();
     }
     if (missing == 0)
         Logger::shared().info(QStringLiteral("No missing fields found, proceeding to render"));
     // The render run takes the wizard on from the rendering phase.
-    setProcessingPhase(ProcessingPhase::rendering);
-    setIsProcessing(false);
+    m_state.setProcessingPhase(Phase::rendering);
+    m_state.setProcessing(false);
     return renderDocuments();
 }

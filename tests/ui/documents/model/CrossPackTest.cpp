@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST_F(CrossPackTest, TheSheetRendersTheScannedPrecedentWithTheTypedValuesSavedI
 
     await(m_model->selectCrossPackTemplate(notice));
     ASSERT_TRUE(m_model->showCrossPackFieldsModal());
-    EXPECT_EQ(m_model->currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(m_model->state().currentStep(), Step::selectPrecedents);
     EXPECT_EQ(m_model->crossPackFieldValues().value(QStringLiteral("estate.court"), QStringLiteral("unset")),
               QString());
 
@@ -165,8 +165,8 @@ TEST_F(CrossPackTest, TheSheetRendersTheScannedPrecedentWithTheTypedValuesSavedI
     const QString output = QDir(m_folder).filePath(QStringLiteral("Working Documents/Notice.docx"));
     m_engine->succeed(0, output);
     await(generated);
-    EXPECT_EQ(m_model->currentStep(), Step::complete);
-    EXPECT_EQ(m_model->renderedDocuments(), QStringList{output});
+    EXPECT_EQ(m_model->state().currentStep(), Step::complete);
+    EXPECT_EQ(m_model->state().renderedDocuments(), QStringList{output});
     EXPECT_EQ(m_opened, QStringList{output});
     EXPECT_TRUE(m_model->crossPackFieldValues().isEmpty());
 }
@@ -182,10 +182,11 @@ TEST_F(CrossPackTest, APrecedentWithNothingMissingRendersAtOnceAndAnAnswerWithou
 
     m_engine->finish(0, RenderResult{});
     await(chosen);
-    EXPECT_EQ(m_model->currentStep(), Step::complete);
-    EXPECT_TRUE(m_model->renderedDocuments().isEmpty());
-    ASSERT_EQ(m_model->renderErrors().size(), 1);
-    EXPECT_EQ(m_model->renderErrors().first().message, QStringLiteral("Estate Accounts.xlsx: no document was written"));
+    EXPECT_EQ(m_model->state().currentStep(), Step::complete);
+    EXPECT_TRUE(m_model->state().renderedDocuments().isEmpty());
+    ASSERT_EQ(m_model->state().renderErrors().size(), 1);
+    EXPECT_EQ(m_model->state().renderErrors().first().message,
+              QStringLiteral("Estate Accounts.xlsx: no document was written"));
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
@@ -202,8 +203,8 @@ TEST_F(CrossPackTest, ClosingTheSheetForgetsThePackAndWritesNothing)
     EXPECT_FALSE(m_model->showCrossPackFieldsModal());
     EXPECT_FALSE(m_model->selectedOtherPack());
     EXPECT_TRUE(m_model->crossPackMissingFields().isEmpty());
-    EXPECT_EQ(m_model->currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_EQ(m_model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(m_model->state().errorMessage(), std::nullopt);
     EXPECT_EQ(storedFile(), before);
     EXPECT_TRUE(m_engine->renders.isEmpty());
 }

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 namespace {
 
@@ -105,19 +105,19 @@ TEST_F(MatterLoadTest, TheContextTakesEachSourceByItsOwnRule)
                   });
     LogCapture log;
     auto model = makeModel();
-    QSignalSpy contextWrites(model.get(), &NewDocumentViewModel::matterContextChanged);
+    QSignalSpy contextWrites(&model->state(), &NewDocumentState::matterContextChanged);
 
     load(*model, m_folder);
 
-    ASSERT_FALSE(model->errorMessage()) << model->errorMessage()->toStdString();
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
+    ASSERT_FALSE(model->state().errorMessage()) << model->state().errorMessage()->toStdString();
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_EQ(model->matterFolder(), m_folder);
-    ASSERT_TRUE(model->resolvedTemplate());
-    EXPECT_EQ(model->resolvedTemplate()->name, QStringLiteral("Conveyancing Purchase"));
+    EXPECT_EQ(model->state().matterFolder(), m_folder);
+    ASSERT_TRUE(model->state().resolvedTemplate());
+    EXPECT_EQ(model->state().resolvedTemplate()->name, QStringLiteral("Conveyancing Purchase"));
     EXPECT_EQ(contextWrites.count(), 1); // written whole, once
 
-    const QJsonObject context = model->matterContext();
+    const QJsonObject context = model->state().matterContext();
     const struct
     {
         const char *key;
@@ -149,8 +149,8 @@ TEST_F(MatterLoadTest, AMatterWithoutWorkbookLoadsWithoutAWordAboutIt)
     LogCapture log;
     auto model = makeModel();
     load(*model, m_folder);
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    EXPECT_FALSE(model->matterContext().contains(QStringLiteral("finance.lender")));
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_FALSE(model->state().matterContext().contains(QStringLiteral("finance.lender")));
     EXPECT_FALSE(log.contains(QStringLiteral("Matter.xlsx")));
 }
 
@@ -158,7 +158,7 @@ TEST_F(MatterLoadTest, AFolderWithoutMetadataFailsAndKeepsTheMatterBefore)
 {
     auto model = makeModel();
     load(*model, m_folder);
-    const QJsonObject context = model->matterContext();
+    const QJsonObject context = model->state().matterContext();
     const QString empty = path(QStringLiteral("Matters/empty"));
     QDir().mkpath(empty);
 
@@ -166,12 +166,12 @@ TEST_F(MatterLoadTest, AFolderWithoutMetadataFailsAndKeepsTheMatterBefore)
     load(*model, empty);
 
     const QString description = QStringLiteral("Matter metadata not found in: ") + empty;
-    EXPECT_EQ(model->errorMessage(), QStringLiteral("Failed to load matter: ") + description);
+    EXPECT_EQ(model->state().errorMessage(), QStringLiteral("Failed to load matter: ") + description);
     EXPECT_EQ(log.count(QStringLiteral("ERROR"), QStringLiteral("Failed to load matter data: ") + description), 1);
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_EQ(model->matterFolder(), m_folder);
-    EXPECT_EQ(model->matterContext(), context);
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model->state().matterFolder(), m_folder);
+    EXPECT_EQ(model->state().matterContext(), context);
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
 }
 
 TEST_F(MatterLoadTest, ALoadWhileOneRunsChangesNothing)
@@ -187,8 +187,8 @@ TEST_F(MatterLoadTest, ALoadWhileOneRunsChangesNothing)
     EXPECT_TRUE(second.isFinished());
     EXPECT_FALSE(log.contains(other));
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 60'000));
-    EXPECT_EQ(model->matterFolder(), m_folder);
-    EXPECT_EQ(model->matterMetadata()->matterType, QStringLiteral("Conveyancing Purchase"));
+    EXPECT_EQ(model->state().matterFolder(), m_folder);
+    EXPECT_EQ(model->state().matterMetadata()->matterType, QStringLiteral("Conveyancing Purchase"));
 }
 
 TEST_F(MatterLoadTest, AChosenFolderIsLoadedAndACancelledPanelChangesNothing)
@@ -201,12 +201,12 @@ TEST_F(MatterLoadTest, AChosenFolderIsLoadedAndACancelledPanelChangesNothing)
     EXPECT_EQ(m_dialogs.filePanels().first().message, QStringLiteral("Select a matter folder created by Vellox Devoz"));
     m_dialogs.answerFilePanel({});
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_FALSE(model->matterFolder());
+    EXPECT_FALSE(model->state().matterFolder());
 
     model->selectMatterFolder();
     m_dialogs.answerFilePanel({m_folder});
     EXPECT_TRUE(model->isProcessing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isProcessing(); }, 60'000));
-    EXPECT_EQ(model->matterFolder(), m_folder);
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model->state().matterFolder(), m_folder);
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
 }

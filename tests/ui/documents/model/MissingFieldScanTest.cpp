@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-using Step = NewDocumentViewModel::WizardStep;
-using Phase = NewDocumentViewModel::ProcessingPhase;
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
 
 namespace {
 
@@ -84,11 +84,11 @@ TEST_F(MissingFieldScanTest, TheFieldsTheTemplateWouldShowAreLabelledAndTheWizar
 
     await(model->startGeneration());
 
-    EXPECT_EQ(model->currentStep(), Step::previewDocuments);
-    EXPECT_EQ(model->processingPhase(), Phase::scanning);
+    EXPECT_EQ(model->state().currentStep(), Step::previewDocuments);
+    EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_FALSE(model->canCancelEngineWork());
-    const QList<MissingField> &fields = model->missingFields();
+    EXPECT_FALSE(model->state().canCancelEngineWork());
+    const QList<MissingField> &fields = model->state().missingFields();
 
     const MissingField *email = find(fields, "client.email");
     ASSERT_TRUE(email);
@@ -130,22 +130,22 @@ TEST_F(MissingFieldScanTest, TheFieldsTheTemplateWouldShowAreLabelledAndTheWizar
 
     // Back to the selection, the scan's results kept.
     model->goBack();
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(model->missingFields().size(), fields.size());
-    EXPECT_EQ(model->selectedPrecedents().size(), 2);
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model->state().missingFields().size(), fields.size());
+    EXPECT_EQ(model->state().selectedPrecedents().size(), 2);
 }
 
 TEST_F(MissingFieldScanTest, SkippingThePreviewGoesStraightToRendering)
 {
     auto model = selectedLetters();
-    model->setSkipPreview(true);
+    model->state().setSkipPreview(true);
     await(model->startGeneration());
     // The render run took the wizard on: both letters are written, with their fields still missing.
-    EXPECT_EQ(model->processingPhase(), Phase::rendering);
-    EXPECT_EQ(model->currentStep(), Step::complete);
-    EXPECT_EQ(model->renderedDocuments().size(), 2);
+    EXPECT_EQ(model->state().processingPhase(), Phase::rendering);
+    EXPECT_EQ(model->state().currentStep(), Step::complete);
+    EXPECT_EQ(model->state().renderedDocuments().size(), 2);
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_FALSE(model->missingFields().isEmpty());
+    EXPECT_FALSE(model->state().missingFields().isEmpty());
     EXPECT_TRUE(model->documentPreviews().isEmpty());
 }
 
@@ -154,20 +154,20 @@ TEST_F(MissingFieldScanTest, ACancelledScanReturnsQuietlyToTheSelection)
     auto model = selectedLetters();
     LogCapture log;
     const QFuture<void> scan = model->startGeneration();
-    ASSERT_TRUE(model->canCancelEngineWork());
-    EXPECT_EQ(model->currentStep(), Step::processing);
+    ASSERT_TRUE(model->state().canCancelEngineWork());
+    EXPECT_EQ(model->state().currentStep(), Step::processing);
     // A second start while the scan runs is ignored.
     EXPECT_TRUE(model->scanForMissingFields().isFinished());
 
-    model->cancelEngineWork();
+    model->state().cancelEngineWork();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scan.isFinished(); }, 60'000));
 
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    EXPECT_FALSE(model->errorMessage());
-    EXPECT_FALSE(model->engineFailure());
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_FALSE(model->state().errorMessage());
+    EXPECT_FALSE(model->state().engineFailure());
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_FALSE(model->canCancelEngineWork());
-    EXPECT_TRUE(model->missingFields().isEmpty());
+    EXPECT_FALSE(model->state().canCancelEngineWork());
+    EXPECT_TRUE(model->state().missingFields().isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Scan cancelled by user")), 1);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Scanning 2 precedents for missing fields")), 1);
 }
@@ -181,11 +181,11 @@ TEST_F(MissingFieldScanTest, AFailedScanSaysWhyAndReturnsToTheSelection)
 
     await(model->startGeneration());
 
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("Failed to scan documents: ")));
-    EXPECT_FALSE(model->engineFailure()); // a refused path is no engine failure: nothing to retry
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    ASSERT_TRUE(model->state().errorMessage());
+    EXPECT_TRUE(model->state().errorMessage()->startsWith(QStringLiteral("Failed to scan documents: ")));
+    EXPECT_FALSE(model->state().engineFailure()); // a refused path is no engine failure: nothing to retry
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_EQ(log.count(QStringLiteral("ERROR"), *model->errorMessage()), 1);
-    EXPECT_EQ(model->selectedPrecedents().size(), 3);
+    EXPECT_EQ(log.count(QStringLiteral("ERROR"), *model->state().errorMessage()), 1);
+    EXPECT_EQ(model->state().selectedPrecedents().size(), 3);
 }

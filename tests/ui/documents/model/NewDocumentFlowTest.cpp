@@ -5,8 +5,8 @@
 
 #include <QSignalSpy>
 
-using Step = NewDocumentViewModel::WizardStep;
-using Phase = NewDocumentViewModel::ProcessingPhase;
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
 
 namespace {
 
@@ -30,27 +30,27 @@ protected:
 TEST_F(NewDocumentFlowTest, ANewModelStandsOnTheLoadStepWithWhatItWasGiven)
 {
     const auto model = makeModel(QStringLiteral("/m/2025-00042"), QStringLiteral("Letter.docx"));
-    EXPECT_EQ(model->currentStep(), Step::loadMatter);
-    EXPECT_EQ(model->processingPhase(), Phase::scanning);
-    EXPECT_EQ(model->matterFolder(), QStringLiteral("/m/2025-00042"));
+    EXPECT_EQ(model->state().currentStep(), Step::loadMatter);
+    EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
+    EXPECT_EQ(model->state().matterFolder(), QStringLiteral("/m/2025-00042"));
     EXPECT_EQ(model->preselectedPrecedentName(), QStringLiteral("Letter.docx"));
     EXPECT_FALSE(model->isProcessing());
-    EXPECT_FALSE(model->matterMetadata());
+    EXPECT_FALSE(model->state().matterMetadata());
     EXPECT_FALSE(model->canAdvance());
     EXPECT_FALSE(model->hasUnusedInput());
-    EXPECT_FALSE(model->canCancelEngineWork());
+    EXPECT_FALSE(model->state().canCancelEngineWork());
 }
 
 TEST_F(NewDocumentFlowTest, NextIsEnabledByStep)
 {
     auto model = loadedModel();
-    ASSERT_EQ(model->currentStep(), Step::selectPrecedents);
+    ASSERT_EQ(model->state().currentStep(), Step::selectPrecedents);
     EXPECT_FALSE(model->canAdvance()); // nothing selected
     model->togglePrecedent(model->availablePrecedents().first());
     EXPECT_TRUE(model->canAdvance());
 
     model->goBack();
-    ASSERT_EQ(model->currentStep(), Step::loadMatter);
+    ASSERT_EQ(model->state().currentStep(), Step::loadMatter);
     EXPECT_TRUE(model->canAdvance()); // the metadata is loaded
 
     // Processing and complete never advance; nothing advances while busy.
@@ -67,23 +67,23 @@ TEST_F(NewDocumentFlowTest, GoBackFromTheSelectionReturnsToTheMatterAndKeepsEver
     auto model = loadedModel();
     const QString precedent = model->availablePrecedents().first();
     model->togglePrecedent(precedent);
-    const QJsonObject context = model->matterContext();
+    const QJsonObject context = model->state().matterContext();
 
     model->goBack();
-    EXPECT_EQ(model->currentStep(), Step::loadMatter);
+    EXPECT_EQ(model->state().currentStep(), Step::loadMatter);
     model->goBack();
-    EXPECT_EQ(model->currentStep(), Step::loadMatter);
-    EXPECT_EQ(model->selectedPrecedents(), QSet<QString>{precedent});
-    EXPECT_EQ(model->matterContext(), context);
-    EXPECT_TRUE(model->matterMetadata());
+    EXPECT_EQ(model->state().currentStep(), Step::loadMatter);
+    EXPECT_EQ(model->state().selectedPrecedents(), QSet<QString>{precedent});
+    EXPECT_EQ(model->state().matterContext(), context);
+    EXPECT_TRUE(model->state().matterMetadata());
 }
 
 TEST_F(NewDocumentFlowTest, HasUnusedInputCountsSelectionAndNonBlankTypedValues)
 {
     auto model = makeModel();
-    model->setMissingFieldsData({{QStringLiteral("a"), QStringLiteral(" \n\t")}});
+    model->state().setMissingFieldsData({{QStringLiteral("a"), QStringLiteral(" \n\t")}});
     EXPECT_FALSE(model->hasUnusedInput());
-    model->setMissingFieldsData({{QStringLiteral("a"), QStringLiteral(" x ")}});
+    model->state().setMissingFieldsData({{QStringLiteral("a"), QStringLiteral(" x ")}});
     EXPECT_TRUE(model->hasUnusedInput());
     model->resetForNewRun();
     EXPECT_FALSE(model->hasUnusedInput());
@@ -95,33 +95,33 @@ TEST_F(NewDocumentFlowTest, ResetForNewRunClearsTheRunAndKeepsTheMatter)
 {
     auto model = loadedModel();
     model->togglePrecedent(model->availablePrecedents().first());
-    model->setRenderedDocuments({QStringLiteral("/w/a.docx")});
-    model->setRenderErrors({{QStringLiteral("/p/b.docx"), QStringLiteral("b.docx: failed")}});
-    model->setEmptyFields({QStringLiteral("client.email")});
-    model->setValidationErrors({{QStringLiteral("client.email"), QStringLiteral("Invalid email format")}});
-    model->setMissingFieldsData({{QStringLiteral("client.email"), QStringLiteral("x")}});
-    model->setSkipPreview(true);
-    model->setErrorMessage(QStringLiteral("old"));
-    model->noteCancellation();
+    model->state().setRenderedDocuments({QStringLiteral("/w/a.docx")});
+    model->state().setRenderErrors({{QStringLiteral("/p/b.docx"), QStringLiteral("b.docx: failed")}});
+    model->state().setEmptyFields({QStringLiteral("client.email")});
+    model->state().setValidationErrors({{QStringLiteral("client.email"), QStringLiteral("Invalid email format")}});
+    model->state().setMissingFieldsData({{QStringLiteral("client.email"), QStringLiteral("x")}});
+    model->state().setSkipPreview(true);
+    model->state().setErrorMessage(QStringLiteral("old"));
+    model->state().noteCancellation();
     model->goBack();
-    const QJsonObject context = model->matterContext();
+    const QJsonObject context = model->state().matterContext();
     const qsizetype nodes = model->precedentHierarchy().size();
 
     model->resetForNewRun();
 
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    EXPECT_TRUE(model->selectedPrecedents().isEmpty());
-    EXPECT_TRUE(model->renderedDocuments().isEmpty());
-    EXPECT_TRUE(model->renderErrors().isEmpty());
-    EXPECT_TRUE(model->emptyFields().isEmpty());
-    EXPECT_TRUE(model->validationErrors().isEmpty());
-    EXPECT_TRUE(model->missingFieldsData().isEmpty());
-    EXPECT_FALSE(model->skipPreview());
-    EXPECT_FALSE(model->errorMessage());
-    EXPECT_FALSE(model->cancellationNotice());
-    EXPECT_EQ(model->processingPhase(), Phase::scanning);
-    EXPECT_TRUE(model->matterMetadata());
-    EXPECT_EQ(model->matterContext(), context);
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_TRUE(model->state().selectedPrecedents().isEmpty());
+    EXPECT_TRUE(model->state().renderedDocuments().isEmpty());
+    EXPECT_TRUE(model->state().renderErrors().isEmpty());
+    EXPECT_TRUE(model->state().emptyFields().isEmpty());
+    EXPECT_TRUE(model->state().validationErrors().isEmpty());
+    EXPECT_TRUE(model->state().missingFieldsData().isEmpty());
+    EXPECT_FALSE(model->state().skipPreview());
+    EXPECT_FALSE(model->state().errorMessage());
+    EXPECT_FALSE(model->state().cancellationNotice());
+    EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
+    EXPECT_TRUE(model->state().matterMetadata());
+    EXPECT_EQ(model->state().matterContext(), context);
     EXPECT_EQ(model->precedentHierarchy().size(), nodes);
 }
 
@@ -140,9 +140,9 @@ TEST_F(NewDocumentFlowTest, NoteCancellationSaysWhatWasKept)
          QStringLiteral("Cancelled — 3 documents already rendered were kept in Working Documents.")},
     };
     for (const auto &c : cases) {
-        model->setRenderedDocuments(c.kept);
-        model->noteCancellation();
-        EXPECT_EQ(model->cancellationNotice(), c.notice) << c.kept.size();
+        model->state().setRenderedDocuments(c.kept);
+        model->state().noteCancellation();
+        EXPECT_EQ(model->state().cancellationNotice(), c.notice) << c.kept.size();
     }
 }
 
@@ -151,22 +151,22 @@ TEST_F(NewDocumentFlowTest, FailedTemplatesAreThoseInThePrecedentsFolderOnceEach
     auto model = makeModel();
     const QString other = QStringLiteral("/elsewhere/Letter.docx");
     const auto error = [](const std::optional<QString> &url) {
-        return NewDocumentViewModel::RenderError{url, QStringLiteral("failed")};
+        return NewDocumentState::RenderError{url, QStringLiteral("failed")};
     };
     // Without a known precedents folder every failure counts.
-    model->setRenderErrors({error(QStringLiteral("/p/b.docx")), error(std::nullopt), error(other),
-                            error(QStringLiteral("/p/b.docx")), error(QStringLiteral("/p/B.docx"))});
-    EXPECT_EQ(model->failedTemplateURLs(),
+    model->state().setRenderErrors({error(QStringLiteral("/p/b.docx")), error(std::nullopt), error(other),
+                                    error(QStringLiteral("/p/b.docx")), error(QStringLiteral("/p/B.docx"))});
+    EXPECT_EQ(model->state().failedTemplateURLs(),
               (QStringList{other, QStringLiteral("/p/B.docx"), QStringLiteral("/p/b.docx")}));
 
     auto loaded = loadedModel();
-    const QString root = *loaded->precedentsRoot();
+    const QString root = *loaded->state().precedentsRoot();
     const QString first = root + QStringLiteral("/Letter to Client - Contract Review.docx");
     const QString second = root + QStringLiteral("/File Note - Exchange.rtf");
     // A sibling folder whose name begins like the precedents folder's is another folder.
     const QString sibling = root + QStringLiteral("-old/Letter.docx");
-    loaded->setRenderErrors({error(first), error(sibling), error(other), error(second), error(first)});
-    EXPECT_EQ(loaded->failedTemplateURLs(), (QStringList{second, first}));
+    loaded->state().setRenderErrors({error(first), error(sibling), error(other), error(second), error(first)});
+    EXPECT_EQ(loaded->state().failedTemplateURLs(), (QStringList{second, first}));
 }
 
 TEST_F(NewDocumentFlowTest, EngineErrorsAreRecordedWithTheirSuggestionAndDetails)
@@ -219,36 +219,36 @@ TEST_F(NewDocumentFlowTest, EngineErrorsAreRecordedWithTheirSuggestionAndDetails
     };
     for (const auto &c : cases) {
         model->resetForNewRun();
-        model->handleEngineError(c.failure, Phase::scanning, QStringLiteral("scan documents"));
-        EXPECT_EQ(model->errorMessage(), c.message);
-        ASSERT_EQ(model->engineFailure().has_value(), c.recordsFailure) << c.message.toStdString();
+        model->state().handleEngineError(c.failure, Phase::scanning, QStringLiteral("scan documents"));
+        EXPECT_EQ(model->state().errorMessage(), c.message);
+        ASSERT_EQ(model->state().engineFailure().has_value(), c.recordsFailure) << c.message.toStdString();
         if (!c.recordsFailure)
             continue;
-        EXPECT_EQ(model->engineFailure()->recoverySuggestions, c.suggestions);
-        EXPECT_EQ(model->engineFailure()->technicalDetails, c.details);
-        EXPECT_EQ(model->engineFailure()->retryPhase, Phase::scanning);
+        EXPECT_EQ(model->state().engineFailure()->recoverySuggestions, c.suggestions);
+        EXPECT_EQ(model->state().engineFailure()->technicalDetails, c.details);
+        EXPECT_EQ(model->state().engineFailure()->retryPhase, Phase::scanning);
     }
 }
 
 TEST_F(NewDocumentFlowTest, DisplayLabelIsTheFirstFieldsLabelOrTheKey)
 {
     auto unloaded = makeModel();
-    EXPECT_EQ(unloaded->displayLabel(QStringLiteral("client.surname")), QStringLiteral("client.surname"));
+    EXPECT_EQ(unloaded->state().displayLabel(QStringLiteral("client.surname")), QStringLiteral("client.surname"));
 
     auto model = loadedModel();
-    EXPECT_EQ(model->displayLabel(QStringLiteral("client.surname")), QStringLiteral("Surname"));
-    EXPECT_EQ(model->displayLabel(QStringLiteral("vendor.solicitor")), QStringLiteral("Vendor's Solicitor"));
-    EXPECT_EQ(model->displayLabel(QStringLiteral("nobody.has_this")), QStringLiteral("nobody.has_this"));
+    EXPECT_EQ(model->state().displayLabel(QStringLiteral("client.surname")), QStringLiteral("Surname"));
+    EXPECT_EQ(model->state().displayLabel(QStringLiteral("vendor.solicitor")), QStringLiteral("Vendor's Solicitor"));
+    EXPECT_EQ(model->state().displayLabel(QStringLiteral("nobody.has_this")), QStringLiteral("nobody.has_this"));
 }
 
 TEST_F(NewDocumentFlowTest, StartingWithNothingSelectedOnlySaysSo)
 {
     auto model = loadedModel();
-    model->noteCancellation();
-    QSignalSpy steps(model.get(), &NewDocumentViewModel::currentStepChanged);
+    model->state().noteCancellation();
+    QSignalSpy steps(&model->state(), &NewDocumentState::currentStepChanged);
     await(model->startGeneration());
-    EXPECT_EQ(model->errorMessage(), QStringLiteral("Please select at least one precedent to generate"));
-    EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(model->processingPhase(), Phase::scanning);
+    EXPECT_EQ(model->state().errorMessage(), QStringLiteral("Please select at least one precedent to generate"));
+    EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
     EXPECT_EQ(steps.count(), 0);
 }

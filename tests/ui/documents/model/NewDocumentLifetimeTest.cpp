@@ -8,7 +8,7 @@
 
 #include <QDir>
 
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 namespace {
 
@@ -61,10 +61,10 @@ TEST_F(NewDocumentLifetimeTest, CancelTearDownAndDestructionEachStopTheEngineRun
             model->togglePrecedent(precedent);
         LogCapture log;
         const QFuture<void> scan = model->startGeneration();
-        ASSERT_TRUE(model->canCancelEngineWork());
+        ASSERT_TRUE(model->state().canCancelEngineWork());
 
         if (stop == Stop::cancel)
-            model->cancelEngineWork();
+            model->state().cancelEngineWork();
         else if (stop == Stop::tearDown)
             model->tearDown();
         else
@@ -75,8 +75,8 @@ TEST_F(NewDocumentLifetimeTest, CancelTearDownAndDestructionEachStopTheEngineRun
             << int(stop);
         if (!model)
             continue;
-        EXPECT_EQ(model->currentStep(), Step::selectPrecedents);
-        EXPECT_FALSE(model->errorMessage());
+        EXPECT_EQ(model->state().currentStep(), Step::selectPrecedents);
+        EXPECT_FALSE(model->state().errorMessage());
         EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Scan cancelled by user")), 1);
     }
 }

@@ -68,7 +68,7 @@ TEST_F(NotionEnrichmentTest, AFailedHalfLeavesTheOtherToMerge)
     load(*model, folder);
     awaitEnrichment(*model);
 
-    const QJsonObject context = model->matterContext();
+    const QJsonObject context = model->state().matterContext();
     EXPECT_EQ(context.value(QStringLiteral("client.surname")).toString(), QStringLiteral("OAKES"));
     EXPECT_EQ(context.value(QStringLiteral("client.given_name")).toString(), QStringLiteral("Tamsin"));
     // Text already in the context stays.
@@ -98,8 +98,8 @@ TEST_F(NotionEnrichmentTest, AnEarlierMattersDetailsNeverReachTheNextMatter)
     load(*model, first);
     ASSERT_FALSE(model->notionEnrichment().isFinished());
     std::unique_ptr<BusyThreadPool> pool;
-    QObject::connect(model.get(), &NewDocumentViewModel::matterContextChanged, model.get(), [&] {
-        if (!pool && model->matterFolder() == second)
+    QObject::connect(&model->state(), &NewDocumentState::matterContextChanged, model.get(), [&] {
+        if (!pool && model->state().matterFolder() == second)
             pool = std::make_unique<BusyThreadPool>();
     });
     const QFuture<void> loading = model->loadMatterData(second);
@@ -112,9 +112,11 @@ TEST_F(NotionEnrichmentTest, AnEarlierMattersDetailsNeverReachTheNextMatter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 60'000));
     awaitEnrichment(*model);
 
-    EXPECT_EQ(model->matterFolder(), second);
-    EXPECT_EQ(model->matterContext().value(QStringLiteral("client.given_name")).toString(), QStringLiteral("Ben"));
-    EXPECT_EQ(model->matterContext().value(QStringLiteral("client.surname")).toString(), QStringLiteral("BRAVO"));
+    EXPECT_EQ(model->state().matterFolder(), second);
+    EXPECT_EQ(model->state().matterContext().value(QStringLiteral("client.given_name")).toString(),
+              QStringLiteral("Ben"));
+    EXPECT_EQ(model->state().matterContext().value(QStringLiteral("client.surname")).toString(),
+              QStringLiteral("BRAVO"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Fetched client data from Notion: Ben BRAVO")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Anna")));
 }
@@ -131,5 +133,5 @@ TEST_F(NotionEnrichmentTest, NothingIsAskedOfNotionWithoutALinkOrWhenNotionIsNot
     awaitEnrichment(*model);
 
     EXPECT_EQ(m_notion.requestCount(), 0);
-    EXPECT_FALSE(model->matterContext().contains(QStringLiteral("client.surname")));
+    EXPECT_FALSE(model->state().matterContext().contains(QStringLiteral("client.surname")));
 }

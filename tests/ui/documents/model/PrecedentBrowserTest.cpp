@@ -84,7 +84,7 @@ TEST_F(PrecedentBrowserTest, DiscoveryFallsBackToTheMatterTypesFolderOnlyForOneP
 {
     LogCapture log;
     auto model = discovered();
-    EXPECT_EQ(model->precedentsRoot(), m_root);
+    EXPECT_EQ(model->state().precedentsRoot(), m_root);
     EXPECT_EQ(model->availablePrecedents().size(), 9);
     EXPECT_EQ(model->precedentHierarchy().size(), 4);
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
@@ -98,7 +98,7 @@ TEST_F(PrecedentBrowserTest, DiscoveryFallsBackToTheMatterTypesFolderOnlyForOneP
         const QString folder = writeMatter(QStringLiteral("m-") + QString::number(qHash(QLatin1String(type))),
                                            matterOfType(QLatin1String(type)));
         load(*model, folder);
-        EXPECT_EQ(model->precedentsRoot(), m_root) << type;
+        EXPECT_EQ(model->state().precedentsRoot(), m_root) << type;
         EXPECT_EQ(model->availablePrecedents().size(), 9) << type;
         EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                             QStringLiteral("Precedents folder not found: ") + templatesRoot() + QLatin1Char('/')
@@ -199,10 +199,10 @@ TEST_F(PrecedentBrowserTest, AFolderTogglesAsAWhole)
     model->togglePrecedent(files[0]);
     model->togglePrecedent(files[1]);
     model->toggleFolder(letters); // partly selected: all become selected
-    EXPECT_EQ(model->selectedPrecedents(), QSet<QString>(files.begin(), files.end()));
+    EXPECT_EQ(model->state().selectedPrecedents(), QSet<QString>(files.begin(), files.end()));
     model->toggleFolder(letters); // all selected: all go
-    EXPECT_TRUE(model->selectedPrecedents().isEmpty());
+    EXPECT_TRUE(model->state().selectedPrecedents().isEmpty());
     model->togglePrecedent(at("Zeta.pdf"));
     model->togglePrecedent(at("Zeta.pdf"));
-    EXPECT_TRUE(model->selectedPrecedents().isEmpty());
+    EXPECT_TRUE(model->state().selectedPrecedents().isEmpty());
 }

@@ -112,7 +112,7 @@ TEST_F(PresetsAndPreselectionTest, ARegeneratedDocumentsPrecedentIsFoundByPathNa
         LogCapture log;
         auto model = loaded(QLatin1String(c.requested));
         if (!c.selected) {
-            EXPECT_TRUE(model->selectedPrecedents().isEmpty()) << c.requested;
+            EXPECT_TRUE(model->state().selectedPrecedents().isEmpty()) << c.requested;
             EXPECT_EQ(log.count(QStringLiteral("INFO"),
                                 QStringLiteral("Regenerate: no precedent matches '") + QLatin1String(c.requested)
                                     + QStringLiteral("' (renamed or cross-pack template?) — "
@@ -121,7 +121,7 @@ TEST_F(PresetsAndPreselectionTest, ARegeneratedDocumentsPrecedentIsFoundByPathNa
                 << c.requested;
             continue;
         }
-        EXPECT_EQ(model->selectedPrecedents(), QSet<QString>{at(c.selected)}) << c.requested;
+        EXPECT_EQ(model->state().selectedPrecedents(), QSet<QString>{at(c.selected)}) << c.requested;
         EXPECT_EQ(
             log.count(QStringLiteral("INFO"),
                       QStringLiteral("Regenerate: pre-selected precedent ") + QFileInfo(at(c.selected)).fileName()),

@@ -14,7 +14,7 @@
 
 using namespace std::chrono_literals;
 using IssueType = PlaceholderMapping::IssueType;
-using Step = NewDocumentViewModel::WizardStep;
+using Step = NewDocumentState::WizardStep;
 
 namespace {
 
@@ -61,10 +61,11 @@ protected:
         };
         auto model = std::make_unique<NewDocumentViewModel>(services, std::nullopt, std::nullopt);
         load(*model, m_folder);
-        model->setSelectedPrecedents({QStringLiteral("/packs/b/Letter.docx"), QStringLiteral("/packs/a/Letter.docx"),
-                                      QStringLiteral("/packs/a/Notice.docx")});
+        model->state().setSelectedPrecedents({QStringLiteral("/packs/b/Letter.docx"),
+                                              QStringLiteral("/packs/a/Letter.docx"),
+                                              QStringLiteral("/packs/a/Notice.docx")});
         await(model->startGeneration());
-        EXPECT_EQ(model->currentStep(), Step::previewDocuments);
+        EXPECT_EQ(model->state().currentStep(), Step::previewDocuments);
         return model;
     }
 
@@ -117,7 +118,7 @@ TEST_F(PreviewEditsTest, ThePreviewListsEachPrecedentsBlankFieldsWithTheirIssues
     // The two letters share one entry of the statistics, and both count towards the total.
     EXPECT_EQ(model->previewStats().size(), 2);
     EXPECT_EQ(model->previewTotalIssues(), 2 + 2 + 2);
-    EXPECT_EQ(model->emptyFields(),
+    EXPECT_EQ(model->state().emptyFields(),
               (QStringList{QStringLiteral("deceased.full_name"), QStringLiteral("institution.estates_phone")}));
 }
 
@@ -126,8 +127,8 @@ TEST_F(PreviewEditsTest, AnEditTakesEffectAtOnceAndTheStatisticsFollowHalfASecon
     auto model = previewModel();
     model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
     EXPECT_EQ(model->currentDisplayValue(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Example"));
-    EXPECT_EQ(model->emptyFields(), QStringList{QStringLiteral("institution.estates_phone")});
-    EXPECT_EQ(model->matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
+    EXPECT_EQ(model->state().emptyFields(), QStringList{QStringLiteral("institution.estates_phone")});
+    EXPECT_EQ(model->state().matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
               QJsonArray{QStringLiteral("deceased.full_name")});
     EXPECT_EQ(model->previewStats().value(QStringLiteral("Letter.docx")).readiness, ReadinessStatus::requiredMissing);
 
@@ -140,15 +141,15 @@ TEST_F(PreviewEditsTest, AnEditTakesEffectAtOnceAndTheStatisticsFollowHalfASecon
     // Clearing it lists the key as blank once more and unmarks it; spaces count as typed here.
     model->updatePreviewValue(QStringLiteral("deceased.full_name"), QString());
     model->updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("  "));
-    EXPECT_EQ(model->emptyFields(), QStringList{QStringLiteral("deceased.full_name")});
-    EXPECT_EQ(model->matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
+    EXPECT_EQ(model->state().emptyFields(), QStringList{QStringLiteral("deceased.full_name")});
+    EXPECT_EQ(model->state().matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
               QJsonArray{QStringLiteral("institution.estates_phone")});
 }
 
 TEST_F(PreviewEditsTest, TwoEditsWithinTheDelayAreOneWriteThatKeepsWhatAnotherWriterChanged)
 {
     auto model = previewModel();
-    QSignalSpy saved(model.get(), &NewDocumentViewModel::previewValuesSaved);
+    QSignalSpy saved(&model->state(), &NewDocumentState::previewValuesSaved);
     LogCapture log;
 
     // Another machine changes the file after the matter was loaded.
@@ -174,7 +175,7 @@ TEST_F(PreviewEditsTest, TwoEditsWithinTheDelayAreOneWriteThatKeepsWhatAnotherWr
     EXPECT_EQ(file.customData.value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
     EXPECT_EQ(file.customData.value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Example"));
     EXPECT_EQ(file.customData.value(QStringLiteral("institution.estates_phone")), QStringLiteral("02 9999 9999"));
-    EXPECT_EQ(model->matterMetadata()->customData, file.customData);
+    EXPECT_EQ(model->state().matterMetadata()->customData, file.customData);
     EXPECT_TRUE(model->pendingPreviewEdits().isEmpty());
 
     // An open window of the matter is told what was written.
@@ -188,7 +189,7 @@ TEST_F(PreviewEditsTest, TwoEditsWithinTheDelayAreOneWriteThatKeepsWhatAnotherWr
 TEST_F(PreviewEditsTest, ClosingWithinTheDelaySavesTheEditAtOnceAndTellsTheOpenWindowEvenAsTheModelGoes)
 {
     auto model = previewModel();
-    QSignalSpy saved(model.get(), &NewDocumentViewModel::previewValuesSaved);
+    QSignalSpy saved(&model->state(), &NewDocumentState::previewValuesSaved);
     LogCapture log;
     model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
     m_clock.advance(100ms);
@@ -209,14 +210,14 @@ TEST_F(PreviewEditsTest, ClosingWithinTheDelaySavesTheEditAtOnceAndTellsTheOpenW
 TEST_F(PreviewEditsTest, AFailedWriteIsShownAndItsKeysAreNotRetried)
 {
     auto model = previewModel();
-    QSignalSpy errors(model.get(), &NewDocumentViewModel::errorMessageChanged);
+    QSignalSpy errors(&model->state(), &NewDocumentState::errorMessageChanged);
     m_failWrites = true;
     model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
     m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->errorMessage().has_value(); }, 10'000));
-    EXPECT_EQ(*model->errorMessage(), QStringLiteral("Failed to save: ") + diskFull(m_folder).description());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->state().errorMessage().has_value(); }, 10'000));
+    EXPECT_EQ(*model->state().errorMessage(), QStringLiteral("Failed to save: ") + diskFull(m_folder).description());
     // The value stays in memory.
-    EXPECT_EQ(model->matterMetadata()->customData.value(QStringLiteral("deceased.full_name")),
+    EXPECT_EQ(model->state().matterMetadata()->customData.value(QStringLiteral("deceased.full_name")),
               QStringLiteral("Mary Example"));
 
     m_failWrites = false;
@@ -231,7 +232,7 @@ TEST_F(PreviewEditsTest, AFailedWriteIsShownAndItsKeysAreNotRetried)
 TEST_F(PreviewEditsTest, OverlappingBatchesOnASlowDiskBothLand)
 {
     auto model = previewModel();
-    QSignalSpy saved(model.get(), &NewDocumentViewModel::previewValuesSaved);
+    QSignalSpy saved(&model->state(), &NewDocumentState::previewValuesSaved);
     m_slowDisk = true;
     // However the test ends, the disk lets every batch through before the model goes.
     const auto openDisk = qScopeGuard([this] {
@@ -256,5 +257,5 @@ TEST_F(PreviewEditsTest, OverlappingBatchesOnASlowDiskBothLand)
     EXPECT_EQ(file.customData.value(QStringLiteral("institution.estates_phone")), QStringLiteral("02 9999 9999"));
     EXPECT_EQ(file.customData.value(QStringLiteral("institution.estates_email")),
               QStringLiteral("estates@bank.com.au"));
-    EXPECT_EQ(model->matterMetadata()->customData, file.customData);
+    EXPECT_EQ(model->state().matterMetadata()->customData, file.customData);
 }

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-using Step = NewDocumentViewModel::WizardStep;
-using Phase = NewDocumentViewModel::ProcessingPhase;
-using Progress = NewDocumentViewModel::RenderProgress;
+using Step = NewDocumentState::WizardStep;
+using Phase = NewDocumentState::ProcessingPhase;
+using Progress = NewDocumentState::RenderProgress;
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     // Selects `precedents` on a loaded model and renders them.
     void render(NewDocumentViewModel &model, const QStringList &precedents)
     {
-        model.setSelectedPrecedents(QSet<QString>(precedents.begin(), precedents.end()));
+        model.state().setSelectedPrecedents(QSet<QString>(precedents.begin(), precedents.end()));
         await(model.confirmAndRender());
     }
 
@@ -68,29 +68,29 @@ TEST_F(RenderRunTest, TheRealEngineWritesEachPrecedentAndOneLetterPerNamedBenefi
     auto model = makeModel();
     load(*model, m_folder);
     QList<Progress> progress;
-    QObject::connect(model.get(), &NewDocumentViewModel::renderProgressChanged, model.get(), [&] {
-        if (model->renderProgress())
-            progress.append(*model->renderProgress());
+    QObject::connect(&model->state(), &NewDocumentState::renderProgressChanged, model.get(), [&] {
+        if (model->state().renderProgress())
+            progress.append(*model->state().renderProgress());
     });
     render(*model,
            {letter, QDir(precedents).filePath(QStringLiteral("Notice of Intended Application for Probate.docx")),
             QDir(precedents).filePath(QStringLiteral("Letter to Institution - Notification of Death.docx"))});
 
-    EXPECT_EQ(model->currentStep(), Step::complete);
-    EXPECT_EQ(model->errorMessage(), std::nullopt);
-    EXPECT_TRUE(model->renderErrors().isEmpty());
-    const QStringList written = fileNames(model->renderedDocuments());
+    EXPECT_EQ(model->state().currentStep(), Step::complete);
+    EXPECT_EQ(model->state().errorMessage(), std::nullopt);
+    EXPECT_TRUE(model->state().renderErrors().isEmpty());
+    const QStringList written = fileNames(model->state().renderedDocuments());
     ASSERT_EQ(written.size(), 4);
     EXPECT_EQ(written.at(2), QStringLiteral("Letter to Beneficiary - Jane Doe.docx"));
     EXPECT_EQ(written.at(3), QStringLiteral("Letter to Beneficiary - John-Smith.docx"));
-    for (const QString &document : model->renderedDocuments()) {
+    for (const QString &document : model->state().renderedDocuments()) {
         EXPECT_TRUE(QFileInfo::exists(document)) << document.toStdString();
         EXPECT_EQ(QFileInfo(document).absolutePath(), QDir(m_folder).filePath(QStringLiteral("Working Documents")));
     }
     const QString text =
         runPython(QStringLiteral("import docx, sys\n"
                                  "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"),
-                  {model->renderedDocuments().at(3)});
+                  {model->state().renderedDocuments().at(3)});
     // The letter is filled from the slot's own keys, as they were typed.
     EXPECT_TRUE(text.contains(QStringLiteral("Dear   John/Smith  (beneficiary 3),"))) << text.toStdString();
 
@@ -98,7 +98,7 @@ TEST_F(RenderRunTest, TheRealEngineWritesEachPrecedentAndOneLetterPerNamedBenefi
     EXPECT_EQ(progress.at(0), (Progress{0, 3, QStringLiteral("Letter to Institution - Notification of Death")}));
     EXPECT_EQ(progress.at(1), (Progress{1, 3, QStringLiteral("Notice of Intended Application for Probate")}));
     EXPECT_EQ(progress.at(2), (Progress{2, 3, QStringLiteral("Letter to Beneficiary [per-beneficiary]")}));
-    EXPECT_EQ(model->renderProgress(), std::nullopt);
+    EXPECT_EQ(model->state().renderProgress(), std::nullopt);
     EXPECT_FALSE(model->isProcessing());
 }
 
@@ -108,11 +108,11 @@ TEST_F(RenderRunTest, PrecedentsRenderInPathOrderWithPerBeneficiaryOnesLast)
     NewDocumentViewModel model(services(engine), std::nullopt, std::nullopt);
     load(model, m_folder);
     QList<Progress> progress;
-    QObject::connect(&model, &NewDocumentViewModel::renderProgressChanged, &model, [&] {
-        if (model.renderProgress())
-            progress.append(*model.renderProgress());
+    QObject::connect(&model.state(), &NewDocumentState::renderProgressChanged, &model, [&] {
+        if (model.state().renderProgress())
+            progress.append(*model.state().renderProgress());
     });
-    model.setSelectedPrecedents(
+    model.state().setSelectedPrecedents(
         {QStringLiteral("/p/b.docx"), QStringLiteral("/p/A.docx"), QStringLiteral("/p/x [Per-Beneficiary].docx")});
     const QFuture<void> run = model.confirmAndRender();
     for (qsizetype i = 0; i < 4; ++i) {
@@ -133,7 +133,7 @@ TEST_F(RenderRunTest, PrecedentsRenderInPathOrderWithPerBeneficiaryOnesLast)
               (QList<Progress>{{0, 3, QStringLiteral("A")},
                                {1, 3, QStringLiteral("b")},
                                {2, 3, QStringLiteral("x [Per-Beneficiary]")}}));
-    EXPECT_EQ(model.currentStep(), Step::complete);
+    EXPECT_EQ(model.state().currentStep(), Step::complete);
 }
 
 TEST_F(RenderRunTest, APerBeneficiaryPrecedentWithoutBeneficiariesFailsWithoutAnEngineRun)
@@ -146,12 +146,12 @@ TEST_F(RenderRunTest, APerBeneficiaryPrecedentWithoutBeneficiariesFailsWithoutAn
     render(model, {QStringLiteral("/p/Receipt [per-beneficiary].docx")});
 
     EXPECT_TRUE(engine.renders.isEmpty());
-    ASSERT_EQ(model.renderErrors().size(), 1);
-    EXPECT_EQ(model.renderErrors().first().message,
+    ASSERT_EQ(model.state().renderErrors().size(), 1);
+    EXPECT_EQ(model.state().renderErrors().first().message,
               QStringLiteral("Receipt [per-beneficiary].docx: no beneficiaries entered — add beneficiary names on "
                              "the Details tab first"));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("Some documents failed to render. See details below."));
-    EXPECT_EQ(model.currentStep(), Step::complete);
+    EXPECT_EQ(model.state().errorMessage(), QStringLiteral("Some documents failed to render. See details below."));
+    EXPECT_EQ(model.state().currentStep(), Step::complete);
 }
 
 TEST_F(RenderRunTest, AnEngineThatExitsWithTwoIsNamedByItsExitCodeWhileTheLogKeepsItsErrorOutput)
@@ -168,15 +168,16 @@ TEST_F(RenderRunTest, AnEngineThatExitsWithTwoIsNamedByItsExitCodeWhileTheLogKee
     LogCapture log;
     render(model, {notice});
 
-    ASSERT_EQ(model.renderErrors().size(), 1);
-    EXPECT_EQ(model.renderErrors().first().message,
+    ASSERT_EQ(model.state().renderErrors().size(), 1);
+    EXPECT_EQ(model.state().renderErrors().first().message,
               QStringLiteral("Notice of Intended Application for Probate.docx: Python engine failed (exit code 2)"));
     EXPECT_TRUE(log.contains(QStringLiteral("KeyError: 'deceased'")));
     // Nothing was written: the failure is the run's.
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("Failed to render documents: Python engine failed (exit code 2)"));
-    ASSERT_TRUE(model.engineFailure().has_value());
-    EXPECT_EQ(model.engineFailure()->retryPhase, Phase::rendering);
-    EXPECT_EQ(model.currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model.state().errorMessage(),
+              QStringLiteral("Failed to render documents: Python engine failed (exit code 2)"));
+    ASSERT_TRUE(model.state().engineFailure().has_value());
+    EXPECT_EQ(model.state().engineFailure()->retryPhase, Phase::rendering);
+    EXPECT_EQ(model.state().currentStep(), Step::selectPrecedents);
 }
 
 TEST_F(RenderRunTest, CancellingDuringTheThirdOfFiveKeepsTheTwoWrittenAndStartsNoMore)
@@ -185,28 +186,29 @@ TEST_F(RenderRunTest, CancellingDuringTheThirdOfFiveKeepsTheTwoWrittenAndStartsN
     NewDocumentViewModel model(services(engine), std::nullopt, std::nullopt);
     load(model, m_folder);
     LogCapture log;
-    model.setSelectedPrecedents({QStringLiteral("/p/1.docx"), QStringLiteral("/p/2.docx"), QStringLiteral("/p/3.docx"),
-                                 QStringLiteral("/p/4.docx"), QStringLiteral("/p/5.docx")});
+    model.state().setSelectedPrecedents({QStringLiteral("/p/1.docx"), QStringLiteral("/p/2.docx"),
+                                         QStringLiteral("/p/3.docx"), QStringLiteral("/p/4.docx"),
+                                         QStringLiteral("/p/5.docx")});
     const QFuture<void> run = model.confirmAndRender();
     for (qsizetype i = 0; i < 2; ++i) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() > i; }, 10'000));
         engine.succeed(i, QStringLiteral("/out/") + QString::number(i + 1) + QStringLiteral(".docx"));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 3; }, 10'000));
-    ASSERT_TRUE(model.canCancelEngineWork());
-    model.cancelEngineWork();
+    ASSERT_TRUE(model.state().canCancelEngineWork());
+    model.state().cancelEngineWork();
     EXPECT_TRUE(engine.renders.at(2).cancellation.isCancelled());
     engine.finish(2, tl::unexpected(DocumentEngineFailure(DocumentEngineError::cancelled())));
     await(run);
 
     EXPECT_EQ(engine.renders.size(), 3);
-    EXPECT_EQ(model.renderedDocuments().size(), 2);
-    EXPECT_TRUE(model.renderErrors().isEmpty());
-    EXPECT_EQ(model.cancellationNotice(),
+    EXPECT_EQ(model.state().renderedDocuments().size(), 2);
+    EXPECT_TRUE(model.state().renderErrors().isEmpty());
+    EXPECT_EQ(model.state().cancellationNotice(),
               QStringLiteral("Cancelled — 2 documents already rendered were kept in Working Documents."));
-    EXPECT_EQ(model.currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(model.renderProgress(), std::nullopt);
-    EXPECT_EQ(model.errorMessage(), std::nullopt);
+    EXPECT_EQ(model.state().currentStep(), Step::selectPrecedents);
+    EXPECT_EQ(model.state().renderProgress(), std::nullopt);
+    EXPECT_EQ(model.state().errorMessage(), std::nullopt);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Render cancelled by user")), 1);
 }
 
@@ -215,7 +217,7 @@ TEST_F(RenderRunTest, TheEnginesCompletenessReportAndFailedDocumentsAreRecorded)
     FakeDocumentEngine engine(m_runner, *m_config);
     NewDocumentViewModel model(services(engine), std::nullopt, std::nullopt);
     load(model, m_folder);
-    model.setSelectedPrecedents({QStringLiteral("/p/Letter.docx"), QStringLiteral("/p/Notice.docx")});
+    model.state().setSelectedPrecedents({QStringLiteral("/p/Letter.docx"), QStringLiteral("/p/Notice.docx")});
     const QFuture<void> run = model.confirmAndRender();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 1; }, 10'000));
@@ -240,16 +242,16 @@ TEST_F(RenderRunTest, TheEnginesCompletenessReportAndFailedDocumentsAreRecorded)
     engine.finish(1, second);
     await(run);
 
-    ASSERT_EQ(model.incompleteDocuments().size(), 1);
-    const NewDocumentViewModel::IncompleteDoc &recorded = model.incompleteDocuments().first();
+    ASSERT_EQ(model.state().incompleteDocuments().size(), 1);
+    const NewDocumentState::IncompleteDoc &recorded = model.state().incompleteDocuments().first();
     EXPECT_EQ(recorded.url, QStringLiteral("/out/Letter.docx"));
     EXPECT_EQ(recorded.droppedAnchors, QStringList{QStringLiteral("Schedule of assets")});
     EXPECT_EQ(recorded.missingKeys, QStringList{QStringLiteral("estate.grant_number")});
     EXPECT_EQ(recorded.malformedTags, QStringList{QStringLiteral("deceased.name }")});
-    ASSERT_EQ(model.renderErrors().size(), 1);
-    EXPECT_EQ(model.renderErrors().first().message, QStringLiteral("Notice.docx: Unknown error"));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("Some documents failed to render. See details below."));
-    EXPECT_EQ(model.currentStep(), Step::complete);
+    ASSERT_EQ(model.state().renderErrors().size(), 1);
+    EXPECT_EQ(model.state().renderErrors().first().message, QStringLiteral("Notice.docx: Unknown error"));
+    EXPECT_EQ(model.state().errorMessage(), QStringLiteral("Some documents failed to render. See details below."));
+    EXPECT_EQ(model.state().currentStep(), Step::complete);
 }
 
 TEST_F(RenderRunTest, RetriesRenderTheFailedPrecedentsOrTheWholeSelectionAgain)
@@ -259,7 +261,7 @@ TEST_F(RenderRunTest, RetriesRenderTheFailedPrecedentsOrTheWholeSelectionAgain)
     load(model, m_folder);
     const QStringList five{QStringLiteral("/p/1.docx"), QStringLiteral("/p/2.docx"), QStringLiteral("/p/3.docx"),
                            QStringLiteral("/p/4.docx"), QStringLiteral("/p/5.docx")};
-    model.setSelectedPrecedents(QSet<QString>(five.begin(), five.end()));
+    model.state().setSelectedPrecedents(QSet<QString>(five.begin(), five.end()));
     QFuture<void> run = model.confirmAndRender();
     for (qsizetype i = 0; i < 5; ++i) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() > i; }, 10'000));
@@ -269,31 +271,33 @@ TEST_F(RenderRunTest, RetriesRenderTheFailedPrecedentsOrTheWholeSelectionAgain)
             engine.succeed(i, QStringLiteral("/out/") + QString::number(i) + QStringLiteral(".docx"));
     }
     await(run);
-    ASSERT_EQ(model.failedTemplateURLs(), (QStringList{QStringLiteral("/p/2.docx"), QStringLiteral("/p/4.docx")}));
+    ASSERT_EQ(model.state().failedTemplateURLs(),
+              (QStringList{QStringLiteral("/p/2.docx"), QStringLiteral("/p/4.docx")}));
 
     run = model.retryFailedDocuments();
-    EXPECT_EQ(model.selectedPrecedents(), (QSet<QString>{QStringLiteral("/p/2.docx"), QStringLiteral("/p/4.docx")}));
-    EXPECT_EQ(model.currentStep(), Step::processing);
-    EXPECT_EQ(model.processingPhase(), Phase::rendering);
+    EXPECT_EQ(model.state().selectedPrecedents(),
+              (QSet<QString>{QStringLiteral("/p/2.docx"), QStringLiteral("/p/4.docx")}));
+    EXPECT_EQ(model.state().currentStep(), Step::processing);
+    EXPECT_EQ(model.state().processingPhase(), Phase::rendering);
     for (qsizetype i = 5; i < 7; ++i) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() > i; }, 10'000));
         engine.finish(i, tl::unexpected(DocumentEngineFailure(DocumentEngineError::pythonNotFound())));
     }
     await(run);
     // Nothing was written: the run failed as a whole, and a retry renders the selection again.
-    ASSERT_TRUE(model.engineFailure().has_value());
-    EXPECT_EQ(model.currentStep(), Step::selectPrecedents);
+    ASSERT_TRUE(model.state().engineFailure().has_value());
+    EXPECT_EQ(model.state().currentStep(), Step::selectPrecedents);
 
     run = model.retryAfterFailure();
-    EXPECT_EQ(model.errorMessage(), std::nullopt);
-    EXPECT_FALSE(model.engineFailure().has_value());
+    EXPECT_EQ(model.state().errorMessage(), std::nullopt);
+    EXPECT_FALSE(model.state().engineFailure().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 8; }, 10'000));
     EXPECT_EQ(engine.renders.at(7).templatePaths, QStringList{QStringLiteral("/p/2.docx")});
     engine.succeed(7, QStringLiteral("/out/2.docx"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 9; }, 10'000));
     engine.succeed(8, QStringLiteral("/out/4.docx"));
     await(run);
-    EXPECT_EQ(model.currentStep(), Step::complete);
+    EXPECT_EQ(model.state().currentStep(), Step::complete);
 }
 
 TEST_F(RenderRunTest, LeavingThePreviewWithBlankFieldsAsksFirst)
@@ -306,20 +310,20 @@ TEST_F(RenderRunTest, LeavingThePreviewWithBlankFieldsAsksFirst)
     engine.scanAnswer = {blank};
     NewDocumentViewModel model(services(engine), std::nullopt, std::nullopt);
     load(model, m_folder);
-    model.setSelectedPrecedents({QStringLiteral("/p/Letter.docx")});
+    model.state().setSelectedPrecedents({QStringLiteral("/p/Letter.docx")});
     await(model.startGeneration());
-    ASSERT_EQ(model.currentStep(), Step::previewDocuments);
+    ASSERT_EQ(model.state().currentStep(), Step::previewDocuments);
 
     await(model.proceedFromPreview());
     EXPECT_TRUE(model.showMissingFieldsConfirmation());
-    EXPECT_EQ(model.currentStep(), Step::previewDocuments);
+    EXPECT_EQ(model.state().currentStep(), Step::previewDocuments);
     EXPECT_TRUE(engine.renders.isEmpty());
 
     const QFuture<void> run = model.confirmAndRender();
     EXPECT_FALSE(model.showMissingFieldsConfirmation());
-    EXPECT_EQ(model.currentStep(), Step::processing);
+    EXPECT_EQ(model.state().currentStep(), Step::processing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 1; }, 10'000));
     engine.succeed(0, QStringLiteral("/out/Letter.docx"));
     await(run);
-    EXPECT_EQ(model.currentStep(), Step::complete);
+    EXPECT_EQ(model.state().currentStep(), Step::complete);
 }
