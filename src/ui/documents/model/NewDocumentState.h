@@ -36,8 +36,8 @@ class NewDocumentState final : public QObject
     Q_PROPERTY(
         QStringList renderedDocuments READ renderedDocuments WRITE setRenderedDocuments NOTIFY renderedDocumentsChanged)
     Q_PROPERTY(std::optional<QString> cancellationNotice READ cancellationNotice NOTIFY cancellationNoticeChanged)
-    Q_PROPERTY(ProcessingPhase processingPhase READ processingPhase WRITE setProcessingPhase NOTIFY
-                   processingPhaseChanged)
+    Q_PROPERTY(
+        ProcessingPhase processingPhase READ processingPhase WRITE setProcessingPhase NOTIFY processingPhaseChanged)
     Q_PROPERTY(bool skipPreview READ skipPreview WRITE setSkipPreview NOTIFY skipPreviewChanged)
     Q_PROPERTY(QStringList emptyFields READ emptyFields WRITE setEmptyFields NOTIFY emptyFieldsChanged)
     Q_PROPERTY(bool canCancelEngineWork READ canCancelEngineWork NOTIFY canCancelEngineWorkChanged)
