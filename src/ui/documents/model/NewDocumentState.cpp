@@ -33,7 +33,7 @@ void storeUserEditedKeys(QStringList keys, QJsonObject &context)
 
 } // namespace
 
-NewDocumentState::NewDocumentState(QObject *parent) : QObject(parent) {}
+NewDocumentState::NewDocumentState(QObject *parent) : QObject(parent) { }
 
 NewDocumentState::~NewDocumentState() = default;
 
