@@ -1,7 +1,6 @@
 #include "app/AppServices.h"
 
 #include "address/NominatimGeocoder.h"
-#include "address/PhotonCompletionProvider.h"
 #include "address/WeatherService.h"
 #include "engine/PrecedentPresetService.h"
 #include "estate/InstitutionCatalogService.h"
@@ -132,9 +131,9 @@ AppServices::AppServices(Setup setup, Clock &clock, NotificationHub &hub)
 
 AppServices::~AppServices() = default;
 
-AddressCompletionProvider *AppServices::addressCompletion() const
+AddressAutocompletion *AppServices::addressCompletion() const
 {
-    return m_addresses.completion.get();
+    return m_addresses.autocompletion.get();
 }
 
 NotionSchemaService &AppServices::notionSchema() const

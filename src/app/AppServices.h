@@ -46,7 +46,7 @@ class NotionClientStore;
 class NotionMatterStore;
 class NotionSchemaService;
 class NotionTransport;
-class AddressCompletionProvider;
+class AddressAutocompletion;
 class GeocodingService;
 class WeatherService;
 class NotificationCenter;
@@ -149,7 +149,7 @@ public:
     GeocodingService &geocoding() const { return *m_notion.geocoding; }
     // Address completion for every address field, and the weather the greeting shows (none in a
     // test run that names no local server for them).
-    AddressCompletionProvider *addressCompletion() const;
+    AddressAutocompletion *addressCompletion() const;
     WeatherService *weather() const { return m_addresses.weather.get(); }
     // The dashboard's services; the object also refreshes them for the end of start-up.
     DashboardServices &dashboard() { return m_dashboard; }

@@ -1,5 +1,6 @@
 #include "app/services/AddressServices.h"
 
+#include "address/AddressAutocompletion.h"
 #include "address/OpenMeteoWeatherProvider.h"
 #include "address/PhotonCompletionProvider.h"
 #include "address/WeatherService.h"
@@ -13,9 +14,11 @@ AddressServices::AddressServices(const CoreServices &core, Geocoder &geocoder, c
 {
     // A test run reaches only the local servers it names: without one, that part is left out.
     const bool testRun = TestBaseUrl::isTestRun(flags, places.unitTestHost);
-    if (!testRun || places.addressSearchBaseUrl)
+    if (!testRun || places.addressSearchBaseUrl) {
         completion = std::make_unique<PhotonCompletionProvider>(PhotonCompletionProvider::Options{
             .baseUrl = places.addressSearchBaseUrl, .launchFlags = flags, .unitTestHost = places.unitTestHost});
+        autocompletion = std::make_unique<AddressAutocompletion>(*completion, clock);
+    }
     if (testRun && !places.weatherBaseUrl)
         return;
     weatherProvider = std::make_unique<OpenMeteoWeatherProvider>(OpenMeteoWeatherProvider::Options{

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class AddressAutocompletion;
 class Clock;
 class Geocoder;
 class OpenMeteoWeatherProvider;
@@ -34,6 +35,7 @@ struct AddressServices final
     AddressServices &operator=(const AddressServices &) = delete;
 
     std::unique_ptr<PhotonCompletionProvider> completion;      // none: address fields take plain text
+    std::unique_ptr<AddressAutocompletion> autocompletion;     // over `completion`; none with it
     std::unique_ptr<OpenMeteoWeatherProvider> weatherProvider; // none with the weather
     std::unique_ptr<WeatherService> weather;                   // none: the greeting has no weather
 };

@@ -1,6 +1,7 @@
 #include "ui/design/AddressAutocompleteField.h"
 
 #include "address/AddressAutocompleteService.h"
+#include "address/AddressAutocompletion.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "ui/design/AddressSuggestionList.h"
 #include "ui/design/BusySpinner.h"
@@ -13,10 +14,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-AddressAutocompleteField::AddressAutocompleteField(AddressCompletionProvider &provider, Clock &clock,
+AddressAutocompleteField::AddressAutocompleteField(const AddressAutocompletion &autocompletion, Clock &clock,
                                                    const QString &streetAddress, const Options &options,
                                                    QWidget *parent)
-    : QWidget(parent), m_clock(clock), m_service(new AddressAutocompleteService(provider, clock, this)),
+    : QWidget(parent), m_clock(clock), m_service(autocompletion.newService()),
       m_field(new StyledTextField(options.placeholder, streetAddress, std::nullopt, this)),
       m_spinner(new BusySpinner(QFontMetrics(font()).height() * 3 / 4, this)),
       m_list(new AddressSuggestionList(options.controls, options.rowIdPrefix, this)), m_initialStreet(streetAddress)
@@ -46,9 +47,9 @@ AddressAutocompleteField::AddressAutocompleteField(AddressCompletionProvider &pr
         ++m_edits;
         setText(text);
     });
-    connect(m_service, &AddressAutocompleteService::isSearchingChanged, this,
+    connect(m_service.get(), &AddressAutocompleteService::isSearchingChanged, this,
             [this] { m_spinner->setVisible(m_service->isSearching()); });
-    connect(m_service, &AddressAutocompleteService::suggestionsChanged, this, [this] {
+    connect(m_service.get(), &AddressAutocompleteService::suggestionsChanged, this, [this] {
         QList<AddressSuggestionList::Row> rows;
         for (const AddressCompletion &completion : m_service->suggestions())
             rows.append({completion.title, completion.subtitle});

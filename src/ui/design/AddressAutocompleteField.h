@@ -7,20 +7,23 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class AddressAutocompleteService;
-class AddressCompletionProvider;
+class AddressAutocompletion;
 class AddressSuggestionList;
 class BusySpinner;
 class QLineEdit;
 class StyledTextField;
 class TestControlRegistry;
 
-// A single-line street address input with up to five suggestions under it while it has focus. It
-// owns its completion service. A click on a suggestion resolves it: the resolved street replaces
-// the text and the whole address goes to `addressSelected`; an unresolvable one leaves its title.
-// A resolution arrives only while the text is as it was at the click; once the user has typed
-// since, it is dropped. The list closes 0.2 s after focus leaves, so that a click still lands.
-// Suggestion rows register as "<rowIdPrefix><n>" when a registry is given.
+// A single-line street address input with up to five suggestions under it while it has focus. Its
+// completion service is its own, made by the screens' address completion. A click on a suggestion
+// resolves it: the resolved street replaces the text and the whole address goes to
+// `addressSelected`; an unresolvable one leaves its title. A resolution arrives only while the text
+// is as it was at the click; once the user has typed since, it is dropped. The list closes 0.2 s
+// after focus leaves, so that a click still lands. Suggestion rows register as "<rowIdPrefix><n>"
+// when a registry is given.
 class AddressAutocompleteField final : public QWidget
 {
     Q_OBJECT
@@ -37,7 +40,7 @@ public:
         QString rowIdPrefix;
     };
 
-    AddressAutocompleteField(AddressCompletionProvider &provider, Clock &clock, const QString &streetAddress,
+    AddressAutocompleteField(const AddressAutocompletion &autocompletion, Clock &clock, const QString &streetAddress,
                              const Options &options, QWidget *parent = nullptr);
     ~AddressAutocompleteField() override;
 
@@ -67,7 +70,7 @@ private:
     void placeList();
 
     Clock &m_clock;
-    AddressAutocompleteService *m_service;
+    std::unique_ptr<AddressAutocompleteService> m_service;
     StyledTextField *m_field;
     BusySpinner *m_spinner;
     // Drawn over the window's other widgets, so a child of the window; deleted with the field.

@@ -1,6 +1,6 @@
 #pragma once
 
-class AddressCompletionProvider;
+class AddressAutocompletion;
 class Clock;
 class DialogService;
 class MotionPreference;
@@ -20,5 +20,5 @@ struct ScreenContext
     UrlOpener &urlOpener;
     SheetHost &sheets; // its window's sheets
     // Where address fields get their suggestions; none: address fields are plain text fields.
-    AddressCompletionProvider *addressCompletion = nullptr;
+    const AddressAutocompletion *addressCompletion = nullptr;
 };

@@ -20,7 +20,7 @@ public:
         const MotionPreference &motion;
         Clock &clock;
         UrlOpener &urlOpener;
-        AddressCompletionProvider *addressCompletion = nullptr;
+        const AddressAutocompletion *addressCompletion = nullptr;
     };
 
     explicit WindowScreenContext(const Shared &shared);

@@ -1,9 +1,10 @@
 #include "ui/workspace/ClientAddressEditor.h"
 
 #include "address/AddressAutocompleteServiceAdapter.h"
+#include "address/AddressAutocompletion.h"
 #include "address/AddressFieldBinder.h"
 #include "address/AddressFieldViewModel.h"
-#include "address/NoAddressCompletion.h"
+#include "address/NoAddressSuggestions.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "records/Client.h"
 #include "ui/design/AddressField.h"
@@ -23,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-NoAddressCompletion &noCompletion()
-{
-    static NoAddressCompletion none;
-    return none;
-}
 
 // The row's link, kept to its words' width; both links are named as the editor they open and close.
 QPushButton *addressLinkButton(const QString &text, QWidget *parent)
@@ -97,11 +92,12 @@ void ClientAddressEditor::open()
     if (m_binder)
         return;
     MatterViewModel &matter = m_overview.matter();
-    AddressCompletionProvider &provider = m_screen.addressCompletion
-        ? *m_screen.addressCompletion
-        : static_cast<AddressCompletionProvider &>(noCompletion());
-    m_adapter = std::make_unique<AddressAutocompleteServiceAdapter>(provider, m_screen.clock);
-    m_model = std::make_unique<AddressFieldViewModel>(*m_adapter, m_screen.clock, kPickTimeout);
+    // Without an address search the address is taken as typed.
+    if (m_screen.addressCompletion)
+        m_suggestions = m_screen.addressCompletion->newSuggestions();
+    else
+        m_suggestions = std::make_unique<NoAddressSuggestions>();
+    m_model = std::make_unique<AddressFieldViewModel>(*m_suggestions, m_screen.clock, kPickTimeout);
     MatterOverviewViewModel *overview = &m_overview;
     m_bindings = std::make_unique<ClientAddressBindings>(
         matter, [overview](const std::function<void()> &write) { overview->holdingPage(write); });
@@ -122,7 +118,7 @@ void ClientAddressEditor::close()
     m_binder.reset();
     m_bindings.reset();
     m_model.reset();
-    m_adapter.reset();
+    m_suggestions.reset();
 }
 
 QWidget *ClientAddressEditor::section(QWidget *parent)

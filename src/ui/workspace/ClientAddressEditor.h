@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-class AddressAutocompleteServiceAdapter;
+class AddressAutocompleteServicing;
 class AddressFieldBinder;
 class AddressFieldViewModel;
 class ClientAddressBindings;
@@ -53,7 +53,7 @@ private:
     const ScreenContext &m_screen;
     bool m_expanded = false;
     // While expanded; the binder is declared last, so it goes first.
-    std::unique_ptr<AddressAutocompleteServiceAdapter> m_adapter;
+    std::unique_ptr<AddressAutocompleteServicing> m_suggestions;
     std::unique_ptr<AddressFieldViewModel> m_model;
     std::unique_ptr<ClientAddressBindings> m_bindings;
     std::unique_ptr<AddressFieldBinder> m_binder;

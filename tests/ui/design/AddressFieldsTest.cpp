@@ -4,6 +4,7 @@
 
 #include "address/AddressAutocompleteService.h"
 #include "address/AddressAutocompleteServicing.h"
+#include "address/AddressAutocompletion.h"
 #include "address/AddressFieldBinder.h"
 #include "address/AddressFieldViewModel.h"
 #include "ui/design/AddressAutocompleteField.h"
@@ -147,9 +148,10 @@ TEST(AddressAutocompleteFieldTest, ShowsFiveOfSixSuggestionsAndAPickFillsTheStre
 {
     FakeClock clock;
     SixStreets provider;
+    const AddressAutocompletion completion(provider, clock);
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    auto *field = new AddressAutocompleteField(provider, clock, QString(), {.placeholder = u"Street"_s}, &window);
+    auto *field = new AddressAutocompleteField(completion, clock, QString(), {.placeholder = u"Street"_s}, &window);
     column->addWidget(field);
     window.resize(480, 360);
     window.show();
@@ -178,9 +180,10 @@ TEST(AddressAutocompleteFieldTest, APickResolvedAfterFurtherTypingIsDropped)
 {
     FakeClock clock;
     SixStreets provider;
+    const AddressAutocompletion completion(provider, clock);
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    auto *field = new AddressAutocompleteField(provider, clock, QString(), {}, &window);
+    auto *field = new AddressAutocompleteField(completion, clock, QString(), {}, &window);
     column->addWidget(field);
     window.resize(480, 360);
     window.show();
@@ -205,11 +208,12 @@ TEST(AddressFieldsPictureTest, TheAutocompleteFieldWithFiveRows)
         QApplication::setPalette(dark ? ReferencePictures::darkPalette() : ReferencePictures::lightPalette());
         FakeClock clock;
         SixStreets provider;
+        const AddressAutocompletion completion(provider, clock);
         QWidget window;
         window.setAutoFillBackground(true);
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(16, 16, 16, 16);
-        auto *field = new AddressAutocompleteField(provider, clock, QString(),
+        auto *field = new AddressAutocompleteField(completion, clock, QString(),
                                                    {.label = u"Street address"_s, .placeholder = u"Street"_s}, &window);
         column->addWidget(field);
         column->addStretch(1);

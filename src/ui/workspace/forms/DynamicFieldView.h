@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AddressCompletionProvider;
+class AddressAutocompletion;
 class Clock;
 class TestControlRegistry;
 class QLabel;
@@ -38,7 +38,7 @@ public:
         QList<ComputedFieldSource> computedSources;
         // An address field offers suggestions from here (its rows registered under
         // `suggestionIdPrefix` and their number in `controls`); none: it takes plain text.
-        AddressCompletionProvider *addressCompletion = nullptr;
+        const AddressAutocompletion *addressCompletion = nullptr;
         TestControlRegistry *controls = nullptr;
         QString suggestionIdPrefix;
     };

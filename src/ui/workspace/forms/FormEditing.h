@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class AddressCompletionProvider;
+class AddressAutocompletion;
 class QUndoStack;
 class TestControlRegistry;
 
@@ -27,7 +27,7 @@ struct FormEditing
     TestControlRegistry *controls = nullptr;
     QString controlPrefix;
     // Suggestions for address fields; none: they take plain text.
-    AddressCompletionProvider *addressCompletion = nullptr;
+    const AddressAutocompletion *addressCompletion = nullptr;
 };
 
 // The undo of one form edit, named "Edit <label>". A view's undo stack holds nothing else, so
