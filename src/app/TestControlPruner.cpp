@@ -1,6 +1,6 @@
 #include "app/TestControlPruner.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/TestControlServer.h"
 
 #include "app/SingleInstance.h"
-#include "app/TestControlWindows.h"
+#include "appmodel/TestControlWindows.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestControlRegistry.h"

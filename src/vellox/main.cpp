@@ -1,11 +1,11 @@
 // The vellox executable: one application per user. A later start hands its request (a vellox: URL,
 // a .vellox matter-link file or a launch verb) to the running one and exits.
 
-#include "app/ApplicationIdentity.h"
 #include "app/LaunchCommandLine.h"
 #include "app/SandboxContainerMigration.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "appmodel/ApplicationIdentity.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"

@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "app/AppServices.h"
-#include "app/state/LiveAppStateServices.h"
+#include "app/LiveAppStateServices.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/process/PythonEnvironmentManager.h"

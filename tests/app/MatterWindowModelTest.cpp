@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "app/MatterWindowModel.h"
+#include "appmodel/MatterWindowModel.h"
 #include "matters/MatterSearchService.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 
 #include "app/TestControlPruner.h"
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "app/TestControlServer.h"
-#include "app/TestControlWindows.h"
+#include "appmodel/TestControlWindows.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 
 #include <QEventLoop>

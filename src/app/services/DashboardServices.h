@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/StartupSeams.h"
+#include "appmodel/StartupSeams.h"
 
 #include <QFuture>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "ui/documents/NewDocumentSheetFactory.h"
 
 #include "app/AppServices.h"
-#include "app/state/AppRouter.h"
-#include "app/state/AppState.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/AppState.h"
 #include "foundation/time/Clock.h"
 #include "matters/FolderRevealer.h"
 #include "matters/MatterManager.h"

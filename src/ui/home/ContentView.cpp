@@ -1,7 +1,7 @@
 #include "ui/home/ContentView.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/AppState.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "matters/MatterSearchService.h"
 #include "ui/design/DesignTokens.h"

@@ -1,6 +1,6 @@
 #include "ui/home/DashboardCards.h"
 
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "notion/NotionPageLink.h"

@@ -1,6 +1,6 @@
 #include "ui/home/DashboardFooter.h"
 
-#include "app/MenuCommandModel.h"
+#include "appmodel/MenuCommandModel.h"
 #include "foundation/settings/UserDefaults.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/DesignTokens.h"

@@ -1,6 +1,6 @@
 #include "ui/home/DashboardPage.h"
 
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "matters/MatterSearchService.h"

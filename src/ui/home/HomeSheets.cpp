@@ -1,6 +1,6 @@
 #include "ui/home/HomeSheets.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "ui/home/MattersFolderPrompt.h"
 #include "ui/home/model/MattersFolderPromptModel.h"
 

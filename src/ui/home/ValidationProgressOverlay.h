@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ValidationProgress.h"
+#include "appmodel/ValidationProgress.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/newmatter/NewMatterSheetFactory.h"
 
 #include "app/AppServices.h"
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"
 #include "records/LeadSeed.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/HomeLeadSheets.h"
 
-#include "app/services/HomeLeadServices.h"
 #include "foundation/logging/Logger.h"
 #include "leads/FoldersWithoutLeadsViewModel.h"
+#include "leads/HomeLeadServices.h"
 #include "leads/LeadStore.h"
 #include "leads/NewPNMViewModel.h"
 #include "notion/NotionCRMClient.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/MainWindow.h"
 
-#include "app/MainWindowPlacement.h"
-#include "app/MatterWindowModel.h"
-#include "app/state/StartupStatusModel.h"
+#include "appmodel/MainWindowPlacement.h"
+#include "appmodel/MatterWindowModel.h"
+#include "appmodel/StartupStatusModel.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "ui/design/LoadingStateView.h"

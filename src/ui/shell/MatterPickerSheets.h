@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "ui/design/MatterTypeAppearance.h"
 
 class MatterSearchService;

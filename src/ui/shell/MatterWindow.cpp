@@ -1,6 +1,6 @@
 #include "ui/shell/MatterWindow.h"
 
-#include "app/MatterWindowModel.h"
+#include "appmodel/MatterWindowModel.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FileDropHighlightTarget.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/MenuBarBuilder.h"
 
-#include "app/MenuCommandModel.h"
+#include "appmodel/MenuCommandModel.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppWindows.h"
+#include "appmodel/AppWindows.h"
 
 #include <QHash>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TestControlWindows.h"
+#include "appmodel/TestControlWindows.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "ui/shell/StartupSheets.h"
 
 #include "app/AppServices.h"
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 #include "ui/onboarding/EngineSetupSheet.h"
 #include "ui/onboarding/OnboardingSheet.h"
 #include "ui/onboarding/TermsAcceptanceSheet.h"

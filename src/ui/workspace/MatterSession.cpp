@@ -1,7 +1,7 @@
 #include "ui/workspace/MatterSession.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"

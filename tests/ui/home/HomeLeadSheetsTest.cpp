@@ -1,10 +1,10 @@
 #include "HomeWindowFixture.h"
 #include "LogCapture.h"
 
-#include "app/services/HomeLeadServices.h"
 #include "foundation/security/InMemorySecretStore.h"
 #include "foundation/security/KeychainService.h"
 #include "leads/FoldersWithoutLeadsViewModel.h"
+#include "leads/HomeLeadServices.h"
 #include "leads/NewPNMViewModel.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/NotionSchemaCache.h"

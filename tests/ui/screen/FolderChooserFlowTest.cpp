@@ -1,12 +1,12 @@
 // The application state asking for a matter folder through the desktop's dialogs.
-#include "../../app/FakeAppStateServices.h"
+#include "../../appmodel/FakeAppStateServices.h"
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "app/state/AppState.h"
-#include "app/state/AppWindows.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
-#include "app/state/VelloxIntentInbox.h"
+#include "appmodel/AppState.h"
+#include "appmodel/AppWindows.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
+#include "appmodel/VelloxIntentInbox.h"
 #include "ui/screen/WidgetDialogService.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "ui/screen/SheetHost.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
 
-#include "app/MatterWindowModel.h"
-#include "app/state/AppRouter.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/MatterWindowModel.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "matters/MatterLockManager.h"
 #include "matters/MatterSearchService.h"

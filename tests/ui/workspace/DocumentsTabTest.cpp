@@ -2,14 +2,14 @@
 // buttons, the rows' thumbnails, double-click, drag and registered open actions, Ctrl+F, the
 // preview, regenerating through the router, and the recent-documents card and quick actions.
 
-#include "../../app/FakeAppStateServices.h"
+#include "../../appmodel/FakeAppStateServices.h"
 #include "WorkspaceViewFixture.h"
 #include "model/WorkingDocumentFile.h"
 
-#include "app/state/AppState.h"
-#include "app/state/AppWindows.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
-#include "app/state/VelloxIntentInbox.h"
+#include "appmodel/AppState.h"
+#include "appmodel/AppWindows.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
+#include "appmodel/VelloxIntentInbox.h"
 #include "engine/EmailService.h"
 #include "engine/thumbnails/ThumbnailService.h"
 #include "engine/thumbnails/ThumbnailSlot.h"

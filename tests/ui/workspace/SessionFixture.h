@@ -3,8 +3,8 @@
 #include "FakeDialogService.h"
 #include "model/WorkspaceFixture.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 #include "matters/MatterLockManager.h"
 #include "matters/ProcessIdentity.h"
 #include "ui/workspace/MatterSession.h"

@@ -1,6 +1,6 @@
 #include "ui/home/model/CommandPaletteModel.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"

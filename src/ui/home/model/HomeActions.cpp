@@ -1,8 +1,8 @@
 #include "ui/home/model/HomeActions.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/AppState.h"
-#include "app/state/AppWindows.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/AppState.h"
+#include "appmodel/AppWindows.h"
 #include "foundation/logging/Logger.h"
 #include "ui/home/model/HomeWindowState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/SidebarDestination.h"
+#include "appmodel/SidebarDestination.h"
 #include "matters/PaletteAction.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "ui/home/model/HomeBanners.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/AppState.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/AppState.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/UserDefaultKeys.h"

@@ -1,8 +1,8 @@
 #include "ui/home/model/HomeWindowState.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/AppState.h"
-#include "app/state/VelloxIntentInbox.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/AppState.h"
+#include "appmodel/VelloxIntentInbox.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/time/Clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/SidebarDestination.h"
+#include "appmodel/SidebarDestination.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "ui/home/model/DropRouting.h"
 #include "ui/home/model/HomeActions.h"

@@ -1,6 +1,6 @@
 #include "ui/home/model/MattersFolderPromptModel.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "platform/DialogService.h"
 
 MattersFolderPromptModel::MattersFolderPromptModel(AppRouter &router, DialogService &dialogs,

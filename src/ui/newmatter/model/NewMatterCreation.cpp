@@ -3,7 +3,7 @@
 // search index, the recent matters and the today card. A step that fails undoes what the run made.
 #include "ui/newmatter/model/NewMatterViewModel.h"
 
-#include "app/state/StartupSeams.h"
+#include "appmodel/StartupSeams.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/PathSecurityValidator.h"

@@ -1,6 +1,6 @@
 #include "ui/workspace/documents/MatterDocumentsSection.h"
 
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/DesignTokens.h"

@@ -1,7 +1,7 @@
 #include "FakeDialogService.h"
 #include "TestEnvironment.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 #include "ui/home/model/MattersFolderPromptModel.h"
 
 #include <QCoreApplication>

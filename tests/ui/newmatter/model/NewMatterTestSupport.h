@@ -4,7 +4,7 @@
 #include "FakeNotionServer.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
-#include "app/state/StartupSeams.h"
+#include "appmodel/StartupSeams.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "foundation/security/InMemorySecretStore.h"

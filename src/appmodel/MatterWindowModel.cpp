@@ -1,4 +1,4 @@
-#include "app/MatterWindowModel.h"
+#include "appmodel/MatterWindowModel.h"
 
 #include "matters/MatterSearchService.h"
 

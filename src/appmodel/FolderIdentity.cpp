@@ -1,4 +1,4 @@
-#include "app/state/FolderIdentity.h"
+#include "appmodel/FolderIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/VelloxIntentRoute.h"
+#include "appmodel/VelloxIntentRoute.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "app/MainWindowPlacement.h"
+#include "appmodel/MainWindowPlacement.h"
 
 #include <gtest/gtest.h>
 

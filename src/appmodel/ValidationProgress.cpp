@@ -1,4 +1,4 @@
-#include "app/state/ValidationProgress.h"
+#include "appmodel/ValidationProgress.h"
 
 QString ValidationProgress::statusText() const
 {

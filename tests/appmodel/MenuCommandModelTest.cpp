@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "app/MenuCommandModel.h"
+#include "appmodel/MenuCommandModel.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"

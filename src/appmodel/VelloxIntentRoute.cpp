@@ -1,4 +1,4 @@
-#include "app/state/VelloxIntentRoute.h"
+#include "appmodel/VelloxIntentRoute.h"
 
 VelloxIntentRoute VelloxIntentRoute::openMatter(const QString &number)
 {

@@ -1,4 +1,4 @@
-#include "app/state/StartupSeams.h"
+#include "appmodel/StartupSeams.h"
 
 #include "foundation/logging/Logger.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/AppRouter.h"
-#include "app/state/ValidationProgress.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/ValidationProgress.h"
 #include "engine/TemplateValidationResult.h"
 #include "ui/workspace/model/MatterSection.h"
 

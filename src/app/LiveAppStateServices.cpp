@@ -1,4 +1,4 @@
-#include "app/state/LiveAppStateServices.h"
+#include "app/LiveAppStateServices.h"
 
 #include "app/AppServices.h"
 #include "engine/TemplateValidator.h"

@@ -1,6 +1,6 @@
-#include "app/state/StartupStatusModel.h"
+#include "appmodel/StartupStatusModel.h"
 
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 
 #include <optional>
 

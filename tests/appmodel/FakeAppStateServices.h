@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppStateServices.h"
+#include "appmodel/AppStateServices.h"
 
 #include <QDir>
 #include <QFuture>

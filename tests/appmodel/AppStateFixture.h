@@ -5,10 +5,10 @@
 #include "FakeDialogService.h"
 #include "TestEnvironment.h"
 
-#include "app/state/AppState.h"
-#include "app/state/AppWindows.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
-#include "app/state/VelloxIntentInbox.h"
+#include "appmodel/AppState.h"
+#include "appmodel/AppWindows.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
+#include "appmodel/VelloxIntentInbox.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,10 +1,10 @@
 // Opening matters and the main window's sheets.
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 
-#include "app/state/AppStateServices.h"
-#include "app/state/AppWindows.h"
-#include "app/state/FolderIdentity.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/AppStateServices.h"
+#include "appmodel/AppWindows.h"
+#include "appmodel/FolderIdentity.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "platform/DialogService.h"

@@ -1,7 +1,7 @@
 // The template validation run.
-#include "app/state/AppState.h"
+#include "appmodel/AppState.h"
 
-#include "app/state/AppStateServices.h"
+#include "appmodel/AppStateServices.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/logging/Logger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/AppStateServices.h"
-#include "app/state/StartupSeams.h"
+#include "appmodel/AppStateServices.h"
+#include "appmodel/StartupSeams.h"
 
 class AppServices;
 

@@ -1,4 +1,4 @@
-#include "app/MenuCommandModel.h"
+#include "appmodel/MenuCommandModel.h"
 
 #include "foundation/events/NotificationHub.h"
 #include "foundation/testcontrol/TestControlRegistry.h"

@@ -1,4 +1,4 @@
-#include "app/services/HomeLeadServices.h"
+#include "leads/HomeLeadServices.h"
 
 #include "foundation/settings/ConfigurationService.h"
 #include "leads/LeadStore.h"

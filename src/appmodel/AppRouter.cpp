@@ -1,6 +1,6 @@
-#include "app/state/AppRouter.h"
+#include "appmodel/AppRouter.h"
 
-#include "app/state/FolderIdentity.h"
+#include "appmodel/FolderIdentity.h"
 
 #include <QHashFunctions>
 

@@ -1,6 +1,6 @@
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 
-#include "app/state/FolderIdentity.h"
+#include "appmodel/FolderIdentity.h"
 
 OpenMatterWindowsRegistry::OpenMatterWindowsRegistry(QObject *parent) : QObject(parent) { }
 

@@ -1,8 +1,8 @@
-#include "app/state/VelloxIntentInbox.h"
+#include "appmodel/VelloxIntentInbox.h"
 
-#include "app/state/AppState.h"
-#include "app/state/AppStateServices.h"
-#include "app/state/AppWindows.h"
+#include "appmodel/AppState.h"
+#include "appmodel/AppStateServices.h"
+#include "appmodel/AppWindows.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "system/MatterEntityResolver.h"
 

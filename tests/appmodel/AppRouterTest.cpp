@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "app/state/AppRouter.h"
-#include "app/state/OpenMatterWindowsRegistry.h"
+#include "appmodel/AppRouter.h"
+#include "appmodel/OpenMatterWindowsRegistry.h"
 
 #include <QDir>
 #include <QFile>
