@@ -182,6 +182,14 @@ void SheetHost::dismiss()
     dialog->done(QDialog::Rejected);
 }
 
+void SheetHost::open(QDialog *sheet)
+{
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    sheet->raise();
+    sheet->activateWindow();
+}
+
 void SheetHost::finished(QDialog *dialog)
 {
     if (m_dialog != dialog)

@@ -21,7 +21,8 @@
 // start-up sheet (terms, Python setup, onboarding) waits until the host has a window on screen (the
 // start presents it before the main window exists), so that the window system keeps it over that
 // window; it closes only through its own screen: Escape and the window's close button do nothing to
-// it. Main thread.
+// it. The sheets a screen opens from its own widgets (a picker, an editor, a confirmation of its
+// own) open through open(). Main thread.
 class SheetHost final : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     bool present(const AppRouter::Sheet &sheet);
     // Closes the open sheet (or forgets the waiting one), leaving the router as it is.
     void dismiss();
+
+    // Opens a sheet a screen made and keeps (its parent and its lifetime stay the screen's), over
+    // what it was made on, which may be one of the router's sheets or another such sheet:
+    // window-modal, raised and active. The screen closes it; the router's sheet is left as it is.
+    void open(QDialog *sheet);
 
     QDialog *openDialog() const { return m_dialog; }
     std::optional<AppRouter::Sheet> openSheet() const { return m_sheet; }

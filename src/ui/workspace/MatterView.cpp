@@ -198,7 +198,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     connect(m_session, &MatterSession::inspectorChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::notificationAuthStatusChanged, this, &MatterView::scheduleRefresh);
     connect(&m_session->primer(), &RemindersPrimerState::dismissedChanged, this, &MatterView::scheduleRefresh);
-    new ScreeningSheetPresenter(m_model, this, &m_screen.controls, this);
+    new ScreeningSheetPresenter(m_model, this, m_screen, this);
 
     addHiddenCommands();
     connectIntake();

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Logger.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -39,7 +40,6 @@ void MatterWindowDesktop::printPdf(const QByteArray &pdf, const QString &jobName
     printer->setFullPage(true);
     auto *dialog = new QPrintDialog(printer.get(), m_window->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     QObject::connect(dialog, qOverload<>(&QDialog::accepted), dialog, [printer, pdf, jobName] {
         auto document = std::make_unique<QPdfDocument>();
         auto buffer = std::make_unique<QBuffer>();
@@ -66,5 +66,5 @@ void MatterWindowDesktop::printPdf(const QByteArray &pdf, const QString &jobName
         }
         painter.end();
     });
-    dialog->open();
+    m_screen.sheets.open(dialog);
 }

@@ -1,6 +1,8 @@
 #include "ui/workspace/ScreeningSheetPresenter.h"
 
 #include "platform/UserAccount.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/ScreeningResultsSheet.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/ScreeningResultsSheetModel.h"
@@ -12,8 +14,8 @@
 #include <utility>
 
 ScreeningSheetPresenter::ScreeningSheetPresenter(std::shared_ptr<MatterViewModel> model, QWidget *window,
-                                                 TestControlRegistry *registry, QObject *parent)
-    : QObject(parent), m_model(model), m_window(window), m_registry(registry)
+                                                 const ScreenContext &screen, QObject *parent)
+    : QObject(parent), m_model(model), m_window(window), m_screen(screen)
 {
     connect(model.get(), &MatterViewModel::pendingScreeningChanged, this, &ScreeningSheetPresenter::refresh);
     refresh();
@@ -45,8 +47,8 @@ void ScreeningSheetPresenter::refresh()
             m_cancelledRun = id;
             close();
         });
-    m_sheet = new ScreeningResultsSheet(sheetModel, m_registry, m_window);
-    m_sheet->open();
+    m_sheet = new ScreeningResultsSheet(sheetModel, &m_screen.controls, m_window);
+    m_screen.sheets.open(m_sheet);
 }
 
 void ScreeningSheetPresenter::close()

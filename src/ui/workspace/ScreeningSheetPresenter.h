@@ -10,7 +10,7 @@
 
 class MatterViewModel;
 class QWidget;
-class TestControlRegistry;
+struct ScreenContext;
 
 // Shows the screening results sheet over a matter's window while its model holds a run awaiting a
 // decision, a new sheet for each new run, filled in with the account's full name as the operator.
@@ -21,8 +21,8 @@ class ScreeningSheetPresenter final : public QObject
     Q_DISABLE_COPY_MOVE(ScreeningSheetPresenter)
 
 public:
-    // `window` (the sheet's parent) and `registry` outlive the presenter.
-    ScreeningSheetPresenter(std::shared_ptr<MatterViewModel> model, QWidget *window, TestControlRegistry *registry,
+    // `window` (the sheet's parent) and `screen` outlive the presenter.
+    ScreeningSheetPresenter(std::shared_ptr<MatterViewModel> model, QWidget *window, const ScreenContext &screen,
                             QObject *parent = nullptr);
     ~ScreeningSheetPresenter() override;
 
@@ -34,7 +34,7 @@ private:
 
     std::weak_ptr<MatterViewModel> m_model;
     QWidget *m_window;
-    TestControlRegistry *m_registry;
+    const ScreenContext &m_screen;
     QPointer<ScreeningResultsSheet> m_sheet;
     QUuid m_cancelledRun;
 };

@@ -13,6 +13,7 @@
 #include "ui/design/TextStyles.h"
 #include "ui/design/ToolbarActionButton.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/documents/DocumentListModel.h"
 #include "ui/workspace/documents/DocumentPreviewDialog.h"
 #include "ui/workspace/documents/DocumentsStatePanel.h"
@@ -444,7 +445,7 @@ void MatterDocumentsSection::showPreview()
         if (model->previewPath() == dialog->path())
             model->closePreview();
     });
-    m_preview->open();
+    m_screen.sheets.open(m_preview);
 }
 
 QMenu *MatterDocumentsSection::makeContextMenu(const MatterDocument &document, QWidget *parent)

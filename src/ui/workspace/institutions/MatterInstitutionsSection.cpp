@@ -10,6 +10,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionLogoView.h"
@@ -518,7 +519,7 @@ void MatterInstitutionsSection::refreshSheet()
     if (m_sheet)
         return;
     m_sheet = new InstitutionMilestoneSheet(*m_model, m_screen, this);
-    m_sheet->open();
+    m_screen.sheets.open(m_sheet);
 }
 
 void MatterInstitutionsSection::refreshPicker()
@@ -533,5 +534,5 @@ void MatterInstitutionsSection::refreshPicker()
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     InstitutionsTabModel *const model = m_model;
     connect(m_picker, &QDialog::finished, m_model, [model] { model->setShowingPicker(false); });
-    m_picker->open();
+    m_screen.sheets.open(m_picker);
 }

@@ -1,6 +1,8 @@
 #include "ui/workspace/intake/IntakeReviewPresenter.h"
 
 #include "intake/IntakeReviewSheetModel.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/intake/IntakeReviewSheet.h"
 
@@ -72,7 +74,7 @@ void IntakeReviewPresenter::refresh()
         m_answered = id;
         close();
     });
-    m_sheet->open();
+    m_screen.sheets.open(m_sheet);
 }
 
 void IntakeReviewPresenter::close()

@@ -22,6 +22,7 @@
 #include "ui/design/TintedBanner.h"
 #include "ui/estate/invoicing/InvoiceWordingSheet.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/invoices/InvoiceComposerRules.h"
 #include "ui/workspace/invoices/InvoiceLineSection.h"
 #include "ui/workspace/invoices/InvoiceTotalsCard.h"
@@ -380,7 +381,7 @@ void MatterInvoicesSection::showWordingEditor()
     }
     m_sheet = new InvoiceWordingSheet(*m_wording, m_folders, m_screen, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->open();
+    m_screen.sheets.open(m_sheet);
 }
 
 void MatterInvoicesSection::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementOverrideSheetModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
@@ -217,5 +218,5 @@ void MatterSettlementSection::followOverrideTarget()
         m_overrideSheet = nullptr;
         m_model->setOverrideTarget(std::nullopt);
     });
-    sheet->open();
+    m_screen.sheets.open(sheet);
 }
