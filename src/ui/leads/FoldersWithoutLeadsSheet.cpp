@@ -15,6 +15,7 @@
 #include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/FoldersWithoutLeadsTexts.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -417,7 +418,7 @@ void FoldersWithoutLeadsSheet::showProgress()
     if (!m_model->isBulkDeclining() || m_progress)
         return;
     m_progress = new BulkDeclineProgressSheet(*m_model, m_screens.controls, this);
-    m_progress->open();
+    m_screens.sheets.open(m_progress);
 }
 
 void FoldersWithoutLeadsSheet::showFailure(const QString &title, const QString &message)

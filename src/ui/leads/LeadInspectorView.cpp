@@ -24,6 +24,7 @@
 #include "ui/leads/model/LeadInspectorLoader.h"
 #include "ui/leads/model/LeadInspectorTexts.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -609,7 +610,6 @@ void LeadInspectorView::pickClient()
         m_screens.clock);
     auto *sheet = new ClientPickerSheet(picker, &m_screens.controls, m_screens.motion, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     connect(picker, &ClientPickerModel::cancelled, sheet, &QDialog::reject);
     connect(picker, &ClientPickerModel::selected, this, [this, sheet](const Client &client) {
         Lead linked = m_model.lead();
@@ -620,7 +620,7 @@ void LeadInspectorView::pickClient()
             (void)m_model.loadLinkedClient(*m_clients);
         sheet->accept();
     });
-    sheet->open();
+    m_screens.sheets.open(sheet);
 }
 
 void LeadInspectorView::presentWizard(const LeadSeed &seed,
@@ -640,7 +640,7 @@ void LeadInspectorView::presentWizard(const LeadSeed &seed,
         return;
     }
     m_wizard = wizard;
-    wizard->open();
+    m_screens.sheets.open(wizard);
 }
 
 void LeadInspectorView::showLead()

@@ -16,6 +16,7 @@
 #include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/LeadsListScreenModel.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QAction>
 #include <QEvent>
@@ -450,7 +451,7 @@ void LeadsListView::openLead(const Lead &lead)
 {
     auto *sheet = new LeadInspectorSheet(lead, m_services, m_screens, window());
     connect(sheet, &LeadInspectorSheet::leadEdited, &m_list, &LeadsListViewModel::upsert);
-    sheet->open();
+    m_screens.sheets.open(sheet);
 }
 
 void LeadsListView::showContextMenu(const QPoint &position)

@@ -18,6 +18,7 @@
 #include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/NewLeadForm.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -406,14 +407,13 @@ void NewLeadSheet::pickClient()
         m_screens.clock);
     auto *sheet = new ClientPickerSheet(picker, &m_screens.controls, m_screens.motion, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     connect(picker, &ClientPickerModel::cancelled, sheet, &QDialog::reject);
     connect(picker, &ClientPickerModel::selected, this, [this, sheet](const Client &client) {
         m_model->setContactClientId(client.id);
         m_model->setLinkedClientName(client.fullName);
         sheet->accept();
     });
-    sheet->open();
+    m_screens.sheets.open(sheet);
 }
 
 void NewLeadSheet::finishSaved()

@@ -12,6 +12,7 @@
 #include "ui/onboarding/model/PathsSetupModel.h"
 #include "ui/onboarding/model/WelcomeStepModel.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/settings/PassphraseSheet.h"
 
 #include <QHBoxLayout>
@@ -192,5 +193,5 @@ void OnboardingSheet::askPassphrase()
         [welcome](const QString &passphrase) { welcome->submitPassphrase(passphrase); },
         [welcome] { welcome->cancelPassphrase(); }, &m_screen.controls, this);
     m_passphrase->setAttribute(Qt::WA_DeleteOnClose);
-    m_passphrase->open();
+    m_screen.sheets.open(m_passphrase);
 }

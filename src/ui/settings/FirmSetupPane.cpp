@@ -7,6 +7,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/settings/PassphraseSheet.h"
 #include "ui/settings/SettingsErrorText.h"
 #include "ui/settings/SettingsForm.h"
@@ -198,5 +199,5 @@ void FirmSetupPane::askForPassphrase(PassphraseSheetModel::Mode mode)
         },
         &m_screen.controls, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->open();
+    m_screen.sheets.open(m_sheet);
 }

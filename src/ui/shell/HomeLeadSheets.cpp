@@ -9,6 +9,8 @@
 #include "records/Lead.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/leads/LeadInspectorSheet.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -103,7 +105,6 @@ QDialog *HomeLeadSheets::presentLead(const Lead &lead)
 
 QDialog *HomeLeadSheets::openSheet(QDialog *sheet, bool refreshOnClose)
 {
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (refreshOnClose) {
         connect(sheet, &QDialog::finished, this, [this] {
@@ -111,6 +112,6 @@ QDialog *HomeLeadSheets::openSheet(QDialog *sheet, bool refreshOnClose)
                 m_services.refreshTile();
         });
     }
-    sheet->open();
+    m_services.screens.sheets.open(sheet);
     return sheet;
 }

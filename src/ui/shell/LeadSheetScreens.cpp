@@ -8,6 +8,8 @@
 #include "ui/leads/FoldersWithoutLeadsSheet.h"
 #include "ui/leads/LeadInspectorSheet.h"
 #include "ui/leads/NewLeadSheet.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/shell/HomeLeadSheets.h"
 
 #include <QDialog>
@@ -26,7 +28,7 @@ NewLeadSheet *newLeadSheet(const Services &services, NewPNMViewModel *model, con
                            std::function<void()> saved, QWidget *over)
 {
     auto inspect = [inspector = services.inspector, &screens = services.screens](const Lead &lead, QWidget *sheet) {
-        (new LeadInspectorSheet(lead, inspector, screens, sheet))->open();
+        screens.sheets.open(new LeadInspectorSheet(lead, inspector, screens, sheet));
     };
     return new NewLeadSheet(model, initialInquiry,
                             NewLeadSheet::Seams{.saved = std::move(saved),
@@ -50,7 +52,7 @@ void install(HomeLeadSheets &sheets, Services services)
                 NewPNMViewModel *lead =
                     home ? home->makeNewLeadModel({.existingFolder = folder, .initialInquiry = inquiry}) : nullptr;
                 if (lead)
-                    newLeadSheet(services, lead, inquiry, std::move(saved), over)->open();
+                    services.screens.sheets.open(newLeadSheet(services, lead, inquiry, std::move(saved), over));
             };
             FolderRevealer &revealer = services.revealer;
             return new FoldersWithoutLeadsSheet(

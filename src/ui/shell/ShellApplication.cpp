@@ -829,7 +829,7 @@ MatterView *ShellApplication::makeMatterView(const ScreenContext &screen, const 
             if (closed)
                 closed();
         });
-        wizard->open();
+        windowScreen->sheets.open(wizard);
     };
     viewServices.documents.emplace(
         MatterSectionViews::Documents{.email = services.email(),
