@@ -4,6 +4,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
 #include "ui/workspace/ScreeningResultsSheet.h"
+#include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/ScreeningResultsSheetModel.h"
 
@@ -17,7 +18,8 @@ ScreeningSheetPresenter::ScreeningSheetPresenter(std::shared_ptr<MatterViewModel
                                                  const ScreenContext &screen, QObject *parent)
     : QObject(parent), m_model(model), m_window(window), m_screen(screen)
 {
-    connect(model.get(), &MatterViewModel::pendingScreeningChanged, this, &ScreeningSheetPresenter::refresh);
+    connect(&model->screening(), &MatterScreeningModel::pendingScreeningChanged, this,
+            &ScreeningSheetPresenter::refresh);
     refresh();
 }
 
@@ -29,7 +31,7 @@ ScreeningSheetPresenter::~ScreeningSheetPresenter()
 void ScreeningSheetPresenter::refresh()
 {
     const std::shared_ptr<MatterViewModel> model = m_model.lock();
-    const std::optional<ScreeningRun> pending = model ? model->pendingScreening() : std::nullopt;
+    const std::optional<ScreeningRun> pending = model ? model->screening().pendingScreening() : std::nullopt;
     const bool wanted = pending && pending->id != m_cancelledRun;
     if (m_sheet && (!wanted || m_sheet->model()->run().id != pending->id))
         close();
@@ -40,7 +42,7 @@ void ScreeningSheetPresenter::refresh()
         *pending, UserAccount::fullName(),
         [owner](const QString &operatorName, ScreeningDisposition disposition) {
             const auto shown = owner.lock();
-            return shown ? shown->confirmScreening(operatorName, disposition) : QtFuture::makeReadyFuture();
+            return shown ? shown->screening().confirmScreening(operatorName, disposition) : QtFuture::makeReadyFuture();
         },
         [this, id = pending->id] {
             // Cancelled: nothing is recorded and the run is not shown again.

@@ -4,6 +4,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
 #include <QDir>
@@ -17,6 +18,12 @@ MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
                                                          m_services.flags.noNotion());
     m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
                                                    InvoiceScreedStore::bundledDefaultPath());
+    ConfigurationService &configuration = m_services.configuration;
+    m_screening = std::make_unique<MatterScreeningModel>(
+        *this,
+        MatterScreeningModel::Services{m_services.screening, m_services.clock, [&configuration](const QString &folder) {
+                                           return WorkspaceServices::writeRoot(configuration, folder);
+                                       }});
 }
 
 MatterViewModel::~MatterViewModel()

@@ -23,8 +23,6 @@
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "records/MatterMetadataLoadError.h"
-#include "records/ScreeningCheckRecord.h"
-#include "screening/ScreeningRun.h"
 #include "templates/FormStore.h"
 #include "templates/MutationSource.h"
 #include "templates/model/FieldValueText.h"
@@ -62,6 +60,7 @@
 
 class DialogService;
 class InvoiceViewModel;
+class MatterScreeningModel;
 class SharedNoteViewModel;
 class UrlOpener;
 
@@ -115,7 +114,6 @@ class MatterViewModel final
     Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
     Q_PROPERTY(bool isLinkingToNotion READ isLinkingToNotion NOTIFY isLinkingToNotionChanged)
     Q_PROPERTY(std::optional<QString> notionLinkError READ notionLinkError NOTIFY notionLinkErrorChanged)
-    Q_PROPERTY(std::optional<ScreeningRun> pendingScreening READ pendingScreening NOTIFY pendingScreeningChanged)
 
 public:
     // One client person offered by a role block's person picker: its number (1 or 2) and name.
@@ -184,8 +182,6 @@ public:
     int interviewStepIndex() const { return m_interviewStepIndex; }
     bool isLinkingToNotion() const { return m_isLinkingToNotion; }
     const std::optional<QString> &notionLinkError() const { return m_notionLinkError; }
-    // The last screening run, waiting for the operator's decision; none once recorded.
-    const std::optional<ScreeningRun> &pendingScreening() const { return m_pendingScreening; }
     // Numbers (from 1) of the clients whose address was edited since the load or the last save.
     const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
 
@@ -296,6 +292,9 @@ public:
     QFuture<bool> saveForUpdate(std::chrono::milliseconds within);
     void updateInvoiceDevoz(const InvoiceDevoz &devoz);
     QFuture<bool> recordInvoice(const InvoiceRecord &invoice, const InvoiceDevoz &devoz);
+    // A change to `metadata` that the dirty test cannot see (a record kept beside the values), saved
+    // at once as an autosave is: the indicator shows the save and its outcome. True when written.
+    QFuture<bool> saveRecordedChange(const std::function<void(MatterMetadata &)> &change);
 
     // ---- Navigation and interview ----
 
@@ -388,13 +387,8 @@ public:
     // The bill composed on the Invoices tab.
     InvoiceViewModel &invoice() const { return *m_invoice; }
 
-    // ---- Screening (MatterViewModelScreening.cpp) ----
-
-    // Records the operator's decision on the pending run: the aml.* fields, the PDF report and the
-    // JSON evidence in "Client ID", the check record, then a save. The future finishes when done.
-    QFuture<void> confirmScreening(const QString &operatorName, ScreeningDisposition disposition);
-    // The printed report of a run and the record made of it, for the loaded matter.
-    MatterSummaryPDFSnapshot screeningReport(const ScreeningRun &run, const ScreeningCheckRecord &record) const;
+    // The screening of the matter's clients.
+    MatterScreeningModel &screening() const { return *m_screening; }
 
     // ---- Documents from the open matter (MatterViewModelInstitutionDocs.cpp, MatterViewModelSettlementDocs.cpp,
     // MatterViewModelWillDocs.cpp, MatterViewModelStatementExport.cpp) ----
@@ -482,7 +476,6 @@ signals:
     void interviewStepIndexChanged();
     void isLinkingToNotionChanged();
     void notionLinkErrorChanged();
-    void pendingScreeningChanged();
     // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
     void matterFolderRenamed(const QString &from, const QString &to);
 
@@ -583,13 +576,6 @@ private:
     QFuture<void> executeSaveNotionLinkAction(const CancellationToken &cancelled);
     QFuture<void> executeGenerateCDDReportAction(const CancellationToken &cancelled);
     QFuture<void> executeStampDutyCalculatorAction();
-    QFuture<void> executeRunScreeningAction(const CancellationToken &cancelled);
-    // The names a screening run searches: the clients' full names, else the form's, trimmed,
-    // without blanks or repeats.
-    QStringList screeningNames() const;
-    // Records `record`, made of the run `runID`, once its evidence is on disk, and saves.
-    QFuture<void> recordScreening(const ScreeningCheckRecord &record, const QUuid &runID);
-    void setPendingScreening(const std::optional<ScreeningRun> &run);
     void setIsLinkingToNotion(bool linking);
     void setNotionLinkError(const std::optional<QString> &error);
     void finishNotionLink(const QString &number, const NotionResult<Matter> &created);
@@ -628,7 +614,6 @@ private:
     int m_interviewStepIndex = 0;
     bool m_isLinkingToNotion = false;
     std::optional<QString> m_notionLinkError;
-    std::optional<ScreeningRun> m_pendingScreening;
 
     // Baselines of the dirty test: as last loaded or saved.
     FieldValues m_originalFormData;
@@ -667,6 +652,7 @@ private:
     // Made with the model; they hold the model, so they go before the rest of it.
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;
+    std::unique_ptr<MatterScreeningModel> m_screening;
 
     // Declared last so that it goes first: the model's background reads and writes end before
     // anything they report to is destroyed.

@@ -3,6 +3,7 @@
 #include "matters/NotionLinkFile.h"
 #include "platform/Clipboard.h"
 #include "platform/UrlOpener.h"
+#include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ QFuture<void> MatterViewModel::performAction(MatterAction action, const Cancella
     case MatterAction::stampDutyCalculator:
         return executeStampDutyCalculatorAction();
     case MatterAction::runScreening:
-        return executeRunScreeningAction(cancelled);
+        return m_screening->run(cancelled);
     case MatterAction::newDocument: // the window opens the new-document wizard itself
         break;
     }

@@ -521,16 +521,26 @@ QFuture<bool> MatterViewModel::recordInvoice(const InvoiceRecord &invoice, const
 {
     if (m_isReadOnly || !m_metadata)
         return answered(false);
-    changeMetadata([&invoice, &devoz](MatterMetadata &metadata) {
+    return saveRecordedChange([&invoice, &devoz](MatterMetadata &metadata) {
         metadata.recordInvoice(invoice);
         metadata.invoiceDevoz = devoz;
     });
+}
+
+QFuture<bool> MatterViewModel::saveRecordedChange(const std::function<void(MatterMetadata &)> &change)
+{
+    // Counted: an autosave already writing the field values does not carry the change, and must not
+    // make it look saved.
+    changeMetadata(change);
     setHasUnsavedChanges(true);
     setLastEditTime(m_services.clock.now());
     cancelAutoSaveTask();
     setAutoSaveStatus(AutoSaveStatus::saving());
-    return continueOnContext(this, save(true), [this](bool saved) {
-        showSaveOutcome(saved);
-        return saved;
+    // The caller's continuation runs in the same turn, after the indicator has the outcome.
+    const QFuture<bool> saved = save(true);
+    whenFinished(this, saved, [this](const QFuture<bool> &finished) {
+        if (finished.resultCount() > 0)
+            showSaveOutcome(finished.result());
     });
+    return saved;
 }

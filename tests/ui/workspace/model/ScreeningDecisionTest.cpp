@@ -58,7 +58,7 @@ TEST_F(ScreeningDecisionTest, AReviewedRunWithExactHitsReadsClearButKeepsItsOutc
     record(model, QStringLiteral(" Kim \t"), ScreeningDisposition::reviewedNoTrueMatch);
 
     EXPECT_EQ(feedback(model), QStringLiteral("Screening recorded — 1 party checked"));
-    EXPECT_FALSE(model.pendingScreening().has_value());
+    EXPECT_FALSE(model.screening().pendingScreening().has_value());
     const struct
     {
         const char *key;
@@ -155,11 +155,11 @@ TEST_F(ScreeningDecisionTest, AReadOnlyMatterOnlySaysSo)
     run(model, MatterAction::runScreening);
     model.setReadOnly(true);
     const FieldValues before = model.formData();
-    await(model.confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded));
+    await(model.screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded));
     EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
     EXPECT_EQ(model.formData(), before);
     EXPECT_TRUE(model.metadata()->screeningChecks.isEmpty());
-    EXPECT_TRUE(model.pendingScreening().has_value());
+    EXPECT_TRUE(model.screening().pendingScreening().has_value());
     EXPECT_FALSE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Client ID")));
 }
 
@@ -180,7 +180,8 @@ TEST_F(ScreeningDecisionTest, TheRecordReachesTheFileWhenAnAutosaveIsWritingTheF
     run(model, MatterAction::runScreening);
     advance(MatterViewModel::kAutoSaveDelay);
     writer.delay = std::chrono::seconds(3);
-    const QFuture<void> done = model.confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded);
+    const QFuture<void> done =
+        model.screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded);
     // The field values start an autosave, which writes while the evidence is made.
     advance(MatterViewModel::kAutoSaveDelay);
     ASSERT_TRUE(model.isSaving());

@@ -3,6 +3,7 @@
 #include "ActionFixture.h"
 
 #include "screening/ScreeningTools.h"
+#include "ui/workspace/model/MatterScreeningModel.h"
 
 #include <QHash>
 #include <QList>
@@ -169,8 +170,8 @@ protected:
     void record(MatterViewModel &model, const QString &operatorName, ScreeningDisposition disposition)
     {
         run(model, MatterAction::runScreening);
-        ASSERT_TRUE(model.pendingScreening().has_value()) << feedback(model).toStdString();
-        const QFuture<void> done = model.confirmScreening(operatorName, disposition);
+        ASSERT_TRUE(model.screening().pendingScreening().has_value()) << feedback(model).toStdString();
+        const QFuture<void> done = model.screening().confirmScreening(operatorName, disposition);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
     }
 

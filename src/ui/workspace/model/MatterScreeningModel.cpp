@@ -1,3 +1,5 @@
+#include "ui/workspace/model/MatterScreeningModel.h"
+
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
@@ -7,6 +9,7 @@
 #include "screening/ScreeningEvidence.h"
 #include "screening/ScreeningSummaryLines.h"
 #include "ui/workspace/model/CddReport.h"
+#include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/ReportFolder.h"
 #include "ui/workspace/model/ScreeningReport.h"
@@ -115,16 +118,25 @@ std::optional<QString> nextReviewDate(const QDateTime &checkedAt)
 
 } // namespace
 
-void MatterViewModel::setPendingScreening(const std::optional<ScreeningRun> &run)
+MatterScreeningModel::MatterScreeningModel(MatterViewModel &session, Services services, QObject *parent)
+    : ViewModel(parent), m_session(session), m_services(std::move(services))
+{ }
+
+MatterScreeningModel::~MatterScreeningModel()
 {
-    assign(m_pendingScreening, run, &MatterViewModel::pendingScreeningChanged);
+    m_work.cancelAndWait();
 }
 
-QStringList MatterViewModel::screeningNames() const
+void MatterScreeningModel::setPendingScreening(const std::optional<ScreeningRun> &run)
+{
+    assign(m_pendingScreening, run, &MatterScreeningModel::pendingScreeningChanged);
+}
+
+QStringList MatterScreeningModel::screeningNames() const
 {
     QStringList names;
-    if (m_metadata) {
-        for (const Client &client : m_metadata->clients.value_or(QList<Client>{}))
+    if (const std::optional<MatterMetadata> &metadata = m_session.metadata()) {
+        for (const Client &client : metadata->clients.value_or(QList<Client>{}))
             names.append(trimmedSpacesAndTabs(client.fullName).toString());
     }
     const bool anyClientName = std::any_of(names.cbegin(), names.cend(), [](const QString &n) { return !n.isEmpty(); });
@@ -132,8 +144,8 @@ QStringList MatterViewModel::screeningNames() const
         names.clear();
         for (int number = 1; number <= kFormClientNames; ++number) {
             const QString key = QStringLiteral("client") + QString::number(number) + QStringLiteral(".full_name");
-            if (m_formData.contains(key))
-                names.append(trimmedSpacesAndTabs(m_formData.value(key)).toString());
+            if (m_session.formData().contains(key))
+                names.append(trimmedSpacesAndTabs(m_session.formData().value(key)).toString());
         }
     }
     QStringList kept;
@@ -144,26 +156,26 @@ QStringList MatterViewModel::screeningNames() const
     return kept;
 }
 
-QFuture<void> MatterViewModel::executeRunScreeningAction(const CancellationToken &cancelled)
+QFuture<void> MatterScreeningModel::run(const CancellationToken &cancelled)
 {
     if (cancelled.isCancelled())
         return QtFuture::makeReadyFuture();
     const QStringList names = screeningNames();
     if (names.isEmpty()) {
-        showFeedback(QStringLiteral("No clients to screen — add a client name first"),
-                     ActionFeedback::FeedbackType::error);
+        m_session.showFeedback(QStringLiteral("No clients to screen — add a client name first"),
+                               ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
     const auto failed = [this, cancelled](const ScreeningFailure &failure) {
         if (cancelled.isCancelled())
             return;
-        Logger::shared().error(QStringLiteral("Screening failed for ") + matterNumber() + QStringLiteral(": ")
+        Logger::shared().error(QStringLiteral("Screening failed for ") + m_session.matterNumber() + QStringLiteral(": ")
                                + failure.description());
-        showFeedback(failureMessage(failure), ActionFeedback::FeedbackType::error);
+        m_session.showFeedback(failureMessage(failure), ActionFeedback::FeedbackType::error);
     };
     // Neither the data service nor the engine outlives the run: each run loads the lists afresh.
-    const ScreeningTools tools = m_services.screening;
+    const ScreeningTools tools = m_services.tools;
     const std::shared_ptr<ScreeningDataService> data = tools.makeDataService();
     const auto loaded = data->datasets();
     return chainOnContext(
@@ -178,63 +190,66 @@ QFuture<void> MatterViewModel::executeRunScreeningAction(const CancellationToken
             const ScreeningDatasets lists = *datasets;
             const ScreeningTools::EngineMaker makeEngine = tools.makeEngine;
             const auto made = m_work.run([makeEngine, lists] { return makeEngine(lists); });
-            return chainOnContext(
-                this, made,
-                [this, lists, names, cancelled,
-                 failed](const ScreeningResult<std::shared_ptr<ScreeningSearchEngine>> &engine) {
-                    if (cancelled.isCancelled())
-                        return QtFuture::makeReadyFuture();
-                    if (!engine) {
-                        failed(engine.error());
-                        return QtFuture::makeReadyFuture();
-                    }
-                    const auto searched = NameSearch::run(this, *engine, names, cancelled);
-                    return continueOnContext(
-                        this, searched, [this, lists, cancelled, failed](const PartyResults &parties) {
-                            if (cancelled.isCancelled())
-                                return;
-                            if (!parties) {
-                                failed(parties.error());
-                                return;
-                            }
-                            ScreeningRun run;
-                            run.id = QUuid::createUuid();
-                            run.checkedAt = m_services.clock.now();
-                            run.parties = *parties;
-                            run.staleness = lists.staleness;
-                            run.fromCache = lists.fromCache;
-                            run.sanctionsDataDate = lists.sanctions.lastUpdated;
-                            run.pepDataDate = lists.pep.lastUpdated;
-                            run.sanctionsSHA256 = lists.sanctionsSHA256;
-                            run.pepSHA256 = lists.pepSHA256;
-                            run.sanctionsSource = lists.sanctions.source;
-                            run.pepSource = lists.pep.source;
-                            setPendingScreening(run);
-                            Logger::shared().info(QStringLiteral("Screening run complete for ") + matterNumber()
-                                                  + QStringLiteral(": ") + QString::number(run.parties.size())
-                                                  + QStringLiteral(" parties screened"));
-                        });
-                });
+            return chainOnContext(this, made,
+                                  [this, lists, names, cancelled,
+                                   failed](const ScreeningResult<std::shared_ptr<ScreeningSearchEngine>> &engine) {
+                                      if (cancelled.isCancelled())
+                                          return QtFuture::makeReadyFuture();
+                                      if (!engine) {
+                                          failed(engine.error());
+                                          return QtFuture::makeReadyFuture();
+                                      }
+                                      const auto searched = NameSearch::run(this, *engine, names, cancelled);
+                                      return continueOnContext(
+                                          this, searched,
+                                          [this, lists, cancelled, failed](const PartyResults &parties) {
+                                              if (cancelled.isCancelled())
+                                                  return;
+                                              if (!parties) {
+                                                  failed(parties.error());
+                                                  return;
+                                              }
+                                              ScreeningRun run;
+                                              run.id = QUuid::createUuid();
+                                              run.checkedAt = m_services.clock.now();
+                                              run.parties = *parties;
+                                              run.staleness = lists.staleness;
+                                              run.fromCache = lists.fromCache;
+                                              run.sanctionsDataDate = lists.sanctions.lastUpdated;
+                                              run.pepDataDate = lists.pep.lastUpdated;
+                                              run.sanctionsSHA256 = lists.sanctionsSHA256;
+                                              run.pepSHA256 = lists.pepSHA256;
+                                              run.sanctionsSource = lists.sanctions.source;
+                                              run.pepSource = lists.pep.source;
+                                              setPendingScreening(run);
+                                              Logger::shared().info(QStringLiteral("Screening run complete for ")
+                                                                    + m_session.matterNumber() + QStringLiteral(": ")
+                                                                    + QString::number(run.parties.size())
+                                                                    + QStringLiteral(" parties screened"));
+                                          });
+                                  });
         });
 }
 
-MatterSummaryPDFSnapshot MatterViewModel::screeningReport(const ScreeningRun &run,
-                                                          const ScreeningCheckRecord &record) const
+MatterSummaryPDFSnapshot MatterScreeningModel::screeningReport(const ScreeningRun &run,
+                                                               const ScreeningCheckRecord &record) const
 {
-    return ScreeningReport::snapshot(run, record, matterNumber(),
-                                     m_metadata ? m_metadata->matterTitle : QStringLiteral("Matter"));
+    const std::optional<MatterMetadata> &metadata = m_session.metadata();
+    return ScreeningReport::snapshot(run, record, m_session.matterNumber(),
+                                     metadata ? metadata->matterTitle : QStringLiteral("Matter"));
 }
 
-QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, ScreeningDisposition disposition)
+QFuture<void> MatterScreeningModel::confirmScreening(const QString &operatorName, ScreeningDisposition disposition)
 {
     if (!m_pendingScreening)
         return QtFuture::makeReadyFuture();
-    if (m_isReadOnly) {
-        showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
+    if (m_session.isReadOnly()) {
+        m_session.showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    if (m_matterFolder.isEmpty() || !m_metadata) {
-        showFeedback(MatterViewError::noMetadataLoaded().description(), ActionFeedback::FeedbackType::error);
+    const QString matterFolder = m_session.matterFolder();
+    if (matterFolder.isEmpty() || !m_session.metadata()) {
+        m_session.showFeedback(MatterViewError::noMetadataLoaded().description(), ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
@@ -242,7 +257,7 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
     const bool reviewed = disposition == ScreeningDisposition::reviewedNoTrueMatch;
     const QString checkedAt = IsoDateTime::format(run.checkedAt).value_or(QString());
     const auto write = [this](const char *key, const QString &value) {
-        updateField(QLatin1String(key), value, MutationSource::programmaticUser);
+        m_session.updateField(QLatin1String(key), value, MutationSource::programmaticUser);
     };
     write("aml.sanctions_check_completed", QStringLiteral("true"));
     write("aml.sanctions_check_date", checkedAt);
@@ -259,7 +274,7 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
     if (const std::optional<QString> review = nextReviewDate(run.checkedAt))
         write("aml.next_review_date", *review);
 
-    const QString baseName = ScreeningReport::baseName(matterNumber(), run.checkedAt);
+    const QString baseName = ScreeningReport::baseName(m_session.matterNumber(), run.checkedAt);
     ScreeningCheckRecord record;
     record.id = QUuid::createUuid();
     record.checkedAt = run.checkedAt;
@@ -278,18 +293,20 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
         record.disposition = ScreeningDisposition::reviewedNoTrueMatch;
 
     const MatterSummaryPDFSnapshot report = screeningReport(run, record);
-    const QString root = WorkspaceServices::writeRoot(m_services.configuration, m_matterFolder);
-    const QString folder = QDir(m_matterFolder).filePath(QLatin1String(CddReport::kFolderName));
+    const QString root = m_services.writeRoot(matterFolder);
+    const QString folder = QDir(matterFolder).filePath(QLatin1String(CddReport::kFolderName));
     const auto drawn = m_work.run([report] { return MatterSummaryPdf::pdfData(report); });
     return chainOnContext(this, drawn, [this, run, record, root, folder](const std::optional<QByteArray> &pdf) {
         if (!pdf || pdf->isEmpty()) {
-            showFeedback(QStringLiteral("Failed to generate screening report"), ActionFeedback::FeedbackType::error);
+            m_session.showFeedback(QStringLiteral("Failed to generate screening report"),
+                                   ActionFeedback::FeedbackType::error);
             return QtFuture::makeReadyFuture();
         }
         const auto evidence = ScreeningEvidence{record, run}.fileData();
         if (!evidence) {
-            showFeedback(QStringLiteral("Failed to encode screening evidence: ") + evidence.error().description(),
-                         ActionFeedback::FeedbackType::error);
+            m_session.showFeedback(QStringLiteral("Failed to encode screening evidence: ")
+                                       + evidence.error().description(),
+                                   ActionFeedback::FeedbackType::error);
             return QtFuture::makeReadyFuture();
         }
         // The report first: a check is never recorded with only its JSON on disk.
@@ -304,8 +321,8 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
         });
         return chainOnContext(this, saved, [this, record, runID = run.id](const std::optional<QString> &failure) {
             if (failure) {
-                showFeedback(QStringLiteral("Failed to save screening evidence: ") + *failure,
-                             ActionFeedback::FeedbackType::error);
+                m_session.showFeedback(QStringLiteral("Failed to save screening evidence: ") + *failure,
+                                       ActionFeedback::FeedbackType::error);
                 return QtFuture::makeReadyFuture();
             }
             return recordScreening(record, runID);
@@ -313,30 +330,25 @@ QFuture<void> MatterViewModel::confirmScreening(const QString &operatorName, Scr
     });
 }
 
-QFuture<void> MatterViewModel::recordScreening(const ScreeningCheckRecord &record, const QUuid &runID)
+QFuture<void> MatterScreeningModel::recordScreening(const ScreeningCheckRecord &record, const QUuid &runID)
 {
-    // Counted: an autosave already writing the field values does not carry the record, and must not
-    // make it look saved.
-    changeMetadata([&record](MatterMetadata &metadata) { metadata.screeningChecks.append(record); });
-    setHasUnsavedChanges(true);
-    setLastEditTime(m_services.clock.now());
-    cancelAutoSaveTask();
-    setAutoSaveStatus(AutoSaveStatus::saving());
     const QString baseName = QFileInfo(record.evidencePDFFileName.value_or(QString())).completeBaseName();
     const qsizetype parties = record.partyNames.size();
-    return continueOnContext(this, save(true), [this, runID, parties, baseName](bool saved) {
-        showSaveOutcome(saved);
+    const auto recorded =
+        m_session.saveRecordedChange([&record](MatterMetadata &metadata) { metadata.screeningChecks.append(record); });
+    return continueOnContext(this, recorded, [this, runID, parties, baseName](bool saved) {
         // A run that finished meanwhile stays for its own decision.
         if (m_pendingScreening && m_pendingScreening->id == runID)
             setPendingScreening(std::nullopt);
         if (!saved) {
-            showFeedback(QStringLiteral("Screening evidence saved but the matter record failed to save"),
-                         ActionFeedback::FeedbackType::error);
+            m_session.showFeedback(QStringLiteral("Screening evidence saved but the matter record failed to save"),
+                                   ActionFeedback::FeedbackType::error);
             return;
         }
-        showFeedback(QStringLiteral("Screening recorded — ") + partiesText(parties) + QStringLiteral(" checked"),
-                     ActionFeedback::FeedbackType::success);
-        Logger::shared().info(QStringLiteral("Screening recorded for ") + matterNumber() + QStringLiteral(": ")
-                              + baseName);
+        m_session.showFeedback(QStringLiteral("Screening recorded — ") + partiesText(parties)
+                                   + QStringLiteral(" checked"),
+                               ActionFeedback::FeedbackType::success);
+        Logger::shared().info(QStringLiteral("Screening recorded for ") + m_session.matterNumber()
+                              + QStringLiteral(": ") + baseName);
     });
 }
