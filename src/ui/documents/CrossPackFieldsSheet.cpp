@@ -67,7 +67,7 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     fields->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     fields->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     QList<QLineEdit *> order;
-    for (const MissingField &field : model.crossPackMissingFields()) {
+    for (const MissingField &field : model.crossPack().crossPackMissingFields()) {
         auto *block = new QVBoxLayout;
         block->setSpacing(DesignTokens::spacing(SpaceToken::space075));
         auto *title = new QHBoxLayout;
@@ -81,12 +81,12 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
 
         auto *box = new QLineEdit(content);
         box->setPlaceholderText(field.helpText.value_or(tr("Enter value...")));
-        box->setText(model.crossPackFieldValues().value(field.key));
+        box->setText(model.crossPack().crossPackFieldValues().value(field.key));
         box->setAccessibleName(field.label.value_or(field.key));
         const QString key = field.key;
         connect(box, &QLineEdit::textEdited, this, [this, key](const QString &text) {
             if (m_model)
-                m_model->setCrossPackFieldValue(key, text);
+                m_model->crossPack().setCrossPackFieldValue(key, text);
         });
         block->addWidget(box);
         TestRegisteredModifier::attach(
@@ -122,7 +122,7 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     m_generate->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
     connect(m_generate, &QPushButton::clicked, this, [this] {
         if (m_model && !m_model->isProcessing())
-            (void)m_model->generateCrossPackDocument();
+            (void)m_model->crossPack().generateCrossPackDocument();
     });
     footer->addWidget(m_generate);
     sheet->addLayout(footer);
@@ -154,10 +154,10 @@ void CrossPackFieldsSheet::requestClose()
 {
     if (!m_model)
         return;
-    const QHash<QString, QString> &values = m_model->crossPackFieldValues();
+    const QHash<QString, QString> &values = m_model->crossPack().crossPackFieldValues();
     const bool typed = std::any_of(values.begin(), values.end(), [](const QString &value) { return !value.isEmpty(); });
     if (!typed) {
-        m_model->dismissCrossPackFields();
+        m_model->crossPack().dismissCrossPackFields();
         return;
     }
     AlertRequest alert;
@@ -169,7 +169,7 @@ void CrossPackFieldsSheet::requestClose()
     QPointer<NewDocumentViewModel> model = m_model;
     m_screen.dialogs.alert(alert, this, [model](int button) {
         if (button == 0 && model)
-            model->dismissCrossPackFields();
+            model->crossPack().dismissCrossPackFields();
     });
 }
 

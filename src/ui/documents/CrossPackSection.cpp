@@ -66,8 +66,9 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     m_disclosure->setIcon(symbol(this, "folder.badge.plus", ColorToken::secondary));
     m_disclosure->setFont(DesignTokens::font(TypeToken::subheadline, font()));
     m_disclosure->setToolTip(tr("Browse templates from other matter-type packs"));
-    m_disclosure->setChecked(model.showOtherPacks());
-    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) { m_model.setShowOtherPacks(open); });
+    m_disclosure->setChecked(model.crossPack().showOtherPacks());
+    connect(m_disclosure, &QToolButton::toggled, this,
+            [this](bool open) { m_model.crossPack().setShowOtherPacks(open); });
     TestRegisteredModifier::attach(
         m_disclosure, QStringLiteral("new_document.other_packs"), TestControlKind::button,
         [this] { m_disclosure->click(); }, &screen.controls);
@@ -99,13 +100,12 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     body->addWidget(m_tree);
     column->addWidget(m_body);
 
-    connect(&model, &NewDocumentViewModel::showOtherPacksChanged, this, &CrossPackSection::refreshOpen);
-    connect(&model, &NewDocumentViewModel::isLoadingOtherPacksChanged, this, &CrossPackSection::rebuildPacks);
-    connect(&model, &NewDocumentViewModel::otherPacksChanged, this, &CrossPackSection::rebuildPacks);
-    for (auto signal :
-         {&NewDocumentViewModel::selectedOtherPackChanged, &NewDocumentViewModel::otherPackPrecedentsChanged,
-          &NewDocumentViewModel::isLoadingOtherPackPrecedentsChanged})
-        connect(&model, signal, this, &CrossPackSection::rebuildTrees);
+    connect(&model.crossPack(), &CrossPackModel::showOtherPacksChanged, this, &CrossPackSection::refreshOpen);
+    connect(&model.crossPack(), &CrossPackModel::isLoadingOtherPacksChanged, this, &CrossPackSection::rebuildPacks);
+    connect(&model.crossPack(), &CrossPackModel::otherPacksChanged, this, &CrossPackSection::rebuildPacks);
+    for (auto signal : {&CrossPackModel::selectedOtherPackChanged, &CrossPackModel::otherPackPrecedentsChanged,
+                        &CrossPackModel::isLoadingOtherPackPrecedentsChanged})
+        connect(&model.crossPack(), signal, this, &CrossPackSection::rebuildTrees);
     connect(&model, &NewDocumentViewModel::isProcessingChanged, this, &CrossPackSection::refreshEnabled);
     rebuildPacks();
     refreshOpen();
@@ -123,20 +123,20 @@ QString CrossPackSection::statusText() const
 
 void CrossPackSection::refreshOpen()
 {
-    const bool open = m_model.showOtherPacks();
+    const bool open = m_model.crossPack().showOtherPacks();
     m_disclosure->setChecked(open);
     m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     m_body->setVisible(open);
     // Each time the section opens with nothing listed, the packs are looked for again.
-    if (open && isVisible() && m_model.otherPacks().isEmpty() && !m_model.isLoadingOtherPacks())
-        (void)m_model.loadOtherPacks();
+    if (open && isVisible() && m_model.crossPack().otherPacks().isEmpty() && !m_model.crossPack().isLoadingOtherPacks())
+        (void)m_model.crossPack().loadOtherPacks();
     registerRows();
 }
 
 void CrossPackSection::rebuildPacks()
 {
-    const bool loading = m_model.isLoadingOtherPacks();
-    const bool none = m_model.otherPacks().isEmpty();
+    const bool loading = m_model.crossPack().isLoadingOtherPacks();
+    const bool none = m_model.crossPack().otherPacks().isEmpty();
     m_status->setText(loading ? tr("Loading other packs...") : tr("No other template packs available"));
     m_status->setVisible(loading || none);
     m_tree->setVisible(!loading && !none);
@@ -148,10 +148,10 @@ void CrossPackSection::rebuildPacks()
             expanded.append(m_tree->topLevelItem(i)->data(0, PackIDRole).toString());
     }
     // Built anew (back from a run), the pack chosen before shows its tree again.
-    if (m_tree->topLevelItemCount() == 0 && m_model.selectedOtherPack())
-        expanded.append(m_model.selectedOtherPack()->id);
+    if (m_tree->topLevelItemCount() == 0 && m_model.crossPack().selectedOtherPack())
+        expanded.append(m_model.crossPack().selectedOtherPack()->id);
     m_tree->clear();
-    for (const MatterTemplate &pack : m_model.otherPacks()) {
+    for (const MatterTemplate &pack : m_model.crossPack().otherPacks()) {
         auto *item = new QTreeWidgetItem(m_tree, {pack.name});
         item->setData(0, PackIDRole, pack.id);
         item->setIcon(0, symbol(this, "folder.badge.gearshape", ColorToken::secondary));
@@ -166,7 +166,7 @@ void CrossPackSection::rebuildPacks()
 void CrossPackSection::rebuildTrees()
 {
     m_rebuilding = true;
-    const std::optional<MatterTemplate> &selected = m_model.selectedOtherPack();
+    const std::optional<MatterTemplate> &selected = m_model.crossPack().selectedOtherPack();
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *pack = m_tree->topLevelItem(i);
         qDeleteAll(pack->takeChildren());
@@ -174,9 +174,9 @@ void CrossPackSection::rebuildTrees()
         if (!selected || selected->id != pack->data(0, PackIDRole).toString())
             continue;
         QString placeholder;
-        if (m_model.isLoadingOtherPackPrecedents())
+        if (m_model.crossPack().isLoadingOtherPackPrecedents())
             placeholder = tr("Loading...");
-        else if (m_model.otherPackPrecedents().isEmpty())
+        else if (m_model.crossPack().otherPackPrecedents().isEmpty())
             placeholder = tr("No precedents in this pack");
         if (!placeholder.isEmpty()) {
             auto *note = new QTreeWidgetItem(pack, {placeholder});
@@ -185,7 +185,7 @@ void CrossPackSection::rebuildTrees()
             note->setFont(0, DesignTokens::font(TypeToken::caption, font()));
             continue;
         }
-        addNodes(pack, m_model.otherPackPrecedents(), 0);
+        addNodes(pack, m_model.crossPack().otherPackPrecedents(), 0);
     }
     m_rebuilding = false;
     refreshEnabled();
@@ -219,16 +219,16 @@ void CrossPackSection::packExpanded(QTreeWidgetItem *item)
         return;
     }
     const QString id = item->data(0, PackIDRole).toString();
-    const std::optional<MatterTemplate> &selected = m_model.selectedOtherPack();
+    const std::optional<MatterTemplate> &selected = m_model.crossPack().selectedOtherPack();
     if (selected && selected->id == id) {
         // The pack already chosen keeps the tree it loaded.
         if (item->childCount() == 0)
             rebuildTrees();
         return;
     }
-    for (const MatterTemplate &pack : m_model.otherPacks()) {
+    for (const MatterTemplate &pack : m_model.crossPack().otherPacks()) {
         if (pack.id == id) {
-            (void)m_model.loadOtherPackPrecedents(pack);
+            (void)m_model.crossPack().loadOtherPackPrecedents(pack);
             return;
         }
     }
@@ -244,7 +244,7 @@ void CrossPackSection::itemChosen(QTreeWidgetItem *item)
     const QString file = item->data(0, FileRole).toString();
     if (file.isEmpty() || m_model.isProcessing())
         return;
-    (void)m_model.selectCrossPackTemplate(file);
+    (void)m_model.crossPack().selectCrossPackTemplate(file);
 }
 
 void CrossPackSection::refreshEnabled()
@@ -296,12 +296,12 @@ void CrossPackSection::registerRows()
             access);
         m_registered.append(id);
 
-        const std::optional<MatterTemplate> &selected = m_model.selectedOtherPack();
+        const std::optional<MatterTemplate> &selected = m_model.crossPack().selectedOtherPack();
         if (!selected || selected->id != packID || !selected->precedentsURL())
             continue;
         const QDir root(*selected->precedentsURL());
         QPointer<NewDocumentViewModel> model = &m_model;
-        for (const PrecedentNodePtr &node : m_model.otherPackPrecedents()) {
+        for (const PrecedentNodePtr &node : m_model.crossPack().otherPackPrecedents()) {
             for (const QString &file : node->cachedFileURLs()) {
                 const QString fileID = QLatin1String(kPrecedentPrefix) + root.relativeFilePath(file);
                 TestControlAccess fileAccess;
@@ -315,7 +315,7 @@ void CrossPackSection::registerRows()
                     fileID, TestControlKind::button, m_ownerToken, !m_model.isProcessing(),
                     [model, file] {
                         if (model && !model->isProcessing())
-                            (void)model->selectCrossPackTemplate(file);
+                            (void)model->crossPack().selectCrossPackTemplate(file);
                     },
                     fileAccess);
                 m_registered.append(fileID);

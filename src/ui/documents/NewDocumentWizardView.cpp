@@ -264,7 +264,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     connect(state, &NewDocumentState::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
     connect(model, &NewDocumentViewModel::showMissingFieldsConfirmationChanged, this,
             &NewDocumentWizardView::refreshMissingFieldsSheet);
-    connect(model, &NewDocumentViewModel::showCrossPackFieldsModalChanged, this,
+    connect(&model->crossPack(), &CrossPackModel::showCrossPackFieldsModalChanged, this,
             &NewDocumentWizardView::refreshCrossPackSheet);
 
     buildStep();
@@ -507,7 +507,7 @@ CrossPackFieldsSheet *NewDocumentWizardView::crossPackFields() const
 
 void NewDocumentWizardView::refreshCrossPackSheet()
 {
-    if (!m_model->showCrossPackFieldsModal()) {
+    if (!m_model->crossPack().showCrossPackFieldsModal()) {
         if (CrossPackFieldsSheet *sheet = m_crossPackFields.data()) {
             m_crossPackFields.clear();
             sheet->dismiss();

@@ -69,7 +69,7 @@ protected:
     void openProbatePack()
     {
         selection()->crossPackSection()->disclosure()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model().otherPacks().isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model().crossPack().otherPacks().isEmpty(); }));
         ASSERT_TRUE(invoke(QStringLiteral("new_document.pack.Probate and Estate Administration")));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return m_controls.entry(QStringLiteral("new_document.pack_precedent.Estate Accounts.xlsx")).has_value();
@@ -121,7 +121,7 @@ TEST_F(CrossPackScreensTest, PackRowsLoadTheirTreeAndTheFieldsSheetGeneratesTheS
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(name->kind, TestControlKind::textField);
     name->access.type(QStringLiteral("Mary Example"));
-    EXPECT_EQ(model().crossPackFieldValues().value(QStringLiteral("deceased.full_name")),
+    EXPECT_EQ(model().crossPack().crossPackFieldValues().value(QStringLiteral("deceased.full_name")),
               QStringLiteral("Mary Example"));
     EXPECT_EQ(sheet->box(QStringLiteral("estate.court_registry"))->placeholderText(), QStringLiteral("Enter value..."));
 
@@ -146,13 +146,14 @@ TEST_F(CrossPackScreensTest, ClosingTheFieldsSheetAsksOnlyOnceSomethingIsTyped)
     ASSERT_EQ(m_dialogs.openAlertCount(), 1);
     EXPECT_EQ(m_dialogs.alerts().constLast().title, QStringLiteral("Discard these values?"));
     m_dialogs.answerAlert(1);
-    EXPECT_TRUE(model().showCrossPackFieldsModal());
-    EXPECT_EQ(model().crossPackFieldValues().value(QStringLiteral("deceased.full_name")), QStringLiteral(" "));
+    EXPECT_TRUE(model().crossPack().showCrossPackFieldsModal());
+    EXPECT_EQ(model().crossPack().crossPackFieldValues().value(QStringLiteral("deceased.full_name")),
+              QStringLiteral(" "));
 
     sheet->reject();
     m_dialogs.answerAlert(0);
-    EXPECT_FALSE(model().showCrossPackFieldsModal());
-    EXPECT_FALSE(model().selectedOtherPack());
+    EXPECT_FALSE(model().crossPack().showCrossPackFieldsModal());
+    EXPECT_FALSE(model().crossPack().selectedOtherPack());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->crossPackFields() == nullptr; }));
     EXPECT_EQ(model().state().currentStep(), Step::selectPrecedents);
     EXPECT_EQ(model().state().errorMessage(), std::nullopt);
@@ -169,7 +170,7 @@ TEST_F(CrossPackScreensTest, ClosingTheFieldsSheetAsksOnlyOnceSomethingIsTyped)
     ASSERT_NE(sheet, nullptr);
     sheet->reject();
     EXPECT_EQ(m_dialogs.openAlertCount(), 0);
-    EXPECT_FALSE(model().showCrossPackFieldsModal());
+    EXPECT_FALSE(model().crossPack().showCrossPackFieldsModal());
 }
 
 TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAsking)

@@ -252,6 +252,21 @@ void NewDocumentState::noteCancellation()
                               + QStringLiteral(" documents already rendered were kept in Working Documents."));
 }
 
+std::optional<NewDocumentState::IncompleteDoc> NewDocumentState::IncompleteDoc::from(const GeneratedDocument &document)
+{
+    if (!document.completeness || document.completeness->complete)
+        return std::nullopt;
+    NewDocumentState::IncompleteDoc record;
+    record.url = document.output;
+    for (const auto &dropped : document.completeness->droppedParagraphs)
+        record.droppedAnchors.append(dropped.anchor);
+    for (const auto &missing : document.completeness->missingFields)
+        record.missingKeys.append(missing.key);
+    for (const auto &malformed : document.completeness->malformedTags)
+        record.malformedTags.append(malformed.key);
+    return record;
+}
+
 QStringList NewDocumentState::failedTemplateURLs() const
 {
     // Inside the precedents folder means below it, folder by folder: a sibling folder whose name

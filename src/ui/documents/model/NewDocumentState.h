@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DocumentEngine.h"
+#include "engine/GeneratedDocument.h"
 #include "engine/MissingField.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "records/MatterMetadata.h"
@@ -92,6 +93,8 @@ public:
         QStringList missingKeys;
         QStringList malformedTags;
         bool operator==(const IncompleteDoc &) const = default;
+        // What a written document still lacks; none when it is complete.
+        static std::optional<IncompleteDoc> from(const GeneratedDocument &document);
     };
 
     explicit NewDocumentState(QObject *parent = nullptr);

@@ -15,7 +15,9 @@ using Phase = NewDocumentState::ProcessingPhase;
 NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
     : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture()),
-      m_previewSaver(services.configuration, services.writeMetadata)
+      m_previewSaver(services.configuration, services.writeMetadata),
+      m_crossPack({services.templates, services.engine, services.configuration, m_previewSaver, services.openDocument},
+                  m_state)
 {
     connect(&m_state, &NewDocumentState::processingChanged, this, [this] { setBusy(m_state.processing()); });
     connect(this, &ViewModel::busyChanged, this, &NewDocumentViewModel::isProcessingChanged);

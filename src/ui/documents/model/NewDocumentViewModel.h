@@ -10,6 +10,7 @@
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterMetadata.h"
 #include "templates/model/MatterTemplate.h"
+#include "ui/documents/model/CrossPackModel.h"
 #include "ui/documents/model/DocumentPreview.h"
 #include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentNode.h"
@@ -233,44 +234,8 @@ public:
 
     // ---- Another pack's precedent ----
 
-    // The packs of the other matter types that declare a precedents folder, in the library's order.
-    const QList<MatterTemplate> &otherPacks() const { return m_otherPacks; }
-    bool isLoadingOtherPacks() const { return m_isLoadingOtherPacks; }
-    // The pack whose precedents are shown, and its tree's top level.
-    const std::optional<MatterTemplate> &selectedOtherPack() const { return m_selectedOtherPack; }
-    const QList<PrecedentNodePtr> &otherPackPrecedents() const { return m_otherPackPrecedents; }
-    bool isLoadingOtherPackPrecedents() const { return m_isLoadingOtherPackPrecedents; }
-    // The placeholders of the chosen precedent the matter cannot fill, in the engine's order, and the
-    // value typed for each.
-    const QList<MissingField> &crossPackMissingFields() const { return m_crossPackMissingFields; }
-    const QHash<QString, QString> &crossPackFieldValues() const { return m_crossPackFieldValues; }
-    void setCrossPackFieldValue(const QString &key, const QString &value);
-    // The precedent the fields were asked for.
-    const std::optional<QString> &crossPackTemplate() const { return m_crossPackTemplate; }
-    bool showCrossPackFieldsModal() const { return m_showCrossPackFieldsModal; }
-    // The other packs' section is open (the screen's own state, kept with the model).
-    bool showOtherPacks() const { return m_showOtherPacks; }
-    void setShowOtherPacks(bool show);
-
-    // Reloads the template library and offers the other packs; ignored while a load runs.
-    QFuture<void> loadOtherPacks();
-    // Selects `pack` and reads its precedent tree in the background. A tree read for a pack that is
-    // no longer selected is dropped.
-    QFuture<void> loadOtherPackPrecedents(const MatterTemplate &pack);
-    // Asks the engine which placeholders of `url` (a precedent of the selected pack) the matter
-    // lacks: none renders it at once, else the fields sheet asks for them. Ignored while busy or
-    // with no pack selected.
-    QFuture<void> selectCrossPackTemplate(const QString &url);
-    // Saves the values typed (empty ones left out) into the matter's field values and renders one
-    // precedent into "Working Documents": `url`, else the one the fields were asked for.
-    QFuture<void> generateCrossPackDocument(const std::optional<QString> &url = std::nullopt);
-    // Closes the fields sheet, forgetting the fields, the values typed and the selected pack.
-    void dismissCrossPackFields();
-    // "client.given_name" reads "Client Given Name".
-    static QString crossPackLabel(const QString &key);
-    // The scanned fields as the sheet asks for them: labels and help from the pack's own field of
-    // the key (its hidden fields winning over its blocks), else a label made from the key.
-    static QList<MissingField> crossPackFields(const QList<MissingField> &scanned, const MatterTemplate &pack);
+    CrossPackModel &crossPack() { return m_crossPack; }
+    const CrossPackModel &crossPack() const { return m_crossPack; }
 
     // ---- Rendering ----
 
@@ -295,15 +260,6 @@ signals:
     void previewTotalIssuesChanged();
     void pendingPreviewEditsChanged();
     void showMissingFieldsConfirmationChanged();
-    void otherPacksChanged();
-    void isLoadingOtherPacksChanged();
-    void selectedOtherPackChanged();
-    void otherPackPrecedentsChanged();
-    void isLoadingOtherPackPrecedentsChanged();
-    void crossPackMissingFieldsChanged();
-    void crossPackFieldValuesChanged();
-    void showCrossPackFieldsModalChanged();
-    void showOtherPacksChanged();
 
 private:
     void setAvailablePrecedents(const QStringList &precedents);
@@ -349,24 +305,8 @@ private:
                                                                  const QJsonObject &context, const QString &precedent);
     void finishRender(const std::shared_ptr<RenderRun> &run, const std::optional<DocumentEngineFailure> &stop);
     void processResult(const RenderResult &result);
-    // What a written document still lacks; none when it is complete.
-    static std::optional<NewDocumentState::IncompleteDoc> incompleteDoc(const GeneratedDocument &document);
     void recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
                             const std::shared_ptr<RenderRun> &run);
-
-    void setOtherPacks(const QList<MatterTemplate> &packs);
-    void setIsLoadingOtherPacks(bool loading);
-    void setSelectedOtherPack(const std::optional<MatterTemplate> &pack);
-    void setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes);
-    void setIsLoadingOtherPackPrecedents(bool loading);
-    void setCrossPackMissingFields(const QList<MissingField> &fields);
-    void setCrossPackFieldValues(const QHash<QString, QString> &values);
-    void setShowCrossPackFieldsModal(bool show);
-    QFuture<void> finishCrossPackScan(const QString &url, const DocumentEngine::Result<ScanResponse> &result);
-    // Writes the values typed into the matter's file; the render goes on whatever the outcome.
-    QFuture<void> saveCrossPackValues(const QHash<QString, QString> &values);
-    QFuture<void> renderCrossPack(const QString &url, const QJsonObject &context);
-    void finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result);
 
     Services m_services;
     NewDocumentState m_state;
@@ -397,26 +337,15 @@ private:
     QList<PendingSave> m_pendingSaves;
     std::uint64_t m_lastSaveId = 0;
 
-    QList<MatterTemplate> m_otherPacks;
-    bool m_isLoadingOtherPacks = false;
-    std::optional<MatterTemplate> m_selectedOtherPack;
-    QList<PrecedentNodePtr> m_otherPackPrecedents;
-    bool m_isLoadingOtherPackPrecedents = false;
-    // Raised by each pack load: only the latest one applies its tree.
-    std::uint64_t m_otherPackLoad = 0;
-    QList<MissingField> m_crossPackMissingFields;
-    QHash<QString, QString> m_crossPackFieldValues;
-    std::optional<QString> m_crossPackTemplate;
-    bool m_showCrossPackFieldsModal = false;
-    bool m_showOtherPacks = false;
-
     std::optional<QString> m_precedentsProblem;
     // The enrichment that may still merge: its run number and the folder it fetches for.
     std::uint64_t m_enrichmentRun = 0;
     QFuture<void> m_notionEnrichment;
 
-    // The serial queue of preview-edit saves: batches reach the file in the order they were taken.
+    // The serial queue of saves to the matter's file: batches reach the file in the order they were
+    // taken, the preview's edits and another pack's values alike.
     PreviewEditSaver m_previewSaver;
+    CrossPackModel m_crossPack;
     // Last: the metadata reads and precedent scans are waited for before anything else goes.
     FutureSynchronizer m_work;
 };

@@ -148,7 +148,8 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     for (const GeneratedDocument &document : result.generated) {
         if (document.success) {
             rendered.append(document.output);
-            if (const std::optional<NewDocumentState::IncompleteDoc> record = incompleteDoc(document))
+            if (const std::optional<NewDocumentState::IncompleteDoc> record =
+                    NewDocumentState::IncompleteDoc::from(document))
                 incomplete.append(*record);
             Logger::shared().info(QStringLiteral("Successfully rendered: ") + fileName(document.output));
         } else {
@@ -161,21 +162,6 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     m_state.setRenderedDocuments(rendered);
     m_state.setIncompleteDocuments(incomplete);
     m_state.setRenderErrors(errors);
-}
-
-std::optional<NewDocumentState::IncompleteDoc> NewDocumentViewModel::incompleteDoc(const GeneratedDocument &document)
-{
-    if (!document.completeness || document.completeness->complete)
-        return std::nullopt;
-    NewDocumentState::IncompleteDoc record;
-    record.url = document.output;
-    for (const auto &dropped : document.completeness->droppedParagraphs)
-        record.droppedAnchors.append(dropped.anchor);
-    for (const auto &missing : document.completeness->missingFields)
-        record.missingKeys.append(missing.key);
-    for (const auto &malformed : document.completeness->malformedTags)
-        record.malformedTags.append(malformed.key);
-    return record;
 }
 
 void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,

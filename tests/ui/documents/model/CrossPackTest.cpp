@@ -40,12 +40,12 @@ protected:
     // Offers the other packs and opens the one named `name`.
     void openPack(const QString &name)
     {
-        await(m_model->loadOtherPacks());
-        for (const MatterTemplate &pack : m_model->otherPacks()) {
+        await(m_model->crossPack().loadOtherPacks());
+        for (const MatterTemplate &pack : m_model->crossPack().otherPacks()) {
             if (pack.name == name)
-                await(m_model->loadOtherPackPrecedents(pack));
+                await(m_model->crossPack().loadOtherPackPrecedents(pack));
         }
-        ASSERT_TRUE(m_model->selectedOtherPack());
+        ASSERT_TRUE(m_model->crossPack().selectedOtherPack());
     }
 
     QString probatePrecedent(const char *name) const
@@ -77,25 +77,25 @@ protected:
 
 TEST_F(CrossPackTest, OffersThePacksOfOtherTypesThatHavePrecedentsAndShowsOnlyTheLastChosenPacksTree)
 {
-    await(m_model->loadOtherPacks());
+    await(m_model->crossPack().loadOtherPacks());
     QStringList names;
-    for (const MatterTemplate &pack : m_model->otherPacks())
+    for (const MatterTemplate &pack : m_model->crossPack().otherPacks())
         names.append(pack.name);
     EXPECT_EQ(names,
               (QStringList{QStringLiteral("Conveyancing Purchase"), QStringLiteral("Conveyancing Sale"),
                            QStringLiteral("Probate and Estate Administration")}));
 
     // Two walks under way: the first to finish must not replace the pack chosen last.
-    const QFuture<void> first = m_model->loadOtherPackPrecedents(m_model->otherPacks().at(0));
-    const QFuture<void> second = m_model->loadOtherPackPrecedents(m_model->otherPacks().at(2));
+    const QFuture<void> first = m_model->crossPack().loadOtherPackPrecedents(m_model->crossPack().otherPacks().at(0));
+    const QFuture<void> second = m_model->crossPack().loadOtherPackPrecedents(m_model->crossPack().otherPacks().at(2));
     await(first);
     await(second);
-    EXPECT_EQ(m_model->selectedOtherPack()->name, QStringLiteral("Probate and Estate Administration"));
+    EXPECT_EQ(m_model->crossPack().selectedOtherPack()->name, QStringLiteral("Probate and Estate Administration"));
     QStringList files;
-    for (const PrecedentNodePtr &node : m_model->otherPackPrecedents())
+    for (const PrecedentNodePtr &node : m_model->crossPack().otherPackPrecedents())
         files.append(node->name());
     EXPECT_TRUE(files.contains(QStringLiteral("Estate Accounts"))) << files.join(u',').toStdString();
-    EXPECT_FALSE(m_model->isLoadingOtherPackPrecedents());
+    EXPECT_FALSE(m_model->crossPack().isLoadingOtherPackPrecedents());
 }
 
 TEST_F(CrossPackTest, AskedFieldsTakeThePacksLabelsOrOnesMadeFromTheKey)
@@ -110,7 +110,7 @@ TEST_F(CrossPackTest, AskedFieldsTakeThePacksLabelsOrOnesMadeFromTheKey)
         {"_x_", "X"},
     };
     for (const auto &row : labels)
-        EXPECT_EQ(NewDocumentViewModel::crossPackLabel(QLatin1String(row.key)), QLatin1String(row.label)) << row.key;
+        EXPECT_EQ(CrossPackModel::crossPackLabel(QLatin1String(row.key)), QLatin1String(row.label)) << row.key;
 
     MatterTemplate pack;
     TemplateBlock block;
@@ -123,7 +123,7 @@ TEST_F(CrossPackTest, AskedFieldsTakeThePacksLabelsOrOnesMadeFromTheKey)
     MissingField oneOff = missingField("estate.net_value", {QStringLiteral("a.docx")}, "currency");
     oneOff.helpText = QStringLiteral("From the engine");
 
-    const QList<MissingField> asked = NewDocumentViewModel::crossPackFields({declared, oneOff}, pack);
+    const QList<MissingField> asked = CrossPackModel::crossPackFields({declared, oneOff}, pack);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].label, QStringLiteral("Full name of the deceased"));
     EXPECT_EQ(asked[0].helpText, QStringLiteral("As on the certificate"));
@@ -143,15 +143,17 @@ TEST_F(CrossPackTest, TheSheetRendersTheScannedPrecedentWithTheTypedValuesSavedI
     const QString notice = probatePrecedent("Notice of Intended Application for Probate.docx");
     m_engine->scanAnswer = {missingField("deceased.full_name", {notice}), missingField("estate.court", {notice})};
 
-    await(m_model->selectCrossPackTemplate(notice));
-    ASSERT_TRUE(m_model->showCrossPackFieldsModal());
+    await(m_model->crossPack().selectCrossPackTemplate(notice));
+    ASSERT_TRUE(m_model->crossPack().showCrossPackFieldsModal());
     EXPECT_EQ(m_model->state().currentStep(), Step::selectPrecedents);
-    EXPECT_EQ(m_model->crossPackFieldValues().value(QStringLiteral("estate.court"), QStringLiteral("unset")),
-              QString());
+    EXPECT_EQ(
+        m_model->crossPack().crossPackFieldValues().value(QStringLiteral("estate.court"), QStringLiteral("unset")),
+        QString());
 
-    m_model->setCrossPackFieldValue(QStringLiteral("deceased.full_name"), QStringLiteral(" Mary  Example "));
-    const QFuture<void> generated = m_model->generateCrossPackDocument();
-    EXPECT_FALSE(m_model->showCrossPackFieldsModal());
+    m_model->crossPack().setCrossPackFieldValue(QStringLiteral("deceased.full_name"),
+                                                QStringLiteral(" Mary  Example "));
+    const QFuture<void> generated = m_model->crossPack().generateCrossPackDocument();
+    EXPECT_FALSE(m_model->crossPack().showCrossPackFieldsModal());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->renders.size() == 1; }));
     const FakeDocumentEngine::RenderCall &call = m_engine->renders.first();
     EXPECT_EQ(call.templatePaths, QStringList{notice});
@@ -168,15 +170,15 @@ TEST_F(CrossPackTest, TheSheetRendersTheScannedPrecedentWithTheTypedValuesSavedI
     EXPECT_EQ(m_model->state().currentStep(), Step::complete);
     EXPECT_EQ(m_model->state().renderedDocuments(), QStringList{output});
     EXPECT_EQ(m_opened, QStringList{output});
-    EXPECT_TRUE(m_model->crossPackFieldValues().isEmpty());
+    EXPECT_TRUE(m_model->crossPack().crossPackFieldValues().isEmpty());
 }
 
 TEST_F(CrossPackTest, APrecedentWithNothingMissingRendersAtOnceAndAnAnswerWithoutADocumentIsAFailure)
 {
     openPack(QStringLiteral("Probate and Estate Administration"));
     const QString accounts = probatePrecedent("Estate Accounts.xlsx");
-    const QFuture<void> chosen = m_model->selectCrossPackTemplate(accounts);
-    EXPECT_FALSE(m_model->showCrossPackFieldsModal());
+    const QFuture<void> chosen = m_model->crossPack().selectCrossPackTemplate(accounts);
+    EXPECT_FALSE(m_model->crossPack().showCrossPackFieldsModal());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->renders.size() == 1; }));
     EXPECT_EQ(m_engine->renders.first().templatePaths, QStringList{accounts});
 
@@ -195,14 +197,14 @@ TEST_F(CrossPackTest, ClosingTheSheetForgetsThePackAndWritesNothing)
     openPack(QStringLiteral("Conveyancing Sale"));
     const QByteArray before = storedFile();
     m_engine->scanAnswer = {missingField("sale.price", {QStringLiteral("x.docx")})};
-    await(m_model->selectCrossPackTemplate(QStringLiteral("x.docx")));
-    m_model->setCrossPackFieldValue(QStringLiteral("sale.price"), QStringLiteral("1"));
+    await(m_model->crossPack().selectCrossPackTemplate(QStringLiteral("x.docx")));
+    m_model->crossPack().setCrossPackFieldValue(QStringLiteral("sale.price"), QStringLiteral("1"));
 
-    m_model->dismissCrossPackFields();
+    m_model->crossPack().dismissCrossPackFields();
 
-    EXPECT_FALSE(m_model->showCrossPackFieldsModal());
-    EXPECT_FALSE(m_model->selectedOtherPack());
-    EXPECT_TRUE(m_model->crossPackMissingFields().isEmpty());
+    EXPECT_FALSE(m_model->crossPack().showCrossPackFieldsModal());
+    EXPECT_FALSE(m_model->crossPack().selectedOtherPack());
+    EXPECT_TRUE(m_model->crossPack().crossPackMissingFields().isEmpty());
     EXPECT_EQ(m_model->state().currentStep(), Step::selectPrecedents);
     EXPECT_EQ(m_model->state().errorMessage(), std::nullopt);
     EXPECT_EQ(storedFile(), before);

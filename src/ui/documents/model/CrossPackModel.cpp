@@ -2,82 +2,94 @@
 // the chosen pack's tree, the scan for the fields the matter lacks, and the render with the values
 // typed for them.
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/CrossPackModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "templates/TemplateManager.h"
 #include "ui/documents/model/DocumentRunParts.h"
+#include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentTree.h"
+#include "ui/documents/model/PreviewEditSaver.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 
+#include <utility>
+
 using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
 
+CrossPackModel::CrossPackModel(Services services, NewDocumentState &state, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_state(state)
+{ }
+
+CrossPackModel::~CrossPackModel() = default;
+
 // ---- Setters ----
 
-void NewDocumentViewModel::setOtherPacks(const QList<MatterTemplate> &packs)
+void CrossPackModel::setOtherPacks(const QList<MatterTemplate> &packs)
 {
     m_otherPacks = packs;
     emit otherPacksChanged();
 }
 
-void NewDocumentViewModel::setIsLoadingOtherPacks(bool loading)
+void CrossPackModel::setIsLoadingOtherPacks(bool loading)
 {
-    assign(m_isLoadingOtherPacks, loading, &NewDocumentViewModel::isLoadingOtherPacksChanged);
+    assignAndNotify(*this, m_isLoadingOtherPacks, loading, &CrossPackModel::isLoadingOtherPacksChanged);
 }
 
-void NewDocumentViewModel::setSelectedOtherPack(const std::optional<MatterTemplate> &pack)
+void CrossPackModel::setSelectedOtherPack(const std::optional<MatterTemplate> &pack)
 {
     m_selectedOtherPack = pack;
     emit selectedOtherPackChanged();
 }
 
-void NewDocumentViewModel::setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes)
+void CrossPackModel::setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes)
 {
     m_otherPackPrecedents = nodes;
     emit otherPackPrecedentsChanged();
 }
 
-void NewDocumentViewModel::setIsLoadingOtherPackPrecedents(bool loading)
+void CrossPackModel::setIsLoadingOtherPackPrecedents(bool loading)
 {
-    assign(m_isLoadingOtherPackPrecedents, loading, &NewDocumentViewModel::isLoadingOtherPackPrecedentsChanged);
+    assignAndNotify(*this, m_isLoadingOtherPackPrecedents, loading,
+                    &CrossPackModel::isLoadingOtherPackPrecedentsChanged);
 }
 
-void NewDocumentViewModel::setCrossPackMissingFields(const QList<MissingField> &fields)
+void CrossPackModel::setCrossPackMissingFields(const QList<MissingField> &fields)
 {
-    assign(m_crossPackMissingFields, fields, &NewDocumentViewModel::crossPackMissingFieldsChanged);
+    assignAndNotify(*this, m_crossPackMissingFields, fields, &CrossPackModel::crossPackMissingFieldsChanged);
 }
 
-void NewDocumentViewModel::setCrossPackFieldValues(const QHash<QString, QString> &values)
+void CrossPackModel::setCrossPackFieldValues(const QHash<QString, QString> &values)
 {
-    assign(m_crossPackFieldValues, values, &NewDocumentViewModel::crossPackFieldValuesChanged);
+    assignAndNotify(*this, m_crossPackFieldValues, values, &CrossPackModel::crossPackFieldValuesChanged);
 }
 
-void NewDocumentViewModel::setCrossPackFieldValue(const QString &key, const QString &value)
+void CrossPackModel::setCrossPackFieldValue(const QString &key, const QString &value)
 {
     QHash<QString, QString> values = m_crossPackFieldValues;
     values.insert(key, value);
     setCrossPackFieldValues(values);
 }
 
-void NewDocumentViewModel::setShowCrossPackFieldsModal(bool show)
+void CrossPackModel::setShowCrossPackFieldsModal(bool show)
 {
-    assign(m_showCrossPackFieldsModal, show, &NewDocumentViewModel::showCrossPackFieldsModalChanged);
+    assignAndNotify(*this, m_showCrossPackFieldsModal, show, &CrossPackModel::showCrossPackFieldsModalChanged);
 }
 
-void NewDocumentViewModel::setShowOtherPacks(bool show)
+void CrossPackModel::setShowOtherPacks(bool show)
 {
-    assign(m_showOtherPacks, show, &NewDocumentViewModel::showOtherPacksChanged);
+    assignAndNotify(*this, m_showOtherPacks, show, &CrossPackModel::showOtherPacksChanged);
 }
 
 // ---- The packs and their trees ----
 
-QFuture<void> NewDocumentViewModel::loadOtherPacks()
+QFuture<void> CrossPackModel::loadOtherPacks()
 {
     if (m_isLoadingOtherPacks)
         return QtFuture::makeReadyFuture();
@@ -96,7 +108,7 @@ QFuture<void> NewDocumentViewModel::loadOtherPacks()
     });
 }
 
-QFuture<void> NewDocumentViewModel::loadOtherPackPrecedents(const MatterTemplate &pack)
+QFuture<void> CrossPackModel::loadOtherPackPrecedents(const MatterTemplate &pack)
 {
     const std::uint64_t load = ++m_otherPackLoad;
     setSelectedOtherPack(pack);
@@ -134,7 +146,7 @@ QFuture<void> NewDocumentViewModel::loadOtherPackPrecedents(const MatterTemplate
 
 // ---- The fields the matter lacks ----
 
-QString NewDocumentViewModel::crossPackLabel(const QString &key)
+QString CrossPackModel::crossPackLabel(const QString &key)
 {
     QString spaced = key;
     spaced.replace(QLatin1Char('.'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -144,8 +156,7 @@ QString NewDocumentViewModel::crossPackLabel(const QString &key)
     return words.join(QLatin1Char(' '));
 }
 
-QList<MissingField> NewDocumentViewModel::crossPackFields(const QList<MissingField> &scanned,
-                                                          const MatterTemplate &pack)
+QList<MissingField> CrossPackModel::crossPackFields(const QList<MissingField> &scanned, const MatterTemplate &pack)
 {
     QHash<QString, TemplateField> declared;
     for (const TemplateBlock &block : pack.blocks) {
@@ -172,9 +183,9 @@ QList<MissingField> NewDocumentViewModel::crossPackFields(const QList<MissingFie
     return asked;
 }
 
-QFuture<void> NewDocumentViewModel::selectCrossPackTemplate(const QString &url)
+QFuture<void> CrossPackModel::selectCrossPackTemplate(const QString &url)
 {
-    if (isProcessing() || !m_selectedOtherPack)
+    if (m_state.processing() || !m_selectedOtherPack)
         return QtFuture::makeReadyFuture();
     m_state.setProcessing(true);
     m_state.setErrorMessage(std::nullopt);
@@ -192,8 +203,8 @@ QFuture<void> NewDocumentViewModel::selectCrossPackTemplate(const QString &url)
         [this, url](const DocumentEngine::Result<ScanResponse> &result) { return finishCrossPackScan(url, result); });
 }
 
-QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
-                                                        const DocumentEngine::Result<ScanResponse> &result)
+QFuture<void> CrossPackModel::finishCrossPackScan(const QString &url,
+                                                  const DocumentEngine::Result<ScanResponse> &result)
 {
     m_state.setEngineCancellation(std::nullopt);
     if (!result) {
@@ -230,7 +241,7 @@ QFuture<void> NewDocumentViewModel::finishCrossPackScan(const QString &url,
     return QtFuture::makeReadyFuture();
 }
 
-void NewDocumentViewModel::dismissCrossPackFields()
+void CrossPackModel::dismissCrossPackFields()
 {
     setShowCrossPackFieldsModal(false);
     setCrossPackMissingFields({});
@@ -241,9 +252,9 @@ void NewDocumentViewModel::dismissCrossPackFields()
 
 // ---- The render ----
 
-QFuture<void> NewDocumentViewModel::generateCrossPackDocument(const std::optional<QString> &url)
+QFuture<void> CrossPackModel::generateCrossPackDocument(const std::optional<QString> &url)
 {
-    if (isProcessing())
+    if (m_state.processing())
         return QtFuture::makeReadyFuture();
     if (!m_state.matterFolder()) {
         m_state.setErrorMessage(QStringLiteral("Matter folder not found"));
@@ -283,10 +294,10 @@ QFuture<void> NewDocumentViewModel::generateCrossPackDocument(const std::optiona
     return chainOnContext(this, saved, [this, chosen, context] { return renderCrossPack(chosen, context); });
 }
 
-QFuture<void> NewDocumentViewModel::saveCrossPackValues(const QHash<QString, QString> &values)
+QFuture<void> CrossPackModel::saveCrossPackValues(const QHash<QString, QString> &values)
 {
     const QString folder = *m_state.matterFolder();
-    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(values, folder, m_state.matterMetadata());
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_services.saver.save(values, folder, m_state.matterMetadata());
     return continueOnContext(this, outcome, [this, values, folder](const PreviewEditSaver::Outcome &written) {
         if (!written) {
             Logger::shared().error(QStringLiteral("Failed to persist cross-pack field values: ") + written.error());
@@ -302,7 +313,7 @@ QFuture<void> NewDocumentViewModel::saveCrossPackValues(const QHash<QString, QSt
     });
 }
 
-QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJsonObject &context)
+QFuture<void> CrossPackModel::renderCrossPack(const QString &url, const QJsonObject &context)
 {
     const QFileInfo precedent(url);
     Logger::shared().info(QStringLiteral("Generating cross-pack document: ") + precedent.fileName());
@@ -320,7 +331,7 @@ QFuture<void> NewDocumentViewModel::renderCrossPack(const QString &url, const QJ
     });
 }
 
-void NewDocumentViewModel::finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result)
+void CrossPackModel::finishCrossPackRender(const QString &url, const DocumentEngine::Result<RenderResult> &result)
 {
     m_state.setEngineCancellation(std::nullopt);
     m_state.setRenderProgress(std::nullopt);
@@ -344,7 +355,8 @@ void NewDocumentViewModel::finishCrossPackRender(const QString &url, const Docum
         const GeneratedDocument &document = result->generated.first();
         if (document.success) {
             m_state.setRenderedDocuments({document.output});
-            if (const std::optional<NewDocumentState::IncompleteDoc> record = incompleteDoc(document))
+            if (const std::optional<NewDocumentState::IncompleteDoc> record =
+                    NewDocumentState::IncompleteDoc::from(document))
                 m_state.setIncompleteDocuments({*record});
             Logger::shared().info(QStringLiteral("Successfully rendered cross-pack document: ")
                                   + QFileInfo(document.output).fileName());
