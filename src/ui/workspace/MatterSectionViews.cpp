@@ -13,6 +13,7 @@
 #include "ui/workspace/documents/MatterDocumentsSection.h"
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
 #include "ui/workspace/invoices/MatterInvoicesSection.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/MatterSettlementSection.h"
@@ -78,7 +79,7 @@ MatterSectionViews MatterSectionViews::standard()
             .urls = context.screen.urlOpener,
             .folders = documents.folders,
             .regenerate = documents.regenerate,
-            .generateMirrorWills = [&model = context.model] { return model.generateMirrorWills(); }};
+            .generateMirrorWills = [&model = context.model] { return model.generation().generateMirrorWills(); }};
         return new MatterDocumentsSection(services, documents.thumbnails, context.screen, parent);
     });
     views.add(MatterSection::invoices, [](const Context &context, QWidget *parent) -> QWidget * {

@@ -11,6 +11,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementDestinationsPanel.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
@@ -237,7 +238,7 @@ protected:
                                                DestinationKind::mortgageDischarge, std::nullopt});
         model.addDestination(
             MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
-        model.setDocgenPhase(DocumentGenerationPhase::rendering);
+        model.generation().setDocgenPhase(DocumentGenerationPhase::rendering);
         return model;
     }
 };
@@ -446,7 +447,7 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
         {DocumentGenerationPhase::idle, false, QString()},
     };
     for (const auto &state : states) {
-        model.setDocgenPhase(state.phase);
+        model.generation().setDocgenPhase(state.phase);
         model.setReadOnly(state.readOnly);
         const bool enabled = state.shown.isEmpty() && !state.readOnly;
         for (SettlementActionCard *action : actions) {

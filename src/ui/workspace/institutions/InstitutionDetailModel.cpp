@@ -8,6 +8,7 @@
 #include "records/PlainDate.h"
 #include "ui/workspace/CopyConfirmation.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLocale>
@@ -305,7 +306,7 @@ void InstitutionDetailModel::perform(Action action)
         tab.openMarkSentSheet(MarkSentKind::followUp);
         break;
     case Action::regenerateLetter:
-        matter().generateInstitutionLetter(*shown);
+        matter().generation().generateInstitutionLetter(*shown);
         break;
     case Action::setGrantRequired:
         setGrantRequirement(GrantRequirement::required);
@@ -322,7 +323,7 @@ void InstitutionDetailModel::perform(Action action)
 void InstitutionDetailModel::startLetter(const MatterInstitution &institution, std::optional<NotificationKind> kind)
 {
     // The matter's model runs the render and reports it; a second press cancels the first.
-    matter().generateInstitutionLetter(institution, kind);
+    matter().generation().generateInstitutionLetter(institution, kind);
 }
 
 void InstitutionDetailModel::setGrantRequirement(GrantRequirement requirement)

@@ -5,6 +5,7 @@
 #include "foundation/time/Clock.h"
 #include "platform/DialogService.h"
 #include "records/MatterMetadata.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
@@ -240,7 +241,7 @@ void InstitutionsTabModel::requestGenerateLetters()
         if (button != 0)
             return;
         // Taken again now: a notice marked sent while the question was open is left out.
-        m_services.matter.generateInstitutionLetters(institutionsToNotify());
+        m_services.matter.generation().generateInstitutionLetters(institutionsToNotify());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "records/MatterMetadata.h"
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLocale>
@@ -155,7 +156,7 @@ void InstitutionsTabModel::clearGrantDate()
 
 void InstitutionsTabModel::generateAllGrantLetters()
 {
-    m_services.matter.generateInstitutionLetters(m_services.matter.institutionsReadyForGrant());
+    m_services.matter.generation().generateInstitutionLetters(m_services.matter.institutionsReadyForGrant());
 }
 
 QString InstitutionsTabModel::grantDateText(const QDateTime &date)

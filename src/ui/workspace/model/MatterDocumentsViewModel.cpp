@@ -4,6 +4,7 @@
 #include "matters/FolderRevealer.h"
 #include "platform/UrlOpener.h"
 #include "records/MatterAction.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QStringList>
@@ -18,9 +19,11 @@ MatterDocumentsViewModel::MatterDocumentsViewModel(Services services, QObject *p
         emit documentsChanged();
     });
     connect(&matter, &MatterViewModel::documentsLoadFailedChanged, this, &MatterDocumentsViewModel::documentsChanged);
-    for (const auto changed : {&MatterViewModel::isReadOnlyChanged, &MatterViewModel::docgenPhaseChanged,
-                               &MatterViewModel::matterFolderChanged, &MatterViewModel::metadataChanged,
-                               &MatterViewModel::formDataChanged, &MatterViewModel::isExecutingActionChanged})
+    connect(&matter.generation(), &DocumentGenerationModel::docgenPhaseChanged, this,
+            &MatterDocumentsViewModel::actionsChanged);
+    for (const auto changed :
+         {&MatterViewModel::isReadOnlyChanged, &MatterViewModel::matterFolderChanged, &MatterViewModel::metadataChanged,
+          &MatterViewModel::formDataChanged, &MatterViewModel::isExecutingActionChanged})
         connect(&matter, changed, this, &MatterDocumentsViewModel::actionsChanged);
 }
 
@@ -98,7 +101,7 @@ bool MatterDocumentsViewModel::showsMirrorWills() const
 
 bool MatterDocumentsViewModel::canGenerateMirrorWills() const
 {
-    return showsMirrorWills() && m_services.matter.docgenPhase() == DocumentGenerationPhase::idle
+    return showsMirrorWills() && m_services.matter.generation().docgenPhase() == DocumentGenerationPhase::idle
         && !m_services.matter.isReadOnly();
 }
 

@@ -3,6 +3,8 @@
 #include "estate/InvoiceScreedStore.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "templates/TemplateManager.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
 #include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
@@ -19,6 +21,14 @@ MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
     m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
                                                    InvoiceScreedStore::bundledDefaultPath());
     ConfigurationService &configuration = m_services.configuration;
+    TemplateManager &templates = m_services.templates;
+    m_generation = std::make_unique<DocumentGenerationModel>(
+        *this,
+        DocumentGenerationModel::Services{
+            m_services.documentEngine,
+            [&templates](const MatterTemplate &matterTemplate) { return templates.getPrecedents(matterTemplate); },
+            m_services.clock,
+            [&configuration](const QString &folder) { return WorkspaceServices::writeRoot(configuration, folder); }});
     m_screening = std::make_unique<MatterScreeningModel>(
         *this,
         MatterScreeningModel::Services{m_services.screening, m_services.clock, [&configuration](const QString &folder) {
@@ -33,8 +43,6 @@ MatterViewModel::~MatterViewModel()
         if (task)
             task->cancel();
     }
-    // A generation's engine process does not outlive the matter.
-    m_renderToken.cancel();
     m_work.cancelAndWait();
 }
 
@@ -135,11 +143,6 @@ void MatterViewModel::setSelectedStage(const QString &stage)
 void MatterViewModel::setScrollToBlockID(const std::optional<BlockScrollRequest> &request)
 {
     assign(m_scrollToBlockID, request, &MatterViewModel::scrollToBlockIDChanged);
-}
-
-void MatterViewModel::setDocgenPhase(DocumentGenerationPhase phase)
-{
-    assign(m_docgenPhase, phase, &MatterViewModel::docgenPhaseChanged);
 }
 
 void MatterViewModel::setGeneratedDocuments(const QList<MatterDocument> &documents)

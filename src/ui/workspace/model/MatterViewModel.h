@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/DocumentEngine.h"
-#include "estate/AdjustmentStatementGenerator.h"
-#include "estate/SettlementTemplateResolver.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/logging/Perf.h"
@@ -29,11 +26,9 @@
 #include "templates/model/MatterTemplate.h"
 #include "templates/model/PrecedentFile.h"
 #include "templates/model/TemplateBlock.h"
-#include "ui/workspace/model/AdjustmentStatementFormat.h"
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/ClientFieldBinding.h"
-#include "ui/workspace/model/DocumentGenerationPhase.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
 #include "ui/workspace/model/MatterSection.h"
@@ -59,6 +54,7 @@
 #include <utility>
 
 class DialogService;
+class DocumentGenerationModel;
 class InvoiceViewModel;
 class MatterScreeningModel;
 class SharedNoteViewModel;
@@ -104,7 +100,6 @@ class MatterViewModel final
     Q_PROPERTY(std::optional<BlockScrollRequest> scrollToBlockID READ scrollToBlockID WRITE setScrollToBlockID NOTIFY
                    scrollToBlockIDChanged)
     Q_PROPERTY(bool isExecutingAction READ isExecutingAction NOTIFY isExecutingActionChanged)
-    Q_PROPERTY(DocumentGenerationPhase docgenPhase READ docgenPhase WRITE setDocgenPhase NOTIFY docgenPhaseChanged)
     Q_PROPERTY(std::optional<ActionFeedback> actionFeedback READ actionFeedback NOTIFY actionFeedbackChanged)
     Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
     Q_PROPERTY(QList<MatterInstitution> institutions READ institutions NOTIFY institutionsChanged)
@@ -169,8 +164,6 @@ public:
     const std::optional<BlockScrollRequest> &scrollToBlockID() const { return m_scrollToBlockID; }
     void setScrollToBlockID(const std::optional<BlockScrollRequest> &request);
     bool isExecutingAction() const { return m_isExecutingAction; }
-    DocumentGenerationPhase docgenPhase() const { return m_docgenPhase; }
-    void setDocgenPhase(DocumentGenerationPhase phase);
     const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
     void dismissFeedback();
     const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
@@ -313,6 +306,7 @@ public:
     // desktop they reach; until it has, every action reports itself not available.
 
     void setDesktop(const MatterDesktop &desktop);
+    const std::optional<MatterDesktop> &desktop() const { return m_desktop; }
     bool isActionAvailable(MatterAction action) const;
     // Runs the action unless one is running (then nothing happens); the future finishes when it
     // has ended, or at once.
@@ -389,61 +383,8 @@ public:
 
     // The screening of the matter's clients.
     MatterScreeningModel &screening() const { return *m_screening; }
-
-    // ---- Documents from the open matter (MatterViewModelInstitutionDocs.cpp, MatterViewModelSettlementDocs.cpp,
-    // MatterViewModelWillDocs.cpp, MatterViewModelStatementExport.cpp) ----
-    // Letters, settlement sets and mirror wills are rendered by the document engine into the matter's
-    // "Working Documents", one generation at a time: a new request cancels the running one without
-    // waiting for it. docgenPhase goes preparing, then rendering once the engine starts, and back to
-    // idle however the generation ends. Outcomes go to the result banner. Each future finishes when
-    // its work has ended or was cancelled.
-
-    // Renders again the letter last sent: the grant letter once one was sent, else the notice of
-    // death once sent, else the institution's stored kind; then shows it in the file manager.
-    QFuture<void> generateInstitutionLetter(const MatterInstitution &institution);
-    // Renders the given kind, or without one the letter the institution's progress calls for (else
-    // its stored kind); then shows it in the file manager.
-    QFuture<void> generateInstitutionLetter(const MatterInstitution &institution, std::optional<NotificationKind> kind);
-    // One letter per institution in order, then "Generated <n>, failed <m>" when any failed, and the
-    // Working Documents folder opened when any was written.
-    QFuture<void> generateInstitutionLetters(const QList<MatterInstitution> &institutions);
-    // The pack's pre- or post-settlement precedents in one engine run.
-    QFuture<void> generateSettlementDocuments(SettlementSet set);
-    // Saves the matter, then renders the pack's will once for each spouse of a couple's wills matter.
-    QFuture<void> generateMirrorWills();
-    // Writes the adjustment statement computed from the form into Working Documents on a worker,
-    // replacing a file of the same name; stands apart from the generations above.
-    QFuture<void> exportAdjustmentStatement(AdjustmentStatementFormat format, AdjustmentStatementGenerator::Mode mode);
-
-private:
-    // The render task: cancels the running generation, then runs `work` with a fresh token.
-    QFuture<void> startRenderTask(const std::function<QFuture<void>(const CancellationToken &)> &work);
-    // One engine run of `templates` with `context` into the matter's Working Documents; the phase
-    // follows the run for the task that owns it (`owner`).
-    QFuture<DocumentEngine::Result<RenderResult>> renderForTask(const QUuid &owner, const QJsonObject &context,
-                                                                const QStringList &templates,
-                                                                const CancellationToken &cancelled);
-    void beginRenderPhase(const QUuid &owner);
-    void endRenderPhase(const QUuid &owner);
-    // The work of one letter; true when the engine reported success.
-    QFuture<bool> performInstitutionLetter(const QUuid &owner, const MatterInstitution &institution,
-                                           std::optional<NotificationKind> kindOverride, bool revealInFiles,
-                                           const CancellationToken &cancelled);
-    // Sets the letter's generation times on the institution with that id as the model holds it now.
-    void storeLetterGenerated(const QUuid &institutionID, NotificationKind kind, const QDateTime &when);
-    struct LetterBatch;
-    QFuture<void> generateNextLetter(const std::shared_ptr<LetterBatch> &batch);
-    QFuture<void> performSettlementGeneration(const QUuid &owner, SettlementSet set,
-                                              const CancellationToken &cancelled);
-    struct WillsRun;
-    QFuture<void> performMirrorWillsBatch(const QUuid &owner, const CancellationToken &cancelled);
-    QFuture<void> renderMirrorWills(const std::shared_ptr<WillsRun> &run);
-    QFuture<void> renderNextWill(const std::shared_ptr<WillsRun> &run);
-    void openWorkingDocuments();
-
-    // The running generation's token, and the task whose phase docgenPhase shows.
-    CancellationToken m_renderToken;
-    std::optional<QUuid> m_renderPhaseOwner;
+    // The documents rendered and written from the matter.
+    DocumentGenerationModel &generation() const { return *m_generation; }
 
 signals:
     void matterFolderChanged();
@@ -466,7 +407,6 @@ signals:
     void selectedStageChanged();
     void scrollToBlockIDChanged();
     void isExecutingActionChanged();
-    void docgenPhaseChanged();
     void actionFeedbackChanged();
     void generatedDocumentsChanged();
     void institutionsChanged();
@@ -604,7 +544,6 @@ private:
     QString m_selectedStage;
     std::optional<BlockScrollRequest> m_scrollToBlockID;
     bool m_isExecutingAction = false;
-    DocumentGenerationPhase m_docgenPhase = DocumentGenerationPhase::idle;
     std::optional<ActionFeedback> m_actionFeedback;
     QList<MatterDocument> m_generatedDocuments;
     QList<MatterInstitution> m_institutions;
@@ -653,6 +592,7 @@ private:
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;
     std::unique_ptr<MatterScreeningModel> m_screening;
+    std::unique_ptr<DocumentGenerationModel> m_generation;
 
     // Declared last so that it goes first: the model's background reads and writes end before
     // anything they report to is destroyed.

@@ -10,6 +10,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementControls.h"
@@ -186,7 +187,7 @@ SettlementDocumentsPanel::SettlementDocumentsPanel(MatterViewModel &matter, cons
         {m_post, QStringLiteral("matter.settlement.generate_post"), SettlementSet::postSettlement},
     }};
     for (const auto &[button, id, set] : generators) {
-        const auto generate = [&matter = m_matter, set] { matter.generateSettlementDocuments(set); };
+        const auto generate = [&matter = m_matter, set] { matter.generation().generateSettlementDocuments(set); };
         connect(button, &QToolButton::clicked, this, generate);
         TestRegisteredModifier::attach(button, id, TestControlKind::button, generate, &screen.controls);
         column->addWidget(button);
@@ -205,13 +206,14 @@ SettlementDocumentsPanel::SettlementDocumentsPanel(MatterViewModel &matter, cons
         QAction *action = m_menu->addAction(item.title);
         action->setObjectName(item.id);
         connect(action, &QAction::triggered, this,
-                [&matter = m_matter, item] { matter.exportAdjustmentStatement(item.format, item.mode); });
+                [&matter = m_matter, item] { matter.generation().exportAdjustmentStatement(item.format, item.mode); });
         m_menuActions.append(action);
     }
     m_export->setMenu(m_menu);
     column->addWidget(m_export);
 
-    connect(&m_matter, &MatterViewModel::docgenPhaseChanged, this, &SettlementDocumentsPanel::refresh);
+    connect(&m_matter.generation(), &DocumentGenerationModel::docgenPhaseChanged, this,
+            &SettlementDocumentsPanel::refresh);
     connect(&m_matter, &MatterViewModel::isReadOnlyChanged, this, &SettlementDocumentsPanel::refresh);
     refresh();
 }
@@ -236,7 +238,7 @@ void SettlementDocumentsPanel::hideEvent(QHideEvent *event)
 
 void SettlementDocumentsPanel::refresh()
 {
-    const DocumentGenerationPhase phase = m_matter.docgenPhase();
+    const DocumentGenerationPhase phase = m_matter.generation().docgenPhase();
     const bool readOnly = m_matter.isReadOnly();
     const bool enabled = phase == DocumentGenerationPhase::idle && !readOnly;
     const std::array<std::pair<SettlementActionCard *, QString>, 3> actions{{

@@ -3,6 +3,7 @@
 #include "estate/AdjustmentStatementGenerator.h"
 #include "estate/SettlementComputation.h"
 #include "estate/SettlementInput.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -37,12 +38,12 @@ TEST_F(AdjustmentStatementExportTest, TheLineItemsAreWrittenAsCsvAndASecondExpor
     MatterViewModel &model = purchase(settling(QStringLiteral("850000")));
     const QString csv = QDir(workingDocuments(model)).filePath(QStringLiteral("Adjustment Statement.csv"));
 
-    await(model.exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::detailed));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::detailed));
     const QString first = expectedCsv(model);
     EXPECT_EQ(readFile(QDir(path()).relativeFilePath(csv)), first.toUtf8());
     model.updateField(QStringLiteral("transaction.purchase_price"), QStringLiteral("910000"),
                       MutationSource::userInput);
-    await(model.exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::practitioner));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::practitioner));
 
     EXPECT_NE(expectedCsv(model), first);
     EXPECT_EQ(readFile(QDir(path()).relativeFilePath(csv)), expectedCsv(model).toUtf8());
@@ -58,7 +59,7 @@ TEST_F(AdjustmentStatementExportTest, TheClientLetterIsAOnePagePdfInAWorkingDocu
     ASSERT_TRUE(QDir().mkpath(workingDocuments(model)));
     ASSERT_TRUE(QDir(workingDocuments(model)).removeRecursively());
 
-    await(model.exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::client));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::client));
 
     EXPECT_EQ(banner(model), QStringLiteral("Saved Adjustment Statement - Client letter.pdf to Working Documents"));
     QFile file(QDir(workingDocuments(model)).filePath(QStringLiteral("Adjustment Statement - Client letter.pdf")));
@@ -76,7 +77,7 @@ TEST_F(AdjustmentStatementExportTest, APriceWithoutASettlementDateWritesNothing)
 {
     MatterViewModel &model = purchase({{QStringLiteral("transaction.purchase_price"), QStringLiteral("850000")}});
 
-    await(model.exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::practitioner));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::practitioner));
 
     EXPECT_EQ(banner(model), QStringLiteral("Enter a price and settlement date to produce a statement"));
     EXPECT_FALSE(QFileInfo::exists(workingDocuments(model)));

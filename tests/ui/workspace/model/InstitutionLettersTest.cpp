@@ -4,6 +4,7 @@
 #include "engine/DocumentEngineError.h"
 #include "estate/InstitutionTemplateResolver.h"
 #include "foundation/json/EnumCoding.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -69,10 +70,11 @@ TEST_F(InstitutionLettersTest, AFollowUpIsRenderedNamedAfterTheInstitutionAndSta
     const MatterInstitution anz = institution(QStringLiteral("ANZ / Savings"), InstitutionType::bank);
     MatterViewModel &model = estate({anz});
     QList<DocumentGenerationPhase> seen;
-    QObject::connect(&model, &MatterViewModel::docgenPhaseChanged, &model, [&] { seen.append(model.docgenPhase()); });
+    QObject::connect(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged, &model,
+                     [&] { seen.append(model.generation().docgenPhase()); });
     LogCapture log;
 
-    await(model.generateInstitutionLetter(anz, NotificationKind::followUp));
+    await(model.generation().generateInstitutionLetter(anz, NotificationKind::followUp));
 
     const QString letter = QDir(workingDocuments(model)).filePath(QStringLiteral("Follow Up - ANZ - Savings.docx"));
     EXPECT_TRUE(QFileInfo::exists(letter));
@@ -111,9 +113,9 @@ TEST_F(InstitutionLettersTest, ALetterThatCannotBeMadeIsRefusedBeforeTheEngine)
     for (const auto &refused : cases) {
         MatterViewModel &model = estate({refused.institution});
         model.setReadOnly(refused.readOnly);
-        QSignalSpy phases(&model, &MatterViewModel::docgenPhaseChanged);
+        QSignalSpy phases(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged);
 
-        await(model.generateInstitutionLetter(refused.institution, refused.kind));
+        await(model.generation().generateInstitutionLetter(refused.institution, refused.kind));
 
         EXPECT_EQ(banner(model), refused.banner);
         EXPECT_EQ(phases.count(), 0);
@@ -143,7 +145,7 @@ TEST_F(InstitutionLettersTest, TheAssetCollectionLetterWaitsForMoreThanTwentyOne
         awaitingFunds.grantLetterSentAt = clock.now().addSecs(-seconds);
         MatterViewModel &model = estate({awaitingFunds});
 
-        await(model.generateInstitutionLetter(awaitingFunds, std::nullopt));
+        await(model.generation().generateInstitutionLetter(awaitingFunds, std::nullopt));
 
         EXPECT_EQ(banner(model), QStringLiteral("Generated ") + written) << seconds;
     }
@@ -157,7 +159,7 @@ TEST_F(InstitutionLettersTest, ABatchCountsTheLettersWithoutATemplateAsFailedAnd
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
     MatterViewModel &model = estate(institutions);
 
-    await(model.generateInstitutionLetters(institutions));
+    await(model.generation().generateInstitutionLetters(institutions));
 
     EXPECT_EQ(banner(model), QStringLiteral("Generated 2, failed 1"));
     EXPECT_EQ(model.actionFeedback()->type, ActionFeedback::FeedbackType::info);
@@ -166,7 +168,7 @@ TEST_F(InstitutionLettersTest, ABatchCountsTheLettersWithoutATemplateAsFailedAnd
         (QStringList{QStringLiteral("Notice of Death - ANZ.docx"), QStringLiteral("Notice of Death - Westpac.docx")}));
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
     EXPECT_TRUE(desk.revealed.isEmpty());
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(InstitutionLettersTest, InstitutionsNamedAlikeEachReportTheFileWrittenForThem)
@@ -177,8 +179,8 @@ TEST_F(InstitutionLettersTest, InstitutionsNamedAlikeEachReportTheFileWrittenFor
     MatterViewModel &model = estate({first, second});
     LogCapture log;
 
-    await(model.generateInstitutionLetter(first, std::nullopt));
-    await(model.generateInstitutionLetter(second, std::nullopt));
+    await(model.generation().generateInstitutionLetter(first, std::nullopt));
+    await(model.generation().generateInstitutionLetter(second, std::nullopt));
 
     const QDir folder(workingDocuments(model));
     EXPECT_EQ(banner(model), QStringLiteral("Generated Notice of Death - ANZ (2).docx"));
@@ -201,8 +203,9 @@ TEST_F(InstitutionLettersTest, AnEditMadeWhileTheLetterRendersIsKept)
     const MatterInstitution anz = institution(QStringLiteral("ANZ"), InstitutionType::bank);
     MatterViewModel &model = estate({anz});
 
-    const QFuture<void> rendering = model.generateInstitutionLetter(anz, NotificationKind::grantLetter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
+    const QFuture<void> rendering = model.generation().generateInstitutionLetter(anz, NotificationKind::grantLetter);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     MatterInstitution edited = anz;
     edited.responseNotes = QStringLiteral("Asked for a certified copy of the grant");
     model.updateInstitution(edited);
@@ -222,8 +225,9 @@ TEST_F(InstitutionLettersTest, NoticesMarkedSentWhileTheBatchRendersAreKeptWithT
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
     MatterViewModel &model = estate(institutions);
 
-    const QFuture<void> batch = model.generateInstitutionLetters(institutions);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
+    const QFuture<void> batch = model.generation().generateInstitutionLetters(institutions);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     const QDateTime sent = clock.now().addDays(-1);
     model.markNoticesSentForAll(sent);
     await(batch);
@@ -244,11 +248,11 @@ TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEnginePro
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
     MatterViewModel &model = estate(institutions);
 
-    const QFuture<void> batch = model.generateInstitutionLetters(institutions);
+    const QFuture<void> batch = model.generation().generateInstitutionLetters(institutions);
     const qint64 engine = standInProcess();
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(processRuns(engine));
-    const QFuture<void> second = model.generateInstitutionLetter(
+    const QFuture<void> second = model.generation().generateInstitutionLetter(
         institution(QStringLiteral("Hostplus"), InstitutionType::superFund), NotificationKind::grantLetter);
 
     await(batch);
@@ -256,7 +260,7 @@ TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEnginePro
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(engine); }, 30000));
     EXPECT_EQ(banner(model), QStringLiteral("No template found for Superannuation Fund \u2014 Grant Letter"));
     EXPECT_TRUE(desk.opened.isEmpty());
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
     EXPECT_EQ(model.institutions(), institutions);
 }
 
@@ -267,7 +271,7 @@ TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReas
     const MatterInstitution anz = institution(QStringLiteral("ANZ"), InstitutionType::bank);
     MatterViewModel &model = estate({anz});
 
-    const QFuture<void> rendering = model.generateInstitutionLetter(anz, std::nullopt);
+    const QFuture<void> rendering = model.generation().generateInstitutionLetter(anz, std::nullopt);
     ASSERT_GT(standInProcess(), 0);
     clock.advance(DocumentEngine::kTimeout + std::chrono::seconds(1));
     await(rendering);
@@ -276,7 +280,7 @@ TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReas
               QStringLiteral("Failed to generate letter: ")
                   + DocumentEngineError::timeout(int(DocumentEngine::kTimeout.count())).errorDescription());
     EXPECT_EQ(model.institutions(), QList<MatterInstitution>{anz});
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "GenerationFixture.h"
 #include "LogCapture.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 
 #include <QFileInfo>
 
@@ -40,12 +41,12 @@ TEST_F(MirrorWillsTest, ACoupleGetsOneWillEachAfterTheMatterIsSaved)
                                           person(QStringLiteral("Jane"), QStringLiteral("Smith"))});
     LogCapture log;
     int writesBeforeRendering = -1;
-    QObject::connect(&model, &MatterViewModel::docgenPhaseChanged, &model, [&] {
-        if (model.docgenPhase() == DocumentGenerationPhase::preparing)
+    QObject::connect(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged, &model, [&] {
+        if (model.generation().docgenPhase() == DocumentGenerationPhase::preparing)
             writesBeforeRendering = writer.writes;
     });
 
-    await(model.generateMirrorWills());
+    await(model.generation().generateMirrorWills());
 
     EXPECT_EQ(writesBeforeRendering, 1);
     const QDir folder(workingDocuments(model));
@@ -54,7 +55,7 @@ TEST_F(MirrorWillsTest, ACoupleGetsOneWillEachAfterTheMatterIsSaved)
     EXPECT_EQ(banner(model), QStringLiteral("Generated 2 reciprocal wills"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Generated mirror wills: 2 documents")), 1);
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(MirrorWillsTest, OnlyACouplesWillsMatterIsRenderedAndNothingElseIsSaved)
@@ -72,7 +73,7 @@ TEST_F(MirrorWillsTest, OnlyACouplesWillsMatterIsRenderedAndNothingElseIsSaved)
     for (const auto &[type, clients] : cases) {
         MatterViewModel &model = willsMatter(type, clients);
 
-        await(model.generateMirrorWills());
+        await(model.generation().generateMirrorWills());
 
         EXPECT_EQ(banner(model), QStringLiteral("Mirror Wills needs a couple's Wills matter")) << type.toStdString();
         EXPECT_EQ(writer.writes, 0);

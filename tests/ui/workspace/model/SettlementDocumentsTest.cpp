@@ -1,5 +1,6 @@
 #include "GenerationFixture.h"
 #include "LogCapture.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 
 #include <QFileInfo>
 
@@ -44,13 +45,13 @@ TEST_F(SettlementDocumentsTest, ThePreSettlementSetIsRenderedInOneGoAndItsFolder
     MatterViewModel &model = purchase();
     LogCapture log;
 
-    await(model.generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("Generated 3 pre-settlement documents"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Generated Pre-Settlement set: 3 documents")), 1);
     EXPECT_EQ(QDir(workingDocuments(model)).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(SettlementDocumentsTest, ASetThatPartlyFailsSaysWhatFailedAndOpensNothing)
@@ -59,7 +60,7 @@ TEST_F(SettlementDocumentsTest, ASetThatPartlyFailsSaysWhatFailedAndOpensNothing
               QByteArrayLiteral("not a workbook"));
     MatterViewModel &model = purchase();
 
-    await(model.generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_TRUE(banner(model).startsWith(QStringLiteral("Generated 2 of 3; 1 failed: 11 Final Invoice.xlsx: ")))
         << banner(model).toStdString();
@@ -72,7 +73,7 @@ TEST_F(SettlementDocumentsTest, AMatterTypeWithoutASetIsTold)
 {
     MatterViewModel &model = purchase(QStringLiteral("Wills"));
 
-    await(model.generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("No Pre-Settlement templates found for Wills"));
     EXPECT_FALSE(QFileInfo::exists(workingDocuments(model)));
@@ -86,11 +87,11 @@ TEST_F(SettlementDocumentsTest, AnAnswerNamingNoDocumentIsAFailure)
                                    {QStringLiteral("errors"), QJsonArray()}}}});
     MatterViewModel &model = purchase();
 
-    await(model.generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("All Pre-Settlement documents failed: no document was written"));
     EXPECT_TRUE(desk.opened.isEmpty());
-    EXPECT_EQ(model.docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 } // namespace

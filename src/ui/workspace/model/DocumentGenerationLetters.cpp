@@ -6,6 +6,7 @@
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/logging/Logger.h"
 #include "matters/FolderRevealer.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -27,7 +28,7 @@ QString letterBase(NotificationKind kind)
 } // namespace
 
 // What a batch of letters works through, and how it has gone.
-struct MatterViewModel::LetterBatch
+struct DocumentGenerationModel::LetterBatch
 {
     QUuid owner;
     QList<MatterInstitution> institutions;
@@ -37,7 +38,7 @@ struct MatterViewModel::LetterBatch
     CancellationToken cancelled;
 };
 
-QFuture<void> MatterViewModel::generateInstitutionLetter(const MatterInstitution &institution)
+QFuture<void> DocumentGenerationModel::generateInstitutionLetter(const MatterInstitution &institution)
 {
     // The letter last sent is the one rendered again.
     NotificationKind kind = institution.notificationKind;
@@ -48,15 +49,15 @@ QFuture<void> MatterViewModel::generateInstitutionLetter(const MatterInstitution
     return generateInstitutionLetter(institution, kind);
 }
 
-QFuture<void> MatterViewModel::generateInstitutionLetter(const MatterInstitution &institution,
-                                                         std::optional<NotificationKind> kind)
+QFuture<void> DocumentGenerationModel::generateInstitutionLetter(const MatterInstitution &institution,
+                                                                 std::optional<NotificationKind> kind)
 {
     return startRenderTask([this, institution, kind](const CancellationToken &cancelled) {
         return QFuture<void>(performInstitutionLetter(QUuid::createUuid(), institution, kind, true, cancelled));
     });
 }
 
-QFuture<void> MatterViewModel::generateInstitutionLetters(const QList<MatterInstitution> &institutions)
+QFuture<void> DocumentGenerationModel::generateInstitutionLetters(const QList<MatterInstitution> &institutions)
 {
     return startRenderTask([this, institutions](const CancellationToken &cancelled) {
         auto batch = std::make_shared<LetterBatch>();
@@ -67,24 +68,26 @@ QFuture<void> MatterViewModel::generateInstitutionLetters(const QList<MatterInst
     });
 }
 
-QFuture<void> MatterViewModel::generateNextLetter(const std::shared_ptr<LetterBatch> &batch)
+QFuture<void> DocumentGenerationModel::generateNextLetter(const std::shared_ptr<LetterBatch> &batch)
 {
     if (batch->cancelled.isCancelled())
         return QtFuture::makeReadyFuture();
     if (batch->next >= batch->institutions.size()) {
         if (batch->failed > 0) {
-            showFeedback(QStringLiteral("Generated %1, failed %2").arg(batch->generated).arg(batch->failed),
-                         FeedbackType::info);
+            m_session.showFeedback(QStringLiteral("Generated %1, failed %2").arg(batch->generated).arg(batch->failed),
+                                   FeedbackType::info);
         }
         if (batch->generated > 0)
             openWorkingDocuments();
         return QtFuture::makeReadyFuture();
     }
     const MatterInstitution institution = batch->institutions.at(batch->next++);
-    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
+    const std::optional<QDateTime> grantDate =
+        m_session.metadata() ? m_session.metadata()->grantIssuedAt : std::nullopt;
     const NotificationKind kind =
         institution.suggestedNotificationKind(grantDate, m_services.clock.now()).value_or(institution.notificationKind);
-    const std::optional<QString> templateDirectory = m_template ? m_template->templateDirectory : std::nullopt;
+    const std::optional<QString> templateDirectory =
+        m_session.matterTemplate() ? m_session.matterTemplate()->templateDirectory : std::nullopt;
     // An institution without a letter template counts as failed without a message of its own.
     if (!InstitutionTemplateResolver::resolveTemplate(institution, kind, templateDirectory)) {
         ++batch->failed;
@@ -98,30 +101,33 @@ QFuture<void> MatterViewModel::generateNextLetter(const std::shared_ptr<LetterBa
                           });
 }
 
-QFuture<bool> MatterViewModel::performInstitutionLetter(const QUuid &owner, const MatterInstitution &institution,
-                                                        std::optional<NotificationKind> kindOverride,
-                                                        bool revealInFiles, const CancellationToken &cancelled)
+QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &owner,
+                                                                const MatterInstitution &institution,
+                                                                std::optional<NotificationKind> kindOverride,
+                                                                bool revealInFiles, const CancellationToken &cancelled)
 {
-    if (const std::optional<QString> refusal = RenderOutcome::generationRefusal(m_isReadOnly, m_matterFolder)) {
-        showFeedback(*refusal, FeedbackType::error);
+    if (const std::optional<QString> refusal =
+            RenderOutcome::generationRefusal(m_session.isReadOnly(), m_session.matterFolder())) {
+        m_session.showFeedback(*refusal, FeedbackType::error);
         return QtFuture::makeReadyFuture(false);
     }
-    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
+    const std::optional<QDateTime> grantDate =
+        m_session.metadata() ? m_session.metadata()->grantIssuedAt : std::nullopt;
     const NotificationKind kind =
         kindOverride.value_or(institution.suggestedNotificationKind(grantDate, m_services.clock.now())
                                   .value_or(institution.notificationKind));
     const std::optional<QString> letter = InstitutionTemplateResolver::resolveTemplate(
-        institution, kind, m_template ? m_template->templateDirectory : std::nullopt);
+        institution, kind, m_session.matterTemplate() ? m_session.matterTemplate()->templateDirectory : std::nullopt);
     if (!letter) {
-        showFeedback(QStringLiteral("No template found for ") + displayName(institution.type)
-                         + QStringLiteral(" \u2014 ") + documentText(kind),
-                     FeedbackType::error);
+        m_session.showFeedback(QStringLiteral("No template found for ") + displayName(institution.type)
+                                   + QStringLiteral(" \u2014 ") + documentText(kind),
+                               FeedbackType::error);
         return QtFuture::makeReadyFuture(false);
     }
 
     const QString fileName =
         letterBase(kind) + QStringLiteral(" - ") + sanitizeFileName(institution.name) + QStringLiteral(".docx");
-    const QJsonObject context = makeRenderContext(m_formData, institution.templateFieldValues(), fileName);
+    const QJsonObject context = makeRenderContext(m_session.formData(), institution.templateFieldValues(), fileName);
     const QUuid institutionID = institution.id;
     return continueOnContext(
         this, renderForTask(owner, context, {*letter}, cancelled),
@@ -129,8 +135,8 @@ QFuture<bool> MatterViewModel::performInstitutionLetter(const QUuid &owner, cons
             endRenderPhase(owner);
             if (!result) {
                 if (!RenderOutcome::isCancellation(result.error())) {
-                    showFeedback(QStringLiteral("Failed to generate letter: ") + result.error().description(),
-                                 FeedbackType::error);
+                    m_session.showFeedback(QStringLiteral("Failed to generate letter: ") + result.error().description(),
+                                           FeedbackType::error);
                 }
                 return false;
             }
@@ -139,7 +145,7 @@ QFuture<bool> MatterViewModel::performInstitutionLetter(const QUuid &owner, cons
             const QStringList written = RenderOutcome::writtenDocuments(*result);
             if (!result->success || written.isEmpty()) {
                 const QString errors = result->errors.join(QStringLiteral(", "));
-                showFeedback(
+                m_session.showFeedback(
                     QStringLiteral("Failed to generate: ")
                         + (result->success && errors.isEmpty() ? QStringLiteral("no document was written") : errors),
                     FeedbackType::error);
@@ -147,22 +153,23 @@ QFuture<bool> MatterViewModel::performInstitutionLetter(const QUuid &owner, cons
             }
             storeLetterGenerated(institutionID, kind, m_services.clock.now());
             const QString name = QFileInfo(written.first()).fileName();
-            showFeedback(QStringLiteral("Generated ") + name, FeedbackType::success);
+            m_session.showFeedback(QStringLiteral("Generated ") + name, FeedbackType::success);
             Logger::shared().info(QStringLiteral("Generated institution letter: ") + name);
-            if (revealInFiles && m_desktop)
-                m_desktop->folders.reveal(written.first());
+            if (revealInFiles && m_session.desktop())
+                m_session.desktop()->folders.reveal(written.first());
             return true;
         });
 }
 
-void MatterViewModel::storeLetterGenerated(const QUuid &institutionID, NotificationKind kind, const QDateTime &when)
+void DocumentGenerationModel::storeLetterGenerated(const QUuid &institutionID, NotificationKind kind,
+                                                   const QDateTime &when)
 {
     // The institution as it stands now: edits made on the Institutions tab while the letter rendered
     // stay. One removed meanwhile gets nothing.
     const auto held =
-        std::find_if(m_institutions.cbegin(), m_institutions.cend(),
+        std::find_if(m_session.institutions().cbegin(), m_session.institutions().cend(),
                      [&institutionID](const MatterInstitution &each) { return each.id == institutionID; });
-    if (held == m_institutions.cend())
+    if (held == m_session.institutions().cend())
         return;
     MatterInstitution generated = *held;
     generated.lastGeneratedAt = when;
@@ -170,5 +177,5 @@ void MatterViewModel::storeLetterGenerated(const QUuid &institutionID, Notificat
         generated.grantLetterGeneratedAt = when;
     else if (kind == NotificationKind::followUp)
         generated.followUpGeneratedAt = when;
-    updateInstitution(generated);
+    m_session.updateInstitution(generated);
 }

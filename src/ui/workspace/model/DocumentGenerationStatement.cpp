@@ -5,6 +5,7 @@
 #include "estate/SettlementInput.h"
 #include "estate/pdf/AdjustmentStatementPdf.h"
 #include "foundation/concurrency/FutureContinuation.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/ReportFolder.h"
 
@@ -44,19 +45,20 @@ QString adjustmentStatementTitle(Mode mode)
     return QStringLiteral("Detailed breakdown");
 }
 
-QFuture<void> MatterViewModel::exportAdjustmentStatement(AdjustmentStatementFormat format, Mode mode)
+QFuture<void> DocumentGenerationModel::exportAdjustmentStatement(AdjustmentStatementFormat format, Mode mode)
 {
-    if (m_isReadOnly) {
-        showFeedback(MatterViewError::readOnly().description(), FeedbackType::error);
+    if (m_session.isReadOnly()) {
+        m_session.showFeedback(MatterViewError::readOnly().description(), FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    if (m_matterFolder.isEmpty()) {
-        showFeedback(QStringLiteral("Open a matter first"), FeedbackType::error);
+    if (m_session.matterFolder().isEmpty()) {
+        m_session.showFeedback(QStringLiteral("Open a matter first"), FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_formData);
+    const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_session.formData());
     if (!input) {
-        showFeedback(QStringLiteral("Enter a price and settlement date to produce a statement"), FeedbackType::error);
+        m_session.showFeedback(QStringLiteral("Enter a price and settlement date to produce a statement"),
+                               FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     const SettlementSnapshot snapshot = computeSettlement(*input);
@@ -68,15 +70,15 @@ QFuture<void> MatterViewModel::exportAdjustmentStatement(AdjustmentStatementForm
         content = AdjustmentStatementGenerator::csv(snapshot).toUtf8();
     } else {
         AdjustmentStatementGenerator::Header header;
-        header.matterReference = matterNumber();
-        header.clientName = clientNames();
-        header.propertyAddress =
-            firstPresent(m_formData, {"property.address", "property.full_address", "property.address_single_line"});
+        header.matterReference = m_session.matterNumber();
+        header.clientName = m_session.clientNames();
+        header.propertyAddress = firstPresent(
+            m_session.formData(), {"property.address", "property.full_address", "property.address_single_line"});
         header.settlementDate = snapshot.settlementDate;
         header.actingForVendor = snapshot.balanceLabel == QLatin1String("to vendor");
-        header.opposingFirm = firstPresent(m_formData, {"os.business_name"});
-        header.opposingAttention = firstPresent(m_formData, {"os.full_name", "os.addressee"});
-        header.opposingReference = firstPresent(m_formData, {"os.matter_reference", "os.matter_number"});
+        header.opposingFirm = firstPresent(m_session.formData(), {"os.business_name"});
+        header.opposingAttention = firstPresent(m_session.formData(), {"os.full_name", "os.addressee"});
+        header.opposingReference = firstPresent(m_session.formData(), {"os.matter_reference", "os.matter_number"});
         const QString text = AdjustmentStatementGenerator::text(mode, snapshot, header);
         const bool pdf = format == AdjustmentStatementFormat::pdf;
         fileName = QStringLiteral("Adjustment Statement - ") + adjustmentStatementTitle(mode)
@@ -84,17 +86,17 @@ QFuture<void> MatterViewModel::exportAdjustmentStatement(AdjustmentStatementForm
         content = pdf ? AdjustmentStatementPdf::pdfData(text) : text.toUtf8();
     }
 
-    const QString root = WorkspaceServices::writeRoot(m_services.configuration, m_matterFolder);
-    const QString folder = QDir(m_matterFolder).filePath(QStringLiteral("Working Documents"));
+    const QString root = m_services.writeRoot(m_session.matterFolder());
+    const QString folder = QDir(m_session.matterFolder()).filePath(QStringLiteral("Working Documents"));
     const auto written = m_work.run(
         [root, folder, fileName, content] { return writeIntoReportFolder(root, folder, fileName, content); });
     return continueOnContext(this, written, [this, fileName](const std::optional<QString> &failure) {
         if (failure) {
-            showFeedback(QStringLiteral("Export failed: ") + *failure, FeedbackType::error);
+            m_session.showFeedback(QStringLiteral("Export failed: ") + *failure, FeedbackType::error);
             return;
         }
         openWorkingDocuments();
-        showFeedback(QStringLiteral("Saved ") + fileName + QStringLiteral(" to Working Documents"),
-                     FeedbackType::success);
+        m_session.showFeedback(QStringLiteral("Saved ") + fileName + QStringLiteral(" to Working Documents"),
+                               FeedbackType::success);
     });
 }

@@ -5,6 +5,7 @@
 #include "estate/SettlementInput.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -50,52 +51,55 @@ std::pair<QString, bool> outcome(const QString &title, const RenderResult &resul
 
 } // namespace
 
-QFuture<void> MatterViewModel::generateSettlementDocuments(SettlementSet set)
+QFuture<void> DocumentGenerationModel::generateSettlementDocuments(SettlementSet set)
 {
     return startRenderTask([this, set](const CancellationToken &cancelled) {
         return performSettlementGeneration(QUuid::createUuid(), set, cancelled);
     });
 }
 
-QFuture<void> MatterViewModel::performSettlementGeneration(const QUuid &owner, SettlementSet set,
-                                                           const CancellationToken &cancelled)
+QFuture<void> DocumentGenerationModel::performSettlementGeneration(const QUuid &owner, SettlementSet set,
+                                                                   const CancellationToken &cancelled)
 {
     const QString title = setTitle(set);
-    if (const std::optional<QString> refusal =
-            RenderOutcome::generationRefusal(m_isReadOnly, m_matterFolder, m_template.has_value())) {
-        showFeedback(*refusal, FeedbackType::error);
+    if (const std::optional<QString> refusal = RenderOutcome::generationRefusal(
+            m_session.isReadOnly(), m_session.matterFolder(), m_session.matterTemplate().has_value())) {
+        m_session.showFeedback(*refusal, FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    const QStringList templates =
-        SettlementTemplateResolver::resolveTemplates(set, m_template->name, precedentsFolder(*m_template));
+    const QStringList templates = SettlementTemplateResolver::resolveTemplates(
+        set, m_session.matterTemplate()->name, precedentsFolder(*m_session.matterTemplate()));
     if (templates.isEmpty()) {
-        showFeedback(QStringLiteral("No ") + title + QStringLiteral(" templates found for ") + m_template->name,
-                     FeedbackType::error);
+        m_session.showFeedback(QStringLiteral("No ") + title + QStringLiteral(" templates found for ")
+                                   + m_session.matterTemplate()->name,
+                               FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
     std::optional<QHash<QString, QString>> figures;
-    if (const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_formData))
+    if (const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_session.formData()))
         figures = computeSettlement(*input).contextValues();
-    const QJsonObject context = makeRenderContext(m_formData, m_destinations, figures,
-                                                  m_metadata ? m_metadata->userEditedKeys : QSet<QString>());
+    const QJsonObject context =
+        makeRenderContext(m_session.formData(), m_session.destinations(), figures,
+                          m_session.metadata() ? m_session.metadata()->userEditedKeys : QSet<QString>());
     return continueOnContext(this, renderForTask(owner, context, templates, cancelled),
                              [this, owner, title](const DocumentEngine::Result<RenderResult> &result) {
                                  endRenderPhase(owner);
                                  if (!result) {
                                      if (!RenderOutcome::isCancellation(result.error())) {
-                                         showFeedback(QStringLiteral("Failed to render ") + title
-                                                          + QStringLiteral(" set: ") + result.error().description(),
-                                                      FeedbackType::error);
+                                         m_session.showFeedback(QStringLiteral("Failed to render ") + title
+                                                                    + QStringLiteral(" set: ")
+                                                                    + result.error().description(),
+                                                                FeedbackType::error);
                                      }
                                      return;
                                  }
                                  const auto [text, succeeded] = outcome(title, *result);
                                  if (!succeeded) {
-                                     showFeedback(text, FeedbackType::error);
+                                     m_session.showFeedback(text, FeedbackType::error);
                                      return;
                                  }
-                                 showFeedback(text, FeedbackType::success);
+                                 m_session.showFeedback(text, FeedbackType::success);
                                  Logger::shared().info(QStringLiteral("Generated %1 set: %2 documents")
                                                            .arg(title)
                                                            .arg(RenderOutcome::writtenDocuments(*result).size()));
