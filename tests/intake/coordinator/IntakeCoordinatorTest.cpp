@@ -4,7 +4,9 @@
 #include "intake/coordinator/IntakeCoordinator.h"
 #include "matters/MatterDropFiling.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,6 +220,30 @@ TEST_F(IntakeCoordinatorTest, ABatchIsReadOneFileAtATimeWithItsPositions)
     ASSERT_TRUE(coordinator->review());
     EXPECT_EQ(coordinator->review()->queuePosition, std::nullopt);
     EXPECT_EQ(coordinator->queueTotal(), 1);
+}
+
+TEST_F(IntakeCoordinatorTest, AMatterThatGoesAwayIsLetGoAndNothingIsAppliedToIt)
+{
+    MatterViewModel &model = estate();
+    const QString folder = model.matterFolder();
+    scriptStatement();
+    enqueue({download(QStringLiteral("statement.pdf"))}, model);
+    ASSERT_TRUE(coordinator->review());
+    EXPECT_EQ(coordinator->matter(), &model);
+
+    QSignalSpy changed(coordinator.get(), &IntakeCoordinator::matterChanged);
+    models.clear();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(coordinator->matter(), nullptr);
+    const IntakeReview review = *coordinator->review();
+    const QFuture<void> applied =
+        coordinator->apply(review, review.fields, true, QStringLiteral("Statement"), QStringLiteral("Correspondence"));
+    EXPECT_TRUE(applied.isFinished());
+    EXPECT_FALSE(coordinator->statusFlash());
+    EXPECT_TRUE(QDir(QDir(folder).filePath(QStringLiteral("Correspondence"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(review.sourceURL.toLocalFile()));
+    coordinator->undoLastApply();
+    EXPECT_FALSE(coordinator->lastApplyUndo());
 }
 
 TEST_F(IntakeCoordinatorTest, ShortTextAndReaderFailuresBecomeFailures)
