@@ -1,5 +1,7 @@
 #include "ui/workspace/CoordinatedMatterIntake.h"
 
+#include "ui/workspace/model/MatterViewModel.h"
+
 #include <QList>
 #include <QUrl>
 
