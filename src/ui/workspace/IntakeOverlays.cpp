@@ -72,6 +72,20 @@ bool IntakeBusyOverlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QPalette IntakeBusyOverlay::washed(const QPalette &palette)
+{
+    const QColor wash = palette.color(QPalette::WindowText);
+    const auto dimmed = [&wash](const QColor &ground) {
+        return QColor::fromRgbF(float(ground.redF() + (wash.redF() - ground.redF()) * kWashOpacity),
+                                float(ground.greenF() + (wash.greenF() - ground.greenF()) * kWashOpacity),
+                                float(ground.blueF() + (wash.blueF() - ground.blueF()) * kWashOpacity));
+    };
+    QPalette under = palette;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        under.setColor(role, dimmed(palette.color(role)));
+    return under;
+}
+
 void IntakeBusyOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,10 @@ public:
 
     // Shows `message` over the window; none hides the card.
     void setMessage(const std::optional<QString> &message);
+
+    // `palette` as it shows under the wash: its window, field and button colours dimmed toward its
+    // text colour, the grounds words left readable under the card must read on.
+    static QPalette washed(const QPalette &palette);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/IntakeOverlays.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SaveStatusDisplay.h"
@@ -19,13 +20,17 @@ namespace {
 
 constexpr double kSoftOpacity = 0.7;
 
-QColor toneColor(SaveStatusDisplay::Tone tone)
+// The words of the status in `palette`: a green or red status reads 4.5:1 on the bar also while
+// intake's busy wash dims the window (the status stays worth reading while a document is read).
+QColor toneColor(SaveStatusDisplay::Tone tone, const QPalette &palette)
 {
     switch (tone) {
     case SaveStatusDisplay::Tone::success:
-        return DesignTokens::color(ColorToken::systemGreen);
+        return DesignTokens::readableText(DesignTokens::color(ColorToken::systemGreen),
+                                          IntakeBusyOverlay::washed(palette));
     case SaveStatusDisplay::Tone::failure:
-        return DesignTokens::color(ColorToken::systemRed);
+        return DesignTokens::readableText(DesignTokens::color(ColorToken::systemRed),
+                                          IntakeBusyOverlay::washed(palette));
     case SaveStatusDisplay::Tone::secondary:
         break;
     }
@@ -130,7 +135,7 @@ void MatterSaveBar::refresh()
                               : MatterViewError::noMetadataLoaded().description());
     const SaveStatusDisplay display = SaveStatusDisplay::of(m_model.autoSaveStatus(), m_model.lastSavedDate());
     m_statusText->setText(display.text);
-    setTextColor(m_statusText, toneColor(display.tone));
+    setTextColor(m_statusText, toneColor(display.tone, palette()));
     const int extent = QFontMetrics(m_statusText->font()).height();
     const QString symbol = SaveStatusDisplay::symbol(display.indicator);
     if (display.indicator == SaveStatusDisplay::Indicator::editingDot) {

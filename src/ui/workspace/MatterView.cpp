@@ -309,8 +309,14 @@ void MatterView::connectIntake()
         },
         &m_screen.controls, this);
     m_intakeBusy = new IntakeBusyOverlay(m_screen.motion, &m_screen.controls, this);
-    connect(m_intake, &MatterIntake::busyMessageChanged, this,
-            [this] { m_intakeBusy->setMessage(m_intake->busyMessage()); });
+    connect(m_intake, &MatterIntake::busyMessageChanged, this, [this] {
+        const std::optional<QString> busy = m_intake->busyMessage();
+        m_intakeBusy->setMessage(busy);
+        // The toolbar and header under the wash wait with the rest of the matter: their buttons and
+        // words are out of use, not merely painted over.
+        m_toolbar->setEnabled(!busy);
+        m_header->setEnabled(!busy);
+    });
     connect(m_session, &MatterSession::intakeRequested, this,
             [this](const QStringList &files) { m_intake->enqueue(files, *m_model, m_session->matterFolder()); });
     connect(m_intake, &MatterIntake::failureChanged, this, &MatterView::showIntakeFailure);

@@ -151,6 +151,25 @@ TEST(LayoutCheckTest, ReportsEachKindOfFaultOnASmallWindowAndNothingOnOneThatFit
              }
          },
          {u"contrast: faint"_s}},
+        {"faint text on controls out of use",
+         [](QWidget &window) {
+             // Words a user cannot act on while their row is disabled are exempt; the same words
+             // beside it, in use, are not.
+             auto *layout = new QVBoxLayout(&window);
+             auto *row = new QWidget(&window);
+             auto *rowLayout = new QHBoxLayout(row);
+             for (const QString &id : {u"dimmed_title"_s, u"dimmed_number"_s})
+                 rowLayout->addWidget(label(id, u"Awaiting grant"_s, row));
+             row->setEnabled(false);
+             layout->addWidget(row);
+             layout->addWidget(label(u"faint"_s, u"Awaiting grant"_s, &window));
+             for (QLabel *faint : window.findChildren<QLabel *>()) {
+                 QPalette palette = faint->palette();
+                 palette.setColor(QPalette::WindowText, QColor(0x94, 0x94, 0x94)); // 3.03:1 on white
+                 faint->setPalette(palette);
+             }
+         },
+         {u"contrast: faint"_s}},
         {"past the bottom edge, light text",
          [](QWidget &window) {
              // Beyond the window nothing is pictured: its contrast cannot be measured.

@@ -19,6 +19,7 @@
 #include "ui/design/TintedBanner.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterActionLayers.h"
+#include "ui/workspace/MatterHeader.h"
 #include "ui/workspace/MatterIntake.h"
 #include "ui/workspace/MatterInteractionMonitor.h"
 #include "ui/workspace/MatterSaveBar.h"
@@ -387,10 +388,15 @@ TEST_F(MatterViewTest, IntakeShowsWhatItReadsAndOffersToUndoItsApply)
     EXPECT_EQ(card->geometry(), made.rect());
     EXPECT_EQ(made.findChild<QLabel *>(QStringLiteral("matter.intake.busy.message"))->text(),
               QStringLiteral("Reading as Death Certificate\u2026"));
+    // The toolbar and header under the wash are out of use while it reads, and back after.
+    EXPECT_FALSE(made.toolbar().isEnabled());
+    EXPECT_FALSE(made.header().isEnabled());
     compare(made, QStringLiteral("matter-view-intake-busy"));
     intake->read(std::nullopt);
     settle();
     EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(made.toolbar().isEnabled());
+    EXPECT_TRUE(made.header().isEnabled());
 
     // The line of an apply offers Undo while intake can undo it; pressing it undoes once and takes
     // the line away at once.
