@@ -21,6 +21,16 @@ LineLimitedLabel::LineLimitedLabel(const QString &text, int maxLines, QWidget *p
     setText(text);
 }
 
+void LineLimitedLabel::setFullText(const QString &text)
+{
+    if (text == m_fullText)
+        return;
+    m_fullText = text;
+    m_laidOutWidth = -1;
+    setText(text);
+    relayout();
+}
+
 QSize LineLimitedLabel::minimumSizeHint() const
 {
     return {0, QFontMetrics(font()).lineSpacing()};

@@ -14,6 +14,8 @@ public:
     LineLimitedLabel(const QString &text, int maxLines, QWidget *parent = nullptr);
 
     const QString &fullText() const { return m_fullText; }
+    // Shows `text` instead, laid out again at the label's width.
+    void setFullText(const QString &text);
     // Whether the shown text is cut short at the current width.
     bool isCut() const { return m_isCut; }
 
@@ -26,7 +28,7 @@ protected:
 private:
     void relayout();
 
-    const QString m_fullText;
+    QString m_fullText;
     const int m_maxLines;
     bool m_isCut = false;
     int m_laidOutWidth = -1;

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -17,6 +18,10 @@
 
 namespace {
 using Root = PathsPaneModel::Root;
+
+// The most lines a folder's path takes, and the fewest characters a line of it holds.
+constexpr int kPathLines = 4;
+constexpr int kPathLeastCharacters = 10;
 
 QString rootName(Root root)
 {
@@ -84,10 +89,11 @@ QWidget *PathsPane::folderRow(Root root, const QString &label, const QString &ch
     line->addWidget(name);
 
     FolderRow &parts = m_rows.at(std::size_t(root));
-    parts.path = new QLabel(row);
-    parts.path->setTextFormat(Qt::PlainText);
-    parts.path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    parts.path->setWordWrap(true);
+    // A long path breaks where it must, even inside a folder's name, so the row fits the narrowest
+    // window; past its lines it ends with "…" and shows whole as its tooltip.
+    parts.path = new LineLimitedLabel(QString(), kPathLines, row);
+    parts.path->setMinimumWidth(parts.path->fontMetrics().averageCharWidth() * kPathLeastCharacters);
+    parts.path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     parts.path->setObjectName(controlId(root, "path"));
     TextStyles::setForeground(parts.path, DesignTokens::color(ColorToken::secondary));
     line->addWidget(parts.path, 1);
@@ -137,7 +143,7 @@ void PathsPane::showFolders()
     for (Root root : PathsPaneModel::kRoots) {
         FolderRow &parts = m_rows.at(std::size_t(root));
         const QString path = m_model->path(root);
-        parts.path->setText(path.isEmpty() ? QStringLiteral("Not set") : path);
+        parts.path->setFullText(path.isEmpty() ? QStringLiteral("Not set") : path);
         parts.missing->setVisible(!path.isEmpty() && m_model->isMissing(root));
         parts.reveal->setVisible(!path.isEmpty());
         if (parts.clear)

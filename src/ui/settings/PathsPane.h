@@ -6,7 +6,7 @@
 
 #include <array>
 
-class QLabel;
+class LineLimitedLabel;
 class QPushButton;
 class StatusBadge;
 struct ScreenContext;
@@ -36,7 +36,7 @@ protected:
 private:
     struct FolderRow
     {
-        QLabel *path = nullptr;
+        LineLimitedLabel *path = nullptr;
         StatusBadge *missing = nullptr;
         QPushButton *reveal = nullptr;
         QPushButton *clear = nullptr; // the finalised root only

@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/StatusBadge.h"
 #include "ui/settings/PathsPane.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
@@ -60,11 +61,11 @@ TEST_F(PathsPaneTest, EachRowShowsItsFolderNotSetOrNotFound)
     ASSERT_TRUE(missing);
     EXPECT_TRUE(QTest::qWaitFor([missing] { return missing->isVisible(); }, 5000));
     EXPECT_FALSE(part<StatusBadge>(pane, Root::matters, "not_found")->isVisible());
-    EXPECT_EQ(part<QLabel>(pane, Root::matters, "path")->text(), matters);
+    EXPECT_EQ(part<LineLimitedLabel>(pane, Root::matters, "path")->fullText(), matters);
     EXPECT_TRUE(part<QPushButton>(pane, Root::templates, "reveal")->isVisible());
 
     // An unset finalised root: "Not set", nothing to show or clear.
-    EXPECT_EQ(part<QLabel>(pane, Root::finalised, "path")->text(), QStringLiteral("Not set"));
+    EXPECT_EQ(part<LineLimitedLabel>(pane, Root::finalised, "path")->fullText(), QStringLiteral("Not set"));
     EXPECT_FALSE(part<StatusBadge>(pane, Root::finalised, "not_found")->isVisible());
     EXPECT_FALSE(part<QPushButton>(pane, Root::finalised, "reveal")->isVisible());
     EXPECT_FALSE(part<QPushButton>(pane, Root::finalised, "clear")->isVisible());
@@ -81,6 +82,29 @@ TEST_F(PathsPaneTest, EachRowShowsItsFolderNotSetOrNotFound)
     EXPECT_EQ(config->finalisedMattersRootPath(), std::nullopt);
     EXPECT_FALSE(part<QPushButton>(pane, Root::finalised, "clear")->isVisible());
     EXPECT_EQ(model->feedback().message(), std::nullopt);
+}
+
+TEST_F(PathsPaneTest, ALongPathBreaksInsideItsFolderNamesInsteadOfWideningThePane)
+{
+    const QString matters = path(QStringLiteral("Matters"));
+    ASSERT_TRUE(QDir().mkpath(matters));
+    config->setMattersRootPath(matters);
+    PathsPane &pane = showPane();
+    QCoreApplication::processEvents();
+    const int narrowest = pane.minimumSizeHint().width();
+
+    // One folder name far wider than the path's room at the pane's narrowest.
+    const QString longName = path(QStringLiteral("VelloxDevozMattersArchiveOfTheWholePracticeSinceItsFirstYear"));
+    ASSERT_TRUE(QDir().mkpath(longName));
+    config->setMattersRootPath(longName);
+    QCoreApplication::processEvents();
+    auto *shown = part<LineLimitedLabel>(pane, Root::matters, "path");
+    ASSERT_EQ(shown->fullText(), longName);
+    EXPECT_EQ(pane.minimumSizeHint().width(), narrowest);
+    view->resize(view->minimumSizeHint().width(), 640);
+    QCoreApplication::processEvents();
+    EXPECT_GT(shown->text().count(QLatin1Char('\n')), 0) << shown->text().toStdString();
+    EXPECT_LE(shown->QLabel::minimumSizeHint().width(), shown->width() + 1);
 }
 
 TEST_F(PathsPaneTest, TheMattersRootIsAskedAboutAndTheSwitchesAreStoredThroughTheirIds)
