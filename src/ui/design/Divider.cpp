@@ -1,6 +1,7 @@
 #include "ui/design/Divider.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/TextStyles.h"
 
 #include <QFrame>
 
@@ -9,9 +10,7 @@ QFrame *horizontalDivider(QWidget *parent)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    const QColor secondary = DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(palette), palette);
-    palette.setColor(QPalette::WindowText, DesignTokens::withOpacity(secondary, 0.5));
-    line->setPalette(palette);
+    // The line is drawn in the text colour: the secondary one at half strength, in each scheme.
+    TextStyles::followForeground(line, ColorToken::secondary, 0.5);
     return line;
 }

@@ -9,7 +9,6 @@
 #include "ui/screen/ScreenContext.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -44,10 +43,7 @@ TermsAcceptanceSheet::TermsAcceptanceSheet(TermsAcceptanceModel *model, const Sc
     terms->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     terms->addWidget(styledLabel(QLatin1String(TermsText::kHeading), TypeToken::title3, content, QFont::DemiBold));
     auto *badges = new QHBoxLayout;
-    m_badges = badges;
-    m_badge = captionBadge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content);
-    m_badgeScheme = DesignTokens::currentScheme();
-    badges->addWidget(m_badge);
+    badges->addWidget(captionBadge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, content));
     badges->addStretch();
     QLabel *updated = styledLabel(QLatin1String(TermsText::kLastUpdated), TypeToken::caption, content, QFont::Normal,
                                   ColorToken::secondary);
@@ -117,22 +113,6 @@ void TermsAcceptanceSheet::showEvent(QShowEvent *event)
     StartupSheet::showEvent(event);
     // The scroll bar knows its range once the text is laid out.
     QTimer::singleShot(0, this, &TermsAcceptanceSheet::reportScroll);
-}
-
-void TermsAcceptanceSheet::changeEvent(QEvent *event)
-{
-    StartupSheet::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || DesignTokens::currentScheme() == m_badgeScheme)
-        return;
-    QLabel *badge = captionBadge(QLatin1String(TermsText::kBadge), ColorToken::systemOrange, m_badge->parentWidget());
-    delete m_badges->replaceWidget(m_badge, badge);
-    if (!m_badge->isHidden())
-        badge->show();
-    // Palette changes may still be on their way to the old badge.
-    m_badge->hide();
-    m_badge->deleteLater();
-    m_badge = badge;
-    m_badgeScheme = DesignTokens::currentScheme();
 }
 
 void TermsAcceptanceSheet::resizeEvent(QResizeEvent *event)

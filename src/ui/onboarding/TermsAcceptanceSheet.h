@@ -3,7 +3,6 @@
 #include "ui/onboarding/OnboardingParts.h"
 
 class QCheckBox;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -36,8 +35,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // The badge is made again in a new colour scheme: its colours are fixed when it is made.
-    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
@@ -45,9 +42,6 @@ private:
 
     TermsAcceptanceModel *m_model;
     QScrollArea *m_scroll;
-    QHBoxLayout *m_badges = nullptr;
-    QLabel *m_badge = nullptr;
-    ColorScheme m_badgeScheme = ColorScheme::light;
     QCheckBox *m_agree;
     QLabel *m_hint;
     QPushButton *m_continue;

@@ -4,6 +4,7 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -93,10 +94,8 @@ DiagnosticsPane::DiagnosticsPane(DiagnosticsPaneModel *model, const ScreenContex
     m_error = new QWidget(form);
     auto *errorLine = SettingsForm::line(SpaceToken::space050);
     m_error->setLayout(errorLine);
-    auto *errorIcon = new QLabel(m_error);
-    errorIcon->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("exclamationmark.triangle.fill"),
-                                                   fontMetrics().height(), DesignTokens::color(ColorToken::systemRed),
-                                                   devicePixelRatioF()));
+    auto *errorIcon = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::body,
+                                      ColorToken::systemRed, m_error);
     errorLine->addWidget(errorIcon, 0, Qt::AlignTop);
     m_errorText = new SettingsErrorText(m_error);
     errorLine->addWidget(m_errorText, 1);

@@ -3,7 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "notion/LeadsDatabaseSetupService.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -53,15 +53,13 @@ LeadsSetupSection::LeadsSetupSection(NotionPaneModel &model, const ScreenContext
     statusBlock->addWidget(m_status);
     auto *bannerLine = new QHBoxLayout(m_banner);
     bannerLine->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
-    auto *bannerSymbol = new QLabel(m_banner);
+    auto *bannerSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::caption,
+                                         ColorToken::systemOrange, m_banner);
     m_bannerText = new QLabel(m_banner);
     m_bannerText->setTextFormat(Qt::PlainText);
     m_bannerText->setWordWrap(true);
     m_bannerText->setFont(DesignTokens::font(TypeToken::caption, font()));
     TextStyles::setForeground(m_bannerText, DesignTokens::color(ColorToken::systemOrange));
-    bannerSymbol->setPixmap(
-        SymbolIcons::tintedPixmap(QStringLiteral("exclamationmark.triangle.fill"), m_bannerText->fontMetrics().height(),
-                                  DesignTokens::color(ColorToken::systemOrange), devicePixelRatioF()));
     bannerLine->addWidget(bannerSymbol, 0, Qt::AlignTop);
     bannerLine->addWidget(m_bannerText, 1);
     statusBlock->addWidget(m_banner);

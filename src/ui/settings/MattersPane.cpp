@@ -7,6 +7,7 @@
 #include "ui/design/Divider.h"
 #include "ui/design/FlowLayout.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -192,7 +193,8 @@ void MattersPane::buildNumbering(SettingsForm &form, const ScreenContext &screen
     auto *scanLine = SettingsForm::line(SpaceToken::space100);
     m_scanResult->setLayout(scanLine);
     scanLine->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
-    m_scanSymbol = new QLabel(m_scanResult);
+    m_scanSymbol = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::caption, ColorToken::systemGreen,
+                                   m_scanResult);
     m_scanText = plainLabel({}, m_scanResult);
     m_scanText->setFont(DesignTokens::font(TypeToken::caption, font()));
     TestRegisteredModifier::attach(m_scanText, QLatin1String(kScanResultId), TestControlKind::button, {},
@@ -283,9 +285,9 @@ void MattersPane::showNumbering()
         return;
     const ColorToken tint = scan->success ? ColorToken::systemGreen : ColorToken::systemOrange;
     static_cast<TintedStrip *>(m_scanResult)->setTint(tint);
-    m_scanSymbol->setPixmap(SymbolIcons::tintedPixmap(
-        scan->success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
-        m_scanText->fontMetrics().height(), DesignTokens::color(tint), devicePixelRatioF()));
+    m_scanSymbol->setSymbol(scan->success ? QStringLiteral("checkmark.circle.fill")
+                                          : QStringLiteral("exclamationmark.triangle.fill"),
+                            tint);
     m_scanText->setText(scan->success ? QStringLiteral("Found ") + QString::number(scan->folderCount)
                                 + QStringLiteral(" folders. Highest number: ")
                                 + MatterNumberingModel::zeroFilled(format, scan->highestNumber)

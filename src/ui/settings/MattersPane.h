@@ -12,6 +12,7 @@ class QPushButton;
 class MattersPaneModel;
 class SettingsForm;
 class SettingsListView;
+class SymbolLabel;
 struct ScreenContext;
 
 // The Matters pane: the number format, yearly restart and next number with its auto-detect; the
@@ -61,7 +62,7 @@ private:
     BusySpinner *m_scanning = nullptr;
     QLabel *m_nextNumberCaption = nullptr;
     QWidget *m_scanResult = nullptr;
-    QLabel *m_scanSymbol = nullptr;
+    SymbolLabel *m_scanSymbol = nullptr;
     QLabel *m_scanText = nullptr;
     QLineEdit *m_template = nullptr;
     QWidget *m_chips = nullptr;

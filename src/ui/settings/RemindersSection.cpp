@@ -4,7 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/StatusBadge.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -39,10 +39,8 @@ QLabel *pill(const QString &symbol, const QString &name, QWidget *parent, QHBoxL
     auto *line = SettingsForm::line(SpaceToken::space050);
     strip->setLayout(line);
     line->setContentsMargins(DesignTokens::margins(SpaceToken::space100, SpaceToken::space025));
-    auto *icon = new QLabel(strip);
+    auto *icon = new SymbolLabel(symbol, TypeToken::caption, ColorToken::secondary, strip);
     const QFont small = DesignTokens::font(TypeToken::caption, strip->font());
-    icon->setPixmap(SymbolIcons::tintedPixmap(symbol, QFontMetrics(small).height(),
-                                              DesignTokens::color(ColorToken::secondary), strip->devicePixelRatioF()));
     auto *text = new QLabel(strip);
     text->setTextFormat(Qt::PlainText);
     text->setFont(small);

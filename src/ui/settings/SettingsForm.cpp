@@ -3,7 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -190,12 +190,10 @@ QWidget *SettingsForm::addSection(const QString &header, bool danger)
         text->setTextFormat(Qt::PlainText);
         text->setFont(DesignTokens::font(TypeToken::headline, font()));
         if (danger) {
-            const QColor red = DesignTokens::color(ColorToken::systemRed);
-            auto *symbol = new QLabel(title);
-            symbol->setPixmap(SymbolIcons::tintedPixmap(QStringLiteral("exclamationmark.triangle.fill"),
-                                                        text->fontMetrics().height(), red, devicePixelRatioF()));
+            auto *symbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), TypeToken::headline,
+                                           ColorToken::systemRed, title);
             line->addWidget(symbol);
-            TextStyles::setForeground(text, red);
+            TextStyles::setForeground(text, DesignTokens::color(ColorToken::systemRed));
         }
         line->addWidget(text);
         line->addStretch();

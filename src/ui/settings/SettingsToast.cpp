@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/settings/model/SettingsSaveFeedback.h"
@@ -15,8 +16,9 @@
 #include <QToolButton>
 
 SettingsToast::SettingsToast(SettingsSaveFeedback &feedback, TestControlRegistry *controls, QWidget *card)
-    : QWidget(card), m_feedback(feedback), m_symbol(new QLabel(this)), m_text(new QLabel(this)),
-      m_dismiss(new QToolButton(this))
+    : QWidget(card), m_feedback(feedback), m_symbol(new SymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                                                    TypeToken::caption, ColorToken::systemGreen, this)),
+      m_text(new QLabel(this)), m_dismiss(new QToolButton(this))
 {
     setObjectName(QStringLiteral("prefs.toast_box"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -53,11 +55,11 @@ void SettingsToast::refresh()
         return;
     }
     const bool error = m_feedback.isError();
-    const QColor color = DesignTokens::color(error ? ColorToken::systemOrange : ColorToken::systemGreen);
+    const ColorToken tone = error ? ColorToken::systemOrange : ColorToken::systemGreen;
+    const QColor color = DesignTokens::color(tone);
     const int extent = m_text->fontMetrics().height();
-    m_symbol->setPixmap(SymbolIcons::tintedPixmap(error ? QStringLiteral("exclamationmark.triangle.fill")
-                                                        : QStringLiteral("checkmark.circle.fill"),
-                                                  extent, color, devicePixelRatioF()));
+    m_symbol->setSymbol(
+        error ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill"), tone);
     m_text->setText(*message);
     TextStyles::setForeground(m_text, color);
     m_dismiss->setIcon(QIcon(SymbolIcons::tintedPixmap(

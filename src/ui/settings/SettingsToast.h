@@ -5,6 +5,7 @@
 class QLabel;
 class QToolButton;
 class SettingsSaveFeedback;
+class SymbolLabel;
 class TestControlRegistry;
 
 // The save toast, laid over the bottom edge of the settings window's detail card: "Saved" in green
@@ -32,7 +33,7 @@ private:
     void place();
 
     SettingsSaveFeedback &m_feedback;
-    QLabel *m_symbol;
+    SymbolLabel *m_symbol;
     QLabel *m_text;
     QToolButton *m_dismiss;
 };

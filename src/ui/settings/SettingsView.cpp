@@ -26,8 +26,10 @@
 #include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/settings/model/UpdatesPaneModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QList>
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
@@ -50,19 +52,12 @@ SettingsView::SettingsView(Services services, const ScreenContext &screen, QWidg
     m_sidebar->setFixedWidth(fontMetrics().averageCharWidth() * 30);
     m_sidebar->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     m_sidebar->setIconSize(QSize(fontMetrics().height(), fontMetrics().height()));
-    const int extent = fontMetrics().height();
     for (PreferenceSection section : PreferenceSections::all()) {
-        // The symbol in the secondary colour, white on the selected row's accent.
-        const QString symbol = PreferenceSections::symbolName(section);
-        QIcon icon(
-            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
-        icon.addPixmap(
-            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::white), devicePixelRatioF()),
-            QIcon::Selected);
-        auto *item = new QListWidgetItem(icon, PreferenceSections::title(section), m_sidebar);
+        auto *item = new QListWidgetItem(PreferenceSections::title(section), m_sidebar);
         item->setData(Qt::AccessibleTextRole,
                       QString(PreferenceSections::title(section) + QStringLiteral(" settings")));
     }
+    paintSidebarSymbols();
     line->addWidget(m_sidebar);
 
     auto *card = new QWidget(this);
@@ -107,6 +102,29 @@ void SettingsView::showRemindersSection()
             return;
         scroll->verticalScrollBar()->setValue(pane->remindersHeader()->mapTo(pane, QPoint(0, 0)).y());
     });
+}
+
+void SettingsView::paintSidebarSymbols()
+{
+    const int extent = fontMetrics().height();
+    const QList<PreferenceSection> sections = PreferenceSections::all();
+    for (int row = 0; row < m_sidebar->count() && row < sections.size(); ++row) {
+        // The symbol in the secondary colour, white on the selected row's accent.
+        const QString symbol = PreferenceSections::symbolName(sections.at(row));
+        QIcon icon(
+            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::secondary), devicePixelRatioF()));
+        icon.addPixmap(
+            SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::color(ColorToken::white), devicePixelRatioF()),
+            QIcon::Selected);
+        m_sidebar->item(row)->setIcon(icon);
+    }
+}
+
+void SettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintSidebarSymbols();
 }
 
 void SettingsView::showSection()

@@ -46,9 +46,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void showSection();
+    // Draws the sidebar's symbols in the colours of the scheme shown.
+    void paintSidebarSymbols();
     QWidget *buildPane(PreferenceSection section);
     void registerRows();
     void unregisterRows();

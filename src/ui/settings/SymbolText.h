@@ -6,9 +6,11 @@
 
 class BusySpinner;
 class QLabel;
+class SymbolLabel;
 
 // A line of the settings that says how something stands: a symbol (or a small spinner while work
-// runs) beside a plain text, both in one colour. Wraps when the pane is narrow.
+// runs) beside a plain text, both in one colour, which follows a change of colour scheme. Wraps when the
+// pane is narrow.
 class SymbolText final : public QWidget
 {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
     QLabel *text() const { return m_text; }
 
 private:
-    QLabel *m_symbol;
+    SymbolLabel *m_symbol;
     BusySpinner *m_spinner;
     QLabel *m_text;
 };

@@ -1,0 +1,92 @@
+#include "LiveScheme.h"
+#include "SettingsFixture.h"
+
+#include "ui/design/ColorSchemePreference.h"
+#include "ui/settings/LegalPane.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings window turned to the other colour scheme while it shows: each pane looks as it does when
+// made in that scheme, its badges and status symbols included, not in the colours it was made in.
+class SettingsLiveSchemeTest : public SettingsFixture
+{
+protected:
+    void TearDown() override
+    {
+        QApplication::setPalette(m_before);
+        SettingsFixture::TearDown();
+    }
+
+    // The pane of `section` (on its `tab` where it has tabs) shown in a view made now.
+    QImage picture(PreferenceSection section, int tab = 0)
+    {
+        model->select(section);
+        SettingsView &shown = showView();
+        shown.setFixedSize(900, 640);
+        if (auto *legal = qobject_cast<LegalPane *>(shown.currentPane()))
+            legal->tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        return again();
+    }
+
+    // The view as it shows now, once its layouts have run; the sidebar's selected row is left out (the
+    // style draws the selection of a list made in the dark scheme with a sheen that one switched to it
+    // lacks, which is the style's and no pane's).
+    QImage again()
+    {
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QImage shown = view->grab().toImage();
+        auto *sidebar = view->findChild<QListWidget *>(QStringLiteral("prefs.sidebar"));
+        const QRect selected = sidebar->visualItemRect(sidebar->currentItem());
+        QPainter blank(&shown);
+        blank.fillRect(QRect(sidebar->viewport()->mapTo(view.get(), selected.topLeft()), selected.size()), Qt::black);
+        return shown;
+    }
+
+    const QPalette m_before = QApplication::palette();
+};
+
+TEST_F(SettingsLiveSchemeTest, APaneSwitchedWhileShownLooksAsOneMadeInTheNewScheme)
+{
+    struct Pane
+    {
+        const char *name;
+        PreferenceSection section;
+        int tab;
+    };
+    const Pane panes[] = {{"legal, terms", PreferenceSection::legal, 0},
+                          {"legal, licences", PreferenceSection::legal, 1},
+                          {"notion", PreferenceSection::notion, 0},
+                          {"paths", PreferenceSection::paths, 0}};
+    for (const Pane &pane : panes) {
+        SCOPED_TRACE(pane.name);
+        for (const ColorScheme from : {ColorScheme::light, ColorScheme::dark}) {
+            const ColorScheme to = from == ColorScheme::light ? ColorScheme::dark : ColorScheme::light;
+            ColorSchemePreference preference;
+            preference.applyToApplication(ReferencePictures::lightPalette());
+            LiveScheme::switchTo(preference, to);
+            window->setPalette(QApplication::palette());
+            const QImage made = picture(pane.section, pane.tab);
+
+            LiveScheme::switchTo(preference, from);
+            window->setPalette(QApplication::palette());
+            picture(pane.section, pane.tab);
+            LiveScheme::switchTo(preference, to);
+            const QImage switched = again();
+            EXPECT_EQ(switched, made) << (to == ColorScheme::dark ? "to dark" : "to light");
+            EXPECT_EQ(LiveScheme::unreadableLabels(*view, LiveScheme::kFloor), QStringList());
+        }
+    }
+}
+
+} // namespace
