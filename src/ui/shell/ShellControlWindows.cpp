@@ -8,13 +8,75 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
+#include <QList>
 #include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
+
+// Where each widget `window` shows is, in a fixed order.
+QList<QRect> placesOf(const QWidget &window)
+{
+    QList<QRect> places{window.geometry()};
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        if (child->isVisible())
+            places.append(QRect(child->mapTo(&window, QPoint(0, 0)), child->size()));
+    }
+    return places;
+}
+
+// Counts the layout requests delivered anywhere while it lives.
+class LayoutRequestCount final : public QObject
+{
+public:
+    LayoutRequestCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LayoutRequestCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(LayoutRequestCount)
+
+    // The requests delivered since the last call.
+    int take() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
+
+// Lets `window` lay itself out until it holds still. A change that reaches a parent's layout posts
+// another request, which the event queue leaves for its next pass, so a change deep in a scrolled
+// form takes a pass per level: the passes go on until one delivers no layout request and moves
+// nothing that shows.
+void settle(QWidget &window)
+{
+    constexpr int kMostPasses = 100;
+    LayoutRequestCount requests;
+    QList<QRect> before = placesOf(window);
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        if (window.layout())
+            window.layout()->activate();
+        QCoreApplication::sendPostedEvents();
+        QList<QRect> after = placesOf(window);
+        const bool still = requests.take() == 0 && after == before;
+        before = std::move(after);
+        if (still)
+            break;
+    }
+}
 
 // The text a key types, as a keyboard sends it with the key.
 QString typedText(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -107,6 +169,8 @@ std::optional<QString> ShellControlWindows::grabWindow(const QString &window, co
     QWidget *found = m_hooks.find(window);
     if (!found || !found->isVisible())
         return QStringLiteral("No open window ") + window;
+    // Pictured as it holds still, not halfway through laying out what it just took in.
+    settle(*found);
     return WidgetPicture::save(WidgetPicture::ofWindow(*found), path);
 }
 
@@ -116,11 +180,7 @@ namespace {
 void resizeNow(QWidget &window, const QSize &size)
 {
     window.resize(size);
-    for (int round = 0; round < 4; ++round) {
-        if (window.layout())
-            window.layout()->activate();
-        QCoreApplication::sendPostedEvents();
-    }
+    settle(window);
 }
 
 } // namespace
