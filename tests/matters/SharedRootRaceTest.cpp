@@ -281,58 +281,87 @@ TEST_F(SharedRootRaceTest, ComputersBehindALaggingSyncNeverBothSave)
     if (qEnvironmentVariableIsSet("VELLOX_RACE_TRIALS"))
         lags.append(milliseconds(5000));
     const int count = trials(1);
-    QStringList faults;
-    int trial = 0;
+    struct Trial
+    {
+        milliseconds lag, settle;
+        QString folders[2];
+        QStringList commands[2];
+    };
+    QList<Trial> all;
     for (const milliseconds lag : std::as_const(lags)) {
         for (const milliseconds settle : {MatterLockManager::kSettleDelay, lag + milliseconds(1000)}) {
-            for (int repeat = 0; repeat < count; ++repeat, ++trial) {
-                const QString matter = QStringLiteral("2025-%1 Trial").arg(trial, 5, 10, QLatin1Char('0'));
-                QStringList commands[2];
-                QString folders[2];
+            for (int repeat = 0; repeat < count; ++repeat) {
+                const QString matter = QStringLiteral("2025-%1 Trial").arg(all.size(), 5, 10, QLatin1Char('0'));
+                Trial trial{lag, settle, {}, {}};
                 for (int side = 0; side < 2; ++side) {
                     const QString root = makeFolder(path(QStringLiteral("Computer%1/Matters").arg(side)));
-                    folders[side] = makeFolder(QDir(root).filePath(matter));
-                    commands[side] = {QStringLiteral("hold"),
-                                      root,
-                                      folders[side],
-                                      side == 0 ? QStringLiteral("alice") : QStringLiteral("bob"),
-                                      QStringLiteral("computer-%1").arg(side),
-                                      QString::number(settle.count()),
-                                      QString::number((settle + lag + milliseconds(1500)).count())};
+                    trial.folders[side] = makeFolder(QDir(root).filePath(matter));
+                    trial.commands[side] = {QStringLiteral("hold"),
+                                            root,
+                                            trial.folders[side],
+                                            side == 0 ? QStringLiteral("alice") : QStringLiteral("bob"),
+                                            QStringLiteral("computer-%1").arg(side),
+                                            QString::number(settle.count()),
+                                            QString::number((settle + lag + milliseconds(1500)).count())};
                 }
-                LaggedSync sync(folders[0], folders[1], lag);
-                auto helpers = start({commands[0], commands[1]});
-                // Each answers "lost", or "held" and then "saved" or "refused".
-                QStringList answers[2];
-                const auto done = [&](int side) {
-                    return answers[side].contains(QStringLiteral("lost")) || answers[side].size() == 2
-                        || helpers.at(side)->state() != QProcess::Running;
-                };
-                QElapsedTimer limit;
-                limit.start();
-                while (!(done(0) && done(1)) && limit.elapsed() < 60000) {
-                    sync.poll();
-                    for (int side = 0; side < 2; ++side) {
-                        helpers.at(side)->waitForReadyRead(5);
-                        while (helpers.at(side)->canReadLine())
-                            answers[side].append(QString::fromUtf8(helpers.at(side)->readLine()).trimmed());
-                    }
-                }
-                const QStringList all = answers[0] + answers[1];
-                const qsizetype holders = all.count(QStringLiteral("held"));
-                const qsizetype savers = all.count(QStringLiteral("saved"));
-                if (savers != 1 || (settle > lag && holders != 1)) {
-                    faults.append(QStringLiteral("lag %1 ms, settle %2 ms: %3 / %4")
-                                      .arg(lag.count())
-                                      .arg(settle.count())
-                                      .arg(answers[0].join(QLatin1Char(' ')), answers[1].join(QLatin1Char(' '))));
-                }
-                for (auto &helper : helpers)
-                    finish(*helper);
+                all.append(trial);
             }
         }
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << trial << " trials with other than one saver:\n"
+    // Trials on matter folders of their own run side by side, each pair behind a sync of its own:
+    // one after another, their settle steps and lags would add up to some 20 s.
+    constexpr int kTrialsAtOnce = 8;
+    QStringList faults;
+    for (qsizetype first = 0; first < all.size(); first += kTrialsAtOnce) {
+        const qsizetype end = std::min(all.size(), first + kTrialsAtOnce);
+        std::vector<std::unique_ptr<LaggedSync>> syncs;
+        QList<QStringList> commands;
+        for (qsizetype t = first; t < end; ++t) {
+            syncs.push_back(std::make_unique<LaggedSync>(all[t].folders[0], all[t].folders[1], all[t].lag));
+            commands << all[t].commands[0] << all[t].commands[1];
+        }
+        auto helpers = start(commands);
+        // Each answers "lost", or "held" and then "saved" or "refused".
+        std::vector<QStringList> answers(helpers.size());
+        const auto done = [&](size_t helper) {
+            return answers[helper].contains(QStringLiteral("lost")) || answers[helper].size() == 2
+                || helpers.at(helper)->state() != QProcess::Running;
+        };
+        const auto allDone = [&] {
+            for (size_t helper = 0; helper < helpers.size(); ++helper) {
+                if (!done(helper))
+                    return false;
+            }
+            return true;
+        };
+        QElapsedTimer limit;
+        limit.start();
+        while (!allDone() && limit.elapsed() < 60000) {
+            for (auto &sync : syncs)
+                sync->poll();
+            for (size_t helper = 0; helper < helpers.size(); ++helper) {
+                helpers.at(helper)->waitForReadyRead(1);
+                while (helpers.at(helper)->canReadLine())
+                    answers[helper].append(QString::fromUtf8(helpers.at(helper)->readLine()).trimmed());
+            }
+        }
+        for (qsizetype t = first; t < end; ++t) {
+            const size_t side0 = size_t(2 * (t - first));
+            const QStringList both = answers[side0] + answers[side0 + 1];
+            const qsizetype holders = both.count(QStringLiteral("held"));
+            const qsizetype savers = both.count(QStringLiteral("saved"));
+            if (savers != 1 || (all[t].settle > all[t].lag && holders != 1)) {
+                faults.append(
+                    QStringLiteral("lag %1 ms, settle %2 ms: %3 / %4")
+                        .arg(all[t].lag.count())
+                        .arg(all[t].settle.count())
+                        .arg(answers[side0].join(QLatin1Char(' ')), answers[side0 + 1].join(QLatin1Char(' '))));
+            }
+        }
+        for (auto &helper : helpers)
+            finish(*helper);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << all.size() << " trials with other than one saver:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
 
