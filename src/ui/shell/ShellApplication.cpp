@@ -347,11 +347,11 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
-    // main window's frame built, then its content, then the window shown, then (once it has been
-    // painted) the launch sequence with what the arguments ask for, then the window icon (the icon
-    // theme's first look-up). A step arms the next when it is done, on a timer rather than as a
-    // posted call: the loop handles posted calls and the window system's events in one pass, so a
-    // posted step would run in one stretch with the window's first paint.
+    // main window's frame built, then its home view, then the home view's pages, then the window
+    // shown, then (once it has been painted) the launch sequence with what the arguments ask for, then the window icon
+    // (the icon theme's first look-up). A step arms the next when it is done, on a timer rather than as a posted call:
+    // the loop handles posted calls and the window system's events in one pass, so a posted step would run in one
+    // stretch with the window's first paint.
     runLaunchStep(0);
 }
 
@@ -363,8 +363,10 @@ void ShellApplication::runLaunchStep(int step, int waits)
         if (step == 0) {
             buildMainWindowFrame();
         } else if (step == 1) {
-            buildMainWindow();
+            buildMainWindowHome();
         } else if (step == 2) {
+            buildMainWindow();
+        } else if (step == 3) {
             openMainWindow();
         } else {
             // The launch waits for the window's first paint, for a while: a window the window system
@@ -497,6 +499,13 @@ void ShellApplication::buildMainWindowFrame()
 
 void ShellApplication::buildMainWindow()
 {
+    buildMainWindowHome();
+    if (m_installMainWindowPages)
+        std::exchange(m_installMainWindowPages, {})();
+}
+
+void ShellApplication::buildMainWindowHome()
+{
     buildMainWindowFrame();
     if (m_mainWindow->home())
         return;
@@ -554,13 +563,22 @@ void ShellApplication::buildMainWindow()
                                                     services.keychain(), true);
                 }},
         m_mainScreens->context()));
+    m_installMainWindowPages = [this, leadServices, leadsTile, leadSheets] {
+        installMainWindowPages(leadServices, *leadsTile, *leadSheets);
+    };
+}
+
+void ShellApplication::installMainWindowPages(const LeadScreenServices &leadServices, OpenLeadsTileViewModel &leadsTile,
+                                              HomeLeadSheets &leadSheets)
+{
+    AppServices &services = m_root->services();
     DashboardPageFactory::install(*m_mainWindow->home(),
                                   DashboardPageFactory::Services{.services = services,
                                                                  .state = m_root->state(),
                                                                  .screens = m_mainScreens->context(),
                                                                  .openSettings = [this] { showSettingsWindow(); },
-                                                                 .leadsTile = *leadsTile,
-                                                                 .leadSheets = *leadSheets,
+                                                                 .leadsTile = leadsTile,
+                                                                 .leadSheets = leadSheets,
                                                                  .unitTestHost = m_options.unitTestHost});
     ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
     // The leads list keeps its leads and the user's choices while the window lives.

@@ -20,6 +20,7 @@ class AppServices;
 class AppState;
 class Clock;
 class DialogService;
+class HomeLeadSheets;
 class HomeToolbar;
 class ColorSchemePreference;
 class DesktopUrlOpener;
@@ -34,6 +35,7 @@ class MotionPreference;
 class NewDocumentSheetFactory;
 class NewMatterSheetFactory;
 class NotificationHub;
+class OpenLeadsTileViewModel;
 class ReminderTrayIcon;
 class RemindersPrimerState;
 class SettingsWindow;
@@ -43,6 +45,7 @@ class ShellControlWindows;
 class TestControlRegistry;
 class WidgetDialogService;
 class WindowScreenContext;
+struct LeadScreenServices;
 class QWidget;
 struct ScreenContext;
 
@@ -117,16 +120,20 @@ private:
     // it.
     static constexpr std::chrono::milliseconds kLaunchStepGap{1};
     static constexpr int kLaunchExposeWaits = 125;
-    // Runs the start's step `step` (0: build the main window's frame, 1: its content, 2: show it, 3:
-    // finish launching once the window is painted) on a later turn of the event loop, and then arms
-    // the one after it; `waits` counts the looks for the paint so far.
+    // Runs the start's step `step` (0: build the main window's frame, 1: its home view, 2: the home
+    // view's pages, 3: show it, 4: finish launching once the window is painted) on a later turn of
+    // the event loop, and then arms the one after it; `waits` counts the looks for the paint so far.
     void runLaunchStep(int step, int waits = 0);
     // The launch sequence and the launch arguments, once (before a later start's request too).
     void finishLaunching();
     // Builds the main window the first time, without showing it: its frame (the menus and the start-up
-    // view), then its content.
+    // view), then its home view (the toolbar, the sidebar and the content area), then the pages the
+    // home view shows (the dashboard first among them); buildMainWindow() does whichever are left.
     void buildMainWindowFrame();
+    void buildMainWindowHome();
     void buildMainWindow();
+    void installMainWindowPages(const LeadScreenServices &leadServices, OpenLeadsTileViewModel &leadsTile,
+                                HomeLeadSheets &leadSheets);
     void openMatterWindowFor(const QString &matterNumber);
     // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
@@ -172,6 +179,8 @@ private:
     std::unique_ptr<RemindersPrimerState> m_remindersPrimer;
     std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     QPointer<MainWindow> m_mainWindow;
+    // What is left of the main window's build once its home view is there: its pages.
+    std::function<void()> m_installMainWindowPages;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;
