@@ -87,9 +87,10 @@ DocumentPreviewView::DocumentPreviewView(NewDocumentViewModel &model, const Scre
     empty->addStretch(1);
     page->addWidget(m_empty, 1);
 
-    connect(&m_model, &NewDocumentViewModel::documentPreviewsChanged, this, &DocumentPreviewView::rebuild);
-    connect(&m_model, &NewDocumentViewModel::previewStatsChanged, this, &DocumentPreviewView::refreshStates);
-    connect(&m_model, &NewDocumentViewModel::previewTotalIssuesChanged, this, &DocumentPreviewView::refreshStates);
+    connect(&m_model.preview(), &PreviewStepModel::documentPreviewsChanged, this, &DocumentPreviewView::rebuild);
+    connect(&m_model.preview(), &PreviewStepModel::previewStatsChanged, this, &DocumentPreviewView::refreshStates);
+    connect(&m_model.preview(), &PreviewStepModel::previewTotalIssuesChanged, this,
+            &DocumentPreviewView::refreshStates);
     rebuild();
 }
 
@@ -98,7 +99,7 @@ void DocumentPreviewView::rebuild()
     for (DocumentPreviewCard *card : std::as_const(m_cards))
         delete card;
     m_cards.clear();
-    const QList<DocumentPreview> &previews = m_model.documentPreviews();
+    const QList<DocumentPreview> &previews = m_model.preview().documentPreviews();
     for (const DocumentPreview &preview : previews) {
         const QString name = preview.templateName;
         auto *card = new DocumentPreviewCard(
@@ -125,19 +126,19 @@ void DocumentPreviewView::rebuild()
 
 void DocumentPreviewView::refreshStates()
 {
-    const QList<DocumentPreview> &previews = m_model.documentPreviews();
+    const QList<DocumentPreview> &previews = m_model.preview().documentPreviews();
     qsizetype fields = 0;
     for (const DocumentPreview &preview : previews)
         fields += preview.placeholders.size();
     m_summaryValues.value(QStringLiteral("Documents"))->setText(QString::number(previews.size()));
     m_summaryValues.value(QStringLiteral("Missing fields"))->setText(QString::number(fields));
-    m_summaryValues.value(QStringLiteral("Issues"))->setText(QString::number(m_model.previewTotalIssues()));
-    m_issuesItem->setVisible(m_model.previewTotalIssues() >= 1);
+    m_summaryValues.value(QStringLiteral("Issues"))->setText(QString::number(m_model.preview().previewTotalIssues()));
+    m_issuesItem->setVisible(m_model.preview().previewTotalIssues() >= 1);
 
     for (DocumentPreviewCard *card : std::as_const(m_cards)) {
         const DocumentPreview &preview = card->preview();
-        const auto stats = m_model.previewStats().constFind(preview.templateName);
-        const bool known = stats != m_model.previewStats().constEnd();
+        const auto stats = m_model.preview().previewStats().constFind(preview.templateName);
+        const bool known = stats != m_model.preview().previewStats().constEnd();
         card->setState(known ? stats->issueCount : preview.issueCount,
                        known ? stats->readiness : preview.readinessStatus, m_expanded.contains(preview.templateName));
     }

@@ -262,7 +262,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     connect(state, &NewDocumentState::cancellationNoticeChanged, this, &NewDocumentWizardView::refreshNotice);
     connect(state, &NewDocumentState::errorMessageChanged, this, &NewDocumentWizardView::refreshBanner);
     connect(state, &NewDocumentState::engineFailureChanged, this, &NewDocumentWizardView::refreshBanner);
-    connect(model, &NewDocumentViewModel::showMissingFieldsConfirmationChanged, this,
+    connect(&model->preview(), &PreviewStepModel::showMissingFieldsConfirmationChanged, this,
             &NewDocumentWizardView::refreshMissingFieldsSheet);
     connect(&model->crossPack(), &CrossPackModel::showCrossPackFieldsModalChanged, this,
             &NewDocumentWizardView::refreshCrossPackSheet);
@@ -467,7 +467,7 @@ void NewDocumentWizardView::refreshNotice()
 
 void NewDocumentWizardView::refreshMissingFieldsSheet()
 {
-    if (!m_model->showMissingFieldsConfirmation()) {
+    if (!m_model->preview().showMissingFieldsConfirmation()) {
         if (MissingFieldsSummarySheet *sheet = m_missingFields.data()) {
             m_missingFields.clear();
             sheet->done(QDialog::Accepted);
@@ -485,7 +485,7 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
         },
         [model] {
             if (model)
-                model->setShowMissingFieldsConfirmation(false);
+                model->preview().setShowMissingFieldsConfirmation(false);
         },
         [model](const QString &key) { return model ? model->state().displayLabel(key) : key; }, m_screen.controls,
         this);
@@ -494,7 +494,7 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
     connect(sheet, &QDialog::finished, this, [this, model] {
         m_missingFields.clear();
         if (model)
-            model->setShowMissingFieldsConfirmation(false);
+            model->preview().setShowMissingFieldsConfirmation(false);
     });
     m_missingFields = sheet;
     sheet->open();

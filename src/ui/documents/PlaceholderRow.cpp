@@ -144,17 +144,19 @@ QWidget *PlaceholderRow::makeEditor(const ScreenContext &screen)
                 cursor.setPosition(std::min(position, int(stored.size())));
                 m_textArea->setTextCursor(cursor);
             }
-            m_model.updatePreviewValue(m_mapping.placeholder, stored);
+            m_model.preview().updatePreviewValue(m_mapping.placeholder, stored);
         });
         return m_textArea;
     }
     case Kind::date: {
         auto *chipModel = CalendarDateChipModel::overOptional(
             std::nullopt,
-            [this] { return PlaceholderInput::dateValue(m_model.currentDisplayValue(m_mapping.placeholder)); },
+            [this] {
+                return PlaceholderInput::dateValue(m_model.preview().currentDisplayValue(m_mapping.placeholder));
+            },
             screen.clock, this);
         connect(chipModel, &CalendarDateChipModel::dateEdited, this, [this](const std::optional<PlainDate> &date) {
-            m_model.updatePreviewValue(m_mapping.placeholder, PlaceholderInput::dateText(date));
+            m_model.preview().updatePreviewValue(m_mapping.placeholder, PlaceholderInput::dateText(date));
         });
         m_dateChip =
             new CalendarDateChip(chipModel, QStringLiteral("new_document.preview.date.") + key, &screen.controls, this);
@@ -180,7 +182,8 @@ QWidget *PlaceholderRow::makeYesNo()
         button->setFont(DesignTokens::font(TypeToken::caption, font()));
         // Pressing a choice always writes it, also when it is already the one chosen.
         connect(button, &QPushButton::clicked, this, [this, value] {
-            m_model.updatePreviewValue(m_mapping.placeholder, value ? QStringLiteral("true") : QStringLiteral("false"));
+            m_model.preview().updatePreviewValue(m_mapping.placeholder,
+                                                 value ? QStringLiteral("true") : QStringLiteral("false"));
         });
         layout->addWidget(button);
         return button;
@@ -200,7 +203,7 @@ void PlaceholderRow::typed(const QString &text)
         m_textField->setText(stored);
         m_textField->setCursorPosition(position);
     }
-    m_model.updatePreviewValue(m_mapping.placeholder, stored);
+    m_model.preview().updatePreviewValue(m_mapping.placeholder, stored);
 }
 
 const QString &PlaceholderRow::statusSymbol() const
@@ -234,7 +237,7 @@ void PlaceholderRow::refresh()
             m_requiredBadge->setPalette(tinted);
         }
     }
-    const QString current = m_model.currentDisplayValue(m_mapping.placeholder);
+    const QString current = m_model.preview().currentDisplayValue(m_mapping.placeholder);
     const std::optional<QString> message = PlaceholderInput::validationMessage(m_mapping, current);
     if (current.isEmpty()) {
         if (m_mapping.isRequired)

@@ -117,7 +117,7 @@ TEST_F(DocumentScreensTest, RowsOfferTheirEditorAndHandEveryChangeToTheModel)
     EXPECT_EQ(caps->textField()->objectName(), QStringLiteral("new_document.preview.deceased.surname_caps"));
     EXPECT_TRUE(m_controls.entry(QStringLiteral("new_document.preview.deceased.surname_caps")).has_value());
     QTest::keyClicks(caps->textField(), QStringLiteral("abc"));
-    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("deceased.surname_caps")), QStringLiteral("ABC"));
+    EXPECT_EQ(m_model->preview().currentDisplayValue(QStringLiteral("deceased.surname_caps")), QStringLiteral("ABC"));
     EXPECT_EQ(caps->textField()->text(), QStringLiteral("ABC"));
     EXPECT_EQ(caps->statusSymbol(), QStringLiteral("checkmark.circle.fill"));
 
@@ -133,10 +133,10 @@ TEST_F(DocumentScreensTest, RowsOfferTheirEditorAndHandEveryChangeToTheModel)
     ASSERT_NE(insolvent->yesButton(), nullptr);
     EXPECT_FALSE(insolvent->yesButton()->isChecked());
     insolvent->noButton()->click();
-    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
+    EXPECT_EQ(m_model->preview().currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
     EXPECT_TRUE(insolvent->noButton()->isChecked());
     insolvent->noButton()->click();
-    EXPECT_EQ(m_model->currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
+    EXPECT_EQ(m_model->preview().currentDisplayValue(QStringLiteral("estate.is_insolvent")), QStringLiteral("false"));
 
     PlaceholderRow *notice = row(view, "probate.notice_date");
     ASSERT_NE(notice, nullptr);

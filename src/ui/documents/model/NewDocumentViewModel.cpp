@@ -7,15 +7,16 @@
 #include <QDir>
 #include <QFuture>
 
+#include <utility>
+
 using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
-
-#include <utility>
 
 NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
     : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture()),
       m_previewSaver(services.configuration, services.writeMetadata),
+      m_preview({services.clock, m_previewSaver}, m_state),
       m_crossPack({services.templates, services.engine, services.configuration, m_previewSaver, services.openDocument},
                   m_state)
 {
@@ -30,15 +31,6 @@ NewDocumentViewModel::~NewDocumentViewModel()
     // The engine's continuation and the enrichment's merges are bound to this object and are
     // dropped with it; the engine process itself is stopped here.
     m_state.cancelEngineWork();
-    // Saves already taken finish; an open window of the matter still learns what they wrote.
-    m_previewSaver.waitForDone();
-    for (const PendingSave &save : std::as_const(m_pendingSaves)) {
-        if (save.outcome.resultCount() == 0 || !save.outcome.result())
-            continue;
-        logPreviewSave(save.batch, save.kind);
-        if (*save.outcome.result())
-            emit m_state.previewValuesSaved(save.folder, save.batch);
-    }
 }
 
 // ---- Setters ----
@@ -134,10 +126,7 @@ void NewDocumentViewModel::resetForNewRun()
     m_state.setRenderedDocuments({});
     m_state.setRenderErrors({});
     m_state.setIncompleteDocuments({});
-    setDocumentPreviews({});
-    m_previewStats.clear();
-    emit previewStatsChanged();
-    assign(m_previewTotalIssues, 0, &NewDocumentViewModel::previewTotalIssuesChanged);
+    m_preview.clear();
     m_state.setMissingFields({});
     m_state.setEmptyFields({});
     m_state.setValidationErrors({});
@@ -166,7 +155,7 @@ QFuture<void> NewDocumentViewModel::startGeneration()
 QFuture<void> NewDocumentViewModel::proceedFromPreview()
 {
     if (!m_state.emptyFields().isEmpty()) {
-        setShowMissingFieldsConfirmation(true);
+        m_preview.setShowMissingFieldsConfirmation(true);
         return QtFuture::makeReadyFuture();
     }
     return confirmAndRender();
@@ -174,7 +163,7 @@ QFuture<void> NewDocumentViewModel::proceedFromPreview()
 
 QFuture<void> NewDocumentViewModel::confirmAndRender()
 {
-    setShowMissingFieldsConfirmation(false);
+    m_preview.setShowMissingFieldsConfirmation(false);
     m_state.setCurrentStep(Step::processing);
     m_state.setProcessingPhase(Phase::rendering);
     return renderDocuments();
@@ -208,12 +197,6 @@ QFuture<void> NewDocumentViewModel::retryFailedDocuments()
 void NewDocumentViewModel::tearDown()
 {
     stopNotionEnrichment();
-    if (m_previewStatsCall) {
-        m_previewStatsCall->cancel();
-        m_previewStatsCall.reset();
-    }
-    if (m_previewSaveCall)
-        m_previewSaveCall->cancel();
-    flushPendingPreviewEdits();
+    m_preview.stop();
     m_state.cancelEngineWork();
 }

@@ -16,6 +16,7 @@
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
 #include "ui/documents/model/PreviewEditSaver.h"
+#include "ui/documents/model/PreviewStepModel.h"
 
 #include <QFuture>
 #include <QHash>
@@ -62,19 +63,8 @@ class NewDocumentViewModel final : public ViewModel
     Q_PROPERTY(int expandGeneration READ expandGeneration NOTIFY expandGenerationChanged)
     Q_PROPERTY(bool showingSavePreset READ showingSavePreset WRITE setShowingSavePreset NOTIFY showingSavePresetChanged)
     Q_PROPERTY(QString newPresetName READ newPresetName WRITE setNewPresetName NOTIFY newPresetNameChanged)
-    Q_PROPERTY(int previewTotalIssues READ previewTotalIssues NOTIFY previewTotalIssuesChanged)
-    Q_PROPERTY(bool showMissingFieldsConfirmation READ showMissingFieldsConfirmation WRITE
-                   setShowMissingFieldsConfirmation NOTIFY showMissingFieldsConfirmationChanged)
 
 public:
-    // A previewed document's issues and readiness as the latest values stand.
-    struct PreviewDocumentStats
-    {
-        int issueCount = 0;
-        ReadinessStatus readiness = ReadinessStatus::ready;
-        bool operator==(const PreviewDocumentStats &) const = default;
-    };
-
     // What the model works with, made once by the composition root. The engine bridge is shared and
     // keeps no state between calls; Notion is asked only when the configuration says it is usable;
     // the dialogs choose the matter folder.
@@ -93,10 +83,6 @@ public:
         // Shows a document written for another pack's precedent in the desktop's application for it.
         std::function<void(const QString &file)> openDocument;
     };
-
-    // How long the preview waits after the last edit before it saves the edits and refreshes its
-    // statistics.
-    static constexpr std::chrono::milliseconds kPreviewEditDelay{500};
 
     NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                          std::optional<QString> preselectedPrecedentName, QObject *parent = nullptr);
@@ -128,10 +114,6 @@ public:
     void setShowingSavePreset(bool showing);
     const QString &newPresetName() const { return m_newPresetName; }
     void setNewPresetName(const QString &name);
-
-    // The confirmation that fields are still blank is shown (the missing-fields sheet).
-    bool showMissingFieldsConfirmation() const { return m_showMissingFieldsConfirmation; }
-    void setShowMissingFieldsConfirmation(bool show);
 
     // ---- The wizard's flow ----
 
@@ -208,29 +190,8 @@ public:
 
     // ---- The preview ----
 
-    // Per selected precedent (in path order), its missing placeholders with their values and
-    // issues; the statistics follow later edits, the records do not.
-    const QList<DocumentPreview> &documentPreviews() const { return m_documentPreviews; }
-    // Template name to that document's issue count and readiness with the latest values.
-    const QHash<QString, PreviewDocumentStats> &previewStats() const { return m_previewStats; }
-    int previewTotalIssues() const { return m_previewTotalIssues; }
-    // Builds the preview records from the scan's missing fields, the statistics and emptyFields().
-    void generatePreviewData();
-    // The render context's value for `key` as text ("" without one), not reformatted for display.
-    QString currentDisplayValue(const QString &key) const;
-    void recomputePreviewStats();
-    // Refreshes the statistics kPreviewEditDelay after the last call.
-    void schedulePreviewStatsRecompute();
-
-    // ---- Preview edits ----
-
-    // Edits not yet taken by a save, the last value of each key.
-    const QHash<QString, QString> &pendingPreviewEdits() const { return m_pendingPreviewEdits; }
-    // A value typed for a placeholder: into the render context and emptyFields() at once, into the
-    // matter's metadata file kPreviewEditDelay after the last edit.
-    void updatePreviewValue(const QString &key, const QString &value);
-    // Starts saving the waiting edits now.
-    void flushPendingPreviewEdits();
+    PreviewStepModel &preview() { return m_preview; }
+    const PreviewStepModel &preview() const { return m_preview; }
 
     // ---- Another pack's precedent ----
 
@@ -255,11 +216,6 @@ signals:
     void availablePresetsChanged();
     void showingSavePresetChanged();
     void newPresetNameChanged();
-    void documentPreviewsChanged();
-    void previewStatsChanged();
-    void previewTotalIssuesChanged();
-    void pendingPreviewEditsChanged();
-    void showMissingFieldsConfirmationChanged();
 
 private:
     void setAvailablePrecedents(const QStringList &precedents);
@@ -283,21 +239,6 @@ private:
 
     QFuture<void> finishScan(const DocumentEngine::Result<ScanResponse> &result);
 
-    void setDocumentPreviews(const QList<DocumentPreview> &previews);
-    void setPendingPreviewEdits(const QHash<QString, QString> &edits);
-    void runPreviewSave();
-    // Takes the waiting edits as a batch and applies it to the record in memory.
-    QHash<QString, QString> takePreviewBatch();
-    // Queues the batch's save; its outcome is applied on the main thread while the model lives.
-    enum class SaveKind {
-        debounced,
-        flush
-    };
-    void queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind);
-    void applyPreviewSaveOutcome(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind,
-                                 const PreviewEditSaver::Outcome &outcome);
-    static void logPreviewSave(const QHash<QString, QString> &batch, SaveKind kind);
-
     struct RenderRun;
     QFuture<void> renderNext(const std::shared_ptr<RenderRun> &run);
     QFuture<void> renderBeneficiaries(const std::shared_ptr<RenderRun> &run, QList<QJsonObject> contexts);
@@ -318,25 +259,6 @@ private:
     QList<PrecedentPreset> m_availablePresets;
     bool m_showingSavePreset = false;
     QString m_newPresetName;
-    bool m_showMissingFieldsConfirmation = false;
-    QList<DocumentPreview> m_documentPreviews;
-    QHash<QString, PreviewDocumentStats> m_previewStats;
-    int m_previewTotalIssues = 0;
-    QHash<QString, QString> m_pendingPreviewEdits;
-    ScheduledCallPtr m_previewStatsCall;
-    ScheduledCallPtr m_previewSaveCall;
-    // Saves whose outcome has not reached the model yet; the model going away hands them over.
-    struct PendingSave
-    {
-        std::uint64_t id = 0;
-        QFuture<PreviewEditSaver::Outcome> outcome;
-        QHash<QString, QString> batch;
-        QString folder;
-        SaveKind kind = SaveKind::debounced;
-    };
-    QList<PendingSave> m_pendingSaves;
-    std::uint64_t m_lastSaveId = 0;
-
     std::optional<QString> m_precedentsProblem;
     // The enrichment that may still merge: its run number and the folder it fetches for.
     std::uint64_t m_enrichmentRun = 0;
@@ -345,6 +267,7 @@ private:
     // The serial queue of saves to the matter's file: batches reach the file in the order they were
     // taken, the preview's edits and another pack's values alike.
     PreviewEditSaver m_previewSaver;
+    PreviewStepModel m_preview;
     CrossPackModel m_crossPack;
     // Last: the metadata reads and precedent scans are waited for before anything else goes.
     FutureSynchronizer m_work;

@@ -53,7 +53,7 @@ QFuture<void> NewDocumentViewModel::finishScan(const DocumentEngine::Result<Scan
     Logger::shared().info(QStringLiteral("Found ") + QString::number(missing) + QStringLiteral(" missing fields"));
     if (missing > 0 && !m_state.skipPreview()) {
         Logger::shared().info(QString::number(missing) + QStringLiteral(" missing fields — going to preview"));
-        generatePreviewData();
+        m_preview.generatePreviewData();
         m_state.setCurrentStep(Step::previewDocuments);
         m_state.setProcessing(false);
         return QtFuture::makeReadyFuture();

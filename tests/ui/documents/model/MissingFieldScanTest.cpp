@@ -110,8 +110,8 @@ TEST_F(MissingFieldScanTest, TheFieldsTheTemplateWouldShowAreLabelledAndTheWizar
                            precedent("Letter to Vendor Solicitor - Settlement.docx")}));
 
     // The preview files each field under the letters the engine found it in.
-    ASSERT_EQ(model->documentPreviews().size(), 2);
-    for (const DocumentPreview &preview : model->documentPreviews()) {
+    ASSERT_EQ(model->preview().documentPreviews().size(), 2);
+    for (const DocumentPreview &preview : model->preview().documentPreviews()) {
         const QList<PlaceholderMapping> &placeholders = preview.placeholders;
         EXPECT_TRUE(std::any_of(placeholders.cbegin(), placeholders.cend(), [](const PlaceholderMapping &mapping) {
             return mapping.placeholder == QLatin1String("letter.date");
@@ -146,7 +146,7 @@ TEST_F(MissingFieldScanTest, SkippingThePreviewGoesStraightToRendering)
     EXPECT_EQ(model->state().renderedDocuments().size(), 2);
     EXPECT_FALSE(model->isProcessing());
     EXPECT_FALSE(model->state().missingFields().isEmpty());
-    EXPECT_TRUE(model->documentPreviews().isEmpty());
+    EXPECT_TRUE(model->preview().documentPreviews().isEmpty());
 }
 
 TEST_F(MissingFieldScanTest, ACancelledScanReturnsQuietlyToTheSelection)

@@ -96,7 +96,7 @@ protected:
 TEST_F(PreviewEditsTest, ThePreviewListsEachPrecedentsBlankFieldsWithTheirIssuesAndReadiness)
 {
     auto model = previewModel();
-    const QList<DocumentPreview> &previews = model->documentPreviews();
+    const QList<DocumentPreview> &previews = model->preview().documentPreviews();
     ASSERT_EQ(previews.size(), 3);
     // In path order; the two letters list the same keys.
     EXPECT_EQ(previews.at(0).templateName, QStringLiteral("Letter.docx"));
@@ -116,8 +116,8 @@ TEST_F(PreviewEditsTest, ThePreviewListsEachPrecedentsBlankFieldsWithTheirIssues
     EXPECT_EQ(previews.at(1).readinessStatus, ReadinessStatus::optionalMissing);
 
     // The two letters share one entry of the statistics, and both count towards the total.
-    EXPECT_EQ(model->previewStats().size(), 2);
-    EXPECT_EQ(model->previewTotalIssues(), 2 + 2 + 2);
+    EXPECT_EQ(model->preview().previewStats().size(), 2);
+    EXPECT_EQ(model->preview().previewTotalIssues(), 2 + 2 + 2);
     EXPECT_EQ(model->state().emptyFields(),
               (QStringList{QStringLiteral("deceased.full_name"), QStringLiteral("institution.estates_phone")}));
 }
@@ -125,22 +125,24 @@ TEST_F(PreviewEditsTest, ThePreviewListsEachPrecedentsBlankFieldsWithTheirIssues
 TEST_F(PreviewEditsTest, AnEditTakesEffectAtOnceAndTheStatisticsFollowHalfASecondLater)
 {
     auto model = previewModel();
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
-    EXPECT_EQ(model->currentDisplayValue(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Example"));
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
+    EXPECT_EQ(model->preview().currentDisplayValue(QStringLiteral("deceased.full_name")),
+              QStringLiteral("Mary Example"));
     EXPECT_EQ(model->state().emptyFields(), QStringList{QStringLiteral("institution.estates_phone")});
     EXPECT_EQ(model->state().matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
               QJsonArray{QStringLiteral("deceased.full_name")});
-    EXPECT_EQ(model->previewStats().value(QStringLiteral("Letter.docx")).readiness, ReadinessStatus::requiredMissing);
+    EXPECT_EQ(model->preview().previewStats().value(QStringLiteral("Letter.docx")).readiness,
+              ReadinessStatus::requiredMissing);
 
-    m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
-    EXPECT_EQ(model->previewStats().value(QStringLiteral("Letter.docx")).readiness, ReadinessStatus::ready);
-    EXPECT_EQ(model->previewTotalIssues(), 1 + 2 + 1);
+    m_clock.advance(PreviewStepModel::kPreviewEditDelay);
+    EXPECT_EQ(model->preview().previewStats().value(QStringLiteral("Letter.docx")).readiness, ReadinessStatus::ready);
+    EXPECT_EQ(model->preview().previewTotalIssues(), 1 + 2 + 1);
     // The records keep what the scan found.
-    EXPECT_EQ(model->documentPreviews().at(0).readinessStatus, ReadinessStatus::requiredMissing);
+    EXPECT_EQ(model->preview().documentPreviews().at(0).readinessStatus, ReadinessStatus::requiredMissing);
 
     // Clearing it lists the key as blank once more and unmarks it; spaces count as typed here.
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QString());
-    model->updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("  "));
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QString());
+    model->preview().updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("  "));
     EXPECT_EQ(model->state().emptyFields(), QStringList{QStringLiteral("deceased.full_name")});
     EXPECT_EQ(model->state().matterContext().value(QStringLiteral("_user_edited_keys")).toArray(),
               QJsonArray{QStringLiteral("institution.estates_phone")});
@@ -158,9 +160,9 @@ TEST_F(PreviewEditsTest, TwoEditsWithinTheDelayAreOneWriteThatKeepsWhatAnotherWr
     theirs.customData.insert(QStringLiteral("estate.grant_number"), QStringLiteral("2025/123"));
     ASSERT_TRUE(theirs.save(m_folder, path(QStringLiteral("Matters"))).has_value());
 
-    model->updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
+    model->preview().updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
     m_clock.advance(300ms);
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
     m_clock.advance(300ms);
     EXPECT_EQ(m_writes, 0);
     m_clock.advance(200ms);
@@ -176,7 +178,7 @@ TEST_F(PreviewEditsTest, TwoEditsWithinTheDelayAreOneWriteThatKeepsWhatAnotherWr
     EXPECT_EQ(file.customData.value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Example"));
     EXPECT_EQ(file.customData.value(QStringLiteral("institution.estates_phone")), QStringLiteral("02 9999 9999"));
     EXPECT_EQ(model->state().matterMetadata()->customData, file.customData);
-    EXPECT_TRUE(model->pendingPreviewEdits().isEmpty());
+    EXPECT_TRUE(model->preview().pendingPreviewEdits().isEmpty());
 
     // An open window of the matter is told what was written.
     EXPECT_EQ(saved.at(0).at(0).toString(), m_folder);
@@ -191,7 +193,7 @@ TEST_F(PreviewEditsTest, ClosingWithinTheDelaySavesTheEditAtOnceAndTellsTheOpenW
     auto model = previewModel();
     QSignalSpy saved(&model->state(), &NewDocumentState::previewValuesSaved);
     LogCapture log;
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
     m_clock.advance(100ms);
     model->tearDown();
     // The sheet's model goes before the save has come back.
@@ -212,8 +214,8 @@ TEST_F(PreviewEditsTest, AFailedWriteIsShownAndItsKeysAreNotRetried)
     auto model = previewModel();
     QSignalSpy errors(&model->state(), &NewDocumentState::errorMessageChanged);
     m_failWrites = true;
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
-    m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
+    m_clock.advance(PreviewStepModel::kPreviewEditDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->state().errorMessage().has_value(); }, 10'000));
     EXPECT_EQ(*model->state().errorMessage(), QStringLiteral("Failed to save: ") + diskFull(m_folder).description());
     // The value stays in memory.
@@ -221,8 +223,8 @@ TEST_F(PreviewEditsTest, AFailedWriteIsShownAndItsKeysAreNotRetried)
               QStringLiteral("Mary Example"));
 
     m_failWrites = false;
-    model->updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
-    m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
+    model->preview().updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
+    m_clock.advance(PreviewStepModel::kPreviewEditDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_writes == 2; }, 10'000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return onDisk().customData.contains(QStringLiteral("institution.estates_phone")); }, 10'000));
@@ -240,14 +242,15 @@ TEST_F(PreviewEditsTest, OverlappingBatchesOnASlowDiskBothLand)
         m_diskTurn.release(10);
     });
 
-    model->updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
-    m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
+    model->preview().updatePreviewValue(QStringLiteral("deceased.full_name"), QStringLiteral("Mary Example"));
+    m_clock.advance(PreviewStepModel::kPreviewEditDelay);
     // The first batch is at the disk, which holds it up.
     ASSERT_TRUE(m_writerEntered.tryAcquire(1, 10'000));
-    model->updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
-    m_clock.advance(NewDocumentViewModel::kPreviewEditDelay);
+    model->preview().updatePreviewValue(QStringLiteral("institution.estates_phone"), QStringLiteral("02 9999 9999"));
+    m_clock.advance(PreviewStepModel::kPreviewEditDelay);
     // The closing flush of a third key queues behind both.
-    model->updatePreviewValue(QStringLiteral("institution.estates_email"), QStringLiteral("estates@bank.com.au"));
+    model->preview().updatePreviewValue(QStringLiteral("institution.estates_email"),
+                                        QStringLiteral("estates@bank.com.au"));
     model->tearDown();
     m_diskTurn.release(3);
     waitForSaves(saved, 3);

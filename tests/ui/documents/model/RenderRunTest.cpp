@@ -315,12 +315,12 @@ TEST_F(RenderRunTest, LeavingThePreviewWithBlankFieldsAsksFirst)
     ASSERT_EQ(model.state().currentStep(), Step::previewDocuments);
 
     await(model.proceedFromPreview());
-    EXPECT_TRUE(model.showMissingFieldsConfirmation());
+    EXPECT_TRUE(model.preview().showMissingFieldsConfirmation());
     EXPECT_EQ(model.state().currentStep(), Step::previewDocuments);
     EXPECT_TRUE(engine.renders.isEmpty());
 
     const QFuture<void> run = model.confirmAndRender();
-    EXPECT_FALSE(model.showMissingFieldsConfirmation());
+    EXPECT_FALSE(model.preview().showMissingFieldsConfirmation());
     EXPECT_EQ(model.state().currentStep(), Step::processing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.renders.size() == 1; }, 10'000));
     engine.succeed(0, QStringLiteral("/out/Letter.docx"));

@@ -1,10 +1,12 @@
 // The preview's data: per selected precedent its missing placeholders with their values and
 // issues, the statistics that follow the user's edits, and the saving of those edits.
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/PreviewStepModel.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
+#include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentPaths.h"
 #include "ui/documents/model/PreviewValueRules.h"
 
@@ -24,25 +26,43 @@ QString sortedKeyList(const QHash<QString, QString> &batch)
 
 } // namespace
 
-void NewDocumentViewModel::setDocumentPreviews(const QList<DocumentPreview> &previews)
+PreviewStepModel::PreviewStepModel(Services services, NewDocumentState &state, QObject *parent)
+    : QObject(parent), m_services(services), m_state(state)
+{ }
+
+PreviewStepModel::~PreviewStepModel()
+{
+    // Saves already taken finish; an open window of the matter still learns what they wrote.
+    m_services.saver.waitForDone();
+    for (const PendingSave &save : std::as_const(m_pendingSaves)) {
+        if (save.outcome.resultCount() == 0 || !save.outcome.result())
+            continue;
+        logPreviewSave(save.batch, save.kind);
+        if (*save.outcome.result())
+            emit m_state.previewValuesSaved(save.folder, save.batch);
+    }
+}
+
+void PreviewStepModel::setDocumentPreviews(const QList<DocumentPreview> &previews)
 {
     m_documentPreviews = previews;
     emit documentPreviewsChanged();
 }
 
-void NewDocumentViewModel::setPendingPreviewEdits(const QHash<QString, QString> &edits)
+void PreviewStepModel::setPendingPreviewEdits(const QHash<QString, QString> &edits)
 {
-    assign(m_pendingPreviewEdits, edits, &NewDocumentViewModel::pendingPreviewEditsChanged);
+    assignAndNotify(*this, m_pendingPreviewEdits, edits, &PreviewStepModel::pendingPreviewEditsChanged);
 }
 
-void NewDocumentViewModel::setShowMissingFieldsConfirmation(bool show)
+void PreviewStepModel::setShowMissingFieldsConfirmation(bool show)
 {
-    assign(m_showMissingFieldsConfirmation, show, &NewDocumentViewModel::showMissingFieldsConfirmationChanged);
+    assignAndNotify(*this, m_showMissingFieldsConfirmation, show,
+                    &PreviewStepModel::showMissingFieldsConfirmationChanged);
 }
 
 // ---- The records ----
 
-void NewDocumentViewModel::generatePreviewData()
+void PreviewStepModel::generatePreviewData()
 {
     Logger::shared().info(QStringLiteral("Generating per-template readiness data for ")
                           + QString::number(m_state.selectedPrecedents().size()) + QStringLiteral(" documents"));
@@ -113,13 +133,13 @@ void NewDocumentViewModel::generatePreviewData()
                           + QStringLiteral(" documents"));
 }
 
-QString NewDocumentViewModel::currentDisplayValue(const QString &key) const
+QString PreviewStepModel::currentDisplayValue(const QString &key) const
 {
     const auto entry = m_state.matterContext().constFind(key);
     return entry == m_state.matterContext().constEnd() ? QString() : PreviewValueRules::valueText(*entry);
 }
 
-void NewDocumentViewModel::recomputePreviewStats()
+void PreviewStepModel::recomputePreviewStats()
 {
     QHash<QString, PreviewDocumentStats> stats;
     int total = 0;
@@ -137,19 +157,38 @@ void NewDocumentViewModel::recomputePreviewStats()
     }
     m_previewStats = stats;
     emit previewStatsChanged();
-    assign(m_previewTotalIssues, total, &NewDocumentViewModel::previewTotalIssuesChanged);
+    assignAndNotify(*this, m_previewTotalIssues, total, &PreviewStepModel::previewTotalIssuesChanged);
 }
 
-void NewDocumentViewModel::schedulePreviewStatsRecompute()
+void PreviewStepModel::schedulePreviewStatsRecompute()
 {
     if (m_previewStatsCall)
         m_previewStatsCall->cancel();
     m_previewStatsCall = m_services.clock.callAfter(kPreviewEditDelay, this, [this] { recomputePreviewStats(); });
 }
 
+void PreviewStepModel::clear()
+{
+    setDocumentPreviews({});
+    m_previewStats.clear();
+    emit previewStatsChanged();
+    assignAndNotify(*this, m_previewTotalIssues, 0, &PreviewStepModel::previewTotalIssuesChanged);
+}
+
 // ---- Edits ----
 
-void NewDocumentViewModel::updatePreviewValue(const QString &key, const QString &value)
+void PreviewStepModel::stop()
+{
+    if (m_previewStatsCall) {
+        m_previewStatsCall->cancel();
+        m_previewStatsCall.reset();
+    }
+    if (m_previewSaveCall)
+        m_previewSaveCall->cancel();
+    flushPendingPreviewEdits();
+}
+
+void PreviewStepModel::updatePreviewValue(const QString &key, const QString &value)
 {
     QJsonObject context = m_state.matterContext();
     context.insert(key, value);
@@ -175,7 +214,7 @@ void NewDocumentViewModel::updatePreviewValue(const QString &key, const QString 
     schedulePreviewStatsRecompute();
 }
 
-QHash<QString, QString> NewDocumentViewModel::takePreviewBatch()
+QHash<QString, QString> PreviewStepModel::takePreviewBatch()
 {
     const QHash<QString, QString> batch = m_pendingPreviewEdits;
     setPendingPreviewEdits({});
@@ -183,7 +222,7 @@ QHash<QString, QString> NewDocumentViewModel::takePreviewBatch()
     return batch;
 }
 
-void NewDocumentViewModel::runPreviewSave()
+void PreviewStepModel::runPreviewSave()
 {
     if (!m_state.matterFolder())
         return;
@@ -195,7 +234,7 @@ void NewDocumentViewModel::runPreviewSave()
     queuePreviewSave(batch, *m_state.matterFolder(), SaveKind::debounced);
 }
 
-void NewDocumentViewModel::flushPendingPreviewEdits()
+void PreviewStepModel::flushPendingPreviewEdits()
 {
     if (m_pendingPreviewEdits.isEmpty() || !m_state.matterFolder())
         return;
@@ -207,9 +246,9 @@ void NewDocumentViewModel::flushPendingPreviewEdits()
     queuePreviewSave(batch, *m_state.matterFolder(), SaveKind::flush);
 }
 
-void NewDocumentViewModel::queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind)
+void PreviewStepModel::queuePreviewSave(const QHash<QString, QString> &batch, const QString &folder, SaveKind kind)
 {
-    const QFuture<PreviewEditSaver::Outcome> outcome = m_previewSaver.save(batch, folder, m_state.matterMetadata());
+    const QFuture<PreviewEditSaver::Outcome> outcome = m_services.saver.save(batch, folder, m_state.matterMetadata());
     const std::uint64_t id = ++m_lastSaveId;
     m_pendingSaves.append({id, outcome, batch, folder, kind});
     whenFinished(this, outcome, [this, id, batch, folder, kind](const QFuture<PreviewEditSaver::Outcome> &finished) {
@@ -219,15 +258,15 @@ void NewDocumentViewModel::queuePreviewSave(const QHash<QString, QString> &batch
     });
 }
 
-void NewDocumentViewModel::logPreviewSave(const QHash<QString, QString> &batch, SaveKind kind)
+void PreviewStepModel::logPreviewSave(const QHash<QString, QString> &batch, SaveKind kind)
 {
     Logger::shared().debug((kind == SaveKind::flush ? QStringLiteral("Flushed pending preview edits: ")
                                                     : QStringLiteral("Preview edits saved: "))
                            + sortedKeyList(batch));
 }
 
-void NewDocumentViewModel::applyPreviewSaveOutcome(const QHash<QString, QString> &batch, const QString &folder,
-                                                   SaveKind kind, const PreviewEditSaver::Outcome &outcome)
+void PreviewStepModel::applyPreviewSaveOutcome(const QHash<QString, QString> &batch, const QString &folder,
+                                               SaveKind kind, const PreviewEditSaver::Outcome &outcome)
 {
     const bool flush = kind == SaveKind::flush;
     if (!outcome) {
