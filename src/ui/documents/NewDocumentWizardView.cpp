@@ -339,8 +339,8 @@ void NewDocumentWizardView::start()
     if (!folder || m_model->state().currentStep() != Step::loadMatter)
         return;
     // A precedent a regenerate request left waiting belongs to this sheet alone.
-    if (!m_model->preselectedPrecedentName() && m_actions.takePendingPrecedent)
-        m_model->setPreselectedPrecedentName(m_actions.takePendingPrecedent());
+    if (!m_model->precedents().preselectedPrecedentName() && m_actions.takePendingPrecedent)
+        m_model->precedents().setPreselectedPrecedentName(m_actions.takePendingPrecedent());
     (void)m_model->loadMatterData(*folder);
 }
 

@@ -108,15 +108,15 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
                 break;
             case PrecedentRowDelegate::Part::card:
                 if (node)
-                    m_model.togglePrecedent(node->url());
+                    m_model.precedents().togglePrecedent(node->url());
                 break;
             case PrecedentRowDelegate::Part::disclosure:
                 if (node)
-                    m_model.toggleExpanded(node);
+                    m_model.precedents().toggleExpanded(node);
                 break;
             case PrecedentRowDelegate::Part::folderMark:
                 if (node)
-                    m_model.toggleFolder(node);
+                    m_model.precedents().toggleFolder(node);
                 break;
             }
         },
@@ -133,7 +133,7 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     QPalette link = m_saveLink->palette();
     link.setColor(QPalette::ButtonText, DesignTokens::color(ColorToken::accent));
     m_saveLink->setPalette(link);
-    connect(m_saveLink, &QToolButton::clicked, this, [this] { m_model.setShowingSavePreset(true); });
+    connect(m_saveLink, &QToolButton::clicked, this, [this] { m_model.precedents().setShowingSavePreset(true); });
     TestRegisteredModifier::attach(
         m_saveLink, QStringLiteral("new_document.save_preset"), TestControlKind::button,
         [this] { m_saveLink->click(); }, &screen.controls);
@@ -177,15 +177,21 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
             [this] { m_skipPreview->setChecked(m_model.state().skipPreview()); });
     column->addWidget(m_skipPreview);
 
-    connect(&model, &NewDocumentViewModel::expandGenerationChanged, this, &SelectPrecedentsStep::rebuildSections);
-    connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::rebuildSections);
-    connect(&model, &NewDocumentViewModel::precedentHierarchyChanged, this, &SelectPrecedentsStep::registerRows);
-    connect(&model, &NewDocumentViewModel::availablePrecedentsChanged, this, &SelectPrecedentsStep::rebuildSections);
-    connect(&model, &NewDocumentViewModel::precedentsProblemChanged, this, &SelectPrecedentsStep::rebuildSections);
+    connect(&model.precedents(), &PrecedentSelectionModel::expandGenerationChanged, this,
+            &SelectPrecedentsStep::rebuildSections);
+    connect(&model.precedents(), &PrecedentSelectionModel::precedentHierarchyChanged, this,
+            &SelectPrecedentsStep::rebuildSections);
+    connect(&model.precedents(), &PrecedentSelectionModel::precedentHierarchyChanged, this,
+            &SelectPrecedentsStep::registerRows);
+    connect(&model.precedents(), &PrecedentSelectionModel::availablePrecedentsChanged, this,
+            &SelectPrecedentsStep::rebuildSections);
+    connect(&model.precedents(), &PrecedentSelectionModel::precedentsProblemChanged, this,
+            &SelectPrecedentsStep::rebuildSections);
     connect(&model.state(), &NewDocumentState::selectedPrecedentsChanged, this,
             &SelectPrecedentsStep::refreshSelection);
-    connect(&model, &NewDocumentViewModel::availablePresetsChanged, this, &SelectPrecedentsStep::rebuildPresets);
-    connect(&model, &NewDocumentViewModel::showingSavePresetChanged, this,
+    connect(&model.precedents(), &PrecedentSelectionModel::availablePresetsChanged, this,
+            &SelectPrecedentsStep::rebuildPresets);
+    connect(&model.precedents(), &PrecedentSelectionModel::showingSavePresetChanged, this,
             &SelectPrecedentsStep::refreshSavePresetDialog);
     rebuildPresets();
     rebuildSections();
@@ -231,7 +237,7 @@ void SelectPrecedentsStep::searchChanged(const QString &text)
         m_searchCall->cancel();
     // A search opens every folder, so that clearing it shows the whole tree.
     if (previous.isEmpty() && !text.isEmpty())
-        m_model.expandAllFolders();
+        m_model.precedents().expandAllFolders();
     m_searchCall = m_screen.clock.callAfter(kSearchDelay, this, [this, text] {
         m_activeQuery = text;
         rebuildSections();
@@ -240,20 +246,21 @@ void SelectPrecedentsStep::searchChanged(const QString &text)
 
 void SelectPrecedentsStep::rebuildSections()
 {
-    const bool none = m_model.availablePrecedents().isEmpty();
+    const bool none = m_model.precedents().availablePrecedents().isEmpty();
     m_noPrecedents->setVisible(none);
     m_browser->setVisible(!none);
     m_empty->setVisible(none);
     if (none && m_model.state().matterMetadata()) {
         // What is wrong with the folder, when something is, before where it is looked for.
-        const QString problem =
-            m_model.precedentsProblem() ? *m_model.precedentsProblem() + QLatin1Char('\n') : QString();
+        const QString problem = m_model.precedents().precedentsProblem()
+            ? *m_model.precedents().precedentsProblem() + QLatin1Char('\n')
+            : QString();
         m_expectedLocation->setText(problem + QStringLiteral("Expected location:\nTemplates/")
                                     + m_model.state().matterMetadata()->matterType + QStringLiteral("/precedents/"));
     }
     m_expectedLocation->setVisible(none && m_model.state().matterMetadata());
 
-    const QList<PrecedentSection> sections = m_model.precedentSections(m_activeQuery);
+    const QList<PrecedentSection> sections = m_model.precedents().precedentSections(m_activeQuery);
     m_list->setSections(sections, !m_activeQuery.trimmed().isEmpty());
     QList<PrecedentJumpRail::Entry> entries;
     for (const PrecedentSection &section : sections)
@@ -299,7 +306,7 @@ void SelectPrecedentsStep::rebuildPresets()
         m_chips->removeWidget(chip);
         PreviewStyle::discard(chip);
     }
-    const QList<PrecedentPreset> &presets = m_model.availablePresets();
+    const QList<PrecedentPreset> &presets = m_model.precedents().availablePresets();
     m_presetsRow->setVisible(!presets.isEmpty());
     QWidget *row = m_presetsRow->widget();
     for (qsizetype i = 0; i < presets.size(); ++i) {
@@ -318,7 +325,7 @@ void SelectPrecedentsStep::rebuildPresets()
         chip->setPalette(tint);
         chip->setToolTip(QString::number(preset.relativePaths.size()) + QStringLiteral(" precedents"));
         chip->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(chip, &QToolButton::clicked, this, [this, preset] { m_model.applyPreset(preset); });
+        connect(chip, &QToolButton::clicked, this, [this, preset] { m_model.precedents().applyPreset(preset); });
         connect(chip, &QWidget::customContextMenuRequested, this, [this, chip, preset](const QPoint &at) {
             auto *menu = new QMenu(chip);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -345,13 +352,13 @@ void SelectPrecedentsStep::confirmDeletePreset(const PrecedentPreset &preset)
     QPointer<NewDocumentViewModel> model = &m_model;
     m_screen.dialogs.alert(alert, this, [model, preset](int button) {
         if (button == 0 && model)
-            model->deletePreset(preset);
+            model->precedents().deletePreset(preset);
     });
 }
 
 void SelectPrecedentsStep::refreshSavePresetDialog()
 {
-    if (!m_model.showingSavePreset()) {
+    if (!m_model.precedents().showingSavePreset()) {
         if (QDialog *dialog = m_saveDialog.data()) {
             m_saveDialog.clear();
             dialog->accept();
@@ -374,7 +381,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
     auto *name = new QLineEdit(dialog);
     name->setPlaceholderText(QStringLiteral("Preset name"));
     name->setFixedWidth(kPresetNameWidth);
-    name->setText(m_model.newPresetName());
+    name->setText(m_model.precedents().newPresetName());
     column->addWidget(name, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -393,19 +400,19 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
     connect(name, &QLineEdit::textChanged, dialog, [model, save](const QString &text) {
         save->setEnabled(!text.isEmpty());
         if (model)
-            model->setNewPresetName(text);
+            model->precedents().setNewPresetName(text);
     });
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(save, &QPushButton::clicked, dialog, [model] {
         if (model)
-            model->saveCurrentSelectionAsPreset();
+            model->precedents().saveCurrentSelectionAsPreset();
     });
     // Closing in any other way than a save forgets the name.
     connect(dialog, &QDialog::finished, this, [this, model] {
         m_saveDialog.clear();
-        if (model && model->showingSavePreset()) {
-            model->setShowingSavePreset(false);
-            model->setNewPresetName(QString());
+        if (model && model->precedents().showingSavePreset()) {
+            model->precedents().setShowingSavePreset(false);
+            model->precedents().setNewPresetName(QString());
         }
     });
     TestRegisteredModifier::attach(
@@ -467,7 +474,7 @@ void SelectPrecedentsStep::registerRows()
         return;
     const QDir root(*m_model.state().precedentsRoot());
     QPointer<NewDocumentViewModel> model = &m_model;
-    for (const PrecedentNodePtr &node : m_model.precedentHierarchy()) {
+    for (const PrecedentNodePtr &node : m_model.precedents().precedentHierarchy()) {
         for (const QString &file : node->cachedFileURLs()) {
             const QString id = QLatin1String(kRowPrefix) + root.relativeFilePath(file);
             TestControlAccess access;
@@ -482,7 +489,7 @@ void SelectPrecedentsStep::registerRows()
                 id, TestControlKind::button, m_ownerToken, true,
                 [model, file] {
                     if (model)
-                        model->togglePrecedent(file);
+                        model->precedents().togglePrecedent(file);
                 },
                 access);
             m_registeredRows.append(id);

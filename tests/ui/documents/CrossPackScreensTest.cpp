@@ -185,12 +185,12 @@ TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAs
                                    {QStringLiteral("Letter to Client - Will Ready to Sign.docx"),
                                     QStringLiteral("Gone.docx"), QStringLiteral("Will - Single.docx")}));
     m_presets->appendPreset(preset("B", "Sale set", "Conveyancing Sale", {QStringLiteral("x.docx")}));
-    model().refreshAvailablePresets();
+    model().precedents().refreshAvailablePresets();
     const QList<QToolButton *> chips = selection()->presetChips();
     ASSERT_EQ(chips.size(), 1); // another type's preset is not offered
     EXPECT_EQ(chips.first()->text(), QStringLiteral("Signing"));
 
-    model().togglePrecedent(QDir(precedents).filePath(QStringLiteral("Asset Summary.xlsx")));
+    model().precedents().togglePrecedent(QDir(precedents).filePath(QStringLiteral("Asset Summary.xlsx")));
     ASSERT_TRUE(invoke(QStringLiteral("new_document.preset.A")));
     EXPECT_EQ(model().state().selectedPrecedents(), (QSet<QString>{will, letter}));
 
@@ -202,15 +202,15 @@ TEST_F(CrossPackScreensTest, PresetChipsApplyTheirPrecedentsAndAreDeletedAfterAs
     m_controls.entry(QStringLiteral("new_document.preset_name"))->access.type(QStringLiteral(" Both "));
     ASSERT_TRUE(invoke(QStringLiteral("new_document.preset_save")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return selection()->savePresetDialog() == nullptr; }));
-    ASSERT_EQ(model().availablePresets().size(), 2);
-    EXPECT_EQ(model().availablePresets().last().name, QStringLiteral(" Both "));
+    ASSERT_EQ(model().precedents().availablePresets().size(), 2);
+    EXPECT_EQ(model().precedents().availablePresets().last().name, QStringLiteral(" Both "));
 
-    selection()->confirmDeletePreset(model().availablePresets().first());
+    selection()->confirmDeletePreset(model().precedents().availablePresets().first());
     EXPECT_EQ(m_dialogs.alerts().constLast().title, QStringLiteral("Delete preset “Signing”?"));
     EXPECT_EQ(m_dialogs.alerts().constLast().message,
               QStringLiteral("Only the saved selection is removed — no documents are affected."));
     m_dialogs.answerAlert(0);
-    ASSERT_EQ(model().availablePresets().size(), 1);
+    ASSERT_EQ(model().precedents().availablePresets().size(), 1);
     EXPECT_EQ(selection()->presetChips().size(), 1);
     EXPECT_EQ(model().state().selectedPrecedents(), (QSet<QString>{will, letter})); // the selection stays
 }

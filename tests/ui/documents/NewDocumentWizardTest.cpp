@@ -258,7 +258,7 @@ TEST_F(NewDocumentWizardTest, ThePendingPrecedentIsTakenOnceAndSelectedAfterTheL
 TEST_F(NewDocumentWizardTest, CancelAsksOnlyWhenSomethingWouldBeLostAndKeepEditingKeepsTheRun)
 {
     NewDocumentWizardView &wizard = loaded();
-    wizard.model().togglePrecedent(at("Wills/Will.docx"));
+    wizard.model().precedents().togglePrecedent(at("Wills/Will.docx"));
     wizard.cancelButton()->click();
     ASSERT_EQ(m_dialogs.alerts().size(), 1);
     EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Discard this document run?"));
@@ -276,7 +276,7 @@ TEST_F(NewDocumentWizardTest, CancelAsksOnlyWhenSomethingWouldBeLostAndKeepEditi
 TEST_F(NewDocumentWizardTest, TakingTheSheetAwayMidRenderStopsTheEngine)
 {
     NewDocumentWizardView &wizard = loaded();
-    wizard.model().togglePrecedent(at("Wills/Will.docx"));
+    wizard.model().precedents().togglePrecedent(at("Wills/Will.docx"));
     wizard.nextButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_fakeEngine->renders.size() == 1; }));
     EXPECT_EQ(wizard.model().state().currentStep(), Step::processing);
@@ -399,7 +399,7 @@ TEST_F(NewDocumentWizardTest, FolderMarksFollowTheSelectionOfTheirFiles)
             m_controls.entry(QStringLiteral("new_document.precedent.Letters/Advice/Advice.docx"))->invoke();
             EXPECT_EQ(step->countBadge()->text(), QStringLiteral("1 selected"));
         } else if (state.mark == PrecedentListModel::Mark::all) {
-            m_wizard->model().toggleFolder(list.nodeAt(advice));
+            m_wizard->model().precedents().toggleFolder(list.nodeAt(advice));
         }
         EXPECT_EQ(mark(), state.mark);
         EXPECT_EQ(spoken(advice, QAccessible::Name), QStringLiteral("Advice folder, 2 templates"));
@@ -468,7 +468,7 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
 
     // The rail's rows come after the search and before the links below the list.
     NewDocumentWizardView &wizard = loaded();
-    wizard.model().togglePrecedent(at("Wills/Will.docx"));
+    wizard.model().precedents().togglePrecedent(at("Wills/Will.docx"));
     EXPECT_EQ(walked(),
               (QStringList{QStringLiteral("Search precedents"), QStringLiteral("Letters"), QStringLiteral("Wills"),
                            QStringLiteral("Other"), QStringLiteral("new_document.save_preset"),
@@ -522,8 +522,8 @@ TEST_F(NewDocumentWizardTest, ReferencePictures)
 {
     NewDocumentWizardView &wizard = loaded();
     NewDocumentViewModel &model = wizard.model();
-    model.togglePrecedent(at("Wills/Will.docx"));
-    model.togglePrecedent(at("Letters/Advice/Advice.docx"));
+    model.precedents().togglePrecedent(at("Wills/Will.docx"));
+    model.precedents().togglePrecedent(at("Letters/Advice/Advice.docx"));
     const auto both = [&](const QString &name) {
         EXPECT_TRUE(
             matchesReference(renderWizard(wizard, name, RenderAppearance::light), name + QStringLiteral("-light")));

@@ -16,6 +16,7 @@ NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QStr
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
     : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture()),
       m_previewSaver(services.configuration, services.writeMetadata),
+      m_precedents({services.configuration, services.presets, services.clock}, m_state),
       m_preview({services.clock, m_previewSaver}, m_state),
       m_crossPack({services.templates, services.engine, services.configuration, m_previewSaver, services.openDocument},
                   m_state)
@@ -23,7 +24,7 @@ NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QStr
     connect(&m_state, &NewDocumentState::processingChanged, this, [this] { setBusy(m_state.processing()); });
     connect(this, &ViewModel::busyChanged, this, &NewDocumentViewModel::isProcessingChanged);
     m_state.setMatterFolder(matterFolder);
-    setPreselectedPrecedentName(preselectedPrecedentName);
+    m_precedents.setPreselectedPrecedentName(preselectedPrecedentName);
 }
 
 NewDocumentViewModel::~NewDocumentViewModel()
@@ -31,46 +32,6 @@ NewDocumentViewModel::~NewDocumentViewModel()
     // The engine's continuation and the enrichment's merges are bound to this object and are
     // dropped with it; the engine process itself is stopped here.
     m_state.cancelEngineWork();
-}
-
-// ---- Setters ----
-
-void NewDocumentViewModel::setAvailablePrecedents(const QStringList &precedents)
-{
-    assign(m_availablePrecedents, precedents, &NewDocumentViewModel::availablePrecedentsChanged);
-}
-
-void NewDocumentViewModel::setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy)
-{
-    m_precedentHierarchy = hierarchy;
-    emit precedentHierarchyChanged();
-}
-
-void NewDocumentViewModel::setPreselectedPrecedentName(const std::optional<QString> &name)
-{
-    assign(m_preselectedPrecedentName, name, &NewDocumentViewModel::preselectedPrecedentNameChanged);
-}
-
-void NewDocumentViewModel::raiseExpandGeneration()
-{
-    ++m_expandGeneration;
-    emit expandGenerationChanged();
-}
-
-void NewDocumentViewModel::setAvailablePresets(const QList<PrecedentPreset> &presets)
-{
-    m_availablePresets = presets;
-    emit availablePresetsChanged();
-}
-
-void NewDocumentViewModel::setShowingSavePreset(bool showing)
-{
-    assign(m_showingSavePreset, showing, &NewDocumentViewModel::showingSavePresetChanged);
-}
-
-void NewDocumentViewModel::setNewPresetName(const QString &name)
-{
-    assign(m_newPresetName, name, &NewDocumentViewModel::newPresetNameChanged);
 }
 
 // ---- The wizard's flow ----

@@ -15,6 +15,7 @@
 #include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
+#include "ui/documents/model/PrecedentSelectionModel.h"
 #include "ui/documents/model/PreviewEditSaver.h"
 #include "ui/documents/model/PreviewStepModel.h"
 
@@ -57,13 +58,6 @@ class NewDocumentViewModel final : public ViewModel
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NewDocumentViewModel)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
-    Q_PROPERTY(QStringList availablePrecedents READ availablePrecedents NOTIFY availablePrecedentsChanged)
-    Q_PROPERTY(std::optional<QString> preselectedPrecedentName READ preselectedPrecedentName WRITE
-                   setPreselectedPrecedentName NOTIFY preselectedPrecedentNameChanged)
-    Q_PROPERTY(int expandGeneration READ expandGeneration NOTIFY expandGenerationChanged)
-    Q_PROPERTY(bool showingSavePreset READ showingSavePreset WRITE setShowingSavePreset NOTIFY showingSavePresetChanged)
-    Q_PROPERTY(QString newPresetName READ newPresetName WRITE setNewPresetName NOTIFY newPresetNameChanged)
-
 public:
     // What the model works with, made once by the composition root. The engine bridge is shared and
     // keeps no state between calls; Notion is asked only when the configuration says it is usable;
@@ -95,26 +89,6 @@ public:
     const NewDocumentState &state() const { return m_state; }
     // A load, scan or render is running: the base's busy state, following the shared state's.
     bool isProcessing() const { return busy(); }
-    // Why the last discovery found no precedents folder to read: gone, not a folder, or a link that
-    // leads nowhere (back to itself); none when it read one.
-    const std::optional<QString> &precedentsProblem() const { return m_precedentsProblem; }
-
-    // Every precedent file of the pack, in code-point order of the path.
-    const QStringList &availablePrecedents() const { return m_availablePrecedents; }
-    // The browser's top level: folders first, then files.
-    const QList<PrecedentNodePtr> &precedentHierarchy() const { return m_precedentHierarchy; }
-    const std::optional<QString> &preselectedPrecedentName() const { return m_preselectedPrecedentName; }
-    void setPreselectedPrecedentName(const std::optional<QString> &name);
-    // Raised by one after each change of the tree's expansion made through the model.
-    int expandGeneration() const { return m_expandGeneration; }
-
-    // The saved presets of the loaded matter's type, in the store's order.
-    const QList<PrecedentPreset> &availablePresets() const { return m_availablePresets; }
-    bool showingSavePreset() const { return m_showingSavePreset; }
-    void setShowingSavePreset(bool showing);
-    const QString &newPresetName() const { return m_newPresetName; }
-    void setNewPresetName(const QString &name);
-
     // ---- The wizard's flow ----
 
     // Precedents are selected, or a value was typed for a missing field.
@@ -154,32 +128,8 @@ public:
 
     // ---- The precedents ----
 
-    // Finds the pack's precedents folder and reads its tree and flat list in the background.
-    QFuture<void> discoverPrecedents();
-    QList<PrecedentNodePtr> topLevelFolders() const;
-    QList<PrecedentNodePtr> topLevelFiles() const;
-    QList<PrecedentSection> precedentSections(const QString &searchText) const;
-    void toggleExpanded(const PrecedentNodePtr &node);
-    // Opens every folder at every depth; never closes one.
-    void expandAllFolders();
-    // Opens the folders leading to the file `url`, when the tree holds it.
-    void revealPrecedent(const QString &url);
-    // Deselects every file of the node when all are selected, else selects them all.
-    void toggleFolder(const PrecedentNodePtr &node);
-    void togglePrecedent(const QString &url);
-
-    // ---- Presets and pre-selection ----
-
-    void refreshAvailablePresets();
-    // Keeps the selection as a preset named newPresetName() for the matter's type.
-    void saveCurrentSelectionAsPreset();
-    // Replaces the selection with the preset's precedents that still exist and are not excluded;
-    // does nothing before a precedents folder was found.
-    void applyPreset(const PrecedentPreset &preset);
-    // Removes the preset from the store; the selection stays.
-    void deletePreset(const PrecedentPreset &preset);
-    // Selects the precedent a regenerate request names and reveals it.
-    void applyPrecedentPreselection(const QString &name);
+    PrecedentSelectionModel &precedents() { return m_precedents; }
+    const PrecedentSelectionModel &precedents() const { return m_precedents; }
 
     // ---- The scan ----
 
@@ -208,21 +158,8 @@ public:
 
 signals:
     void isProcessingChanged();
-    void availablePrecedentsChanged();
-    void precedentsProblemChanged();
-    void precedentHierarchyChanged();
-    void preselectedPrecedentNameChanged();
-    void expandGenerationChanged();
-    void availablePresetsChanged();
-    void showingSavePresetChanged();
-    void newPresetNameChanged();
 
 private:
-    void setAvailablePrecedents(const QStringList &precedents);
-    void setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy);
-    void setAvailablePresets(const QList<PrecedentPreset> &presets);
-    void raiseExpandGeneration();
-
     // The load's steps after the metadata was read.
     QFuture<void> continueLoad(const MatterMetadata &metadata, const QString &folder);
     QFuture<QJsonObject> mergeWorkbookContext(QJsonObject context, const QString &folder);
@@ -252,14 +189,6 @@ private:
     Services m_services;
     NewDocumentState m_state;
 
-    QStringList m_availablePrecedents;
-    QList<PrecedentNodePtr> m_precedentHierarchy;
-    std::optional<QString> m_preselectedPrecedentName;
-    int m_expandGeneration = 0;
-    QList<PrecedentPreset> m_availablePresets;
-    bool m_showingSavePreset = false;
-    QString m_newPresetName;
-    std::optional<QString> m_precedentsProblem;
     // The enrichment that may still merge: its run number and the folder it fetches for.
     std::uint64_t m_enrichmentRun = 0;
     QFuture<void> m_notionEnrichment;
@@ -267,6 +196,7 @@ private:
     // The serial queue of saves to the matter's file: batches reach the file in the order they were
     // taken, the preview's edits and another pack's values alike.
     PreviewEditSaver m_previewSaver;
+    PrecedentSelectionModel m_precedents;
     PreviewStepModel m_preview;
     CrossPackModel m_crossPack;
     // Last: the metadata reads and precedent scans are waited for before anything else goes.

@@ -74,9 +74,9 @@ QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata,
                                                             m_state.matterMetadata()->calendar, m_services.clock);
             }
             m_state.setMatterContext(finished);
-            return continueOnContext(this, discoverPrecedents(), [this] {
-                if (m_preselectedPrecedentName)
-                    applyPrecedentPreselection(*m_preselectedPrecedentName);
+            return continueOnContext(this, m_precedents.discoverPrecedents(), [this] {
+                if (const std::optional<QString> &preselected = m_precedents.preselectedPrecedentName())
+                    m_precedents.applyPrecedentPreselection(*preselected);
                 m_state.setCurrentStep(Step::selectPrecedents);
                 startNotionEnrichment();
                 Logger::shared().info(QStringLiteral("Matter data loaded successfully"));

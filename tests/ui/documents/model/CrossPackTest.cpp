@@ -138,7 +138,7 @@ TEST_F(CrossPackTest, AskedFieldsTakeThePacksLabelsOrOnesMadeFromTheKey)
 TEST_F(CrossPackTest, TheSheetRendersTheScannedPrecedentWithTheTypedValuesSavedIntoTheMatter)
 {
     // One of the matter's own precedents is selected: it must not be what the sheet renders.
-    m_model->togglePrecedent(m_model->availablePrecedents().first());
+    m_model->precedents().togglePrecedent(m_model->precedents().availablePrecedents().first());
     openPack(QStringLiteral("Probate and Estate Administration"));
     const QString notice = probatePrecedent("Notice of Intended Application for Probate.docx");
     m_engine->scanAnswer = {missingField("deceased.full_name", {notice}), missingField("estate.court", {notice})};

@@ -57,8 +57,8 @@ protected:
     {
         auto model = makeModel();
         load(*model, m_folder);
-        model->togglePrecedent(precedent("Letter to Vendor Solicitor - Settlement.docx"));
-        model->togglePrecedent(precedent("Letter to Client - Contract Review.docx"));
+        model->precedents().togglePrecedent(precedent("Letter to Vendor Solicitor - Settlement.docx"));
+        model->precedents().togglePrecedent(precedent("Letter to Client - Contract Review.docx"));
         return model;
     }
 
@@ -176,7 +176,7 @@ TEST_F(MissingFieldScanTest, AFailedScanSaysWhyAndReturnsToTheSelection)
 {
     auto model = selectedLetters();
     const QString outside = writeFile(QStringLiteral("Elsewhere/Letter.docx"), "x");
-    model->togglePrecedent(outside);
+    model->precedents().togglePrecedent(outside);
     LogCapture log;
 
     await(model->startGeneration());

@@ -33,7 +33,7 @@ TEST_F(NewDocumentFlowTest, ANewModelStandsOnTheLoadStepWithWhatItWasGiven)
     EXPECT_EQ(model->state().currentStep(), Step::loadMatter);
     EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
     EXPECT_EQ(model->state().matterFolder(), QStringLiteral("/m/2025-00042"));
-    EXPECT_EQ(model->preselectedPrecedentName(), QStringLiteral("Letter.docx"));
+    EXPECT_EQ(model->precedents().preselectedPrecedentName(), QStringLiteral("Letter.docx"));
     EXPECT_FALSE(model->isProcessing());
     EXPECT_FALSE(model->state().matterMetadata());
     EXPECT_FALSE(model->canAdvance());
@@ -46,7 +46,7 @@ TEST_F(NewDocumentFlowTest, NextIsEnabledByStep)
     auto model = loadedModel();
     ASSERT_EQ(model->state().currentStep(), Step::selectPrecedents);
     EXPECT_FALSE(model->canAdvance()); // nothing selected
-    model->togglePrecedent(model->availablePrecedents().first());
+    model->precedents().togglePrecedent(model->precedents().availablePrecedents().first());
     EXPECT_TRUE(model->canAdvance());
 
     model->goBack();
@@ -65,8 +65,8 @@ TEST_F(NewDocumentFlowTest, GoBackFromTheSelectionReturnsToTheMatterAndKeepsEver
 {
     // From the processing and preview steps: see the scan's tests.
     auto model = loadedModel();
-    const QString precedent = model->availablePrecedents().first();
-    model->togglePrecedent(precedent);
+    const QString precedent = model->precedents().availablePrecedents().first();
+    model->precedents().togglePrecedent(precedent);
     const QJsonObject context = model->state().matterContext();
 
     model->goBack();
@@ -87,14 +87,14 @@ TEST_F(NewDocumentFlowTest, HasUnusedInputCountsSelectionAndNonBlankTypedValues)
     EXPECT_TRUE(model->hasUnusedInput());
     model->resetForNewRun();
     EXPECT_FALSE(model->hasUnusedInput());
-    model->togglePrecedent(QStringLiteral("/p/Letter.docx"));
+    model->precedents().togglePrecedent(QStringLiteral("/p/Letter.docx"));
     EXPECT_TRUE(model->hasUnusedInput());
 }
 
 TEST_F(NewDocumentFlowTest, ResetForNewRunClearsTheRunAndKeepsTheMatter)
 {
     auto model = loadedModel();
-    model->togglePrecedent(model->availablePrecedents().first());
+    model->precedents().togglePrecedent(model->precedents().availablePrecedents().first());
     model->state().setRenderedDocuments({QStringLiteral("/w/a.docx")});
     model->state().setRenderErrors({{QStringLiteral("/p/b.docx"), QStringLiteral("b.docx: failed")}});
     model->state().setEmptyFields({QStringLiteral("client.email")});
@@ -105,7 +105,7 @@ TEST_F(NewDocumentFlowTest, ResetForNewRunClearsTheRunAndKeepsTheMatter)
     model->state().noteCancellation();
     model->goBack();
     const QJsonObject context = model->state().matterContext();
-    const qsizetype nodes = model->precedentHierarchy().size();
+    const qsizetype nodes = model->precedents().precedentHierarchy().size();
 
     model->resetForNewRun();
 
@@ -122,7 +122,7 @@ TEST_F(NewDocumentFlowTest, ResetForNewRunClearsTheRunAndKeepsTheMatter)
     EXPECT_EQ(model->state().processingPhase(), Phase::scanning);
     EXPECT_TRUE(model->state().matterMetadata());
     EXPECT_EQ(model->state().matterContext(), context);
-    EXPECT_EQ(model->precedentHierarchy().size(), nodes);
+    EXPECT_EQ(model->precedents().precedentHierarchy().size(), nodes);
 }
 
 TEST_F(NewDocumentFlowTest, NoteCancellationSaysWhatWasKept)

@@ -57,8 +57,8 @@ TEST_F(NewDocumentLifetimeTest, CancelTearDownAndDestructionEachStopTheEngineRun
     for (const Stop stop : {Stop::cancel, Stop::tearDown, Stop::destroy}) {
         auto model = makeModel();
         load(*model, m_folder);
-        for (const QString &precedent : model->availablePrecedents())
-            model->togglePrecedent(precedent);
+        for (const QString &precedent : model->precedents().availablePrecedents())
+            model->precedents().togglePrecedent(precedent);
         LogCapture log;
         const QFuture<void> scan = model->startGeneration();
         ASSERT_TRUE(model->state().canCancelEngineWork());

@@ -85,8 +85,8 @@ TEST_F(PrecedentBrowserTest, DiscoveryFallsBackToTheMatterTypesFolderOnlyForOneP
     LogCapture log;
     auto model = discovered();
     EXPECT_EQ(model->state().precedentsRoot(), m_root);
-    EXPECT_EQ(model->availablePrecedents().size(), 9);
-    EXPECT_EQ(model->precedentHierarchy().size(), 4);
+    EXPECT_EQ(model->precedents().availablePrecedents().size(), 9);
+    EXPECT_EQ(model->precedents().precedentHierarchy().size(), 4);
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("No resolved template available, falling back to default precedents path")),
               1);
@@ -99,7 +99,7 @@ TEST_F(PrecedentBrowserTest, DiscoveryFallsBackToTheMatterTypesFolderOnlyForOneP
                                            matterOfType(QLatin1String(type)));
         load(*model, folder);
         EXPECT_EQ(model->state().precedentsRoot(), m_root) << type;
-        EXPECT_EQ(model->availablePrecedents().size(), 9) << type;
+        EXPECT_EQ(model->precedents().availablePrecedents().size(), 9) << type;
         EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                             QStringLiteral("Precedents folder not found: ") + templatesRoot() + QLatin1Char('/')
                                 + QLatin1String(type) + QStringLiteral("/precedents")),
@@ -131,14 +131,14 @@ TEST_F(PrecedentBrowserTest, APrecedentsFolderThatCannotBeReadSaysWhy)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         load(*model, writeMatter(QStringLiteral("m-") + QLatin1String(c.type), matterOfType(QLatin1String(c.type))));
-        EXPECT_EQ(model->precedentsProblem(), c.problem);
+        EXPECT_EQ(model->precedents().precedentsProblem(), c.problem);
     }
 }
 
 TEST_F(PrecedentBrowserTest, SectionsFollowTheExpansionAndTheSearch)
 {
     auto model = discovered();
-    const QList<PrecedentSection> collapsed = model->precedentSections(QString());
+    const QList<PrecedentSection> collapsed = model->precedents().precedentSections(QString());
     ASSERT_EQ(collapsed.size(), 3);
     // A collapsed sub-folder gives only its own row; the top-level folder heads its section.
     EXPECT_EQ(rowNames(collapsed[0]),
@@ -148,7 +148,7 @@ TEST_F(PrecedentBrowserTest, SectionsFollowTheExpansionAndTheSearch)
     EXPECT_EQ(collapsed[2].folder->url(), m_root);
     EXPECT_EQ(rowNames(collapsed[2]), (QStringList{QStringLiteral("Letter"), QStringLiteral("Zeta")}));
     EXPECT_EQ(collapsed[2].matchCount, 0);
-    EXPECT_NE(model->precedentSections(QString())[2].id(), collapsed[2].id());
+    EXPECT_NE(model->precedents().precedentSections(QString())[2].id(), collapsed[2].id());
 
     const struct
     {
@@ -162,7 +162,7 @@ TEST_F(PrecedentBrowserTest, SectionsFollowTheExpansionAndTheSearch)
         {"nothing like it", {}, {}},
     };
     for (const auto &c : cases) {
-        const QList<PrecedentSection> sections = model->precedentSections(QLatin1String(c.search));
+        const QList<PrecedentSection> sections = model->precedents().precedentSections(QLatin1String(c.search));
         ASSERT_EQ(sections.size(), c.rows.size()) << c.search;
         for (qsizetype i = 0; i < sections.size(); ++i) {
             EXPECT_EQ(rowNames(sections[i]), c.rows[i]) << c.search;
@@ -170,39 +170,39 @@ TEST_F(PrecedentBrowserTest, SectionsFollowTheExpansionAndTheSearch)
         }
     }
 
-    const int generation = model->expandGeneration();
-    model->expandAllFolders();
-    EXPECT_EQ(model->expandGeneration(), generation + 1);
-    EXPECT_EQ(model->precedentSections(QString())[0].rows.size(), 6);
-    model->toggleExpanded(model->topLevelFolders()[0]->children()[0]);
-    EXPECT_EQ(model->precedentSections(QString())[0].rows.size(), 5);
-    EXPECT_EQ(model->expandGeneration(), generation + 2);
-    model->revealPrecedent(QStringLiteral("/not/in/the/tree.docx"));
-    EXPECT_EQ(model->expandGeneration(), generation + 2);
+    const int generation = model->precedents().expandGeneration();
+    model->precedents().expandAllFolders();
+    EXPECT_EQ(model->precedents().expandGeneration(), generation + 1);
+    EXPECT_EQ(model->precedents().precedentSections(QString())[0].rows.size(), 6);
+    model->precedents().toggleExpanded(model->precedents().topLevelFolders()[0]->children()[0]);
+    EXPECT_EQ(model->precedents().precedentSections(QString())[0].rows.size(), 5);
+    EXPECT_EQ(model->precedents().expandGeneration(), generation + 2);
+    model->precedents().revealPrecedent(QStringLiteral("/not/in/the/tree.docx"));
+    EXPECT_EQ(model->precedents().expandGeneration(), generation + 2);
 }
 
 TEST_F(PrecedentBrowserTest, FoldersStartAsTheSettingSays)
 {
     auto model = discovered(true);
-    EXPECT_TRUE(model->topLevelFolders()[0]->children()[0]->isExpanded());
-    EXPECT_EQ(model->precedentSections(QString())[0].rows.size(), 6);
+    EXPECT_TRUE(model->precedents().topLevelFolders()[0]->children()[0]->isExpanded());
+    EXPECT_EQ(model->precedents().precedentSections(QString())[0].rows.size(), 6);
 }
 
 TEST_F(PrecedentBrowserTest, AFolderTogglesAsAWhole)
 {
     auto model = discovered();
-    const PrecedentNodePtr letters = model->topLevelFolders()[0];
+    const PrecedentNodePtr letters = model->precedents().topLevelFolders()[0];
     ASSERT_EQ(letters->cachedFileCount(), 5);
     const QStringList files = letters->cachedFileURLs();
     EXPECT_EQ(files.first(), at("Letters/Advice/Advice.docx"));
 
-    model->togglePrecedent(files[0]);
-    model->togglePrecedent(files[1]);
-    model->toggleFolder(letters); // partly selected: all become selected
+    model->precedents().togglePrecedent(files[0]);
+    model->precedents().togglePrecedent(files[1]);
+    model->precedents().toggleFolder(letters); // partly selected: all become selected
     EXPECT_EQ(model->state().selectedPrecedents(), QSet<QString>(files.begin(), files.end()));
-    model->toggleFolder(letters); // all selected: all go
+    model->precedents().toggleFolder(letters); // all selected: all go
     EXPECT_TRUE(model->state().selectedPrecedents().isEmpty());
-    model->togglePrecedent(at("Zeta.pdf"));
-    model->togglePrecedent(at("Zeta.pdf"));
+    model->precedents().togglePrecedent(at("Zeta.pdf"));
+    model->precedents().togglePrecedent(at("Zeta.pdf"));
     EXPECT_TRUE(model->state().selectedPrecedents().isEmpty());
 }

@@ -41,24 +41,24 @@ protected:
 TEST_F(PresetsAndPreselectionTest, APresetKeepsTheSelectionAsSortedPathsBelowThePrecedentsFolder)
 {
     auto model = loaded();
-    model->togglePrecedent(at("Will.docx"));
-    model->togglePrecedent(at("Letters/Advice.docx"));
+    model->precedents().togglePrecedent(at("Will.docx"));
+    model->precedents().togglePrecedent(at("Letters/Advice.docx"));
     // Kept from another pack: it has no path below this folder.
-    model->togglePrecedent(path(QStringLiteral("Templates/Probate/precedents/Notice.docx")));
-    model->setShowingSavePreset(true);
+    model->precedents().togglePrecedent(path(QStringLiteral("Templates/Probate/precedents/Notice.docx")));
+    model->precedents().setShowingSavePreset(true);
 
-    model->setNewPresetName(QString());
+    model->precedents().setNewPresetName(QString());
     LogCapture log;
-    model->saveCurrentSelectionAsPreset();
+    model->precedents().saveCurrentSelectionAsPreset();
     EXPECT_TRUE(m_presets->presets().isEmpty()); // no name, nothing saved
-    EXPECT_TRUE(model->showingSavePreset());
+    EXPECT_TRUE(model->precedents().showingSavePreset());
 
-    model->setNewPresetName(QStringLiteral("  "));
-    model->saveCurrentSelectionAsPreset();
+    model->precedents().setNewPresetName(QStringLiteral("  "));
+    model->precedents().saveCurrentSelectionAsPreset();
 
-    EXPECT_EQ(model->newPresetName(), QString());
-    EXPECT_FALSE(model->showingSavePreset());
-    ASSERT_EQ(model->availablePresets().size(), 1);
+    EXPECT_EQ(model->precedents().newPresetName(), QString());
+    EXPECT_FALSE(model->precedents().showingSavePreset());
+    ASSERT_EQ(model->precedents().availablePresets().size(), 1);
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("Preset leaves out a precedent outside the precedents folder: ")
                             + path(QStringLiteral("Templates/Probate/precedents/Notice.docx"))),
@@ -74,7 +74,7 @@ TEST_F(PresetsAndPreselectionTest, APresetKeepsTheSelectionAsSortedPathsBelowThe
               (QJsonArray{QStringLiteral("Letters/Advice.docx"), QStringLiteral("Will.docx")}));
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     EXPECT_EQ(preset.value(QStringLiteral("createdDate")).toDouble(), double(reference.secsTo(m_clock.now())));
-    EXPECT_EQ(preset.value(QStringLiteral("id")).toString(), model->availablePresets()[0].id);
+    EXPECT_EQ(preset.value(QStringLiteral("id")).toString(), model->precedents().availablePresets()[0].id);
 }
 
 TEST_F(PresetsAndPreselectionTest, OnlyPresetsOfExactlyTheMattersTypeAreOffered)
@@ -90,8 +90,8 @@ TEST_F(PresetsAndPreselectionTest, OnlyPresetsOfExactlyTheMattersTypeAreOffered)
     m_presets->appendPreset(preset("wills"));
     m_presets->appendPreset(preset("Probate"));
     auto model = loaded();
-    ASSERT_EQ(model->availablePresets().size(), 1);
-    EXPECT_EQ(model->availablePresets()[0].matterType, QStringLiteral("Wills"));
+    ASSERT_EQ(model->precedents().availablePresets().size(), 1);
+    EXPECT_EQ(model->precedents().availablePresets()[0].matterType, QStringLiteral("Wills"));
 }
 
 TEST_F(PresetsAndPreselectionTest, ARegeneratedDocumentsPrecedentIsFoundByPathNameOrStem)
@@ -128,10 +128,10 @@ TEST_F(PresetsAndPreselectionTest, ARegeneratedDocumentsPrecedentIsFoundByPathNa
             1)
             << c.requested;
         // The folders leading to it are open.
-        for (const PrecedentNodePtr &folder : model->topLevelFolders()) {
+        for (const PrecedentNodePtr &folder : model->precedents().topLevelFolders()) {
             const bool holdsIt = folder->cachedFileURLs().contains(at(c.selected));
             EXPECT_EQ(folder->isExpanded(), holdsIt) << c.requested << " " << folder->name().toStdString();
         }
-        EXPECT_EQ(model->expandGeneration(), 1) << c.requested;
+        EXPECT_EQ(model->precedents().expandGeneration(), 1) << c.requested;
     }
 }

@@ -1,7 +1,7 @@
 // The precedents of the matter's pack: discovery, the browser's tree and selection, presets and the
 // pre-selection of a regenerated document's precedent.
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/PrecedentSelectionModel.h"
 
 #include "engine/PrecedentPresetService.h"
 #include "foundation/concurrency/FutureContinuation.h"
@@ -10,6 +10,8 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
+#include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentPaths.h"
 #include "ui/documents/model/PrecedentTree.h"
 
@@ -56,7 +58,55 @@ bool expandAncestors(const QString &url, const QList<PrecedentNodePtr> &nodes)
 
 } // namespace
 
-QFuture<void> NewDocumentViewModel::discoverPrecedents()
+PrecedentSelectionModel::PrecedentSelectionModel(Services services, NewDocumentState &state, QObject *parent)
+    : QObject(parent), m_services(services), m_state(state)
+{ }
+
+PrecedentSelectionModel::~PrecedentSelectionModel() = default;
+
+// ---- Setters ----
+
+void PrecedentSelectionModel::setAvailablePrecedents(const QStringList &precedents)
+{
+    assignAndNotify(*this, m_availablePrecedents, precedents, &PrecedentSelectionModel::availablePrecedentsChanged);
+}
+
+void PrecedentSelectionModel::setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy)
+{
+    m_precedentHierarchy = hierarchy;
+    emit precedentHierarchyChanged();
+}
+
+void PrecedentSelectionModel::setPreselectedPrecedentName(const std::optional<QString> &name)
+{
+    assignAndNotify(*this, m_preselectedPrecedentName, name, &PrecedentSelectionModel::preselectedPrecedentNameChanged);
+}
+
+void PrecedentSelectionModel::raiseExpandGeneration()
+{
+    ++m_expandGeneration;
+    emit expandGenerationChanged();
+}
+
+void PrecedentSelectionModel::setAvailablePresets(const QList<PrecedentPreset> &presets)
+{
+    m_availablePresets = presets;
+    emit availablePresetsChanged();
+}
+
+void PrecedentSelectionModel::setShowingSavePreset(bool showing)
+{
+    assignAndNotify(*this, m_showingSavePreset, showing, &PrecedentSelectionModel::showingSavePresetChanged);
+}
+
+void PrecedentSelectionModel::setNewPresetName(const QString &name)
+{
+    assignAndNotify(*this, m_newPresetName, name, &PrecedentSelectionModel::newPresetNameChanged);
+}
+
+// ---- The precedents ----
+
+QFuture<void> PrecedentSelectionModel::discoverPrecedents()
 {
     if (!m_state.matterMetadata() || !m_state.matterFolder())
         return QtFuture::makeReadyFuture();
@@ -120,7 +170,7 @@ QFuture<void> NewDocumentViewModel::discoverPrecedents()
     });
 }
 
-QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFolders() const
+QList<PrecedentNodePtr> PrecedentSelectionModel::topLevelFolders() const
 {
     QList<PrecedentNodePtr> folders;
     for (const PrecedentNodePtr &node : m_precedentHierarchy) {
@@ -130,7 +180,7 @@ QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFolders() const
     return folders;
 }
 
-QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFiles() const
+QList<PrecedentNodePtr> PrecedentSelectionModel::topLevelFiles() const
 {
     QList<PrecedentNodePtr> files;
     for (const PrecedentNodePtr &node : m_precedentHierarchy) {
@@ -140,30 +190,30 @@ QList<PrecedentNodePtr> NewDocumentViewModel::topLevelFiles() const
     return files;
 }
 
-QList<PrecedentSection> NewDocumentViewModel::precedentSections(const QString &searchText) const
+QList<PrecedentSection> PrecedentSelectionModel::precedentSections(const QString &searchText) const
 {
     return PrecedentSection::sections(m_precedentHierarchy, searchText);
 }
 
-void NewDocumentViewModel::toggleExpanded(const PrecedentNodePtr &node)
+void PrecedentSelectionModel::toggleExpanded(const PrecedentNodePtr &node)
 {
     node->setExpanded(!node->isExpanded());
     raiseExpandGeneration();
 }
 
-void NewDocumentViewModel::expandAllFolders()
+void PrecedentSelectionModel::expandAllFolders()
 {
     expandFolders(m_precedentHierarchy);
     raiseExpandGeneration();
 }
 
-void NewDocumentViewModel::revealPrecedent(const QString &url)
+void PrecedentSelectionModel::revealPrecedent(const QString &url)
 {
     if (expandAncestors(url, m_precedentHierarchy))
         raiseExpandGeneration();
 }
 
-void NewDocumentViewModel::toggleFolder(const PrecedentNodePtr &node)
+void PrecedentSelectionModel::toggleFolder(const PrecedentNodePtr &node)
 {
     const QStringList &files = node->cachedFileURLs();
     const bool allSelected = std::all_of(
@@ -176,7 +226,7 @@ void NewDocumentViewModel::toggleFolder(const PrecedentNodePtr &node)
     }
 }
 
-void NewDocumentViewModel::togglePrecedent(const QString &url)
+void PrecedentSelectionModel::togglePrecedent(const QString &url)
 {
     if (m_state.selectedPrecedents().contains(url))
         m_state.removeSelected(url);
@@ -186,14 +236,14 @@ void NewDocumentViewModel::togglePrecedent(const QString &url)
 
 // ---- Presets and pre-selection ----
 
-void NewDocumentViewModel::refreshAvailablePresets()
+void PrecedentSelectionModel::refreshAvailablePresets()
 {
     if (!m_state.matterMetadata())
         return;
     setAvailablePresets(m_services.presets.presets(m_state.matterMetadata()->matterType));
 }
 
-void NewDocumentViewModel::saveCurrentSelectionAsPreset()
+void PrecedentSelectionModel::saveCurrentSelectionAsPreset()
 {
     if (!m_state.matterMetadata() || !m_state.precedentsRoot() || m_newPresetName.isEmpty())
         return;
@@ -210,7 +260,7 @@ void NewDocumentViewModel::saveCurrentSelectionAsPreset()
     refreshAvailablePresets();
 }
 
-void NewDocumentViewModel::applyPreset(const PrecedentPreset &preset)
+void PrecedentSelectionModel::applyPreset(const PrecedentPreset &preset)
 {
     if (!m_state.precedentsRoot())
         return;
@@ -218,13 +268,13 @@ void NewDocumentViewModel::applyPreset(const PrecedentPreset &preset)
         *m_state.precedentsRoot(), m_services.configuration.templatesRootPath().value_or(QString())));
 }
 
-void NewDocumentViewModel::deletePreset(const PrecedentPreset &preset)
+void PrecedentSelectionModel::deletePreset(const PrecedentPreset &preset)
 {
     m_services.presets.deletePreset(preset.id);
     refreshAvailablePresets();
 }
 
-void NewDocumentViewModel::applyPrecedentPreselection(const QString &name)
+void PrecedentSelectionModel::applyPrecedentPreselection(const QString &name)
 {
     const std::optional<QString> found = PrecedentPaths::preselection(m_availablePrecedents, name);
     if (!found) {
