@@ -1,7 +1,9 @@
 #include "ui/documents/model/NewDocumentViewModel.h"
 
 #include "engine/DocumentEngineError.h"
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
+#include "platform/DialogService.h"
 #include "ui/documents/model/PrecedentPaths.h"
 
 #include <QDir>
@@ -14,7 +16,10 @@ using Phase = NewDocumentState::ProcessingPhase;
 
 NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
-    : ViewModel(parent), m_services(services), m_notionEnrichment(QtFuture::makeReadyFuture()),
+    : ViewModel(parent), m_services(services),
+      m_matter({services.templates, services.engine, services.configuration, services.notionClients,
+                services.notionMatters, services.clock},
+               m_state),
       m_previewSaver(services.configuration, services.writeMetadata),
       m_precedents({services.configuration, services.presets, services.clock}, m_state),
       m_preview({services.clock, m_previewSaver}, m_state),
@@ -155,9 +160,49 @@ QFuture<void> NewDocumentViewModel::retryFailedDocuments()
     return renderDocuments();
 }
 
+// ---- The matter ----
+
+QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
+{
+    if (isProcessing())
+        return QtFuture::makeReadyFuture();
+    m_state.setProcessing(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
+    // The earlier matter's enrichment must not merge into the context this load builds.
+    m_matter.stopNotionEnrichment();
+    Logger::shared().info(QStringLiteral("Loading matter data from: ") + folder);
+    return chainOnContext(this, m_matter.load(folder), [this](bool loaded) {
+        if (!loaded) {
+            m_state.setProcessing(false);
+            return QtFuture::makeReadyFuture();
+        }
+        return continueOnContext(this, m_precedents.discoverPrecedents(), [this] {
+            if (const std::optional<QString> &preselected = m_precedents.preselectedPrecedentName())
+                m_precedents.applyPrecedentPreselection(*preselected);
+            m_state.setCurrentStep(Step::selectPrecedents);
+            m_matter.startNotionEnrichment();
+            Logger::shared().info(QStringLiteral("Matter data loaded successfully"));
+            m_state.setProcessing(false);
+        });
+    });
+}
+
+void NewDocumentViewModel::selectMatterFolder()
+{
+    FilePanelRequest request;
+    request.mode = FilePanelRequest::Mode::openFolder;
+    request.title = QStringLiteral("Select Matter Folder");
+    request.message = QStringLiteral("Select a matter folder created by Vellox Devoz");
+    m_services.dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
+        if (folder)
+            loadMatterData(*folder);
+    });
+}
+
 void NewDocumentViewModel::tearDown()
 {
-    stopNotionEnrichment();
+    m_matter.stopNotionEnrichment();
     m_preview.stop();
     m_state.cancelEngineWork();
 }

@@ -12,6 +12,7 @@
 #include "templates/model/MatterTemplate.h"
 #include "ui/documents/model/CrossPackModel.h"
 #include "ui/documents/model/DocumentPreview.h"
+#include "ui/documents/model/MatterStepModel.h"
 #include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
@@ -123,8 +124,8 @@ public:
     QFuture<void> loadMatterData(const QString &folder);
     // Asks the user for a matter folder and loads it.
     void selectMatterFolder();
-    // The running fetch of the Notion details (finished when there is none).
-    QFuture<void> notionEnrichment() const { return m_notionEnrichment; }
+    MatterStepModel &matter() { return m_matter; }
+    const MatterStepModel &matter() const { return m_matter; }
 
     // ---- The precedents ----
 
@@ -160,20 +161,6 @@ signals:
     void isProcessingChanged();
 
 private:
-    // The load's steps after the metadata was read.
-    QFuture<void> continueLoad(const MatterMetadata &metadata, const QString &folder);
-    QFuture<QJsonObject> mergeWorkbookContext(QJsonObject context, const QString &folder);
-
-    // The Notion enrichment of the loaded matter; each load stops the one before.
-    void startNotionEnrichment();
-    void stopNotionEnrichment();
-    QFuture<void> enrichContextFromNotion(std::uint64_t run, const QString &folder);
-    bool isCurrentEnrichment(std::uint64_t run, const QString &folder) const;
-    QFuture<QJsonObject> fetchNotionClientContext(const QString &clientPageId, std::uint64_t run,
-                                                  const QString &folder);
-    QFuture<QJsonObject> fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
-                                                  const QString &folder);
-
     QFuture<void> finishScan(const DocumentEngine::Result<ScanResponse> &result);
 
     struct RenderRun;
@@ -189,10 +176,7 @@ private:
     Services m_services;
     NewDocumentState m_state;
 
-    // The enrichment that may still merge: its run number and the folder it fetches for.
-    std::uint64_t m_enrichmentRun = 0;
-    QFuture<void> m_notionEnrichment;
-
+    MatterStepModel m_matter;
     // The serial queue of saves to the matter's file: batches reach the file in the order they were
     // taken, the preview's edits and another pack's values alike.
     PreviewEditSaver m_previewSaver;

@@ -43,7 +43,7 @@ protected:
     // Waits for the enrichment, moving the fake clock on while its requests wait on the pacer.
     void awaitEnrichment(const NewDocumentViewModel &model)
     {
-        const QFuture<void> enrichment = model.notionEnrichment();
+        const QFuture<void> enrichment = model.matter().notionEnrichment();
         for (int i = 0; i < 1000 && !enrichment.isFinished(); ++i) {
             (void)QTest::qWaitFor([&] { return enrichment.isFinished() || m_clock.pendingCount() > 0; }, 5000);
             if (!enrichment.isFinished())
@@ -96,7 +96,7 @@ TEST_F(NotionEnrichmentTest, AnEarlierMattersDetailsNeverReachTheNextMatter)
     // being read (the thread pool is held at that moment).
     LogCapture log;
     load(*model, first);
-    ASSERT_FALSE(model->notionEnrichment().isFinished());
+    ASSERT_FALSE(model->matter().notionEnrichment().isFinished());
     std::unique_ptr<BusyThreadPool> pool;
     QObject::connect(&model->state(), &NewDocumentState::matterContextChanged, model.get(), [&] {
         if (!pool && model->state().matterFolder() == second)

@@ -1,6 +1,6 @@
 // Loading a matter into the render context, and the later enrichment from Notion.
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/MatterStepModel.h"
 
 #include "engine/RenderContext.h"
 #include "foundation/concurrency/FutureContinuation.h"
@@ -9,12 +9,12 @@
 #include "notion/NotionClientStore.h"
 #include "notion/NotionMatterStore.h"
 #include "notion/NotionResult.h"
-#include "platform/DialogService.h"
 #include "records/Client.h"
 #include "records/Matter.h"
 #include "templates/TemplateManager.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "ui/documents/model/MatterRenderContext.h"
+#include "ui/documents/model/NewDocumentState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,25 +22,20 @@
 #include <QHash>
 #include <QJsonObject>
 
-using Step = NewDocumentState::WizardStep;
-
 namespace {
 
 const QString kWorkbookName = QStringLiteral("Matter.xlsx");
 
 } // namespace
 
-QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
-{
-    if (isProcessing())
-        return QtFuture::makeReadyFuture();
-    m_state.setProcessing(true);
-    m_state.setErrorMessage(std::nullopt);
-    m_state.setEngineFailure(std::nullopt);
-    // The earlier matter's enrichment must not merge into the context this load builds.
-    stopNotionEnrichment();
-    Logger::shared().info(QStringLiteral("Loading matter data from: ") + folder);
+MatterStepModel::MatterStepModel(Services services, NewDocumentState &state, QObject *parent)
+    : QObject(parent), m_services(services), m_state(state), m_notionEnrichment(QtFuture::makeReadyFuture())
+{ }
 
+MatterStepModel::~MatterStepModel() = default;
+
+QFuture<bool> MatterStepModel::load(const QString &folder)
+{
     const QFuture<tl::expected<MatterMetadata, MatterMetadataLoadError>> read =
         m_work.run([folder] { return MatterMetadata::load(folder); });
     return chainOnContext(this, read,
@@ -50,12 +45,11 @@ QFuture<void> NewDocumentViewModel::loadMatterData(const QString &folder)
                               const QString description = loaded.error().description();
                               Logger::shared().error(QStringLiteral("Failed to load matter data: ") + description);
                               m_state.setErrorMessage(QStringLiteral("Failed to load matter: ") + description);
-                              m_state.setProcessing(false);
-                              return QtFuture::makeReadyFuture();
+                              return QtFuture::makeReadyFuture(false);
                           });
 }
 
-QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata, const QString &folder)
+QFuture<bool> MatterStepModel::continueLoad(const MatterMetadata &metadata, const QString &folder)
 {
     m_state.setMatterMetadata(metadata);
     m_state.setMatterFolder(folder);
@@ -64,7 +58,7 @@ QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata,
     return chainOnContext(this, resolved, [this, folder](const std::optional<MatterTemplate> &matterTemplate) {
         m_state.setResolvedTemplate(matterTemplate);
         const QJsonObject base = makeFullRenderContext(FullRenderContextSource::from(*m_state.matterMetadata()), {});
-        return chainOnContext(this, mergeWorkbookContext(base, folder), [this](const QJsonObject &context) {
+        return continueOnContext(this, mergeWorkbookContext(base, folder), [this](const QJsonObject &context) {
             QJsonObject finished = context;
             if (m_state.resolvedTemplate()) {
                 MatterRenderContext::applyComputedFields(finished, *m_state.resolvedTemplate(),
@@ -74,19 +68,12 @@ QFuture<void> NewDocumentViewModel::continueLoad(const MatterMetadata &metadata,
                                                             m_state.matterMetadata()->calendar, m_services.clock);
             }
             m_state.setMatterContext(finished);
-            return continueOnContext(this, m_precedents.discoverPrecedents(), [this] {
-                if (const std::optional<QString> &preselected = m_precedents.preselectedPrecedentName())
-                    m_precedents.applyPrecedentPreselection(*preselected);
-                m_state.setCurrentStep(Step::selectPrecedents);
-                startNotionEnrichment();
-                Logger::shared().info(QStringLiteral("Matter data loaded successfully"));
-                m_state.setProcessing(false);
-            });
+            return true;
         });
     });
 }
 
-QFuture<QJsonObject> NewDocumentViewModel::mergeWorkbookContext(QJsonObject context, const QString &folder)
+QFuture<QJsonObject> MatterStepModel::mergeWorkbookContext(QJsonObject context, const QString &folder)
 {
     const QString workbook = QDir(folder).filePath(kWorkbookName);
     if (!QFileInfo::exists(workbook))
@@ -107,28 +94,16 @@ QFuture<QJsonObject> NewDocumentViewModel::mergeWorkbookContext(QJsonObject cont
                              });
 }
 
-void NewDocumentViewModel::selectMatterFolder()
-{
-    FilePanelRequest request;
-    request.mode = FilePanelRequest::Mode::openFolder;
-    request.title = QStringLiteral("Select Matter Folder");
-    request.message = QStringLiteral("Select a matter folder created by Vellox Devoz");
-    m_services.dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
-        if (folder)
-            loadMatterData(*folder);
-    });
-}
-
 // ---- Notion ----
 
-void NewDocumentViewModel::stopNotionEnrichment()
+void MatterStepModel::stopNotionEnrichment()
 {
     // Results of a stopped run are recognised by their run number and dropped.
     ++m_enrichmentRun;
     m_notionEnrichment = QtFuture::makeReadyFuture();
 }
 
-void NewDocumentViewModel::startNotionEnrichment()
+void MatterStepModel::startNotionEnrichment()
 {
     stopNotionEnrichment();
     if (!m_state.matterFolder())
@@ -136,12 +111,12 @@ void NewDocumentViewModel::startNotionEnrichment()
     m_notionEnrichment = enrichContextFromNotion(m_enrichmentRun, *m_state.matterFolder());
 }
 
-bool NewDocumentViewModel::isCurrentEnrichment(std::uint64_t run, const QString &folder) const
+bool MatterStepModel::isCurrentEnrichment(std::uint64_t run, const QString &folder) const
 {
     return run == m_enrichmentRun && m_state.matterFolder() == folder;
 }
 
-QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, const QString &folder)
+QFuture<void> MatterStepModel::enrichContextFromNotion(std::uint64_t run, const QString &folder)
 {
     if (!m_state.matterMetadata() || !m_state.matterMetadata()->crm)
         return QtFuture::makeReadyFuture();
@@ -166,8 +141,8 @@ QFuture<void> NewDocumentViewModel::enrichContextFromNotion(std::uint64_t run, c
     });
 }
 
-QFuture<QJsonObject> NewDocumentViewModel::fetchNotionClientContext(const QString &clientPageId, std::uint64_t run,
-                                                                    const QString &folder)
+QFuture<QJsonObject> MatterStepModel::fetchNotionClientContext(const QString &clientPageId, std::uint64_t run,
+                                                               const QString &folder)
 {
     if (clientPageId.isEmpty())
         return QtFuture::makeReadyFuture(QJsonObject());
@@ -186,8 +161,8 @@ QFuture<QJsonObject> NewDocumentViewModel::fetchNotionClientContext(const QStrin
                              });
 }
 
-QFuture<QJsonObject> NewDocumentViewModel::fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
-                                                                    const QString &folder)
+QFuture<QJsonObject> MatterStepModel::fetchNotionMatterContext(const QString &matterPageId, std::uint64_t run,
+                                                               const QString &folder)
 {
     if (matterPageId.isEmpty())
         return QtFuture::makeReadyFuture(QJsonObject());
