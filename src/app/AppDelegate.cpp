@@ -20,7 +20,6 @@
 #include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QSemaphore>
-#include <QtConcurrent/QtConcurrentRun>
 
 AppDelegate::AppDelegate(AppServices &services, ExternalEntryPoints &entries, SystemEventMonitor &monitor,
                          Options options, QObject *parent)
@@ -38,6 +37,8 @@ AppDelegate::AppDelegate(AppServices &services, ExternalEntryPoints &entries, Sy
 AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
+    // The inactive mark is written, however long it takes, rather than cancelled.
+    m_workers.waitForFinished();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -163,9 +164,10 @@ void AppDelegate::applicationWillTerminate()
     Logger::shared().info(QStringLiteral("Application terminating, released all matter locks"));
 
     // When the application stopped being active, for the missed reminders; waited for half a second
-    // at most. The task keeps its own reference to the store, so a slow write outliving the wait is safe.
+    // here at most. The task keeps its own reference to the store, so a slow write outliving the wait
+    // is safe; the delegate waits for it when it goes.
     auto done = std::make_shared<QSemaphore>();
-    (void)QtConcurrent::run([store = m_services.notificationStateShared(), done] {
+    (void)m_workers.run([store = m_services.notificationStateShared(), done] {
         store->markInactive();
         done->release();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/time/Clock.h"
 
 #include <QMetaObject>
@@ -74,4 +75,5 @@ private:
     QMetaObject::Connection m_firstIndexObserver;
     bool m_launched = false;
     bool m_terminated = false;
+    FutureSynchronizer m_workers; // last: the inactive mark is written before the delegate goes
 };

@@ -3,6 +3,7 @@
 #include "appmodel/AppRouter.h"
 #include "appmodel/ValidationProgress.h"
 #include "engine/TemplateValidationResult.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "ui/workspace/model/MatterSection.h"
 
 #include <QFuture>
@@ -150,4 +151,5 @@ private:
     bool m_isPythonReady = false;
     bool m_hasAcceptedTerms = false;
     bool m_externalNavigationReady = false;
+    FutureSynchronizer m_workers; // last: the validation's count stops before the rest goes
 };

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSet>
-#include <QtConcurrent>
 
 #include <memory>
 #include <source_location>
@@ -73,7 +72,7 @@ QFuture<void> AppState::validateTemplates()
             if (matterTemplate.templateDirectory && matterTemplate.precedentsPath)
                 folders.append(QDir(*matterTemplate.templateDirectory).filePath(*matterTemplate.precedentsPath));
         }
-        const QFuture<int> counted = QtConcurrent::run([folders] {
+        const QFuture<int> counted = m_workers.run([folders] {
             int total = 0;
             for (const QString &folder : folders)
                 total += countPrecedentFiles(folder);

@@ -1,10 +1,10 @@
 #include "intake/IntakePreviewFile.h"
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "intake/DocumentTextRecognizer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -30,8 +30,9 @@ IntakePreviewFile readWhole(const QString &path, bool pdf)
 
 } // namespace
 
-QFuture<IntakePreviewFile> IntakePreviewFile::read(const QUrl &url)
+QFuture<IntakePreviewFile> IntakePreviewFile::read(const QUrl &url, FutureSynchronizer &workers)
 {
     const bool pdf = QFileInfo(url.path()).suffix().toLower() == u"pdf"_s;
-    return QtConcurrent::run(readWhole, url.isLocalFile() ? url.toLocalFile() : QString(), pdf);
+    return workers.run(
+        [path = url.isLocalFile() ? url.toLocalFile() : QString(), pdf] { return readWhole(path, pdf); });
 }

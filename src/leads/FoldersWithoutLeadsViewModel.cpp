@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -68,7 +67,7 @@ QFuture<void> FoldersWithoutLeadsViewModel::load()
     if (busy())
         return QtFuture::makeReadyFuture();
     setBusy(true);
-    auto scan = QtConcurrent::run([store = m_leadStore]() -> tl::expected<QList<OrphanRow>, UserFacingError> {
+    auto scan = m_workers.run([store = m_leadStore]() -> tl::expected<QList<OrphanRow>, UserFacingError> {
         const auto folders = store.orphanFolders();
         if (!folders)
             return tl::unexpected(folders.error());
@@ -119,7 +118,7 @@ QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignor
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
     const auto write =
-        QtConcurrent::run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
+        m_workers.run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
     return continueOnContext(this, write, [this, folder](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             setPendingUndoIds(m_pendingUndoIds + QSet<QString>{folder});
@@ -134,7 +133,7 @@ QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::ignor
 QFuture<tl::expected<void, UserFacingError>> FoldersWithoutLeadsViewModel::undoIgnore(const QString &folder)
 {
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
-    const auto removal = QtConcurrent::run([marker]() -> tl::expected<void, UserFacingError> {
+    const auto removal = m_workers.run([marker]() -> tl::expected<void, UserFacingError> {
         QFile file(marker);
         if (file.exists() && !file.remove())
             return tl::unexpected(UserFacingError{QStringLiteral("Could not remove “") + marker + QStringLiteral("”: ")
@@ -281,7 +280,7 @@ void FoldersWithoutLeadsViewModel::markDeclined(const std::shared_ptr<BulkDeclin
     run->declined.insert(folder);
     const QString marker = QDir(folder).filePath(LeadStore::ignoredMarkerName());
     const auto write =
-        QtConcurrent::run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
+        m_workers.run([root = mattersRoot(), marker] { return writeFileAtomicallyWithin(root, marker, {}); });
     continueOnContext(this, write, [this, run, folder, pageId](const tl::expected<void, UserFacingError> &written) {
         if (written) {
             ++run->succeeded;

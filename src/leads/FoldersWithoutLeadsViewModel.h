@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
 #include "foundation/viewmodel/ViewModel.h"
 
@@ -141,4 +142,5 @@ private:
     // The folders declined in Notion whose marker could not be written, with their lead's page:
     // declining one again only writes the marker.
     QHash<QString, QString> m_declinedPages;
+    FutureSynchronizer m_workers; // last: the scans and marker writes stop before the rest goes
 };

@@ -1,6 +1,7 @@
 #include "templates/PrecedentListing.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
@@ -9,8 +10,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -38,14 +37,13 @@ PrecedentListing::Result listPrecedents(const QString &folder, const QString &te
 } // namespace
 
 QFuture<PrecedentListing::Result> PrecedentListing::getPrecedents(const MatterTemplate &matterTemplate,
-                                                                  QObject *context)
+                                                                  QObject *context, FutureSynchronizer &workers)
 {
     const std::optional<QString> folder = matterTemplate.precedentsURL();
     if (!folder)
         return QtFuture::makeReadyFuture(Result(QList<PrecedentFile>{}));
     const QString name = matterTemplate.name;
-    const QFuture<Result> listing = QtConcurrent::run(
-        QThreadPool::globalInstance(), [folder = *folder, name] { return listPrecedents(folder, name); });
+    const QFuture<Result> listing = workers.run([folder = *folder, name] { return listPrecedents(folder, name); });
     return continueOnContext(context, listing, [name](const Result &result) {
         if (result)
             Logger::shared().debug(QStringLiteral("Found ") + QString::number(result->size())

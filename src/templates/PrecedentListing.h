@@ -10,6 +10,8 @@
 
 #include <tl/expected.hpp>
 
+class FutureSynchronizer;
+
 class QObject;
 struct MatterTemplate;
 
@@ -21,11 +23,12 @@ class PrecedentListing final
 public:
     using Result = tl::expected<QList<PrecedentFile>, TemplateError>;
 
-    // The template's precedents, sorted by path, with new ids. The walk runs in the background; the
+    // The template's precedents, sorted by path, with new ids. The walk runs on `workers`; the
     // result (and the DEBUG line "Found <n> precedents for template: <name>") comes on `context`'s
     // thread. A template without a precedents path gives the empty list; a precedents folder that
     // does not exist fails with TemplateError::precedentsNotFound.
-    static QFuture<Result> getPrecedents(const MatterTemplate &matterTemplate, QObject *context);
+    static QFuture<Result> getPrecedents(const MatterTemplate &matterTemplate, QObject *context,
+                                         FutureSynchronizer &workers);
 
     // The precedent file locations under `folder`, sorted by full path (Unicode scalar order after
     // canonical composition). Empty when the folder cannot be read. Safe on any thread.

@@ -550,7 +550,7 @@ std::optional<MatterTemplate> TemplateManager::loadCachedTemplate(const QString 
 
 QFuture<PrecedentListing::Result> TemplateManager::getPrecedents(const MatterTemplate &matterTemplate)
 {
-    return PrecedentListing::getPrecedents(matterTemplate, this);
+    return PrecedentListing::getPrecedents(matterTemplate, this, m_work);
 }
 
 QStringList TemplateManager::scanPrecedentFiles(const QString &folder)

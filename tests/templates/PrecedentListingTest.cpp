@@ -1,4 +1,5 @@
 #include "templates/PrecedentListing.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "templates/model/MatterTemplate.h"
 
 #include "LogCapture.h"
@@ -28,7 +29,9 @@ protected:
 
     PrecedentListing::Result list(const MatterTemplate &t)
     {
-        QFuture<PrecedentListing::Result> future = PrecedentListing::getPrecedents(t, QCoreApplication::instance());
+        FutureSynchronizer workers;
+        QFuture<PrecedentListing::Result> future =
+            PrecedentListing::getPrecedents(t, QCoreApplication::instance(), workers);
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
         return future.result();
     }

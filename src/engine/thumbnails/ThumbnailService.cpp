@@ -2,11 +2,21 @@
 
 #include "engine/thumbnails/ThumbnailRenderer.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 ThumbnailService::ThumbnailService(ThumbnailSlot::Generator generator, QObject *parent)
-    : QObject(parent), m_generator(generator ? std::move(generator) : &ThumbnailService::renderInBackground)
-{ }
+    : QObject(parent), m_workers(std::make_shared<FutureSynchronizer>())
+{
+    if (generator) {
+        m_generator = std::move(generator);
+        return;
+    }
+    m_generator = [workers = std::weak_ptr<FutureSynchronizer>(m_workers)](const QString &path,
+                                                                           const QSize &pixelSize) {
+        const std::shared_ptr<FutureSynchronizer> held = workers.lock();
+        if (!held)
+            return QFuture<QImage>();
+        return held->run([path, pixelSize] { return ThumbnailRenderer::render(path, pixelSize); });
+    };
+}
 
 ThumbnailService::~ThumbnailService() = default;
 
@@ -31,9 +41,4 @@ void ThumbnailService::evict()
         if (const std::shared_ptr<ThumbnailSlot> dropped = m_slots.take(oldest))
             dropped->evict();
     }
-}
-
-QFuture<QImage> ThumbnailService::renderInBackground(const QString &path, const QSize &pixelSize)
-{
-    return QtConcurrent::run(&ThumbnailRenderer::render, path, pixelSize);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/thumbnails/ThumbnailSlot.h"
+#include "foundation/concurrency/FutureSynchronizer.h"
 
 #include <QHash>
 #include <QList>
@@ -25,7 +26,8 @@ public:
     static constexpr qsizetype kMaxCacheSize = 100;
     static constexpr QSizeF kThumbnailSize{80, 80};
 
-    // `generator` makes the pictures; by default renderInBackground().
+    // `generator` makes the pictures; by default ThumbnailRenderer::render on the service's workers,
+    // which are cancelled and waited for when the service goes (a slot asking after that gets none).
     explicit ThumbnailService(ThumbnailSlot::Generator generator = {}, QObject *parent = nullptr);
     ~ThumbnailService() override;
 
@@ -38,13 +40,13 @@ public:
     qsizetype count() const { return m_slots.size(); }
     bool holds(const QUrl &url) const { return m_slots.contains(url); }
 
-    // The default generator: ThumbnailRenderer::render on the global thread pool.
-    static QFuture<QImage> renderInBackground(const QString &path, const QSize &pixelSize);
-
 private:
     void evict();
 
     ThumbnailSlot::Generator m_generator;
     QHash<QUrl, std::shared_ptr<ThumbnailSlot>> m_slots;
     QList<QUrl> m_lruOrder;
+    // Last: the renderings stop before the rest goes. Shared so that slots outliving the service ask
+    // nothing of it.
+    std::shared_ptr<FutureSynchronizer> m_workers;
 };

@@ -7,7 +7,6 @@
 #include "ui/settings/model/SettingsSaver.h"
 
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 const SettingRow PathsPaneModel::kValidateOnStartup{
     .setting = "validateTemplatesOnStartup",
@@ -168,12 +167,12 @@ void PathsPaneModel::refresh()
 {
     const std::array<QString, 3> paths{path(Root::matters), path(Root::finalised), path(Root::templates)};
     const int check = ++m_checks;
-    continueOnContext(this, QtConcurrent::run([paths] {
-                          std::array<bool, 3> missing{};
-                          for (std::size_t at = 0; at < paths.size(); ++at)
-                              missing.at(at) = !paths.at(at).isEmpty() && !QFileInfo::exists(paths.at(at));
-                          return missing;
-                      }),
+    continueOnContext(this, m_workers.run([paths] {
+        std::array<bool, 3> missing{};
+        for (std::size_t at = 0; at < paths.size(); ++at)
+            missing.at(at) = !paths.at(at).isEmpty() && !QFileInfo::exists(paths.at(at));
+        return missing;
+    }),
                       [this, check](const std::array<bool, 3> &missing) {
                           if (check != m_checks || missing == m_missing)
                               return;

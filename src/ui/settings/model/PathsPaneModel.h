@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "platform/DialogService.h"
 #include "ui/settings/model/SettingField.h"
@@ -82,5 +83,6 @@ private:
     SettingField *m_validateOnStartup;
     SettingField *m_expandFolders;
     std::array<bool, 3> m_missing{};
-    int m_checks = 0; // the latest existence check; an older one's answer is dropped
+    int m_checks = 0;             // the latest existence check; an older one's answer is dropped
+    FutureSynchronizer m_workers; // last: the checks stop before the rest goes
 };

@@ -4,8 +4,6 @@
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/NotificationStateStore.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <algorithm>
 #include <utility>
 
@@ -100,13 +98,13 @@ void RemindersSectionModel::refresh()
     const NotificationAuthorizationStatus status = m_services.scheduler.authorizationStatus();
     const quint64 generation = ++m_refreshGeneration;
     NotificationStateStore *store = &m_services.state;
-    continueOnContext(this, QtConcurrent::run([store] {
-                          store->loadIfNeeded();
-                          const NotificationState state = store->snapshot();
-                          const auto muted = std::count_if(state.matters.cbegin(), state.matters.cend(),
-                                                           [](const auto &matter) { return matter.mutedOnThisDevice; });
-                          return std::pair{int(state.scheduled.size()), int(muted)};
-                      }),
+    continueOnContext(this, m_workers.run([store] {
+        store->loadIfNeeded();
+        const NotificationState state = store->snapshot();
+        const auto muted = std::count_if(state.matters.cbegin(), state.matters.cend(),
+                                         [](const auto &matter) { return matter.mutedOnThisDevice; });
+        return std::pair{int(state.scheduled.size()), int(muted)};
+    }),
                       [this, status, generation](const std::pair<int, int> &counts) {
                           if (generation != m_refreshGeneration)
                               return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "ui/settings/model/SettingField.h"
@@ -88,4 +89,5 @@ private:
     int m_mutedCount = 0;
     // Only the newest refresh applies: an earlier one still reading would report what was before.
     quint64 m_refreshGeneration = 0;
+    FutureSynchronizer m_workers; // last: a refresh's reading stops before the rest goes
 };

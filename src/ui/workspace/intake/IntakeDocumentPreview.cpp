@@ -1,5 +1,6 @@
 #include "ui/workspace/intake/IntakeDocumentPreview.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "intake/IntakePreviewFile.h"
 #include "ui/design/BusySpinner.h"
@@ -158,7 +159,7 @@ void IntakeDocumentPreview::load()
     m_image = QImage();
     m_imageView->setImage(m_image);
     const QUrl url = m_url;
-    IntakePreviewFile::read(url).then(this, [this, url](const IntakePreviewFile &loaded) {
+    continueOnContext(this, IntakePreviewFile::read(url, m_reads), [this, url](const IntakePreviewFile &loaded) {
         // The preview has moved on to another file: this one's reading is not shown beside it.
         if (url != m_url)
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -75,4 +77,5 @@ private:
     IntakeFittedImage *m_imageView;
     QImage m_image;
     QWidget *m_failed;
+    FutureSynchronizer m_reads; // last: a reading stops before the views go
 };
