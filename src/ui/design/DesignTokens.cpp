@@ -1,8 +1,10 @@
 #include "ui/design/DesignTokens.h"
 
 #include <QFontDatabase>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -122,6 +124,12 @@ ColorScheme schemeOf(const QPalette &palette)
 ColorScheme currentScheme()
 {
     return schemeOf(QGuiApplication::palette());
+}
+
+QPalette inheritedPalette(const QWidget *widget)
+{
+    const QWidget *parent = widget->isWindow() ? nullptr : widget->parentWidget();
+    return parent ? parent->palette() : QApplication::palette(widget);
 }
 
 QColor color(ColorToken token, ColorScheme scheme, const QPalette &palette)

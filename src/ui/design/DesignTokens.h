@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QSize>
 
+class QWidget;
+
 // The light or dark appearance a colour is drawn in.
 enum class ColorScheme {
     light,
@@ -124,6 +126,10 @@ namespace DesignTokens {
 ColorScheme schemeOf(const QPalette &palette);
 // The appearance of the application's current palette.
 ColorScheme currentScheme();
+// The palette `widget` takes from where it stands: its parent's, or the application's for a window. A
+// widget that gives itself a colour role reads the scheme from this, not from its own palette, where that
+// role keeps the colour it was given when the application turns light or dark.
+QPalette inheritedPalette(const QWidget *widget);
 
 // The colour of `token` in `scheme`. Tokens that the desktop supplies (accent, primary, secondary,
 // control background, the dark canvas) come from `palette`; the rest from the fixed table.

@@ -303,7 +303,9 @@ bool NewDocumentWizardView::showsBreadcrumbExit() const
 
 void NewDocumentWizardView::applyCanvas()
 {
-    const QColor canvas = PreviewStyle::color(this, ColorToken::canvasBackground);
+    const QPalette inherited = DesignTokens::inheritedPalette(this);
+    const QColor canvas =
+        DesignTokens::color(ColorToken::canvasBackground, DesignTokens::schemeOf(inherited), inherited);
     if (palette().color(QPalette::Window) == canvas)
         return;
     QPalette painted = palette();

@@ -436,12 +436,12 @@ void InterviewView::changeEvent(QEvent *event)
 void InterviewView::paintBackground()
 {
     // Only the window role is set here: a palette change this makes is not taken for the desktop's.
-    const QPalette current = palette();
+    const QPalette inherited = DesignTokens::inheritedPalette(this);
     const QColor background =
-        DesignTokens::color(ColorToken::canvasBackground, DesignTokens::schemeOf(current), current);
-    if (current.color(QPalette::Window) == background)
+        DesignTokens::color(ColorToken::canvasBackground, DesignTokens::schemeOf(inherited), inherited);
+    if (palette().color(QPalette::Window) == background)
         return;
-    QPalette painted = current;
+    QPalette painted = palette();
     painted.setColor(QPalette::Window, background);
     setPalette(painted);
 }
@@ -450,9 +450,9 @@ void InterviewView::paintEmptySymbol()
 {
     if (!m_emptySymbol)
         return;
-    const QPalette current = palette();
+    const QPalette inherited = DesignTokens::inheritedPalette(this);
     const QColor tint = DesignTokens::withOpacity(
-        DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(current), current), kEmptySymbolOpacity);
+        DesignTokens::color(ColorToken::secondary, DesignTokens::schemeOf(inherited), inherited), kEmptySymbolOpacity);
     const int extent = QFontMetrics(DesignTokens::font(TypeToken::largeTitle, font())).height();
     m_emptySymbol->setPixmap(
         SymbolIcons::tintedPixmap(QStringLiteral("doc.text.magnifyingglass"), extent, tint, devicePixelRatioF()));
