@@ -1,7 +1,7 @@
 #include "ui/design/DesignTokens.h"
 
-#include <QFontDatabase>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
