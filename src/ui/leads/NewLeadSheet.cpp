@@ -17,11 +17,11 @@
 #include "ui/design/TextStyles.h"
 #include "ui/leads/RegisteredButton.h"
 #include "ui/leads/model/NewLeadForm.h"
+#include "ui/screen/ApplicationQuitWatch.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,8 +56,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     setWindowTitle(u"New Lead"_s);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->installEventFilter(this);
+    m_quitWatch = new ApplicationQuitWatch(m_seams.quitApplication, this);
     setMinimumSize(kWidth, kNewLeadMinimumHeight);
     resize(kWidth, kNewLeadMinimumHeight);
 
@@ -312,30 +311,14 @@ void NewLeadSheet::reject()
     request.message = u"You've entered details that haven't been saved. Are you sure you want to discard them?"_s;
     request.buttons = {{u"Discard"_s, AlertButton::Role::destructive}, {u"Keep Editing"_s, AlertButton::Role::cancel}};
     // Closed by a quit: "Discard" lets the quit go on, which the open sheet had stopped.
-    const bool resumeQuit = m_quitting;
+    const bool resumeQuit = m_quitWatch->isQuitting();
     m_screens.dialogs.alert(request, this, [this, resumeQuit](int button) {
         if (button != 0)
             return;
-        const std::function<void()> quit = m_seams.quitApplication;
+        if (resumeQuit)
+            m_quitWatch->resume();
         QDialog::reject();
-        if (!resumeQuit)
-            return;
-        if (quit)
-            quit();
-        else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
-}
-
-bool NewLeadSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-        m_quitting = true;
-        // Still open afterwards: the quit was stopped here or elsewhere.
-        QMetaObject::invokeMethod(
-            this, [this] { m_quitting = false; }, Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void NewLeadSheet::refreshLinkedClient()

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ApplicationQuitWatch;
 class CompactErrorBanner;
 class NewPNMViewModel;
 class QComboBox;
@@ -52,8 +53,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
-    // Notes an application quit while it is being handled: the close it brings asks to discard.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *textField(const QString &placeholder, const QString &id, const QString &text);
@@ -82,5 +81,6 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     CompactErrorBanner *m_banner = nullptr;
-    bool m_quitting = false;
+    // The close a quit brings asks to discard; "Discard" lets the quit go on.
+    ApplicationQuitWatch *m_quitWatch = nullptr;
 };

@@ -55,6 +55,7 @@
 #include "ui/leads/LeadScreenServices.h"
 #include "ui/leads/LeadsListView.h"
 #include "ui/newmatter/NewMatterSheetFactory.h"
+#include "ui/screen/ApplicationQuitWatch.h"
 #include "ui/screen/DesktopClipboard.h"
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
@@ -90,7 +91,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QImageReader>
-#include <QMetaObject>
 #include <QSize>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -311,7 +311,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     connect(&menus, &MenuCommandModel::preferencesRequested, this, &ShellApplication::showSettingsWindow);
     connect(&menus, &MenuCommandModel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &ShellApplication::lastWindowClosed);
-    qApp->installEventFilter(this);
+    m_quitWatch = new ApplicationQuitWatch({}, this);
     connect(&menus, &MenuCommandModel::helpRequested, this,
             [this] { m_urlOpener->openUrl(QUrl(QLatin1String(MenuCommandModel::kHelpAddress))); });
 
@@ -734,20 +734,9 @@ void ShellApplication::showAbout()
     m_about->activateWindow();
 }
 
-bool ShellApplication::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == qApp && event->type() == QEvent::Quit) {
-        m_quitting = true;
-        // Still running afterwards: the quit was refused.
-        QMetaObject::invokeMethod(
-            this, [this] { m_quitting = false; }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void ShellApplication::lastWindowClosed()
 {
-    if (m_shutDown || m_quitting)
+    if (m_shutDown || m_quitWatch->isQuitting())
         return;
     if (!m_root->runsOnForReminders()) {
         Logger::shared().info(QStringLiteral("Last window closed; quitting"));

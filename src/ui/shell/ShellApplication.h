@@ -15,6 +15,7 @@
 #include <memory>
 
 class AboutDialog;
+class ApplicationQuitWatch;
 class AppRoot;
 class AppServices;
 class AppState;
@@ -111,9 +112,6 @@ public:
 
     void activate();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The pause between two steps of the start, which lets the loop turn; and how many times the
     // launch looks again for the main window's first paint, a pause apart, before it goes on without
@@ -189,5 +187,5 @@ private:
     bool m_shutDown = false;
     bool m_launchFinished = false;
     // A quit closes every window first; the last one closing then is no reason to run on.
-    bool m_quitting = false;
+    ApplicationQuitWatch *m_quitWatch = nullptr;
 };

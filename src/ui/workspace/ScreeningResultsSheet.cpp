@@ -1,5 +1,6 @@
 #include "ui/workspace/ScreeningResultsSheet.h"
 
+#include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/BannerSeverity.h"
 #include "ui/design/BusySpinner.h"
@@ -11,17 +12,23 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/design/TintedBanner.h"
+#include "ui/screen/ApplicationQuitWatch.h"
 #include "ui/workspace/model/ScreeningResultsSheetModel.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -167,8 +174,8 @@ QWidget *partyCard(const ScreeningResultsSheetModel::Card &card, QWidget *parent
 } // namespace
 
 ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, TestControlRegistry *registry,
-                                             QWidget *parent)
-    : QDialog(parent), m_model(model)
+                                             QWidget *parent, std::function<void()> quitApplication)
+    : QDialog(parent), m_model(model), m_quitWatch(new ApplicationQuitWatch(std::move(quitApplication), this))
 {
     m_model->setParent(this);
     setObjectName(u"matter.screening.sheet"_s);
@@ -204,6 +211,7 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
 
     connect(m_model, &ScreeningResultsSheetModel::operatorNameChanged, this, &ScreeningResultsSheet::refreshButtons);
     connect(m_model, &ScreeningResultsSheetModel::isConfirmingChanged, this, &ScreeningResultsSheet::refreshButtons);
+    connect(m_model, &ScreeningResultsSheetModel::isConfirmingChanged, this, &ScreeningResultsSheet::finishHeldClose);
     refreshButtons();
 }
 
@@ -303,4 +311,33 @@ void ScreeningResultsSheet::reject()
 {
     // Escape is Cancel's shortcut: the owner closes the sheet.
     m_model->cancel();
+}
+
+void ScreeningResultsSheet::closeEvent(QCloseEvent *event)
+{
+    if (!m_model->isConfirming()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Refused for now, which stops a quit too: the record is short, and cut off it would leave the
+    // evidence on disk without its check.
+    event->ignore();
+    if (!m_quitWatch->isQuitting()) {
+        m_closeHeld = true;
+        return;
+    }
+    // The quit goes on once the record has finished, even when the owner has taken the sheet away by
+    // then; coming again, it closes the sheet as any quit does.
+    if (!std::exchange(m_quitHeld, true))
+        whenFinished(QCoreApplication::instance(), m_model->recording(),
+                     [quit = m_quitWatch->resumption()](const QFuture<void> &) { quit(); });
+}
+
+void ScreeningResultsSheet::finishHeldClose()
+{
+    if (m_model->isConfirming())
+        return;
+    m_quitHeld = false;
+    if (std::exchange(m_closeHeld, false))
+        close();
 }

@@ -1,5 +1,6 @@
 // The screening results sheet over its model: what the operator's name and the decision buttons do,
-// and pictures of a clear run, a run with partial hits and a match on stale, cached lists.
+// a close or a quit while a decision is being recorded, and pictures of a clear run, a run with
+// partial hits and a match on stale, cached lists.
 
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
@@ -39,12 +40,13 @@ protected:
                 return pending.future();
             },
             [this] { ++cancels; });
-        return std::make_unique<ScreeningResultsSheet>(model, &controls);
+        return std::make_unique<ScreeningResultsSheet>(model, &controls, nullptr, [this] { ++quits; });
     }
 
     QList<std::pair<QString, ScreeningDisposition>> decisions;
     QPromise<void> pending;
     int cancels = 0;
+    int quits = 0;
     FakeClock clock;
     TestControlRegistry controls{true, clock};
 };
@@ -83,6 +85,43 @@ TEST_F(ScreeningResultsSheetTest, TheOperatorsNameAndTheDecisionButtonsRecordThr
     partial->confirmButton()->click();
     ASSERT_EQ(decisions.size(), 2);
     EXPECT_EQ(decisions.back().second, ScreeningDisposition::recorded);
+}
+
+// While the decision is being recorded, the sheet's own close and the close an application quit
+// brings are held up (and the quit with them), neither dropped nor cutting the record short: once it
+// is recorded the quit quits again, and the close closes (a cancel here, where no owner has taken
+// the sheet away after the record).
+TEST_F(ScreeningResultsSheetTest, ACloseOrAQuitWhileTheDecisionIsRecordedGoesOnOnceItIsRecorded)
+{
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "a quit" : "a close");
+        pending = QPromise<void>();
+        cancels = 0;
+        quits = 0;
+        const auto sheet = sheetOf(runOf({party(u"Ann Clear"_s)}), u"Ada Lovelace"_s);
+        sheet->open();
+        sheet->confirmButton()->click();
+        ASSERT_TRUE(sheet->model()->isConfirming());
+
+        if (quitting) {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+            EXPECT_FALSE(quit.isAccepted()); // stopped while recording
+        } else {
+            EXPECT_FALSE(sheet->close());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(cancels, 0);
+        EXPECT_EQ(quits, 0);
+
+        pending.start();
+        pending.finish();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->model()->isConfirming(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(quits, quitting ? 1 : 0);
+        EXPECT_EQ(cancels, quitting ? 0 : 1);
+    }
 }
 
 TEST_F(ScreeningResultsSheetTest, ReferencePicturesOfAClearAPartialAndAStaleCachedMatch)

@@ -220,7 +220,8 @@ void ScreeningResultsSheetModel::confirm(ScreeningDisposition disposition)
     if (name.isEmpty() || m_isConfirming)
         return;
     setConfirming(true);
-    whenFinished(this, m_onConfirm(name, disposition), [this](const QFuture<void> &) { setConfirming(false); });
+    m_recording = m_onConfirm(name, disposition);
+    whenFinished(this, m_recording, [this](const QFuture<void> &) { setConfirming(false); });
 }
 
 void ScreeningResultsSheetModel::cancel()

@@ -87,6 +87,8 @@ public:
     const QString &operatorName() const { return m_operatorName; }
     void setOperatorName(const QString &name);
     bool isConfirming() const { return m_isConfirming; }
+    // The decision being recorded, or the last one recorded; finished once recorded.
+    const QFuture<void> &recording() const { return m_recording; }
 
     // "Reviewed — No True Match" is offered when either list found anything.
     bool offersReviewed() const;
@@ -110,4 +112,5 @@ private:
     std::function<void()> m_onCancel;
     QString m_operatorName;
     bool m_isConfirming = false;
+    QFuture<void> m_recording = QtFuture::makeReadyFuture();
 };
