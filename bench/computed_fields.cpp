@@ -6,9 +6,9 @@
 // the figures are absolute: the medians of 5 repetitions of 200 edits, per edit, in CPU and wall
 // time.
 #include "FloorRatio.h"
+#include "records/templates/ConditionEvaluator.h"
+#include "records/templates/MatterTemplate.h"
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/model/ConditionEvaluator.h"
-#include "templates/model/MatterTemplate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-// bench-libs: vellox_home_services
+// bench-libs: vellox_dashboard
 // The dashboard's folder scans over 3,000 synthetic matters, each with 15 calendar entries, 4
 // institutions and 25 documents in its "Working Documents" folder (besides the synthetic practice's
 // 400 field values).
@@ -16,16 +16,16 @@
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 
+#include "dashboard/DeadlineWatchService.h"
+#include "dashboard/DocumentActivityService.h"
+#include "dashboard/MattersRootScan.h"
+#include "dashboard/TodayCardService.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
 #include "matters/PersonalMatterStore.h"
 #include "records/PlainDate.h"
-#include "ui/home/services/DeadlineWatchService.h"
-#include "ui/home/services/DocumentActivityService.h"
-#include "ui/home/services/MattersRootScan.h"
-#include "ui/home/services/TodayCardService.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,6 +4,7 @@
 #include "app/ExternalEntryPoints.h"
 #include "app/ReminderReconcileTriggers.h"
 #include "app/SystemEventMonitor.h"
+#include "dashboard/CorrespondenceAlertWatchService.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"
@@ -17,7 +18,6 @@
 #include "reminders/MissedRemindersService.h"
 #include "reminders/NotificationStateStore.h"
 #include "system/DiagnosticReportService.h"
-#include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QSemaphore>
 

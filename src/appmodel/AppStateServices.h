@@ -2,7 +2,7 @@
 
 #include "engine/TemplateValidationResult.h"
 #include "matters/MatterSearchResult.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ValidationIssue.h"
-#include "templates/model/PrecedentFileType.h"
+#include "records/templates/PrecedentFileType.h"
 
 // The validator's findings for one precedent file.
 struct PrecedentValidationResult final

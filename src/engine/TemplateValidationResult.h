@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PrecedentValidationResult.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 // The validator's findings for one template pack.
 struct TemplateValidationResult final

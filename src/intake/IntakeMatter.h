@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/MatterInstitution.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "matters/RolePersonMapper.h"
 
 #include "foundation/text/TextTrimming.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/TemplateBlock.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/PrecedentFile.h"
+#include "records/templates/PrecedentFile.h"
 
 #include <QList>
 #include <QString>

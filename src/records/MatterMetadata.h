@@ -12,10 +12,10 @@
 #include "records/MatterMetadataLoadError.h"
 #include "records/RecordFileError.h"
 #include "records/ScreeningCheckRecord.h"
-#include "templates/model/OverviewCard.h"
-#include "templates/model/ScaleDefinition.h"
-#include "templates/model/TemplateBlock.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/OverviewCard.h"
+#include "records/templates/ScaleDefinition.h"
+#include "records/templates/TemplateBlock.h"
+#include "records/templates/TemplateField.h"
 
 #include <QByteArray>
 #include <QDateTime>

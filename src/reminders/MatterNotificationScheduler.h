@@ -3,10 +3,10 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/errors/UserFacingError.h"
 #include "platform/NotificationCenter.h"
+#include "records/templates/MatterTemplate.h"
 #include "reminders/BuildCandidatesError.h"
 #include "reminders/ReminderPlan.h"
 #include "reminders/ScheduledReminder.h"
-#include "templates/model/MatterTemplate.h"
 
 #include <QFuture>
 #include <QList>

@@ -6,10 +6,10 @@
 #include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
+#include "records/templates/ConditionEvaluator.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateCalendar.h"
 #include "reminders/DigestJson.h"
-#include "templates/model/ConditionEvaluator.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateCalendar.h"
 
 #include <QDate>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "records/CalendarEntry.h"
 #include "records/MatterCalendar.h"
 #include "records/PlainDate.h"
-#include "templates/model/FieldValueText.h"
+#include "records/templates/FieldValueText.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 #include "records/CalendarEntry.h"
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
+#include "records/templates/TemplateCalendar.h"
 #include "reminders/BuildCandidatesError.h"
 #include "reminders/ScheduledReminder.h"
-#include "templates/model/TemplateCalendar.h"
 
 #include <QDateTime>
 #include <QHash>

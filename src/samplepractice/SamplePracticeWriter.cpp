@@ -10,11 +10,11 @@
 #include "records/CalendarEntry.h"
 #include "records/LeadAnchor.h"
 #include "records/MatterMetadata.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/OverviewCard.h"
+#include "records/templates/TemplateBlock.h"
+#include "records/templates/TemplateField.h"
 #include "reminders/MatterScheduleEngine.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/OverviewCard.h"
-#include "templates/model/TemplateBlock.h"
-#include "templates/model/TemplateField.h"
 
 #include <QDir>
 #include <QFile>

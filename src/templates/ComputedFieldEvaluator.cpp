@@ -4,7 +4,7 @@
 #include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
-#include "templates/model/NumberText.h"
+#include "records/templates/NumberText.h"
 
 #include <QLocale>
 #include <QTimeZone>

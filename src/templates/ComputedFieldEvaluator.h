@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/FieldValueText.h"
-#include "templates/model/ScaleDefinition.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/ScaleDefinition.h"
 
 #include <QMap>
 #include <QString>

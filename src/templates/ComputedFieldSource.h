@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateField.h"
 
 #include <QHash>
 #include <QList>

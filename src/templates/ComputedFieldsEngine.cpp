@@ -1,8 +1,8 @@
 #include "templates/ComputedFieldsEngine.h"
 
+#include "records/templates/MatterTemplate.h"
 #include "templates/ComputedFieldEvaluator.h"
 #include "templates/SettlementDateRule.h"
-#include "templates/model/MatterTemplate.h"
 
 namespace {
 

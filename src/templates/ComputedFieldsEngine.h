@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/FieldValueText.h"
+#include "records/templates/FieldValueText.h"
 
 #include <QHash>
 #include <QSet>

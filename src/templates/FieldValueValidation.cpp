@@ -1,7 +1,7 @@
 #include "templates/FieldValueValidation.h"
 
 #include "foundation/text/TextTrimming.h"
-#include "templates/model/NumberText.h"
+#include "records/templates/NumberText.h"
 
 #include <QDate>
 #include <QRegularExpression>

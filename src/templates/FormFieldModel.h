@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/TemplateField.h"
+#include "records/templates/TemplateField.h"
 
 #include <QObject>
 #include <QString>

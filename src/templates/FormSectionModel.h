@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/templates/TemplateBlock.h"
 #include "templates/SectionCompletion.h"
-#include "templates/model/TemplateBlock.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
+#include "records/templates/ConditionEvaluator.h"
 #include "templates/ComputedFieldsEngine.h"
-#include "templates/model/ConditionEvaluator.h"
 
 namespace {
 

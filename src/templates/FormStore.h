@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/time/Clock.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
 #include "templates/ComputedFieldSource.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionListModel.h"
@@ -8,8 +10,6 @@
 #include "templates/FormStageListModel.h"
 #include "templates/FormStageModel.h"
 #include "templates/MutationSource.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
 
 #include <QHash>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "foundation/files/PrecedentExclusion.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/text/UuidText.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

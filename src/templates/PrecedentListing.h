@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/PrecedentFile.h"
-#include "templates/model/TemplateError.h"
+#include "records/templates/PrecedentFile.h"
+#include "records/templates/TemplateError.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "templates/SettlementDateRule.h"
 
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/logging/Logger.h"
 #include "matters/MatterLockManager.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>

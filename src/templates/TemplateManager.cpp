@@ -9,7 +9,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/UuidText.h"
-#include "templates/model/TemplateStructureCheck.h"
+#include "records/templates/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>

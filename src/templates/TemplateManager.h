@@ -4,11 +4,11 @@
 #include "foundation/concurrency/SerialExecutor.h"
 #include "foundation/errors/UserFacingError.h"
 #include "matters/MatterSearchResult.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateError.h"
 #include "templates/PrecedentListing.h"
 #include "templates/TemplateResolutionRequest.h"
 #include "templates/TemplateValidationFailure.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateError.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -5,6 +5,7 @@
 #include "app/ExternalEntryPoints.h"
 #include "app/ReminderReconcileTriggers.h"
 #include "app/SystemEventMonitor.h"
+#include "dashboard/CorrespondenceAlertWatchService.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterLockManager.h"
@@ -12,7 +13,6 @@
 #include "matters/MatterSearchService.h"
 #include "platform/NotificationCenter.h"
 #include "reminders/NotificationStateStore.h"
-#include "ui/home/services/CorrespondenceAlertWatchService.h"
 
 #include <QFileInfo>
 #include <QTest>

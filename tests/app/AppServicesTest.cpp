@@ -6,6 +6,8 @@
 
 #include "app/AppServices.h"
 #include "app/LiveAppStateServices.h"
+#include "dashboard/DeadlineWatchService.h"
+#include "dashboard/TodayCardService.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/process/PythonEnvironmentManager.h"
@@ -25,8 +27,6 @@
 #include "reminders/NotificationStateStore.h"
 #include "reminders/ScheduledReminder.h"
 #include "templates/TemplateManager.h"
-#include "ui/home/services/DeadlineWatchService.h"
-#include "ui/home/services/TodayCardService.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "PythonScript.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/settings/ConfigurationService.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "matters/RolePersonMapper.h"
 
 #include "MattersTestSupport.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/TemplateBlock.h"
 
 #include <gtest/gtest.h>
 

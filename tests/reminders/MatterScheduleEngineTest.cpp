@@ -3,8 +3,8 @@
 #include "FakeClock.h"
 #include "LogCapture.h"
 #include "RemindersTestSupport.h"
+#include "records/templates/TemplateCalendar.h"
 #include "reminders/DigestJson.h"
-#include "templates/model/TemplateCalendar.h"
 
 #include <QCryptographicHash>
 

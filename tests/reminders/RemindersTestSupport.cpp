@@ -1,6 +1,6 @@
 #include "RemindersTestSupport.h"
 
-#include "templates/model/TemplateCalendar.h"
+#include "records/templates/TemplateCalendar.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/PlainDate.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QByteArray>
 #include <QDateTime>

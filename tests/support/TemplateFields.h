@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/TemplateField.h"
+#include "records/templates/TemplateField.h"
 
 // A template field whose identifier and key are both `key`, labelled as a template pack labels it.
 inline TemplateField field(const QString &key, TemplateFieldType type = TemplateFieldType::text)

@@ -1,7 +1,7 @@
 #include "templates/ComputedFieldsEngine.h"
 
 #include "TemplatesTestSupport.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 

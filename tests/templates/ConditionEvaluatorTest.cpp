@@ -1,4 +1,4 @@
-#include "templates/model/ConditionEvaluator.h"
+#include "records/templates/ConditionEvaluator.h"
 
 #include "TemplatesTestSupport.h"
 

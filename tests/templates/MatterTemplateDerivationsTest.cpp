@@ -1,4 +1,4 @@
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "templates/PrecedentListing.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"

@@ -1,5 +1,5 @@
 #include "templates/SettlementDateRule.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "templates/StaleCalendarSweep.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"

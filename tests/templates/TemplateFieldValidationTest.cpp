@@ -1,5 +1,5 @@
-#include "templates/model/NumberText.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/NumberText.h"
+#include "records/templates/TemplateField.h"
 
 #include <gtest/gtest.h>
 

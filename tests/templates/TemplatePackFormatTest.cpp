@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "foundation/json/JsonObjectReader.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QFile>
 #include <QJsonArray>

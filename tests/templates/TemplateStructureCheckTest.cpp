@@ -4,7 +4,7 @@
 
 #include "foundation/logging/FileLogger.h"
 #include "foundation/logging/Logger.h"
-#include "templates/model/TemplateStructureCheck.h"
+#include "records/templates/TemplateStructureCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,12 @@
 #include "app/services/NotionServices.h"
 #include "app/services/ReminderServices.h"
 #include "app/services/TemplateServices.h"
+#include "dashboard/CorrespondenceAlertWatchService.h"
+#include "dashboard/CourtUpdateService.h"
+#include "dashboard/DeadlineWatchService.h"
+#include "dashboard/DocumentActivityService.h"
+#include "dashboard/LRSUpdateService.h"
+#include "dashboard/TodayCardService.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
@@ -13,12 +19,6 @@
 #include "notion/RecentNotionMattersService.h"
 #include "platform/NotificationCenter.h"
 #include "templates/TemplateManager.h"
-#include "ui/home/services/CorrespondenceAlertWatchService.h"
-#include "ui/home/services/CourtUpdateService.h"
-#include "ui/home/services/DeadlineWatchService.h"
-#include "ui/home/services/DocumentActivityService.h"
-#include "ui/home/services/LRSUpdateService.h"
-#include "ui/home/services/TodayCardService.h"
 
 DashboardServices::DashboardServices(const CoreServices &core, const MatterServices &matters,
                                      const TemplateServices &templates, const ReminderServices &reminders,

@@ -1,6 +1,7 @@
 #include "ui/home/DashboardCards.h"
 
 #include "appmodel/AppState.h"
+#include "dashboard/DeadlineWatchService.h"
 #include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "notion/NotionPageLink.h"
@@ -25,7 +26,6 @@
 #include "ui/home/model/KeyDatesStripModel.h"
 #include "ui/home/model/ProcessingTimesModel.h"
 #include "ui/home/model/StatLineModel.h"
-#include "ui/home/services/DeadlineWatchService.h"
 #include "ui/screen/ScreenContext.h"
 
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QAbstractButton>
 #include <QString>

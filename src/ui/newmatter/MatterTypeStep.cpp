@@ -1,7 +1,7 @@
 #include "ui/newmatter/MatterTypeStep.h"
 
+#include "records/templates/TemplateError.h"
 #include "templates/TemplateManager.h"
-#include "templates/model/TemplateError.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolButton.h"

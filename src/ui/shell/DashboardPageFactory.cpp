@@ -2,6 +2,10 @@
 
 #include "address/WeatherService.h"
 #include "app/AppServices.h"
+#include "dashboard/CourtUpdateService.h"
+#include "dashboard/DeadlineWatchService.h"
+#include "dashboard/DocumentActivityService.h"
+#include "dashboard/LRSUpdateService.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaultKeys.h"
@@ -21,10 +25,6 @@
 #include "ui/home/model/InstitutionNotifications.h"
 #include "ui/home/model/LeadsAvailability.h"
 #include "ui/home/model/StatLineModel.h"
-#include "ui/home/services/CourtUpdateService.h"
-#include "ui/home/services/DeadlineWatchService.h"
-#include "ui/home/services/DocumentActivityService.h"
-#include "ui/home/services/LRSUpdateService.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/shell/HomeLeadSheets.h"
 

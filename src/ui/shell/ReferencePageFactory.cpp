@@ -1,6 +1,8 @@
 #include "ui/shell/ReferencePageFactory.h"
 
 #include "app/AppServices.h"
+#include "dashboard/CourtUpdateService.h"
+#include "dashboard/LRSUpdateService.h"
 #include "estate/InvoiceScreedEditorViewModel.h"
 #include "estate/InvoiceScreedStore.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -12,8 +14,6 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/ProcessingTimesCard.h"
 #include "ui/home/model/ProcessingTimesModel.h"
-#include "ui/home/services/CourtUpdateService.h"
-#include "ui/home/services/LRSUpdateService.h"
 #include "ui/screen/ScreenContext.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/workspace/InterviewSteps.h"
 
-#include "templates/model/ConditionEvaluator.h"
+#include "records/templates/ConditionEvaluator.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "templates/model/FieldValueText.h"
-#include "templates/model/TemplateBlock.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/TemplateBlock.h"
+#include "records/templates/TemplateField.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "ui/workspace/InterviewView.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/TemplateBlock.h"
 #include "templates/MutationSource.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/TemplateBlock.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/MotionPreference.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time/Clock.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/TemplateField.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
 

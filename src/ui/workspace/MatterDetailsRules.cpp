@@ -1,7 +1,7 @@
 #include "ui/workspace/MatterDetailsRules.h"
 
-#include "templates/model/TemplateBlock.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/TemplateBlock.h"
+#include "records/templates/TemplateField.h"
 #include "ui/workspace/forms/FormRules.h"
 
 #include <QStringList>

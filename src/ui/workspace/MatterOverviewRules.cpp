@@ -5,8 +5,8 @@
 #include "foundation/time/DateFormatter.h"
 #include "foundation/time/SharedFormatters.h"
 #include "records/PlainDate.h"
-#include "templates/model/TemplateField.h"
-#include "templates/model/TemplateFieldType.h"
+#include "records/templates/TemplateField.h"
+#include "records/templates/TemplateFieldType.h"
 #include "ui/design/MoneyText.h"
 
 #include <QLocale>

@@ -6,10 +6,10 @@
 #include "records/MatterCalendar.h"
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/OverviewCard.h"
-#include "templates/model/OverviewCardField.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/OverviewCard.h"
+#include "records/templates/OverviewCardField.h"
 #include "ui/design/DueUrgency.h"
 
 #include <QDateTime>

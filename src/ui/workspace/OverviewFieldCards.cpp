@@ -3,7 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "records/Client.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/OverviewCard.h"
+#include "records/templates/OverviewCard.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/SectionHeader.h"

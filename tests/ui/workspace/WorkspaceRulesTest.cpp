@@ -2,8 +2,8 @@
 
 #include "forms/FormFixture.h"
 
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateBlock.h"
 #include "ui/workspace/InterviewSteps.h"
 #include "ui/workspace/MatterDetailsRules.h"
 

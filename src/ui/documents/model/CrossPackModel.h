@@ -3,7 +3,7 @@
 #include "engine/DocumentEngine.h"
 #include "engine/MissingField.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 #include "ui/documents/model/PrecedentNode.h"
 
 #include <QFuture>

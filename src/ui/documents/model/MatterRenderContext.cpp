@@ -2,11 +2,11 @@
 
 #include "foundation/text/TextTrimming.h"
 #include "records/MatterCalendar.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateField.h"
 #include "reminders/MatterScheduleEngine.h"
 #include "templates/ComputedFieldEvaluator.h"
 #include "templates/SettlementDateRule.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateField.h"
 
 #include <QJsonValue>
 #include <QList>

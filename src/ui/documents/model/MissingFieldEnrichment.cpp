@@ -2,9 +2,9 @@
 
 #include "foundation/logging/Logger.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/ConditionEvaluator.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/ConditionEvaluator.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateField.h"
 #include "ui/documents/model/MatterRenderContext.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "engine/MissingField.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QHash>
 #include <QJsonObject>

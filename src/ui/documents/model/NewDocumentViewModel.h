@@ -9,7 +9,7 @@
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 #include "ui/documents/model/CrossPackModel.h"
 #include "ui/documents/model/DocumentPreview.h"
 #include "ui/documents/model/MatterStepModel.h"

@@ -1,8 +1,8 @@
 #include "ui/documents/model/PrecedentTree.h"
 
 #include "foundation/files/PrecedentExclusion.h"
+#include "records/templates/PrecedentFileType.h"
 #include "templates/PrecedentListing.h"
-#include "templates/model/PrecedentFileType.h"
 
 #include <QCollator>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/viewmodel/ViewModel.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/PrecedentFile.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/PrecedentFile.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,5 +1,6 @@
 #include "ui/home/model/InstitutionNotifications.h"
 
+#include "dashboard/MattersRootScan.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
@@ -7,7 +8,6 @@
 #include "records/InstitutionPhaseText.h"
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
-#include "ui/home/services/MattersRootScan.h"
 
 #include <QPromise>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dashboard/DeadlineItem.h"
+#include "dashboard/TodaySummary.h"
 #include "records/PlainDate.h"
-#include "ui/home/services/DeadlineItem.h"
-#include "ui/home/services/TodaySummary.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "ui/home/model/KeyDatesStripModel.h"
 
+#include "dashboard/DeadlineWatchService.h"
+#include "dashboard/TodayCardService.h"
 #include "foundation/time/Clock.h"
 #include "platform/Clipboard.h"
-#include "ui/home/services/DeadlineWatchService.h"
-#include "ui/home/services/TodayCardService.h"
 
 #include <QLocale>
 #include <QTimeZone>

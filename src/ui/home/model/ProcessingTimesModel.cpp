@@ -1,9 +1,9 @@
 #include "ui/home/model/ProcessingTimesModel.h"
 
+#include "dashboard/CourtUpdateService.h"
+#include "dashboard/LRSUpdateService.h"
 #include "foundation/time/Clock.h"
 #include "platform/UrlOpener.h"
-#include "ui/home/services/CourtUpdateService.h"
-#include "ui/home/services/LRSUpdateService.h"
 
 #include <QDate>
 

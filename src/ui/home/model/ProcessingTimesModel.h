@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dashboard/ProcessingFeeds.h"
 #include "foundation/viewmodel/ViewModel.h"
-#include "ui/home/services/ProcessingFeeds.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/home/model/StatLineModel.h"
 
-#include "ui/home/services/DocumentActivityService.h"
+#include "dashboard/DocumentActivityService.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "matters/MatterLockManager.h"
 #include "records/Client.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -7,7 +7,7 @@
 #include "records/Client.h"
 #include "records/LeadSeed.h"
 #include "records/Matter.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QDate>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/templates/TemplateField.h"
 #include "templates/ComputedFieldSource.h"
-#include "templates/model/TemplateField.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "ui/workspace/forms/FormRules.h"
 
 #include "foundation/text/TextTrimming.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateBlock.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "templates/FormStageModel.h"
 #include "templates/FormStore.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateBlock.h"
 
 #include <QChar>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/FieldValueText.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/TemplateField.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "matters/MatterSummaryPDFSnapshot.h"
-#include "templates/model/FieldValueText.h"
+#include "records/templates/FieldValueText.h"
 
 #include <QDate>
 #include <QLocale>

@@ -7,8 +7,8 @@
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterInstitution.h"
+#include "records/templates/MatterTemplate.h"
 #include "templates/PrecedentListing.h"
-#include "templates/model/MatterTemplate.h"
 #include "ui/workspace/model/AdjustmentStatementFormat.h"
 #include "ui/workspace/model/DocumentGenerationPhase.h"
 

@@ -1,9 +1,9 @@
 #include "ui/workspace/model/MatterSidebarModel.h"
 
+#include "records/templates/ConditionEvaluator.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateField.h"
 #include "templates/FormStore.h"
-#include "templates/model/ConditionEvaluator.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateField.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <utility>

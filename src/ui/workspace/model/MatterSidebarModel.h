@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time/Clock.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/TemplateBlock.h"
 #include "ui/workspace/model/MatterSection.h"
 
 #include <QHash>

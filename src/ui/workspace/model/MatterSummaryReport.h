@@ -2,7 +2,7 @@
 
 #include "matters/MatterSummaryPDFSnapshot.h"
 #include "records/MatterMetadata.h"
-#include "templates/model/FieldValueText.h"
+#include "records/templates/FieldValueText.h"
 #include "ui/workspace/model/MatterDocument.h"
 
 #include <QDateTime>

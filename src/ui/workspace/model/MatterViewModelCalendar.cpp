@@ -1,10 +1,10 @@
 #include "foundation/logging/Logger.h"
 #include "records/PlainDate.h"
+#include "records/templates/TemplateCalendar.h"
+#include "records/templates/TemplateCalendarRule.h"
 #include "reminders/ICSExporter.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MatterScheduleEngine.h"
-#include "templates/model/TemplateCalendar.h"
-#include "templates/model/TemplateCalendarRule.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "foundation/logging/Perf.h"
-#include "templates/model/ConditionEvaluator.h"
+#include "records/templates/ConditionEvaluator.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QMetaObject>

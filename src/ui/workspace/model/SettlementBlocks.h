@@ -2,10 +2,10 @@
 
 #include "foundation/numbers/Decimal.h"
 #include "records/PlainDate.h"
-#include "templates/model/FieldValueText.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateBlock.h"
-#include "templates/model/TemplateField.h"
+#include "records/templates/FieldValueText.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateBlock.h"
+#include "records/templates/TemplateField.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "foundation/numbers/Decimal.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/PlainDate.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/TemplateBlock.h"
 
 #include <QList>
 #include <QMap>

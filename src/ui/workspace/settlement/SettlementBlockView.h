@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/TemplateBlock.h"
 #include "ui/workspace/model/SettlementBlocks.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "FakeClock.h"
 #include "TemplateFields.h"
 
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateBlock.h"
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateBlock.h"
 #include "ui/documents/model/MatterRenderContext.h"
 
 #include <QJsonArray>

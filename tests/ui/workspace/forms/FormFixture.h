@@ -3,9 +3,9 @@
 #include "FakeClock.h"
 #include "TemplateFields.h"
 
+#include "records/templates/MatterTemplate.h"
+#include "records/templates/TemplateBlock.h"
 #include "templates/FormStore.h"
-#include "templates/model/MatterTemplate.h"
-#include "templates/model/TemplateBlock.h"
 
 #include <memory>
 #include <optional>

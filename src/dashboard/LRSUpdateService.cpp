@@ -1,0 +1,20 @@
+#include "dashboard/LRSUpdateService.h"
+
+#include <utility>
+
+LRSUpdateService::LRSUpdateService(ConfigurationService &configuration, Clock &clock, Options options, QObject *parent)
+    : ProcessingFeedService(ProcessingFeeds::kLRSFileName, "Failed to fetch LRS updates: ", configuration, clock,
+                            std::move(options), parent)
+{ }
+
+LRSUpdateService::~LRSUpdateService() = default;
+
+tl::expected<QString, QString> LRSUpdateService::take(const QByteArray &body)
+{
+    tl::expected<ProcessingFeeds::LRSUpdateResponse, QString> feed = ProcessingFeeds::decodeLRS(body);
+    if (!feed)
+        return tl::unexpected(feed.error());
+    assign(m_categories, feed->categories, &LRSUpdateService::categoriesChanged);
+    assign(m_pageUpdated, feed->pageUpdated, &LRSUpdateService::pageUpdatedChanged);
+    return feed->updated;
+}

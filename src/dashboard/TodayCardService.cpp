@@ -1,0 +1,214 @@
+#include "dashboard/TodayCardService.h"
+
+#include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/events/NotificationHub.h"
+#include "foundation/logging/Logger.h"
+#include "foundation/settings/ConfigurationService.h"
+#include "foundation/time/Clock.h"
+#include "foundation/time/TrailingRefreshCoalescer.h"
+#include "matters/PersonalMatterStore.h"
+#include "records/CalendarEntry.h"
+#include "records/MatterCalendar.h"
+#include "records/MatterInstitution.h"
+#include "records/MatterMetadata.h"
+#include "records/PersonalMatterState.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+constexpr qint64 kSecondsPerDay = 86'400;
+} // namespace
+
+TodayCardService::Windows TodayCardService::Windows::at(const QDateTime &now)
+{
+    const PlainDate today = PlainDate::fromDate(now, PlainDate::sydneyTimeZone());
+    return Windows{.now = now,
+                   .start = today.adding(-kOverdueLookbackDays),
+                   .end = today.adding(kCriticalWindowDays),
+                   .institutionCutoff = now.addSecs(-kInstitutionOverdueDays * kSecondsPerDay),
+                   .creationCutoff = now.addSecs(-kRecentlyCreatedWindowHours * 3600)};
+}
+
+TodayCardService::TodayCardService(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
+{
+    MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
+}
+
+TodayCardService::~TodayCardService()
+{
+    m_work.cancelAndWait();
+}
+
+tl::expected<TodaySummary, QString> TodayCardService::scan(const QString &root, const MattersRootScan::RuleMap &rules,
+                                                           const Windows &windows, const QSet<QString> &triaged,
+                                                           const CancellationToken &token)
+{
+    TodaySummary summary;
+    const auto collect = [&](const QString &folder, const MatterMetadata &metadata) {
+        if (metadata.calendar) {
+            for (const CalendarEntry &entry : metadata.calendar->entries) {
+                if (entry.status != CalendarEntry::Status::active || entry.hardDeadline.value_or(false) || !entry.date
+                    || *entry.date < windows.start || windows.end < *entry.date)
+                    continue;
+                if (!MattersRootScan::ruleStillExists(rules, metadata.matterType, entry.id))
+                    continue;
+                summary.criticalDates.append({.id = metadata.matterNumber + QLatin1Char(':') + entry.id,
+                                              .matterNumber = metadata.matterNumber,
+                                              .matterFolder = folder,
+                                              .matterTitle = metadata.matterTitle,
+                                              .entryTitle = entry.title,
+                                              .date = *entry.date,
+                                              .stage = entry.stage,
+                                              .icon = entry.icon});
+            }
+        }
+        for (const MatterInstitution &institution : metadata.institutions.value_or(QList<MatterInstitution>())) {
+            const std::optional<QDateTime> sentAt = institution.lastContactDate();
+            if (!sentAt || !(*sentAt < windows.institutionCutoff) || institution.status == NotificationStatus::complete)
+                continue;
+            summary.overdueInstitutions.append({.id = institution.id,
+                                                .matterNumber = metadata.matterNumber,
+                                                .matterFolder = folder,
+                                                .matterTitle = metadata.matterTitle,
+                                                .institutionName = institution.name,
+                                                .sentAt = *sentAt,
+                                                .daysSinceSent = sentAt->secsTo(windows.now) / kSecondsPerDay,
+                                                .status = institution.status});
+        }
+        if (!metadata.matterNumber.isEmpty() && !triaged.contains(metadata.matterNumber)
+            && metadata.createdDate >= windows.creationCutoff)
+            summary.recentlyCreated.append({.id = metadata.matterNumber,
+                                            .matterNumber = metadata.matterNumber,
+                                            .matterFolder = folder,
+                                            .matterTitle = metadata.matterTitle,
+                                            .matterType = metadata.matterType,
+                                            .createdAt = metadata.createdDate});
+    };
+    if (auto scanned = MattersRootScan::scan(root, collect, token); !scanned)
+        return tl::unexpected(scanned.error());
+
+    std::stable_sort(summary.criticalDates.begin(), summary.criticalDates.end(),
+                     [](const auto &a, const auto &b) { return a.date < b.date; });
+    std::stable_sort(summary.overdueInstitutions.begin(), summary.overdueInstitutions.end(),
+                     [](const auto &a, const auto &b) { return a.daysSinceSent > b.daysSinceSent; });
+    std::stable_sort(summary.recentlyCreated.begin(), summary.recentlyCreated.end(),
+                     [](const auto &a, const auto &b) { return a.createdAt > b.createdAt; });
+    return summary;
+}
+
+QFuture<void> TodayCardService::refresh()
+{
+    if (m_isRefreshing) {
+        // Kept, not dropped: whatever changed since the running scan read its folder shows after
+        // one more run.
+        if (!m_followUp) {
+            m_followUp = std::make_shared<QPromise<void>>();
+            m_followUp->start();
+        }
+        return m_followUp->future();
+    }
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    start(done);
+    return done->future();
+}
+
+void TodayCardService::start(const std::shared_ptr<QPromise<void>> &done)
+{
+    setIsRefreshing(true);
+    m_coalescer->setLastScanAttemptAt(m_services.clock.now());
+    const std::optional<QString> root = m_services.configuration.mattersRootPath();
+    if (!root) {
+        setSummary({});
+        finish(done);
+        return;
+    }
+    whenFinished(this, m_services.personalMatters.allStates(),
+                 [this, root = *root, done](const QFuture<QHash<QString, PersonalMatterState>> &states) {
+                     QSet<QString> triaged;
+                     if (states.resultCount() > 0) {
+                         const QHash<QString, PersonalMatterState> matters = states.result();
+                         for (auto it = matters.cbegin(); it != matters.cend(); ++it) {
+                             if (it->list == MatterList::today || it->list == MatterList::someday)
+                                 triaged.insert(it.key());
+                         }
+                     }
+                     scanAndPublish(root, triaged, done);
+                 });
+}
+
+void TodayCardService::scanAndPublish(const QString &root, const QSet<QString> &triaged,
+                                      const std::shared_ptr<QPromise<void>> &done)
+{
+    const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
+    const Windows windows = Windows::at(m_services.clock.now());
+    // The comparison with the summary shown is made on the worker too: the main thread only swaps.
+    struct Outcome
+    {
+        tl::expected<TodaySummary, QString> summary;
+        bool unchanged = false;
+    };
+    const QFuture<std::shared_ptr<Outcome>> scanned =
+        m_work.run([root, rules, windows, triaged, current = m_summary, token = m_work.token()] {
+            auto outcome = std::make_shared<Outcome>(Outcome{scan(root, rules, windows, triaged, token)});
+            outcome->unchanged = outcome->summary && *outcome->summary == current;
+            return outcome;
+        });
+    whenFinished(this, scanned, [this, done](const QFuture<std::shared_ptr<Outcome>> &finished) {
+        if (finished.resultCount() > 0) {
+            Outcome outcome = std::move(*finished.result());
+            if (!outcome.summary) {
+                Logger::shared().warning(
+                    QStringLiteral("TodayCardService: matters scan failed, keeping previous summary (")
+                    + outcome.summary.error() + QLatin1Char(')'));
+            } else {
+                if (outcome.unchanged) {
+                    MattersRootScan::releaseOnWorker(m_work, std::move(*outcome.summary));
+                } else {
+                    MattersRootScan::releaseOnWorker(m_work, std::exchange(m_summary, std::move(*outcome.summary)));
+                    emit summaryChanged();
+                }
+                setLastRefreshedAt(m_services.clock.now());
+            }
+        }
+        finish(done);
+    });
+}
+
+void TodayCardService::finish(const std::shared_ptr<QPromise<void>> &done)
+{
+    setIsRefreshing(false);
+    done->finish();
+    if (std::shared_ptr<QPromise<void>> followUp = std::exchange(m_followUp, nullptr))
+        start(followUp);
+}
+
+void TodayCardService::setSummary(const TodaySummary &summary)
+{
+    if (summary == m_summary)
+        return;
+    m_summary = summary;
+    emit summaryChanged();
+}
+
+void TodayCardService::setIsRefreshing(bool value)
+{
+    if (value == m_isRefreshing)
+        return;
+    m_isRefreshing = value;
+    emit isRefreshingChanged();
+}
+
+void TodayCardService::setLastRefreshedAt(const QDateTime &value)
+{
+    if (m_lastRefreshedAt == value)
+        return;
+    m_lastRefreshedAt = value;
+    emit lastRefreshedAtChanged();
+}
