@@ -1,4 +1,4 @@
-// bench-libs: vellox_ui_shell vellox_testsupport_app
+// bench-libs: vellox_app vellox_testsupport_app
 // The running application over 5,000 and 50,000 synthetic matters, driven as a user drives it:
 // the whole application is started in this process (the control socket's client waits on the same
 // event loop), and a 2 ms watchdog on the main thread records how long the loop was kept from
@@ -33,6 +33,7 @@
 #include "SyntheticMatters.h"
 
 #include "app/AppServices.h"
+#include "app/ShellApplication.h"
 #include "app/TestControlServer.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/text/FoldedTextFields.h"
@@ -41,7 +42,6 @@
 #include "matters/MatterSearchService.h"
 #include "matters/PaletteSearch.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-// bench-libs: vellox_ui_shell
+// bench-libs: vellox_app
 // Start-up of the application over 5,000 and 50,000 synthetic matter folders (about 20 KB of
 // metadata each): the time until the main window is on screen, the time until the first matter
 // index is built, and the longest stall of the main thread on the way (a 2 ms watchdog timer
@@ -21,11 +21,11 @@
 #include "SyntheticMatters.h"
 
 #include "app/AppServices.h"
+#include "app/ShellApplication.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 
 #include "app/LaunchCommandLine.h"
 #include "app/SandboxContainerMigration.h"
+#include "app/ShellApplication.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "appmodel/ApplicationIdentity.h"
@@ -11,7 +12,6 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/time/Clock.h"
-#include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "../../app/ShellFixture.h"
 
+#include "app/ShellApplication.h"
 #include "appmodel/AppRouter.h"
 #include "appmodel/ApplicationIdentity.h"
 #include "appmodel/MainWindowPlacement.h"
@@ -22,7 +23,6 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/SettingsWindow.h"
-#include "ui/shell/ShellApplication.h"
 
 #include <QApplication>
 #include <QCoreApplication>

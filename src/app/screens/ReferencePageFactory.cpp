@@ -1,4 +1,4 @@
-#include "ui/shell/ReferencePageFactory.h"
+#include "app/screens/ReferencePageFactory.h"
 
 #include "app/AppServices.h"
 #include "dashboard/CourtUpdateService.h"

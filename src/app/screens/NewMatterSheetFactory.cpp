@@ -1,4 +1,4 @@
-#include "ui/newmatter/NewMatterSheetFactory.h"
+#include "app/screens/NewMatterSheetFactory.h"
 
 #include "app/AppServices.h"
 #include "appmodel/AppState.h"

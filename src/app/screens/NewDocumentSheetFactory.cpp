@@ -1,4 +1,4 @@
-#include "ui/documents/NewDocumentSheetFactory.h"
+#include "app/screens/NewDocumentSheetFactory.h"
 
 #include "app/AppServices.h"
 #include "appmodel/AppRouter.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/DashboardPageFactory.h"
+#include "app/screens/DashboardPageFactory.h"
 
 #include "address/WeatherService.h"
 #include "app/AppServices.h"

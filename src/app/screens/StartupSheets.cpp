@@ -1,4 +1,4 @@
-#include "ui/shell/StartupSheets.h"
+#include "app/screens/StartupSheets.h"
 
 #include "app/AppServices.h"
 #include "appmodel/AppState.h"
