@@ -285,6 +285,9 @@ function(vellox_add_tests area)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLOX_UNIT_TEST=1" TIMEOUT 300)
 endfunction()
 
+# The layers of the libraries and their check.
+include(${CMAKE_CURRENT_LIST_DIR}/VelloxLayers.cmake)
+
 # Every library (and imported target) that <target> links, directly or through others.
 function(vellox_link_closure out target)
     set(seen "")
