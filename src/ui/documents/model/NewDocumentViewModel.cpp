@@ -24,7 +24,8 @@ NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QStr
       m_precedents({services.configuration, services.presets, services.clock}, m_state),
       m_preview({services.clock, m_previewSaver}, m_state),
       m_crossPack({services.templates, services.engine, services.configuration, m_previewSaver, services.openDocument},
-                  m_state)
+                  m_state),
+      m_processing({services.engine, m_preview}, m_state)
 {
     connect(&m_state, &NewDocumentState::processingChanged, this, [this] { setBusy(m_state.processing()); });
     connect(this, &ViewModel::busyChanged, this, &NewDocumentViewModel::isProcessingChanged);
@@ -115,7 +116,7 @@ QFuture<void> NewDocumentViewModel::startGeneration()
     m_state.setCancellationNotice(std::nullopt);
     m_state.setCurrentStep(Step::processing);
     m_state.setProcessingPhase(Phase::scanning);
-    return scanForMissingFields();
+    return m_processing.scanForMissingFields();
 }
 
 QFuture<void> NewDocumentViewModel::proceedFromPreview()
@@ -132,7 +133,7 @@ QFuture<void> NewDocumentViewModel::confirmAndRender()
     m_preview.setShowMissingFieldsConfirmation(false);
     m_state.setCurrentStep(Step::processing);
     m_state.setProcessingPhase(Phase::rendering);
-    return renderDocuments();
+    return m_processing.renderDocuments();
 }
 
 QFuture<void> NewDocumentViewModel::retryAfterFailure()
@@ -146,7 +147,7 @@ QFuture<void> NewDocumentViewModel::retryAfterFailure()
         return startGeneration();
     m_state.setCurrentStep(Step::processing);
     m_state.setProcessingPhase(Phase::rendering);
-    return renderDocuments();
+    return m_processing.renderDocuments();
 }
 
 QFuture<void> NewDocumentViewModel::retryFailedDocuments()
@@ -157,7 +158,14 @@ QFuture<void> NewDocumentViewModel::retryFailedDocuments()
     m_state.setSelectedPrecedents(QSet<QString>(failed.begin(), failed.end()));
     m_state.setCurrentStep(Step::processing);
     m_state.setProcessingPhase(Phase::rendering);
-    return renderDocuments();
+    return m_processing.renderDocuments();
+}
+
+// ---- The scan ----
+
+QFuture<void> NewDocumentViewModel::scanForMissingFields()
+{
+    return m_processing.scanForMissingFields();
 }
 
 // ---- The matter ----

@@ -19,6 +19,7 @@
 #include "ui/documents/model/PrecedentSelectionModel.h"
 #include "ui/documents/model/PreviewEditSaver.h"
 #include "ui/documents/model/PreviewStepModel.h"
+#include "ui/documents/model/ProcessingStepModel.h"
 
 #include <QFuture>
 #include <QHash>
@@ -44,16 +45,16 @@ class NotionMatterStore;
 class PrecedentPresetService;
 class TemplateManager;
 
-// The model behind the New Document wizard, one per wizard sheet: it loads a matter folder into one
-// render context (the matter's metadata, its workbook, the template's computed fields and calendar
-// dates, then its Notion details), offers the pack's precedents as a searchable tree with presets
-// and the pre-selection of a regenerated document's precedent, and asks the document engine which
-// placeholders of the selection have no value.
+// The model behind the New Document wizard, one per wizard sheet: the wizard's flow over the models
+// of its steps, which all work on one NewDocumentState: the matter (MatterStepModel), the precedents
+// (PrecedentSelectionModel), the scan and the rendering run (ProcessingStepModel), the preview
+// (PreviewStepModel) and another pack's precedent (CrossPackModel). It loads a matter and then its
+// precedents, moves between the steps, and starts, retries and resets the runs.
 //
 // Main thread only. Reads of files and the engine and Notion runs happen elsewhere; their results
-// are applied here, and only while they are still current. A second load or scan while one runs is
-// ignored. Destroying the model cancels its engine run and its Notion enrichment and waits for its
-// file work.
+// are applied by the step that started them, and only while they are still current. A second load
+// or scan while one runs is ignored. Destroying the model stops its engine run; each step drops its
+// own continuations and waits for its own file work.
 class NewDocumentViewModel final : public ViewModel
 {
     Q_OBJECT
@@ -134,9 +135,7 @@ public:
 
     // ---- The scan ----
 
-    // Asks the engine which placeholders of the selection lack a value and moves on: to the preview
-    // when fields are missing (unless the preview is skipped), else to rendering. A cancelled scan
-    // returns quietly to the selection; a failed one says why.
+    // The processing step's scan of the selection (ProcessingStepModel::scanForMissingFields).
     QFuture<void> scanForMissingFields();
 
     // ---- The preview ----
@@ -149,30 +148,10 @@ public:
     CrossPackModel &crossPack() { return m_crossPack; }
     const CrossPackModel &crossPack() const { return m_crossPack; }
 
-    // ---- Rendering ----
-
-    // Renders the selection into the matter's "Working Documents", one engine run per precedent
-    // (per named beneficiary for a per-beneficiary one) in path order, per-beneficiary ones last,
-    // with progress; a failed precedent is recorded and the run goes on; a cancellation keeps what
-    // was written and returns to the selection.
-    QFuture<void> renderDocuments();
-
 signals:
     void isProcessingChanged();
 
 private:
-    QFuture<void> finishScan(const DocumentEngine::Result<ScanResponse> &result);
-
-    struct RenderRun;
-    QFuture<void> renderNext(const std::shared_ptr<RenderRun> &run);
-    QFuture<void> renderBeneficiaries(const std::shared_ptr<RenderRun> &run, QList<QJsonObject> contexts);
-    QFuture<DocumentEngine::Result<RenderResult>> startEngineRun(const std::shared_ptr<RenderRun> &run,
-                                                                 const QJsonObject &context, const QString &precedent);
-    void finishRender(const std::shared_ptr<RenderRun> &run, const std::optional<DocumentEngineFailure> &stop);
-    void processResult(const RenderResult &result);
-    void recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
-                            const std::shared_ptr<RenderRun> &run);
-
     Services m_services;
     NewDocumentState m_state;
 
@@ -183,6 +162,7 @@ private:
     PrecedentSelectionModel m_precedents;
     PreviewStepModel m_preview;
     CrossPackModel m_crossPack;
+    ProcessingStepModel m_processing;
     // Last: the metadata reads and precedent scans are waited for before anything else goes.
     FutureSynchronizer m_work;
 };

@@ -1,16 +1,23 @@
-// The rendering run: the selected precedents into the matter's "Working Documents", one engine run
-// per precedent (per named beneficiary for a per-beneficiary precedent).
+// The scan of the selected precedents for placeholders without a value, and the rendering run:
+// the selected precedents into the matter's "Working Documents", one engine run per precedent (per
+// named beneficiary for a per-beneficiary precedent).
 
-#include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/documents/model/ProcessingStepModel.h"
 
+#include "engine/DocumentEngineError.h"
+#include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "ui/documents/model/DocumentRunParts.h"
+#include "ui/documents/model/MissingFieldEnrichment.h"
+#include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PerBeneficiaryContexts.h"
 #include "ui/documents/model/PrecedentPaths.h"
+#include "ui/documents/model/PreviewStepModel.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
@@ -24,8 +31,77 @@ QString fileName(const QString &path)
 
 } // namespace
 
+ProcessingStepModel::ProcessingStepModel(Services services, NewDocumentState &state, QObject *parent)
+    : ViewModel(parent), m_services(services), m_state(state)
+{ }
+
+ProcessingStepModel::~ProcessingStepModel() = default;
+
+void ProcessingStepModel::setRunning(bool running)
+{
+    m_state.setProcessing(running);
+    setBusy(running);
+}
+
+// ---- The scan ----
+
+QFuture<void> ProcessingStepModel::scanForMissingFields()
+{
+    if (m_state.processing())
+        return QtFuture::makeReadyFuture();
+    setRunning(true);
+    m_state.setErrorMessage(std::nullopt);
+    m_state.setEngineFailure(std::nullopt);
+    Logger::shared().info(QStringLiteral("Scanning ") + QString::number(m_state.selectedPrecedents().size())
+                          + QStringLiteral(" precedents for missing fields"));
+
+    // The engine sees the selection in path order, whatever order the set holds it in.
+    const QStringList paths = PrecedentPaths::sortedByCodePoint(m_state.selectedPrecedents().values());
+    const CancellationToken cancellation;
+    m_state.setEngineCancellation(cancellation);
+    return chainOnContext(this, m_services.engine.scanDocuments(m_state.matterContext(), paths, cancellation),
+                          [this](const DocumentEngine::Result<ScanResponse> &result) { return finishScan(result); });
+}
+
+QFuture<void> ProcessingStepModel::finishScan(const DocumentEngine::Result<ScanResponse> &result)
+{
+    m_state.setEngineCancellation(std::nullopt);
+    if (!result) {
+        const DocumentEngineError *engineError = result.error().engineError();
+        if (engineError && engineError->kind() == DocumentEngineError::Kind::Cancelled) {
+            Logger::shared().info(QStringLiteral("Scan cancelled by user"));
+        } else {
+            Logger::shared().error(QStringLiteral("Failed to scan documents: ") + result.error().description());
+            m_state.handleEngineError(result.error(), Phase::scanning, QStringLiteral("scan documents"));
+        }
+        m_state.setCurrentStep(Step::selectPrecedents);
+        setRunning(false);
+        return QtFuture::makeReadyFuture();
+    }
+
+    m_state.setMissingFields(MissingFieldEnrichment::enrich(result->missingFields, m_state.resolvedTemplate(),
+                                                            m_state.matterMetadata(), m_state.matterContext()));
+    const qsizetype missing = m_state.missingFields().size();
+    Logger::shared().info(QStringLiteral("Found ") + QString::number(missing) + QStringLiteral(" missing fields"));
+    if (missing > 0 && !m_state.skipPreview()) {
+        Logger::shared().info(QString::number(missing) + QStringLiteral(" missing fields — going to preview"));
+        m_services.preview.generatePreviewData();
+        m_state.setCurrentStep(Step::previewDocuments);
+        setRunning(false);
+        return QtFuture::makeReadyFuture();
+    }
+    if (missing == 0)
+        Logger::shared().info(QStringLiteral("No missing fields found, proceeding to render"));
+    // The render run takes the wizard on from the rendering phase.
+    m_state.setProcessingPhase(Phase::rendering);
+    setRunning(false);
+    return renderDocuments();
+}
+
+// ---- The rendering run ----
+
 // What one run works with, fixed when it starts, and how far it has come.
-struct NewDocumentViewModel::RenderRun
+struct ProcessingStepModel::RenderRun
 {
     QString outputFolder;
     QJsonObject context;
@@ -37,11 +113,11 @@ struct NewDocumentViewModel::RenderRun
     std::optional<DocumentEngineFailure> firstFailure;
 };
 
-QFuture<void> NewDocumentViewModel::renderDocuments()
+QFuture<void> ProcessingStepModel::renderDocuments()
 {
-    if (isProcessing())
+    if (m_state.processing())
         return QtFuture::makeReadyFuture();
-    m_state.setProcessing(true);
+    setRunning(true);
     m_state.setErrorMessage(std::nullopt);
     m_state.setEngineFailure(std::nullopt);
     m_state.setRenderErrors({});
@@ -49,7 +125,7 @@ QFuture<void> NewDocumentViewModel::renderDocuments()
     m_state.setIncompleteDocuments({});
     if (!m_state.matterFolder()) {
         m_state.setErrorMessage(QStringLiteral("Matter folder not found"));
-        m_state.setProcessing(false);
+        setRunning(false);
         return QtFuture::makeReadyFuture();
     }
     Logger::shared().info(QStringLiteral("Rendering ") + QString::number(m_state.selectedPrecedents().size())
@@ -71,7 +147,7 @@ QFuture<void> NewDocumentViewModel::renderDocuments()
     return renderNext(run);
 }
 
-QFuture<void> NewDocumentViewModel::renderNext(const std::shared_ptr<RenderRun> &run)
+QFuture<void> ProcessingStepModel::renderNext(const std::shared_ptr<RenderRun> &run)
 {
     if (run->next >= run->precedents.size()) {
         finishRender(run, std::nullopt);
@@ -110,8 +186,8 @@ QFuture<void> NewDocumentViewModel::renderNext(const std::shared_ptr<RenderRun> 
                           });
 }
 
-QFuture<void> NewDocumentViewModel::renderBeneficiaries(const std::shared_ptr<RenderRun> &run,
-                                                        QList<QJsonObject> contexts)
+QFuture<void> ProcessingStepModel::renderBeneficiaries(const std::shared_ptr<RenderRun> &run,
+                                                       QList<QJsonObject> contexts)
 {
     const QString precedent = run->precedents.at(run->next - 1);
     const QJsonObject context = contexts.takeFirst();
@@ -131,8 +207,9 @@ QFuture<void> NewDocumentViewModel::renderBeneficiaries(const std::shared_ptr<Re
                           });
 }
 
-QFuture<DocumentEngine::Result<RenderResult>> NewDocumentViewModel::startEngineRun(
-    const std::shared_ptr<RenderRun> &run, const QJsonObject &context, const QString &precedent)
+QFuture<DocumentEngine::Result<RenderResult>> ProcessingStepModel::startEngineRun(const std::shared_ptr<RenderRun> &run,
+                                                                                  const QJsonObject &context,
+                                                                                  const QString &precedent)
 {
     const CancellationToken cancellation;
     m_state.setEngineCancellation(cancellation);
@@ -140,7 +217,7 @@ QFuture<DocumentEngine::Result<RenderResult>> NewDocumentViewModel::startEngineR
                                              cancellation);
 }
 
-void NewDocumentViewModel::processResult(const RenderResult &result)
+void ProcessingStepModel::processResult(const RenderResult &result)
 {
     QStringList rendered = m_state.renderedDocuments();
     QList<NewDocumentState::IncompleteDoc> incomplete = m_state.incompleteDocuments();
@@ -164,8 +241,8 @@ void NewDocumentViewModel::processResult(const RenderResult &result)
     m_state.setRenderErrors(errors);
 }
 
-void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
-                                              const std::shared_ptr<RenderRun> &run)
+void ProcessingStepModel::recordChunkFailure(const DocumentEngineFailure &failure, const QString &templatePath,
+                                             const std::shared_ptr<RenderRun> &run)
 {
     const DocumentEngineError *engineError = failure.engineError();
     const QString reason = engineError ? engineError->chunkFailureMessage() : failure.description();
@@ -178,8 +255,8 @@ void NewDocumentViewModel::recordChunkFailure(const DocumentEngineFailure &failu
                            + failure.description());
 }
 
-void NewDocumentViewModel::finishRender(const std::shared_ptr<RenderRun> &run,
-                                        const std::optional<DocumentEngineFailure> &stop)
+void ProcessingStepModel::finishRender(const std::shared_ptr<RenderRun> &run,
+                                       const std::optional<DocumentEngineFailure> &stop)
 {
     std::optional<DocumentEngineFailure> failure = stop;
     if (!failure && m_state.renderedDocuments().isEmpty() && run->firstFailure)
@@ -202,5 +279,5 @@ void NewDocumentViewModel::finishRender(const std::shared_ptr<RenderRun> &run,
         m_state.handleEngineError(*failure, Phase::rendering, QStringLiteral("render documents"));
         m_state.setCurrentStep(Step::selectPrecedents);
     }
-    m_state.setProcessing(false);
+    setRunning(false);
 }
