@@ -5,7 +5,6 @@
 #include "engine/MissingField.h"
 #include "engine/PrecedentPreset.h"
 #include "foundation/concurrency/CancellationToken.h"
-#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterMetadata.h"
@@ -163,6 +162,4 @@ private:
     PreviewStepModel m_preview;
     CrossPackModel m_crossPack;
     ProcessingStepModel m_processing;
-    // Last: the metadata reads and precedent scans are waited for before anything else goes.
-    FutureSynchronizer m_work;
 };
