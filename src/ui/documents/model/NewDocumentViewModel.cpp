@@ -16,7 +16,7 @@ using Phase = NewDocumentState::ProcessingPhase;
 
 NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
-    : ViewModel(parent), m_services(services),
+    : ViewModel(parent), m_dialogs(services.dialogs),
       m_matter({services.templates, services.engine, services.configuration, services.notionClients,
                 services.notionMatters, services.clock},
                m_state),
@@ -202,7 +202,7 @@ void NewDocumentViewModel::selectMatterFolder()
     request.mode = FilePanelRequest::Mode::openFolder;
     request.title = QStringLiteral("Select Matter Folder");
     request.message = QStringLiteral("Select a matter folder created by Vellox Devoz");
-    m_services.dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
+    m_dialogs.choosePath(request, this, [this](const std::optional<QString> &folder) {
         if (folder)
             loadMatterData(*folder);
     });

@@ -1,44 +1,25 @@
 #pragma once
 
-#include "engine/DocumentEngine.h"
-#include "engine/GeneratedDocument.h"
-#include "engine/MissingField.h"
-#include "engine/PrecedentPreset.h"
-#include "foundation/concurrency/CancellationToken.h"
-#include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
-#include "records/MatterMetadata.h"
-#include "records/templates/MatterTemplate.h"
 #include "ui/documents/model/CrossPackModel.h"
-#include "ui/documents/model/DocumentPreview.h"
 #include "ui/documents/model/MatterStepModel.h"
 #include "ui/documents/model/NewDocumentState.h"
-#include "ui/documents/model/PrecedentNode.h"
-#include "ui/documents/model/PrecedentSection.h"
 #include "ui/documents/model/PrecedentSelectionModel.h"
 #include "ui/documents/model/PreviewEditSaver.h"
 #include "ui/documents/model/PreviewStepModel.h"
 #include "ui/documents/model/ProcessingStepModel.h"
 
 #include <QFuture>
-#include <QHash>
-#include <QJsonObject>
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
-#include <QStringList>
-#include <QUuid>
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class Clock;
 class ConfigurationService;
 class DialogService;
+class DocumentEngine;
 class NotionClientStore;
 class NotionMatterStore;
 class PrecedentPresetService;
@@ -60,9 +41,10 @@ class NewDocumentViewModel final : public ViewModel
     Q_DISABLE_COPY_MOVE(NewDocumentViewModel)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
 public:
-    // What the model works with, made once by the composition root. The engine bridge is shared and
-    // keeps no state between calls; Notion is asked only when the configuration says it is usable;
-    // the dialogs choose the matter folder.
+    // What the wizard's sheet is made with, once, by the composition root. The wizard hands each step
+    // its own part as that step's Services and keeps only the dialogs, which choose the matter
+    // folder. The engine bridge is shared and keeps no state between calls; Notion is asked only when
+    // the configuration says it is usable.
     struct Services
     {
         TemplateManager &templates;
@@ -151,7 +133,7 @@ signals:
     void isProcessingChanged();
 
 private:
-    Services m_services;
+    DialogService &m_dialogs;
     NewDocumentState m_state;
 
     MatterStepModel m_matter;
