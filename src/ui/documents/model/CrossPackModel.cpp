@@ -7,7 +7,6 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
-#include "foundation/viewmodel/AssignAndNotify.h"
 #include "templates/TemplateManager.h"
 #include "ui/documents/model/DocumentRunParts.h"
 #include "ui/documents/model/NewDocumentState.h"
@@ -24,10 +23,16 @@ using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
 
 CrossPackModel::CrossPackModel(Services services, NewDocumentState &state, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_state(state)
+    : ViewModel(parent), m_services(std::move(services)), m_state(state)
 { }
 
 CrossPackModel::~CrossPackModel() = default;
+
+void CrossPackModel::setRunning(bool running)
+{
+    m_state.setProcessing(running);
+    setBusy(running);
+}
 
 // ---- Setters ----
 
@@ -39,7 +44,7 @@ void CrossPackModel::setOtherPacks(const QList<MatterTemplate> &packs)
 
 void CrossPackModel::setIsLoadingOtherPacks(bool loading)
 {
-    assignAndNotify(*this, m_isLoadingOtherPacks, loading, &CrossPackModel::isLoadingOtherPacksChanged);
+    assign(m_isLoadingOtherPacks, loading, &CrossPackModel::isLoadingOtherPacksChanged);
 }
 
 void CrossPackModel::setSelectedOtherPack(const std::optional<MatterTemplate> &pack)
@@ -56,18 +61,17 @@ void CrossPackModel::setOtherPackPrecedents(const QList<PrecedentNodePtr> &nodes
 
 void CrossPackModel::setIsLoadingOtherPackPrecedents(bool loading)
 {
-    assignAndNotify(*this, m_isLoadingOtherPackPrecedents, loading,
-                    &CrossPackModel::isLoadingOtherPackPrecedentsChanged);
+    assign(m_isLoadingOtherPackPrecedents, loading, &CrossPackModel::isLoadingOtherPackPrecedentsChanged);
 }
 
 void CrossPackModel::setCrossPackMissingFields(const QList<MissingField> &fields)
 {
-    assignAndNotify(*this, m_crossPackMissingFields, fields, &CrossPackModel::crossPackMissingFieldsChanged);
+    assign(m_crossPackMissingFields, fields, &CrossPackModel::crossPackMissingFieldsChanged);
 }
 
 void CrossPackModel::setCrossPackFieldValues(const QHash<QString, QString> &values)
 {
-    assignAndNotify(*this, m_crossPackFieldValues, values, &CrossPackModel::crossPackFieldValuesChanged);
+    assign(m_crossPackFieldValues, values, &CrossPackModel::crossPackFieldValuesChanged);
 }
 
 void CrossPackModel::setCrossPackFieldValue(const QString &key, const QString &value)
@@ -79,12 +83,12 @@ void CrossPackModel::setCrossPackFieldValue(const QString &key, const QString &v
 
 void CrossPackModel::setShowCrossPackFieldsModal(bool show)
 {
-    assignAndNotify(*this, m_showCrossPackFieldsModal, show, &CrossPackModel::showCrossPackFieldsModalChanged);
+    assign(m_showCrossPackFieldsModal, show, &CrossPackModel::showCrossPackFieldsModalChanged);
 }
 
 void CrossPackModel::setShowOtherPacks(bool show)
 {
-    assignAndNotify(*this, m_showOtherPacks, show, &CrossPackModel::showOtherPacksChanged);
+    assign(m_showOtherPacks, show, &CrossPackModel::showOtherPacksChanged);
 }
 
 // ---- The packs and their trees ----
@@ -187,7 +191,7 @@ QFuture<void> CrossPackModel::selectCrossPackTemplate(const QString &url)
 {
     if (m_state.processing() || !m_selectedOtherPack)
         return QtFuture::makeReadyFuture();
-    m_state.setProcessing(true);
+    setRunning(true);
     m_state.setErrorMessage(std::nullopt);
     m_state.setEngineFailure(std::nullopt);
     setCrossPackMissingFields({});
@@ -216,7 +220,7 @@ QFuture<void> CrossPackModel::finishCrossPackScan(const QString &url,
             m_state.setErrorMessage(QStringLiteral("Failed to scan template: ") + description);
         }
         m_state.setCurrentStep(Step::selectPrecedents);
-        m_state.setProcessing(false);
+        setRunning(false);
         return QtFuture::makeReadyFuture();
     }
 
@@ -226,7 +230,7 @@ QFuture<void> CrossPackModel::finishCrossPackScan(const QString &url,
     setCrossPackMissingFields(asked);
     if (asked.isEmpty()) {
         Logger::shared().info(QStringLiteral("Cross-pack template has no missing fields, generating directly"));
-        m_state.setProcessing(false);
+        setRunning(false);
         return generateCrossPackDocument(url);
     }
     m_state.setCurrentStep(Step::selectPrecedents);
@@ -237,7 +241,7 @@ QFuture<void> CrossPackModel::finishCrossPackScan(const QString &url,
     setShowCrossPackFieldsModal(true);
     Logger::shared().info(QStringLiteral("Cross-pack template needs ") + QString::number(asked.size())
                           + QStringLiteral(" additional fields"));
-    m_state.setProcessing(false);
+    setRunning(false);
     return QtFuture::makeReadyFuture();
 }
 
@@ -267,7 +271,7 @@ QFuture<void> CrossPackModel::generateCrossPackDocument(const std::optional<QStr
         return QtFuture::makeReadyFuture();
     }
 
-    m_state.setProcessing(true);
+    setRunning(true);
     m_state.setErrorMessage(std::nullopt);
     m_state.setEngineFailure(std::nullopt);
     setShowCrossPackFieldsModal(false);
@@ -372,5 +376,5 @@ void CrossPackModel::finishCrossPackRender(const QString &url, const DocumentEng
     setCrossPackMissingFields({});
     setCrossPackFieldValues({});
     m_crossPackTemplate.reset();
-    m_state.setProcessing(false);
+    setRunning(false);
 }

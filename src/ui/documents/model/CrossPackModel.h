@@ -3,6 +3,7 @@
 #include "engine/DocumentEngine.h"
 #include "engine/MissingField.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/viewmodel/ViewModel.h"
 #include "records/templates/MatterTemplate.h"
 #include "ui/documents/model/PrecedentNode.h"
 
@@ -24,9 +25,10 @@ class TemplateManager;
 // The New Document wizard's other packs: one precedent of another matter type's pack rendered for
 // the loaded matter. It offers the packs, reads the chosen pack's tree, asks the engine which
 // placeholders the matter lacks, and renders the precedent with the values typed for them into the
-// matter's "Working Documents". Works on the wizard's shared state; main thread only. Going away
-// drops its pending continuations and waits for its tree reads.
-class CrossPackModel final : public QObject
+// matter's "Working Documents". Works on the wizard's shared state; main thread only. It is busy
+// while a scan or render of its precedent runs, and holds the shared state's processing flag
+// meanwhile. Going away drops its pending continuations and waits for its tree reads.
+class CrossPackModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CrossPackModel)
@@ -97,6 +99,8 @@ signals:
     void showOtherPacksChanged();
 
 private:
+    // Sets the shared processing flag and this step's busy state together.
+    void setRunning(bool running);
     void setOtherPacks(const QList<MatterTemplate> &packs);
     void setIsLoadingOtherPacks(bool loading);
     void setSelectedOtherPack(const std::optional<MatterTemplate> &pack);

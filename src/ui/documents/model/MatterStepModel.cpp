@@ -29,7 +29,7 @@ const QString kWorkbookName = QStringLiteral("Matter.xlsx");
 } // namespace
 
 MatterStepModel::MatterStepModel(Services services, NewDocumentState &state, QObject *parent)
-    : QObject(parent), m_services(services), m_state(state), m_notionEnrichment(QtFuture::makeReadyFuture())
+    : ViewModel(parent), m_services(services), m_state(state), m_notionEnrichment(QtFuture::makeReadyFuture())
 { }
 
 MatterStepModel::~MatterStepModel() = default;

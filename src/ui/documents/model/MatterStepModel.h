@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/viewmodel/ViewModel.h"
 #include "records/MatterMetadata.h"
 
 #include <QFuture>
@@ -23,7 +24,7 @@ class TemplateManager;
 // dates), then fetches the matter's Notion details in the background and merges them in. Main
 // thread only. Going away drops the enrichment's merges, stops the workbook's engine run and waits
 // for the metadata read.
-class MatterStepModel final : public QObject
+class MatterStepModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterStepModel)

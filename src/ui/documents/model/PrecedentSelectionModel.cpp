@@ -10,7 +10,6 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/UuidText.h"
 #include "foundation/time/Clock.h"
-#include "foundation/viewmodel/AssignAndNotify.h"
 #include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentPaths.h"
 #include "ui/documents/model/PrecedentTree.h"
@@ -59,7 +58,7 @@ bool expandAncestors(const QString &url, const QList<PrecedentNodePtr> &nodes)
 } // namespace
 
 PrecedentSelectionModel::PrecedentSelectionModel(Services services, NewDocumentState &state, QObject *parent)
-    : QObject(parent), m_services(services), m_state(state)
+    : ViewModel(parent), m_services(services), m_state(state)
 { }
 
 PrecedentSelectionModel::~PrecedentSelectionModel() = default;
@@ -68,7 +67,7 @@ PrecedentSelectionModel::~PrecedentSelectionModel() = default;
 
 void PrecedentSelectionModel::setAvailablePrecedents(const QStringList &precedents)
 {
-    assignAndNotify(*this, m_availablePrecedents, precedents, &PrecedentSelectionModel::availablePrecedentsChanged);
+    assign(m_availablePrecedents, precedents, &PrecedentSelectionModel::availablePrecedentsChanged);
 }
 
 void PrecedentSelectionModel::setPrecedentHierarchy(const QList<PrecedentNodePtr> &hierarchy)
@@ -79,7 +78,7 @@ void PrecedentSelectionModel::setPrecedentHierarchy(const QList<PrecedentNodePtr
 
 void PrecedentSelectionModel::setPreselectedPrecedentName(const std::optional<QString> &name)
 {
-    assignAndNotify(*this, m_preselectedPrecedentName, name, &PrecedentSelectionModel::preselectedPrecedentNameChanged);
+    assign(m_preselectedPrecedentName, name, &PrecedentSelectionModel::preselectedPrecedentNameChanged);
 }
 
 void PrecedentSelectionModel::raiseExpandGeneration()
@@ -96,12 +95,12 @@ void PrecedentSelectionModel::setAvailablePresets(const QList<PrecedentPreset> &
 
 void PrecedentSelectionModel::setShowingSavePreset(bool showing)
 {
-    assignAndNotify(*this, m_showingSavePreset, showing, &PrecedentSelectionModel::showingSavePresetChanged);
+    assign(m_showingSavePreset, showing, &PrecedentSelectionModel::showingSavePresetChanged);
 }
 
 void PrecedentSelectionModel::setNewPresetName(const QString &name)
 {
-    assignAndNotify(*this, m_newPresetName, name, &PrecedentSelectionModel::newPresetNameChanged);
+    assign(m_newPresetName, name, &PrecedentSelectionModel::newPresetNameChanged);
 }
 
 // ---- The precedents ----

@@ -2,6 +2,7 @@
 
 #include "engine/PrecedentPreset.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/viewmodel/ViewModel.h"
 #include "ui/documents/model/PrecedentNode.h"
 #include "ui/documents/model/PrecedentSection.h"
 
@@ -23,7 +24,7 @@ class PrecedentPresetService;
 // shared state), the saved presets of the matter's type, and the pre-selection of a regenerated
 // document's precedent. Works on the wizard's shared state; main thread only. Going away waits for
 // its folder reads.
-class PrecedentSelectionModel final : public QObject
+class PrecedentSelectionModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrecedentSelectionModel)

@@ -5,7 +5,6 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
-#include "foundation/viewmodel/AssignAndNotify.h"
 #include "ui/documents/model/NewDocumentState.h"
 #include "ui/documents/model/PrecedentPaths.h"
 #include "ui/documents/model/PreviewValueRules.h"
@@ -27,7 +26,7 @@ QString sortedKeyList(const QHash<QString, QString> &batch)
 } // namespace
 
 PreviewStepModel::PreviewStepModel(Services services, NewDocumentState &state, QObject *parent)
-    : QObject(parent), m_services(services), m_state(state)
+    : ViewModel(parent), m_services(services), m_state(state)
 { }
 
 PreviewStepModel::~PreviewStepModel()
@@ -51,13 +50,12 @@ void PreviewStepModel::setDocumentPreviews(const QList<DocumentPreview> &preview
 
 void PreviewStepModel::setPendingPreviewEdits(const QHash<QString, QString> &edits)
 {
-    assignAndNotify(*this, m_pendingPreviewEdits, edits, &PreviewStepModel::pendingPreviewEditsChanged);
+    assign(m_pendingPreviewEdits, edits, &PreviewStepModel::pendingPreviewEditsChanged);
 }
 
 void PreviewStepModel::setShowMissingFieldsConfirmation(bool show)
 {
-    assignAndNotify(*this, m_showMissingFieldsConfirmation, show,
-                    &PreviewStepModel::showMissingFieldsConfirmationChanged);
+    assign(m_showMissingFieldsConfirmation, show, &PreviewStepModel::showMissingFieldsConfirmationChanged);
 }
 
 // ---- The records ----
@@ -157,7 +155,7 @@ void PreviewStepModel::recomputePreviewStats()
     }
     m_previewStats = stats;
     emit previewStatsChanged();
-    assignAndNotify(*this, m_previewTotalIssues, total, &PreviewStepModel::previewTotalIssuesChanged);
+    assign(m_previewTotalIssues, total, &PreviewStepModel::previewTotalIssuesChanged);
 }
 
 void PreviewStepModel::schedulePreviewStatsRecompute()
@@ -172,7 +170,7 @@ void PreviewStepModel::clear()
     setDocumentPreviews({});
     m_previewStats.clear();
     emit previewStatsChanged();
-    assignAndNotify(*this, m_previewTotalIssues, 0, &PreviewStepModel::previewTotalIssuesChanged);
+    assign(m_previewTotalIssues, 0, &PreviewStepModel::previewTotalIssuesChanged);
 }
 
 // ---- Edits ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/ViewModel.h"
 #include "ui/documents/model/DocumentPreview.h"
 #include "ui/documents/model/PreviewEditSaver.h"
 
@@ -20,7 +21,7 @@ class NewDocumentState;
 // follow the user's edits, and the saving of those edits into the matter's metadata file. Works on
 // the wizard's shared state; main thread only. Going away lets the saves already taken finish and
 // still reports what they wrote.
-class PreviewStepModel final : public QObject
+class PreviewStepModel final : public ViewModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PreviewStepModel)
