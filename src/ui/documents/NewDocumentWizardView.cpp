@@ -24,6 +24,7 @@
 #include "ui/documents/SelectPrecedentsStep.h"
 #include "ui/documents/model/DocumentRunText.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -492,14 +493,13 @@ void NewDocumentWizardView::refreshMissingFieldsSheet()
         [model](const QString &key) { return model ? model->state().displayLabel(key) : key; }, m_screen.controls,
         this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &QDialog::finished, this, [this, model] {
         m_missingFields.clear();
         if (model)
             model->preview().setShowMissingFieldsConfirmation(false);
     });
     m_missingFields = sheet;
-    sheet->open();
+    m_screen.sheets.open(sheet);
 }
 
 CrossPackFieldsSheet *NewDocumentWizardView::crossPackFields() const
@@ -521,7 +521,7 @@ void NewDocumentWizardView::refreshCrossPackSheet()
     auto *sheet = new CrossPackFieldsSheet(*m_model, m_screen, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_crossPackFields = sheet;
-    sheet->open();
+    m_screen.sheets.open(sheet);
 }
 
 void NewDocumentWizardView::requestCancel()

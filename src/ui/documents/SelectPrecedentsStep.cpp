@@ -17,6 +17,7 @@
 #include "ui/documents/model/NewDocumentViewModel.h"
 #include "ui/documents/model/PrecedentListModel.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/screen/SheetHost.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -370,7 +371,6 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
     auto *dialog = new QDialog(window());
     dialog->setObjectName(QStringLiteral("new_document.save_preset_sheet"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QStringLiteral("Save Preset"));
     dialog->setFixedWidth(kSavePresetWidth);
     auto *column = new QVBoxLayout(dialog);
@@ -422,7 +422,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
         save, QStringLiteral("new_document.preset_save"), TestControlKind::button, [save] { save->click(); },
         &m_screen.controls);
     m_saveDialog = dialog;
-    dialog->open();
+    m_screen.sheets.open(dialog);
     name->setFocus();
 }
 
