@@ -21,6 +21,7 @@
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/OverviewCardParts.h"
 #include "ui/workspace/WorkflowTimeline.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -408,7 +409,7 @@ QWidget *institutionsCard(MatterOverviewViewModel &model, const ScreenContext &s
     QWidget *card = cardFrame(QStringLiteral("matter.overview.institutions_card"), parent);
     QVBoxLayout *layout = cardLayout(card);
     MatterViewModel &matter = model.matter();
-    const QList<MatterInstitution> &institutions = matter.institutions();
+    const QList<MatterInstitution> &institutions = matter.estate().institutions();
     const std::optional<QDateTime> grantDate = matter.metadata() ? matter.metadata()->grantIssuedAt : std::nullopt;
 
     QHBoxLayout *header = row(SpaceToken::space050);

@@ -11,6 +11,7 @@
 #include "ui/workspace/OverviewFieldCards.h"
 #include "ui/workspace/RecentDocumentsCard.h"
 #include "ui/workspace/SharedNoteCard.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
@@ -126,7 +127,7 @@ QWidget *MatterOverviewSection::makePage()
     layout->addWidget(RecentDocumentsCard::quickActionsRow(m_model->matter(), m_screen, page));
     m_grid = makeGrid(page);
     layout->addWidget(m_grid);
-    if (!m_model->matter().institutions().isEmpty())
+    if (!m_model->matter().estate().institutions().isEmpty())
         layout->addWidget(MatterOverviewCards::institutionsCard(*m_model, m_screen, page));
     placeSharedNote(layout);
     if (QWidget *recent = RecentDocumentsCard::card(m_model->matter(), m_screen, page))

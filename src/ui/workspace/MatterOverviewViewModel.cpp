@@ -5,6 +5,7 @@
 #include "foundation/settings/UserDefaults.h"
 #include "platform/DialogService.h"
 #include "templates/MutationSource.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <utility>
@@ -26,11 +27,12 @@ MatterOverviewViewModel::MatterOverviewViewModel(Services services, QObject *par
             emit pageChanged();
     });
     for (auto signal : {&MatterViewModel::metadataChanged, &MatterViewModel::matterTemplateChanged,
-                        &MatterViewModel::compiledCalendarChanged, &MatterViewModel::institutionsChanged,
-                        &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged,
-                        &MatterViewModel::isLinkingToNotionChanged, &MatterViewModel::notionLinkErrorChanged}) {
+                        &MatterViewModel::compiledCalendarChanged, &MatterViewModel::generatedDocumentsChanged,
+                        &MatterViewModel::isReadOnlyChanged, &MatterViewModel::isLinkingToNotionChanged,
+                        &MatterViewModel::notionLinkErrorChanged}) {
         connect(&matter, signal, this, &MatterOverviewViewModel::pageChanged);
     }
+    connect(&matter.estate(), &MatterEstateModel::institutionsChanged, this, &MatterOverviewViewModel::pageChanged);
     for (auto signal :
          {&MatterOverviewViewModel::intakeHintDismissedChanged, &MatterOverviewViewModel::notionConfiguredChanged}) {
         connect(this, signal, this, &MatterOverviewViewModel::pageChanged);

@@ -14,6 +14,7 @@
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
 #include "ui/workspace/invoices/MatterInvoicesSection.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/MatterSettlementSection.h"
@@ -113,12 +114,12 @@ MatterSectionViews MatterSectionViews::standard()
         QPointer<MatterViewModel> matter(&context.model);
         auto *model = new EstateSectionModel(
             {.formData = [matter] { return matter ? matter->formData() : FieldValues(); },
-             .institutions = [matter] { return matter ? matter->institutions() : QList<MatterInstitution>(); },
-             .hasEstateDistribution = [matter] { return matter && matter->hasEstateDistribution(); },
+             .institutions = [matter] { return matter ? matter->estate().institutions() : QList<MatterInstitution>(); },
+             .hasEstateDistribution = [matter] { return matter && matter->estate().hasEstateDistribution(); },
              .syncEntitlements =
                  [matter] {
                      if (matter)
-                         matter->syncEstateEntitlements();
+                         matter->estate().syncEstateEntitlements();
                  },
              .updateField =
                  [matter](const QString &key, const QString &value) {
@@ -130,7 +131,8 @@ MatterSectionViews MatterSectionViews::standard()
         model->setParent(view);
         // The figures follow the matter's values (the form store's revisions) and its institutions.
         QObject::connect(&context.model, &MatterViewModel::formDataChanged, model, &EstateSectionModel::recompute);
-        QObject::connect(&context.model, &MatterViewModel::institutionsChanged, model, &EstateSectionModel::recompute);
+        QObject::connect(&context.model.estate(), &MatterEstateModel::institutionsChanged, model,
+                         &EstateSectionModel::recompute);
         return view;
     });
     views.setInterview([](const Context &context, QWidget *parent) -> QWidget * {

@@ -7,6 +7,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterSession.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QAction>
@@ -121,9 +122,10 @@ MatterToolbar::MatterToolbar(MatterViewModel &model, MatterSession &session, Rec
     widgetForAction(m_criticalDates)->setAccessibleName(QStringLiteral("Toggle critical dates inspector"));
 
     for (auto signal : {&MatterViewModel::matterTemplateChanged, &MatterViewModel::metadataChanged,
-                        &MatterViewModel::institutionsChanged, &MatterViewModel::isExecutingActionChanged,
-                        &MatterViewModel::isReadOnlyChanged, &MatterViewModel::matterFolderChanged})
+                        &MatterViewModel::isExecutingActionChanged, &MatterViewModel::isReadOnlyChanged,
+                        &MatterViewModel::matterFolderChanged})
         connect(&m_model, signal, this, &MatterToolbar::refresh);
+    connect(&m_model.estate(), &MatterEstateModel::institutionsChanged, this, &MatterToolbar::refresh);
     connect(&m_session, &MatterSession::inspectorChanged, this, &MatterToolbar::refresh);
     connect(&m_session, &MatterSession::lockStateChanged, this, &MatterToolbar::refresh);
     connect(&m_recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterToolbar::refresh);

@@ -1,5 +1,6 @@
 #include "ui/workspace/MatterToolbarState.h"
 
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -20,7 +21,7 @@ bool MatterToolbarState::showsInstitutions(const MatterViewModel &model)
         if (type.contains(QStringLiteral("Estate"), Qt::CaseInsensitive))
             return true;
     }
-    return !model.institutions().isEmpty();
+    return !model.estate().institutions().isEmpty();
 }
 
 MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
@@ -37,7 +38,7 @@ MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
         state.quickActions.append({each, action(each)});
 
     state.institutions = {showsInstitutions(model), true,
-                          QStringLiteral("Institutions (%1)").arg(model.institutions().size())};
+                          QStringLiteral("Institutions (%1)").arg(model.estate().institutions().size())};
 
     const bool hasCompliance = matterTemplate && matterTemplate->workflowStages
         && matterTemplate->workflowStages->contains(kCompliance, Qt::CaseSensitive);

@@ -3,6 +3,7 @@
 
 #include "intake/coordinator/IntakeCoordinator.h"
 #include "matters/MatterDropFiling.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -483,23 +484,23 @@ TEST_F(IntakeCoordinatorTest, TheInstitutionIsRecordedAsItsProposalSays)
         MatterViewModel &model = estate();
         MatterInstitution westpac = institution(QStringLiteral("Westpac"), QStringLiteral("WBC556677"));
         westpac.id = held;
-        model.addInstitution(westpac);
+        model.estate().addInstitution(westpac);
         applyStatement(model, {}, true,
                        proposalFor(QString::fromUtf8(c.name), QString::fromUtf8(c.identifier), c.match));
         EXPECT_EQ(flash(), QString::fromUtf8(c.flash) + QStringLiteral(" \u00B7 filed as Bank Statement.pdf"))
             << c.name;
         EXPECT_EQ(undoSummary(), c.undo ? QString::fromUtf8(c.undo) : QString()) << c.name;
-        ASSERT_EQ(model.institutions().size(), c.institutions) << c.name;
-        EXPECT_EQ(model.institutions().last().identifiers.size(), c.identifiersOfLast) << c.name;
+        ASSERT_EQ(model.estate().institutions().size(), c.institutions) << c.name;
+        EXPECT_EQ(model.estate().institutions().last().identifiers.size(), c.identifiersOfLast) << c.name;
         if (c.identifiersOfLast > 0) {
-            EXPECT_EQ(model.institutions().last().identifiers.last().label, QStringLiteral("Account Number"));
+            EXPECT_EQ(model.estate().institutions().last().identifiers.last().label, QStringLiteral("Account Number"));
         }
         if (!c.undo)
             continue;
-        EXPECT_EQ(model.institutions().last().source, MatterInstitution::Source::custom) << c.name;
+        EXPECT_EQ(model.estate().institutions().last().source, MatterInstitution::Source::custom) << c.name;
         coordinator->undoLastApply();
         EXPECT_EQ(flash(), QStringLiteral("Undid intake apply \u2014 institution removed")) << c.name;
-        EXPECT_EQ(model.institutions().size(), 1) << c.name;
+        EXPECT_EQ(model.estate().institutions().size(), 1) << c.name;
     }
 }
 
@@ -513,10 +514,10 @@ TEST_F(IntakeCoordinatorTest, ACatalogEntryMakesTheNewInstitution)
     MatterViewModel &model = estate();
     applyStatement(model, {}, true, proposalFor(QStringLiteral("Harbour"), QStringLiteral("1234")));
     EXPECT_EQ(searches, QStringList{QStringLiteral("Harbour")});
-    ASSERT_EQ(model.institutions().size(), 1);
-    EXPECT_EQ(model.institutions().first().catalogId, 7);
-    EXPECT_EQ(model.institutions().first().name, QStringLiteral("Harbour Bank Limited"));
-    EXPECT_EQ(model.institutions().first().identifiers.size(), 1);
+    ASSERT_EQ(model.estate().institutions().size(), 1);
+    EXPECT_EQ(model.estate().institutions().first().catalogId, 7);
+    EXPECT_EQ(model.estate().institutions().first().name, QStringLiteral("Harbour Bank Limited"));
+    EXPECT_EQ(model.estate().institutions().first().identifiers.size(), 1);
 }
 
 TEST_F(IntakeCoordinatorTest, AReadOnlyMatterRefusesAndTheNextFileIsRead)

@@ -13,6 +13,7 @@
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/SharedNoteCard.h"
 #include "ui/workspace/SharedNoteCardModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
 #include "notion/SharedNoteCache.h"
@@ -179,7 +180,7 @@ TEST_F(MatterOverviewPictureTest, TheInstitutionsOfAnEstateByPhase)
         }
         if (fundsReceived)
             institution.fundsReceivedAt = weeksAgo;
-        matter.addInstitution(institution);
+        matter.estate().addInstitution(institution);
     }
     MatterOverviewViewModel model(overviewServices(matter, fakeDialogs));
     QWidget page;

@@ -15,6 +15,7 @@
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/MatterOverviewSection.h"
 #include "ui/workspace/WorkflowTimeline.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -426,7 +427,7 @@ TEST_F(MatterOverviewTest, TheInstitutionsCardCountsEachPhaseInWorkflowOrderAndL
     EXPECT_EQ(total->text(), QStringLiteral("8"));
 
     // A recorded grant moves the institutions waiting for it on, without an edit of theirs.
-    matter.setEstateGrantDate(clock.now());
+    matter.estate().setEstateGrantDate(clock.now());
     settle();
     EXPECT_EQ(chips(),
               (QStringList{QStringLiteral("toNotify=3"), QStringLiteral("awaitingResponse=1"),

@@ -6,6 +6,7 @@
 
 #include "estate/EstateDistributionEngine.h"
 #include "foundation/files/BuildTree.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "vellox/SamplePracticeToolPath.h"
 
@@ -89,7 +90,7 @@ TEST_F(SampleMatterFiguresTest, TheWillsFormAndTheEstateFindTheirSampleValues)
 
     MatterViewModel &estate = sampleMatter("2025-00002");
     const EstateDistributionEngine::Snapshot distribution =
-        EstateDistributionEngine::snapshot(estate.institutions(), estate.formData());
+        EstateDistributionEngine::snapshot(estate.estate().institutions(), estate.formData());
     const QHash<QString, QString> figures = distribution.contextValues();
     EXPECT_FALSE(figures.value(QStringLiteral("estate.residue")).isEmpty());
     for (const char *key : {"beneficiary1.entitlement", "beneficiary2.entitlement", "beneficiary3.entitlement"})

@@ -12,6 +12,7 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementDestinationsPanel.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
@@ -234,9 +235,9 @@ protected:
     MatterViewModel &busyPurchase()
     {
         MatterViewModel &model = matter({});
-        model.addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
-                                               DestinationKind::mortgageDischarge, std::nullopt});
-        model.addDestination(
+        model.estate().addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
+                                                        DestinationKind::mortgageDischarge, std::nullopt});
+        model.estate().addDestination(
             MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
         model.generation().setDocgenPhase(DocumentGenerationPhase::rendering);
         return model;
@@ -384,7 +385,7 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
     panel->amountField(1)->selectAll();
     QTest::keyClicks(panel->amountField(1), u"$498,749.50"_s);
     // Amounts are kept as typed.
-    EXPECT_EQ(model.destinations().at(1).amount, u"$498,749.50"_s);
+    EXPECT_EQ(model.estate().destinations().at(1).amount, u"$498,749.50"_s);
     panel->setBalance(dec("500000"));
     EXPECT_EQ(panel->sum()->text(), u"$500,000.00"_s);
     EXPECT_EQ(panel->residual()->text(), u"$0.00"_s);
@@ -405,8 +406,8 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
     };
     choose(0, u"Mortgage discharge"_s);
     choose(1, u"Mortgage discharge"_s);
-    EXPECT_EQ(model.destinations().at(0).name, u"Westpac"_s);
-    EXPECT_EQ(model.destinations().at(0).kind, DestinationKind::mortgageDischarge);
+    EXPECT_EQ(model.estate().destinations().at(0).name, u"Westpac"_s);
+    EXPECT_EQ(model.estate().destinations().at(0).kind, DestinationKind::mortgageDischarge);
     EXPECT_EQ(panel->rowSymbol(0), u"building.columns"_s);
     EXPECT_EQ(panel->nameField(1)->placeholderText(), u"Mortgage discharge"_s);
 

@@ -9,6 +9,7 @@
 #include "ui/workspace/CopyConfirmation.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLocale>
@@ -66,7 +67,7 @@ std::optional<MatterInstitution> InstitutionDetailModel::institution() const
 
 std::optional<MatterInstitution> InstitutionDetailModel::held(const QUuid &id) const
 {
-    for (const MatterInstitution &each : matter().institutions()) {
+    for (const MatterInstitution &each : matter().estate().institutions()) {
         if (each.id == id)
             return each;
     }
@@ -126,7 +127,7 @@ void InstitutionDetailModel::saveContactDetails()
         changed.estatesEmail = nonEmptyTrimmed(m_drafts.email);
         changed.estatesPhone = nonEmptyTrimmed(m_drafts.phone);
         changed.postalAddress = nonEmptyTrimmed(m_drafts.postal);
-        matter().updateInstitution(changed);
+        matter().estate().updateInstitution(changed);
     }
     assign(m_editing, false, &InstitutionDetailModel::editingContactChanged);
 }
@@ -332,7 +333,7 @@ void InstitutionDetailModel::setGrantRequirement(GrantRequirement requirement)
     if (!shown)
         return;
     shown->grantRequired = requirement;
-    matter().updateInstitution(*shown);
+    matter().estate().updateInstitution(*shown);
 }
 
 // ---- Milestones ----
@@ -405,7 +406,7 @@ void InstitutionDetailModel::editValueAtDeath(const QString &text)
             return;
         const QString trimmed = trimmedSpacesAndTabs(text);
         current->valueAtDeath = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-        self->matter().updateInstitution(*current);
+        self->matter().estate().updateInstitution(*current);
     });
 }
 
@@ -423,7 +424,7 @@ void InstitutionDetailModel::editMatterNotes(const QString &text)
         if (!current)
             return;
         current->matterNotes = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-        self->matter().updateInstitution(*current);
+        self->matter().estate().updateInstitution(*current);
     });
 }
 
@@ -437,7 +438,7 @@ void InstitutionDetailModel::setLiability(bool owed)
         return;
     // Never stored as false: unticked is absent.
     current->isLiability = owed ? std::optional<bool>(true) : std::nullopt;
-    matter().updateInstitution(*current);
+    matter().estate().updateInstitution(*current);
 }
 
 // ---- References ----
@@ -454,7 +455,7 @@ void InstitutionDetailModel::addIdentifier()
         return;
     const auto kind = InstitutionIdentifier::Kind::accountNumber;
     shown->identifiers.append({QUuid::createUuid(), kind, kindName(kind), QString()});
-    matter().updateInstitution(*shown);
+    matter().estate().updateInstitution(*shown);
 }
 
 void InstitutionDetailModel::setIdentifierKind(const QUuid &identifier, InstitutionIdentifier::Kind kind)
@@ -467,7 +468,7 @@ void InstitutionDetailModel::setIdentifierKind(const QUuid &identifier, Institut
             continue;
         each.kind = kind;
         each.label = kindName(kind);
-        matter().updateInstitution(*shown);
+        matter().estate().updateInstitution(*shown);
         return;
     }
 }
@@ -489,7 +490,7 @@ void InstitutionDetailModel::editIdentifierValue(const QUuid &identifier, const 
             if (each.id != identifier)
                 continue;
             each.value = text;
-            self->matter().updateInstitution(*current);
+            self->matter().estate().updateInstitution(*current);
             return;
         }
     });
@@ -521,5 +522,5 @@ void InstitutionDetailModel::removeIdentifier(const QUuid &institution, const QU
     if (!current)
         return;
     current->identifiers.removeIf([&identifier](const InstitutionIdentifier &each) { return each.id == identifier; });
-    matter().updateInstitution(*current);
+    matter().estate().updateInstitution(*current);
 }

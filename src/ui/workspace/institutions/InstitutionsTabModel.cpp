@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "records/MatterMetadata.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,9 @@ InstitutionsTabModel::InstitutionsTabModel(const Services &services, QObject *pa
     : ViewModel(parent), m_services(services), m_fieldDebouncer(services.clock), m_sheetDate(services.clock.now())
 {
     MatterViewModel &matter = m_services.matter;
-    for (const auto signal : {&MatterViewModel::institutionsChanged, &MatterViewModel::metadataChanged,
-                              &MatterViewModel::formDataChanged, &MatterViewModel::isReadOnlyChanged})
+    connect(&matter.estate(), &MatterEstateModel::institutionsChanged, this, &InstitutionsTabModel::contentChanged);
+    for (const auto signal :
+         {&MatterViewModel::metadataChanged, &MatterViewModel::formDataChanged, &MatterViewModel::isReadOnlyChanged})
         connect(&matter, signal, this, &InstitutionsTabModel::contentChanged);
     // A quit must not lose what was typed in the last half second.
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -27,7 +29,7 @@ InstitutionsTabModel::~InstitutionsTabModel() = default;
 
 const QList<MatterInstitution> &InstitutionsTabModel::institutions() const
 {
-    return m_services.matter.institutions();
+    return m_services.matter.estate().institutions();
 }
 
 std::optional<QDateTime> InstitutionsTabModel::grantDate() const
@@ -162,12 +164,12 @@ std::optional<QString> InstitutionsTabModel::silenceNote(const MatterInstitution
 
 bool InstitutionsTabModel::hasCatalogUpdate(const MatterInstitution &institution) const
 {
-    return m_services.matter.institutionHasCatalogEntry(institution);
+    return m_services.matter.estate().institutionHasCatalogEntry(institution);
 }
 
 void InstitutionsTabModel::updateFromCatalog(const MatterInstitution &institution)
 {
-    m_services.matter.updateInstitutionFromCatalog(institution);
+    m_services.matter.estate().updateInstitutionFromCatalog(institution);
 }
 
 void InstitutionsTabModel::setShowingPicker(bool showing)
@@ -178,7 +180,7 @@ void InstitutionsTabModel::setShowingPicker(bool showing)
 void InstitutionsTabModel::addFromCatalog(const InstitutionCatalogEntry &entry)
 {
     const MatterInstitution institution = MatterInstitution::fromCatalogEntry(entry);
-    m_services.matter.addInstitution(institution);
+    m_services.matter.estate().addInstitution(institution);
     select(institution.id);
 }
 
@@ -197,7 +199,7 @@ void InstitutionsTabModel::requestDelete(const MatterInstitution &institution)
             return;
         if (m_selectedID == id)
             select(std::nullopt);
-        m_services.matter.removeInstitution(id);
+        m_services.matter.estate().removeInstitution(id);
     });
 }
 
@@ -337,7 +339,7 @@ void InstitutionsTabModel::saveSheet()
         setSheetMessage(QString::fromUtf8(kReadOnlySaveMessage));
         return;
     }
-    MatterViewModel &matter = m_services.matter;
+    MatterEstateModel &estate = m_services.matter.estate();
     const std::optional<MatterInstitution> selected = selectedInstitution();
     switch (m_sheet) {
     case Sheet::none:
@@ -347,35 +349,35 @@ void InstitutionsTabModel::saveSheet()
             break;
         switch (m_markSentKind) {
         case MarkSentKind::notice:
-            matter.markNoticeSent(*selected, m_sheetDate);
+            estate.markNoticeSent(*selected, m_sheetDate);
             break;
         case MarkSentKind::grantLetter: {
             MatterInstitution changed = *selected;
             changed.grantLetterSentAt = m_sheetDate;
-            matter.updateInstitution(changed);
+            estate.updateInstitution(changed);
             break;
         }
         case MarkSentKind::followUp: {
             MatterInstitution changed = *selected;
             changed.followUpsSentAt.append(m_sheetDate);
-            matter.updateInstitution(changed);
+            estate.updateInstitution(changed);
             break;
         }
         }
         break;
     case Sheet::funds:
         if (selected)
-            matter.markFundsReceived(*selected, m_sheetDate);
+            estate.markFundsReceived(*selected, m_sheetDate);
         break;
     case Sheet::bulkMarkSent:
-        matter.markNoticesSentForAll(m_sheetDate);
+        estate.markNoticesSentForAll(m_sheetDate);
         break;
     case Sheet::response:
         if (selected)
             saveResponse(*selected);
         break;
     case Sheet::grant:
-        matter.setEstateGrantDate(m_sheetDate);
+        estate.setEstateGrantDate(m_sheetDate);
         break;
     }
     closeSheet();

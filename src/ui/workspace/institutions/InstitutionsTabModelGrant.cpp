@@ -5,6 +5,7 @@
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QLocale>
@@ -50,7 +51,7 @@ void InstitutionsTabModel::saveResponse(const MatterInstitution &institution)
     answered.status = NotificationStatus::responseReceived;
     if (!answered.responseReceivedAt)
         answered.responseReceivedAt = m_sheetDate;
-    m_services.matter.updateInstitution(answered);
+    m_services.matter.estate().updateInstitution(answered);
 }
 
 InstitutionsTabModel::GrantBanner InstitutionsTabModel::grantBanner() const
@@ -71,7 +72,7 @@ qsizetype InstitutionsTabModel::waitingOnGrantCount() const
 
 qsizetype InstitutionsTabModel::readyForGrantCount() const
 {
-    return m_services.matter.institutionsReadyForGrant().size();
+    return m_services.matter.estate().institutionsReadyForGrant().size();
 }
 
 QString InstitutionsTabModel::grantBannerMessage() const
@@ -150,13 +151,13 @@ void InstitutionsTabModel::clearGrantDate()
         setSheetMessage(QString::fromUtf8(kReadOnlySaveMessage));
         return;
     }
-    m_services.matter.clearEstateGrantDate();
+    m_services.matter.estate().clearEstateGrantDate();
     closeSheet();
 }
 
 void InstitutionsTabModel::generateAllGrantLetters()
 {
-    m_services.matter.generation().generateInstitutionLetters(m_services.matter.institutionsReadyForGrant());
+    m_services.matter.generation().generateInstitutionLetters(m_services.matter.estate().institutionsReadyForGrant());
 }
 
 QString InstitutionsTabModel::grantDateText(const QDateTime &date)

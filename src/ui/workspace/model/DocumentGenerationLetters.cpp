@@ -7,6 +7,7 @@
 #include "foundation/logging/Logger.h"
 #include "matters/FolderRevealer.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -166,10 +167,11 @@ void DocumentGenerationModel::storeLetterGenerated(const QUuid &institutionID, N
 {
     // The institution as it stands now: edits made on the Institutions tab while the letter rendered
     // stay. One removed meanwhile gets nothing.
+    MatterEstateModel &estate = m_session.estate();
     const auto held =
-        std::find_if(m_session.institutions().cbegin(), m_session.institutions().cend(),
+        std::find_if(estate.institutions().cbegin(), estate.institutions().cend(),
                      [&institutionID](const MatterInstitution &each) { return each.id == institutionID; });
-    if (held == m_session.institutions().cend())
+    if (held == estate.institutions().cend())
         return;
     MatterInstitution generated = *held;
     generated.lastGeneratedAt = when;
@@ -177,5 +179,5 @@ void DocumentGenerationModel::storeLetterGenerated(const QUuid &institutionID, N
         generated.grantLetterGeneratedAt = when;
     else if (kind == NotificationKind::followUp)
         generated.followUpGeneratedAt = when;
-    m_session.updateInstitution(generated);
+    estate.updateInstitution(generated);
 }

@@ -6,6 +6,7 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -80,7 +81,7 @@ QFuture<void> DocumentGenerationModel::performSettlementGeneration(const QUuid &
     if (const std::optional<SettlementInput> input = SettlementInput::fromFormData(m_session.formData()))
         figures = computeSettlement(*input).contextValues();
     const QJsonObject context =
-        makeRenderContext(m_session.formData(), m_session.destinations(), figures,
+        makeRenderContext(m_session.formData(), m_session.estate().destinations(), figures,
                           m_session.metadata() ? m_session.metadata()->userEditedKeys : QSet<QString>());
     return continueOnContext(this, renderForTask(owner, context, templates, cancelled),
                              [this, owner, title](const DocumentEngine::Result<RenderResult> &result) {

@@ -4,6 +4,7 @@
 #include "records/templates/MatterTemplate.h"
 #include "records/templates/TemplateField.h"
 #include "templates/FormStore.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <utility>
@@ -56,7 +57,7 @@ MatterSidebarModel::MatterSidebarModel(MatterViewModel &model, Clock &clock, QOb
     connect(&m_model, &MatterViewModel::selectedStageChanged, this, &MatterSidebarModel::expandSelectedStage);
     connect(&m_model, &MatterViewModel::selectedSectionChanged, this, &MatterSidebarModel::changed);
     connect(&m_model, &MatterViewModel::metadataChanged, this, &MatterSidebarModel::changed);
-    connect(&m_model, &MatterViewModel::institutionsChanged, this, &MatterSidebarModel::changed);
+    connect(&m_model.estate(), &MatterEstateModel::institutionsChanged, this, &MatterSidebarModel::changed);
     watchFormStore();
 }
 
@@ -106,7 +107,7 @@ bool MatterSidebarModel::showsInstitutions() const
         return true;
     if (!answer && containsText(m_model.matterType(), QStringLiteral("Estate")))
         return true;
-    return !m_model.institutions().isEmpty();
+    return !m_model.estate().institutions().isEmpty();
 }
 
 bool MatterSidebarModel::showsEstate() const
@@ -133,7 +134,7 @@ QList<MatterSidebarModel::Entry> MatterSidebarModel::entries() const
         rows.append(entry(MatterSection::settlement, "Settlement", "scalemass"));
     if (showsInstitutions()) {
         Entry institutions = entry(MatterSection::institutions, "Institutions", "building.2");
-        if (const auto count = int(m_model.institutions().size()); count > 0)
+        if (const auto count = int(m_model.estate().institutions().size()); count > 0)
             institutions.badge = count;
         rows.append(institutions);
     }

@@ -6,6 +6,7 @@
 #include "templates/TemplateManager.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
@@ -16,6 +17,7 @@
 MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
     : ViewModel(parent), m_services(std::move(services))
 {
+    m_estate = std::make_unique<MatterEstateModel>(*this, MatterEstateModel::Services{m_services.institutionCatalog});
     m_sharedNote = std::make_unique<SharedNoteViewModel>(m_services.sharedNotes, m_services.noteCache, m_services.clock,
                                                          m_services.flags.noNotion());
     m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
@@ -151,16 +153,6 @@ void MatterViewModel::setGeneratedDocuments(const QList<MatterDocument> &documen
     emit generatedDocumentsChanged();
 }
 
-void MatterViewModel::setInstitutions(const QList<MatterInstitution> &institutions)
-{
-    assign(m_institutions, institutions, &MatterViewModel::institutionsChanged);
-}
-
-void MatterViewModel::setDestinations(const QList<MatterDestination> &destinations)
-{
-    assign(m_destinations, destinations, &MatterViewModel::destinationsChanged);
-}
-
 void MatterViewModel::setCompiledCalendar(const std::optional<MatterCalendar> &calendar)
 {
     assign(m_compiledCalendar, calendar, &MatterViewModel::compiledCalendarChanged);
@@ -194,6 +186,12 @@ void MatterViewModel::markChangedDirectly()
     scheduleAutoSave();
 }
 
+void MatterViewModel::recordGrantIssuedAt(const std::optional<QDateTime> &date)
+{
+    changeMetadata([&date](MatterMetadata &metadata) { metadata.grantIssuedAt = date; }, Counted::no);
+    markChangedDirectly();
+}
+
 // ---- Derived ----
 
 QString MatterViewModel::matterNumber() const
@@ -224,17 +222,6 @@ QString MatterViewModel::propertyAddress() const
             return found.value();
     }
     return {};
-}
-
-QList<MatterInstitution> MatterViewModel::institutionsReadyForGrant() const
-{
-    const std::optional<QDateTime> grantDate = m_metadata ? m_metadata->grantIssuedAt : std::nullopt;
-    QList<MatterInstitution> ready;
-    for (const MatterInstitution &institution : m_institutions) {
-        if (institution.phase(grantDate) == InstitutionPhase::readyForGrant)
-            ready.append(institution);
-    }
-    return ready;
 }
 
 bool MatterViewModel::isInFinalisedFolder() const

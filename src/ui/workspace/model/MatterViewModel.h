@@ -29,6 +29,7 @@
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/ClientFieldBinding.h"
+#include "ui/workspace/model/EstateMatter.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
 #include "ui/workspace/model/MatterSection.h"
@@ -56,6 +57,7 @@
 class DialogService;
 class DocumentGenerationModel;
 class InvoiceViewModel;
+class MatterEstateModel;
 class MatterScreeningModel;
 class SharedNoteViewModel;
 class UrlOpener;
@@ -75,6 +77,7 @@ class UrlOpener;
 class MatterViewModel final
     : public ViewModel
     , public IntakeMatter
+    , public EstateMatter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterViewModel)
@@ -102,8 +105,6 @@ class MatterViewModel final
     Q_PROPERTY(bool isExecutingAction READ isExecutingAction NOTIFY isExecutingActionChanged)
     Q_PROPERTY(std::optional<ActionFeedback> actionFeedback READ actionFeedback NOTIFY actionFeedbackChanged)
     Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
-    Q_PROPERTY(QList<MatterInstitution> institutions READ institutions NOTIFY institutionsChanged)
-    Q_PROPERTY(QList<MatterDestination> destinations READ destinations NOTIFY destinationsChanged)
     Q_PROPERTY(std::optional<MatterCalendar> compiledCalendar READ compiledCalendar NOTIFY compiledCalendarChanged)
     Q_PROPERTY(bool showInterviewMode READ showInterviewMode WRITE setShowInterviewMode NOTIFY showInterviewModeChanged)
     Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
@@ -136,10 +137,10 @@ public:
     // ---- State ----
 
     const QString &matterFolder() const override { return m_matterFolder; }
-    const std::optional<MatterMetadata> &metadata() const { return m_metadata; }
+    const std::optional<MatterMetadata> &metadata() const override { return m_metadata; }
     const std::optional<MatterTemplate> &matterTemplate() const override { return m_template; }
     const FieldValues &formData() const override { return m_formData; }
-    FormStore *formStore() const { return m_formStore.get(); }
+    FormStore *formStore() const override { return m_formStore.get(); }
     bool isLoading() const { return m_isLoading; }
     // The failure of the last load (the banner's record is error()).
     const std::optional<MatterMetadataLoadError> &loadError() const { return m_loadError; }
@@ -167,8 +168,6 @@ public:
     const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
     void dismissFeedback();
     const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
-    const QList<MatterInstitution> &institutions() const override { return m_institutions; }
-    const QList<MatterDestination> &destinations() const { return m_destinations; }
     const std::optional<MatterCalendar> &compiledCalendar() const { return m_compiledCalendar; }
     bool showInterviewMode() const { return m_showInterviewMode; }
     void setShowInterviewMode(bool show);
@@ -186,7 +185,6 @@ public:
     QString clientNames() const;
     // "property.address" when the form has that key, else "property.full_address", else empty.
     QString propertyAddress() const;
-    QList<MatterInstitution> institutionsReadyForGrant() const;
     // The folder lies inside the configured finalised-matters root.
     bool isInFinalisedFolder() const;
 
@@ -202,7 +200,7 @@ public:
     // ---- Feedback ----
 
     // Shows a result banner; success and info banners go 3 s later unless another message replaced them.
-    void showFeedback(const QString &message, ActionFeedback::FeedbackType type);
+    void showFeedback(const QString &message, ActionFeedback::FeedbackType type) override;
 
     // ---- Load ----
 
@@ -227,12 +225,12 @@ public:
 
     // ---- Edits ----
 
-    void updateField(const QString &key, const QString &value, MutationSource source);
+    void updateField(const QString &key, const QString &value, MutationSource source) override;
     // Values another screen of this process typed for the matter and has already saved into its
     // file (the new-document preview): taken as the user's edits, so that this model's next save
     // writes them again instead of what it held before.
     void takeValuesSavedElsewhere(const QHash<QString, QString> &values);
-    void recomputeUnsavedChanges();
+    void recomputeUnsavedChanges() override;
     void setUserEdited(bool edited, const QString &key);
     void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited) override;
     // The form store reports applied changes here.
@@ -246,8 +244,6 @@ public:
     // ---- Computed values ----
 
     void updateComputedFields();
-    // Writes the figures of a settlement computation into the form (see SettlementWriteBack).
-    void applySettlementComputation(const FieldValues &computed);
 
     // ---- Critical dates ----
 
@@ -316,39 +312,6 @@ public:
     // What "Copy Email Subject" copies: "<number> - <matter.name, else the title>", or either alone.
     QString copiedEmailSubject() const;
 
-    // ---- Institutions, destinations and the estate (MatterViewModelEstate.cpp) ----
-    // Every change is refused without a word on a read-only matter, except the catalog refresh,
-    // which says so. List edits leave the dirty flag to the comparison with the saved lists.
-
-    void addInstitution(const MatterInstitution &institution) override;
-    // Removes every institution with that id.
-    void removeInstitution(const QUuid &id) override;
-    // Replaces the first institution with the same id (nothing without one), then brings the
-    // estate figures in the form up to date.
-    void updateInstitution(const MatterInstitution &institution) override;
-    // Refreshes the institution's contact details from its catalog entry and says how it went.
-    void updateInstitutionFromCatalog(const MatterInstitution &institution);
-    // Whether the institution's catalog entry is in the catalog (so that it can be refreshed).
-    bool institutionHasCatalogEntry(const MatterInstitution &institution) const;
-    void addDestination(const MatterDestination &destination);
-    void removeDestination(const QUuid &id);
-    void updateDestination(const MatterDestination &destination);
-    // The sum of the destinations' amounts; an amount that does not read as a number adds nothing.
-    Decimal destinationsTotal() const;
-    // The template's "estate_distribution" feature when it lists features; otherwise whether the
-    // matter type contains "Estate" (any case).
-    bool hasEstateDistribution() const;
-    // Writes the estate totals and beneficiaries' entitlements into the form (keys the user typed
-    // over stay) and empties those the distribution no longer gives.
-    void syncEstateEntitlements();
-    void markNoticeSent(const MatterInstitution &institution, const QDateTime &date);
-    // Marks the notice sent for every institution still to be notified and says how many.
-    void markNoticesSentForAll(const QDateTime &date);
-    void markFundsReceived(const MatterInstitution &institution, const QDateTime &date);
-    // Stores the grant date and writes its Sydney calendar day into "estate.probate_date".
-    void setEstateGrantDate(const QDateTime &date);
-    void clearEstateGrantDate();
-
     // ---- Client field bindings (MatterViewModelBindings.cpp) ----
     // A client field is read from "client<n>.<field>", falling back to "client.<field>" when that
     // is empty, and written to both; without a number only "client.<field>" is used. Main thread.
@@ -381,6 +344,8 @@ public:
     // The bill composed on the Invoices tab.
     InvoiceViewModel &invoice() const { return *m_invoice; }
 
+    // The matter's institutions, grant, destinations and the figures they write into the form.
+    MatterEstateModel &estate() const { return *m_estate; }
     // The screening of the matter's clients.
     MatterScreeningModel &screening() const { return *m_screening; }
     // The documents rendered and written from the matter.
@@ -409,8 +374,6 @@ signals:
     void isExecutingActionChanged();
     void actionFeedbackChanged();
     void generatedDocumentsChanged();
-    void institutionsChanged();
-    void destinationsChanged();
     void compiledCalendarChanged();
     void showInterviewModeChanged();
     void interviewStepIndexChanged();
@@ -437,6 +400,14 @@ private:
     QObject &matterObject() override { return *this; }
     bool isUserEdited(const QString &key) const override;
     void writeIntakeValue(const QString &key, const QString &value) override;
+    // Intake's institutions are the estate's.
+    const QList<MatterInstitution> &institutions() const override;
+    void addInstitution(const MatterInstitution &institution) override;
+    void updateInstitution(const MatterInstitution &institution) override;
+    void removeInstitution(const QUuid &id) override;
+
+    // The estate's view of the matter (EstateMatter).
+    void recordGrantIssuedAt(const std::optional<QDateTime> &date) override;
 
     // Setters of observed state.
     void setMatterFolder(const QString &folder);
@@ -454,8 +425,6 @@ private:
     void setLastSavedDate(const QDateTime &date);
     void setLastEditTime(const QDateTime &time);
     void setGeneratedDocuments(const QList<MatterDocument> &documents);
-    void setInstitutions(const QList<MatterInstitution> &institutions);
-    void setDestinations(const QList<MatterDestination> &destinations);
     void setCompiledCalendar(const std::optional<MatterCalendar> &calendar);
     void setInterviewStepIndex(int index);
 
@@ -546,8 +515,6 @@ private:
     bool m_isExecutingAction = false;
     std::optional<ActionFeedback> m_actionFeedback;
     QList<MatterDocument> m_generatedDocuments;
-    QList<MatterInstitution> m_institutions;
-    QList<MatterDestination> m_destinations;
     std::optional<MatterCalendar> m_compiledCalendar;
     bool m_showInterviewMode = false;
     int m_interviewStepIndex = 0;
@@ -589,6 +556,7 @@ private:
     CancellationToken m_currentActionToken;
 
     // Made with the model; they hold the model, so they go before the rest of it.
+    std::unique_ptr<MatterEstateModel> m_estate;
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;
     std::unique_ptr<MatterScreeningModel> m_screening;

@@ -3,9 +3,9 @@
 #include "matters/RolePersonMapper.h"
 #include "records/Client.h"
 #include "templates/ComputedFieldsEngine.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFieldKeys.h"
 #include "ui/workspace/model/MatterViewModel.h"
-#include "ui/workspace/model/SettlementWriteBack.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -106,8 +106,8 @@ void MatterViewModel::recomputeUnsavedChanges()
         return;
     const QSet<QString> userEditedKeys = m_metadata ? m_metadata->userEditedKeys : QSet<QString>{};
     const bool fieldsDiffer = m_formStore ? m_formStore->hasUnsavedChanges() : m_formData != m_originalFormData;
-    const bool dirty = fieldsDiffer || m_institutions != m_originalInstitutions
-        || m_destinations != m_originalDestinations || userEditedKeys != m_originalUserEditedKeys
+    const bool dirty = fieldsDiffer || m_estate->institutions() != m_originalInstitutions
+        || m_estate->destinations() != m_originalDestinations || userEditedKeys != m_originalUserEditedKeys
         || m_changeCount != m_savedChangeCount;
     setHasUnsavedChanges(dirty);
     if (!dirty)
@@ -137,6 +137,26 @@ bool MatterViewModel::isUserEdited(const QString &key) const
 void MatterViewModel::writeIntakeValue(const QString &key, const QString &value)
 {
     updateField(key, value, MutationSource::programmaticUser);
+}
+
+const QList<MatterInstitution> &MatterViewModel::institutions() const
+{
+    return m_estate->institutions();
+}
+
+void MatterViewModel::addInstitution(const MatterInstitution &institution)
+{
+    m_estate->addInstitution(institution);
+}
+
+void MatterViewModel::updateInstitution(const MatterInstitution &institution)
+{
+    m_estate->updateInstitution(institution);
+}
+
+void MatterViewModel::removeInstitution(const QUuid &id)
+{
+    m_estate->removeInstitution(id);
 }
 
 void MatterViewModel::restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited)
@@ -276,13 +296,4 @@ void MatterViewModel::updateComputedFields()
         updateField(it.key(), it.value(), MutationSource::engineRecompute);
     Perf::end("computed_fields.update", interval);
     m_isUpdatingComputedFields = false;
-}
-
-void MatterViewModel::applySettlementComputation(const FieldValues &computed)
-{
-    if (m_isReadOnly || !m_formStore)
-        return;
-    const FieldValues updates = SettlementWriteBack::updates(computed, m_formData);
-    if (!updates.isEmpty())
-        m_formStore->applyExternalValues(updates);
 }

@@ -3,6 +3,7 @@
 #include "records/MatterLoadFailure.h"
 #include "templates/TemplateManager.h"
 #include "templates/TemplateResolutionRequest.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDir>
@@ -64,10 +65,10 @@ void MatterViewModel::applyLoadedMetadata(const MatterMetadata &metadata)
     const FieldValues values = metadata.flattenedFieldValues();
     setFormData(values);
     m_originalFormData = values;
-    setInstitutions(metadata.institutions.value_or(QList<MatterInstitution>{}));
-    m_originalInstitutions = m_institutions;
-    setDestinations(metadata.destinations.value_or(QList<MatterDestination>{}));
-    m_originalDestinations = m_destinations;
+    m_estate->setInstitutions(metadata.institutions.value_or(QList<MatterInstitution>{}));
+    m_originalInstitutions = m_estate->institutions();
+    m_estate->setDestinations(metadata.destinations.value_or(QList<MatterDestination>{}));
+    m_originalDestinations = m_estate->destinations();
     m_originalUserEditedKeys = metadata.userEditedKeys;
     m_savedChangeCount = m_changeCount;
     setHasUnsavedChanges(false);

@@ -4,6 +4,7 @@
 #include "matters/MatterManager.h"
 #include "matters/RecentMattersService.h"
 #include "reminders/MatterScheduleEngine.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterRecordMerge.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/UpdateSaveCompletionGate.h"
@@ -90,8 +91,13 @@ void MatterViewModel::startSave(bool isAutoSave, const SavePromises &promises)
             MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
     const MatterMetadata written = recordToWrite();
 
-    SaveSnapshot snapshot{m_formData,           m_institutions,           m_destinations, m_metadata->userEditedKeys,
-                          m_metadata->invoices, m_metadata->invoiceDevoz, m_changeCount};
+    SaveSnapshot snapshot{m_formData,
+                          m_estate->institutions(),
+                          m_estate->destinations(),
+                          m_metadata->userEditedKeys,
+                          m_metadata->invoices,
+                          m_metadata->invoiceDevoz,
+                          m_changeCount};
     const QString folder = m_matterFolder;
     const std::optional<QByteArray> expected =
         m_diskRecord ? std::optional(m_diskRecord->sourceDigest) : std::optional<QByteArray>();
@@ -109,8 +115,10 @@ MatterMetadata MatterViewModel::recordToWrite() const
     const QList<Client> clients = Client::clients(m_formData, kSavedClientSlots);
     written.clients = clients.isEmpty() ? std::nullopt : std::optional(clients);
     written.customData = Client::removingClientFields(m_formData);
-    written.institutions = m_institutions.isEmpty() ? std::nullopt : std::optional(m_institutions);
-    written.destinations = m_destinations.isEmpty() ? std::nullopt : std::optional(m_destinations);
+    const QList<MatterInstitution> &institutions = m_estate->institutions();
+    const QList<MatterDestination> &destinations = m_estate->destinations();
+    written.institutions = institutions.isEmpty() ? std::nullopt : std::optional(institutions);
+    written.destinations = destinations.isEmpty() ? std::nullopt : std::optional(destinations);
     if (hasCalendarSection())
         written.calendar = m_compiledCalendar;
     else
@@ -144,8 +152,8 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
         scheduleNotificationReconcile(QStringLiteral("matterSave:") + written.matterNumber);
 
     // The file now holds the snapshot; the model may have moved on during the write.
-    const bool unchanged = m_formData == snapshot.formData && m_institutions == snapshot.institutions
-        && m_destinations == snapshot.destinations && m_metadata
+    const bool unchanged = m_formData == snapshot.formData && m_estate->institutions() == snapshot.institutions
+        && m_estate->destinations() == snapshot.destinations && m_metadata
         && m_metadata->userEditedKeys == snapshot.userEditedKeys && m_metadata->invoices == snapshot.invoices
         && m_metadata->invoiceDevoz == snapshot.invoiceDevoz && m_changeCount == snapshot.changeCount;
     const QString savedFileName = MatterMetadata::fileName(written.matterNumber);
@@ -155,8 +163,8 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
         current.sourceFileName = savedFileName;
         setMetadata(current);
         m_originalFormData = m_formData;
-        m_originalInstitutions = m_institutions;
-        m_originalDestinations = m_destinations;
+        m_originalInstitutions = m_estate->institutions();
+        m_originalDestinations = m_estate->destinations();
         m_originalUserEditedKeys = snapshot.userEditedKeys;
         setHasUnsavedChanges(false);
         if (m_formStore)
@@ -250,8 +258,8 @@ QStringList MatterViewModel::rebaseOnto(const MatterMetadata &theirs)
     MatterMetadata current = merged;
     current.customDataKeyOrder.clear();
     setMetadata(current);
-    setInstitutions(merged.institutions.value_or(QList<MatterInstitution>{}));
-    setDestinations(merged.destinations.value_or(QList<MatterDestination>{}));
+    m_estate->setInstitutions(merged.institutions.value_or(QList<MatterInstitution>{}));
+    m_estate->setDestinations(merged.destinations.value_or(QList<MatterDestination>{}));
     if (merged.calendar)
         setCompiledCalendar(merged.calendar);
     const FieldValues values = merged.flattenedFieldValues();

@@ -8,6 +8,7 @@
 #include "records/templates/FieldValueText.h"
 #include "templates/FormStore.h"
 #include "templates/MutationSource.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFieldKeys.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementBlocks.h"
@@ -87,7 +88,7 @@ void SettlementTabViewModel::recomputeSnapshot()
     const QHash<QString, QString> values = computed.contextValues();
     assign(m_snapshot, computed, &SettlementTabViewModel::snapshotChanged);
     emit recomputed();
-    m_services.matter.applySettlementComputation(values);
+    m_services.matter.estate().applySettlementComputation(values);
 }
 
 void SettlementTabViewModel::saveOverride(const QString &key, const QString &value,

@@ -6,6 +6,7 @@
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementControls.h"
@@ -166,7 +167,7 @@ SettlementDestinationsPanel::SettlementDestinationsPanel(MatterViewModel &matter
     totals->addWidget(m_warning);
     column->addWidget(m_totals);
 
-    connect(&m_matter, &MatterViewModel::destinationsChanged, this, &SettlementDestinationsPanel::refresh);
+    connect(&m_matter.estate(), &MatterEstateModel::destinationsChanged, this, &SettlementDestinationsPanel::refresh);
     connect(&m_matter, &MatterViewModel::isReadOnlyChanged, this, &SettlementDestinationsPanel::refresh);
     refresh();
 }
@@ -181,13 +182,13 @@ void SettlementDestinationsPanel::setBalance(const std::optional<Decimal> &balan
 
 void SettlementDestinationsPanel::addRow()
 {
-    m_matter.addDestination(
+    m_matter.estate().addDestination(
         MatterDestination{QUuid::createUuid(), QString(), QStringLiteral("0"), DestinationKind::other, std::nullopt});
 }
 
 void SettlementDestinationsPanel::refresh()
 {
-    const QList<MatterDestination> &destinations = m_matter.destinations();
+    const QList<MatterDestination> &destinations = m_matter.estate().destinations();
     const bool readOnly = m_matter.isReadOnly();
     m_add->setEnabled(!readOnly);
     m_add->setToolTip(readOnly ? QString::fromUtf8(MatterViewError::kReadOnlyHelp)
@@ -210,7 +211,7 @@ void SettlementDestinationsPanel::refresh()
     const bool empty = destinations.isEmpty();
     m_explanation->setVisible(empty);
     m_totals->setVisible(!empty);
-    const Decimal total = m_matter.destinationsTotal();
+    const Decimal total = m_matter.estate().destinationsTotal();
     m_sum->setText(SettlementDisplay::moneyText(total));
     std::optional<Decimal> residual;
     if (m_balance) {
@@ -304,7 +305,7 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     menu->addSeparator();
     QAction *remove = menu->addAction(SymbolIcons::icon(QStringLiteral("trash")), QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("remove"));
-    connect(remove, &QAction::triggered, this, [this, id] { m_matter.removeDestination(id); });
+    connect(remove, &QAction::triggered, this, [this, id] { m_matter.estate().removeDestination(id); });
     row.menu->setMenu(menu);
     layout->addWidget(row.menu);
     return row;
@@ -312,12 +313,12 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
 
 void SettlementDestinationsPanel::edit(const QUuid &id, const std::function<void(MatterDestination &)> &change)
 {
-    const QList<MatterDestination> &destinations = m_matter.destinations();
+    const QList<MatterDestination> &destinations = m_matter.estate().destinations();
     const auto found = std::find_if(destinations.cbegin(), destinations.cend(),
                                     [&id](const MatterDestination &destination) { return destination.id == id; });
     if (found == destinations.cend())
         return;
     MatterDestination edited = *found;
     change(edited);
-    m_matter.updateDestination(edited);
+    m_matter.estate().updateDestination(edited);
 }

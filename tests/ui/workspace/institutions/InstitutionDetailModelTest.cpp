@@ -14,6 +14,7 @@
 #include "ui/workspace/CopyConfirmation.h"
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,7 +104,7 @@ protected:
 
     MatterInstitution held(const QUuid &id) const
     {
-        for (const MatterInstitution &each : matter->institutions()) {
+        for (const MatterInstitution &each : matter->estate().institutions()) {
             if (each.id == id)
                 return each;
         }
@@ -437,7 +438,7 @@ TEST_F(InstitutionDetailModelTest, TheGrantBannerCountsWhoWaitsAndWhoIsReady)
     EXPECT_EQ(tab->grantBannerActionTitle(), QStringLiteral("Generate All Grant Letters"));
     MatterInstitution sent = waiting;
     sent.grantLetterSentAt = sydney(4, 12);
-    matter->updateInstitution(sent);
+    matter->estate().updateInstitution(sent);
     EXPECT_FALSE(tab->grantBannerDetail());
     EXPECT_EQ(tab->grantBannerActionTitle(), QStringLiteral("Amend Date"));
     matter->setReadOnly(true);
@@ -511,7 +512,7 @@ TEST_F(InstitutionDetailModelTest, AValueTypedWhileALetterRendersKeepsTheLetters
     // What a finished render stores on the institution as the matter holds it.
     MatterInstitution stamped = held(bank.id);
     stamped.lastGeneratedAt = clock.now();
-    matter->updateInstitution(stamped);
+    matter->estate().updateInstitution(stamped);
     wait(500);
     EXPECT_EQ(held(bank.id).valueAtDeath, QStringLiteral("900"));
     EXPECT_EQ(held(bank.id).lastGeneratedAt, stamped.lastGeneratedAt);
@@ -528,7 +529,7 @@ TEST_F(InstitutionDetailModelTest, ReferencesAreAddedRekindedWrittenOncePerPause
     EXPECT_EQ(added.label, QStringLiteral("Account Number"));
     EXPECT_TRUE(added.value.isEmpty());
 
-    QSignalSpy writes(matter, &MatterViewModel::institutionsChanged);
+    QSignalSpy writes(&matter->estate(), &MatterEstateModel::institutionsChanged);
     for (const QString &typed : {QStringLiteral("06"), QStringLiteral("062 000"), QStringLiteral(" 062 000 1234 ")})
         model.editIdentifierValue(added.id, typed);
     wait(500);

@@ -17,6 +17,7 @@
 #include "ui/workspace/institutions/InstitutionPickerSheet.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -149,7 +150,7 @@ TEST_F(InstitutionsPictureTest, TheEmptyTab)
 TEST_F(InstitutionsPictureTest, TheListInItsFourGroups)
 {
     MatterInstitutionsSection &tab = show(estate());
-    tab.model().select(matter->institutions().first().id);
+    tab.model().select(matter->estate().institutions().first().id);
     expectPictures(tab, QStringLiteral("institutions-list"), {900, 620});
 }
 
@@ -221,7 +222,7 @@ TEST_F(InstitutionsPictureTest, TheDetailInEachPhase)
 TEST_F(InstitutionsPictureTest, TheMilestoneSheets)
 {
     MatterInstitutionsSection &tab = show(estate());
-    tab.model().select(matter->institutions()[2].id);
+    tab.model().select(matter->estate().institutions()[2].id);
     const struct
     {
         const char *name;

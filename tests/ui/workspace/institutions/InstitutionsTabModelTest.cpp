@@ -4,6 +4,7 @@
 
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -49,7 +50,7 @@ protected:
 
     std::optional<MatterInstitution> held(const QUuid &id) const
     {
-        for (const MatterInstitution &each : matter->institutions()) {
+        for (const MatterInstitution &each : matter->estate().institutions()) {
             if (each.id == id)
                 return each;
         }
@@ -326,7 +327,7 @@ TEST_F(InstitutionsTabModelTest, LeavingTheTabCommitsTextStillWaitingInTheDeboun
     model.fieldDebouncer().schedule(QStringLiteral("notes.") + bank.id.toString(), [this, id = bank.id] {
         MatterInstitution typed = *held(id);
         typed.matterNotes = QStringLiteral("Call after 2pm");
-        matter->updateInstitution(typed);
+        matter->estate().updateInstitution(typed);
     });
     model.flushPendingEdits();
     EXPECT_EQ(held(bank.id)->matterNotes, QStringLiteral("Call after 2pm"));

@@ -17,6 +17,7 @@
 #include "ui/workspace/institutions/InstitutionPickerSheet.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,10 +149,10 @@ TEST_F(MatterInstitutionsSectionTest, LeavingTheTabCommitsTheTextStillWaiting)
     tab.model().fieldDebouncer().schedule(QStringLiteral("value.") + bank.id.toString(), [open, bank] {
         MatterInstitution typed = bank;
         typed.valueAtDeath = QStringLiteral("1200");
-        open->updateInstitution(typed);
+        open->estate().updateInstitution(typed);
     });
     tab.hide();
-    EXPECT_EQ(matter->institutions().first().valueAtDeath, QStringLiteral("1200"));
+    EXPECT_EQ(matter->estate().institutions().first().valueAtDeath, QStringLiteral("1200"));
 }
 
 TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditingOfTheLast)
@@ -235,16 +236,16 @@ TEST_F(MatterInstitutionsSectionTest, AValueTypedWhileTheInstitutionChangesStays
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("1,250"));
     // A letter's stamps arrive while the value waits.
-    MatterInstitution stamped = matter->institutions().first();
+    MatterInstitution stamped = matter->estate().institutions().first();
     stamped.lastGeneratedAt = clock.now();
-    matter->updateInstitution(stamped);
+    matter->estate().updateInstitution(stamped);
     settle();
     field = tab.detailPane()->findChild<QLineEdit *>(QStringLiteral("matter.institutions.value_at_death"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("1,250"));
     advance(PerFieldDebouncer::kDelay);
-    EXPECT_EQ(matter->institutions().first().valueAtDeath, QStringLiteral("1,250"));
-    EXPECT_TRUE(matter->institutions().first().lastGeneratedAt);
+    EXPECT_EQ(matter->estate().institutions().first().valueAtDeath, QStringLiteral("1,250"));
+    EXPECT_TRUE(matter->estate().institutions().first().lastGeneratedAt);
 }
 
 TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecordsTheDay)

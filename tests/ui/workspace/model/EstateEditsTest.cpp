@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,37 +107,37 @@ TEST_F(EstateEditsTest, ListEditsGoByIdAndLeaveTheDirtyFlagToTheSavedLists)
 {
     MatterViewModel &model = estate();
     const MatterInstitution bank = institution(QStringLiteral("Bank"));
-    model.addInstitution(bank);
-    model.addInstitution(bank);
-    ASSERT_EQ(model.institutions().size(), 2);
+    model.estate().addInstitution(bank);
+    model.estate().addInstitution(bank);
+    ASSERT_EQ(model.estate().institutions().size(), 2);
     EXPECT_TRUE(model.hasUnsavedChanges());
 
     MatterInstitution renamed = bank;
     renamed.name = QStringLiteral("Renamed");
-    model.updateInstitution(renamed);
-    EXPECT_EQ(model.institutions()[0].name, QStringLiteral("Renamed"));
-    EXPECT_EQ(model.institutions()[1].name, QStringLiteral("Bank"));
+    model.estate().updateInstitution(renamed);
+    EXPECT_EQ(model.estate().institutions()[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(model.estate().institutions()[1].name, QStringLiteral("Bank"));
 
-    QSignalSpy changed(&model, &MatterViewModel::institutionsChanged);
-    model.updateInstitution(institution(QStringLiteral("Unknown")));
-    model.removeInstitution(QUuid::createUuid());
+    QSignalSpy changed(&model.estate(), &MatterEstateModel::institutionsChanged);
+    model.estate().updateInstitution(institution(QStringLiteral("Unknown")));
+    model.estate().removeInstitution(QUuid::createUuid());
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(model.institutions().size(), 2);
+    EXPECT_EQ(model.estate().institutions().size(), 2);
 
-    model.removeInstitution(bank.id);
-    EXPECT_TRUE(model.institutions().isEmpty());
+    model.estate().removeInstitution(bank.id);
+    EXPECT_TRUE(model.estate().institutions().isEmpty());
     EXPECT_FALSE(model.hasUnsavedChanges()); // as saved
 
     const MatterDestination fee = destination(QStringLiteral("$10"));
-    model.addDestination(fee);
-    model.addDestination(fee);
+    model.estate().addDestination(fee);
+    model.estate().addDestination(fee);
     MatterDestination raised = fee;
     raised.amount = QStringLiteral("$20");
-    model.updateDestination(raised);
-    model.updateDestination(destination(QStringLiteral("$5")));
-    EXPECT_EQ(model.destinationsTotal(), Decimal(30));
-    model.removeDestination(fee.id);
-    EXPECT_TRUE(model.destinations().isEmpty());
+    model.estate().updateDestination(raised);
+    model.estate().updateDestination(destination(QStringLiteral("$5")));
+    EXPECT_EQ(model.estate().destinationsTotal(), Decimal(30));
+    model.estate().removeDestination(fee.id);
+    EXPECT_TRUE(model.estate().destinations().isEmpty());
     EXPECT_FALSE(model.hasUnsavedChanges());
 }
 
@@ -157,12 +158,12 @@ TEST_F(EstateEditsTest, TheDestinationsTotalAddsWhatReadsAsANumber)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A copy: each removal replaces the model's list.
-        const QList<MatterDestination> held = model.destinations();
+        const QList<MatterDestination> held = model.estate().destinations();
         for (const MatterDestination &destination : held)
-            model.removeDestination(destination.id);
+            model.estate().removeDestination(destination.id);
         for (const QString &amount : c.amounts)
-            model.addDestination(destination(amount));
-        EXPECT_EQ(model.destinationsTotal().toPlainText(), QString::fromLatin1(c.total));
+            model.estate().addDestination(destination(amount));
+        EXPECT_EQ(model.estate().destinationsTotal().toPlainText(), QString::fromLatin1(c.total));
     }
 }
 
@@ -181,7 +182,7 @@ TEST_F(EstateEditsTest, TheTemplatesFeaturesDecideTheEstateDistributionElseTheTy
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(estate({}, QString::fromLatin1(c.type)).hasEstateDistribution(), c.distribution);
+        EXPECT_EQ(estate({}, QString::fromLatin1(c.type)).estate().hasEstateDistribution(), c.distribution);
     }
 }
 
@@ -195,8 +196,8 @@ TEST_F(EstateEditsTest, EntitlementsFollowTheDistributionAndKeepWhatTheUserTyped
                                      {QStringLiteral("beneficiary3.entitlement"), QStringLiteral("33333.33")}});
     model.updateField(QStringLiteral("beneficiary2.entitlement"), QStringLiteral("40000"), MutationSource::userInput);
     const MatterInstitution bank = institution(QStringLiteral("Bank"));
-    model.addInstitution(bank);
-    model.updateInstitution(bank);
+    model.estate().addInstitution(bank);
+    model.estate().updateInstitution(bank);
 
     const FieldValues &form = model.formData();
     EXPECT_EQ(form.value(QStringLiteral("estate.total_assets")), QStringLiteral("100000.00"));
@@ -211,48 +212,48 @@ TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
     MatterInstitution legacy = institution(QStringLiteral("Legacy"));
     legacy.sentAt = at(2024, 1, 1);
     for (const MatterInstitution &added : {legacy, institution(QStringLiteral("B")), institution(QStringLiteral("C"))})
-        model.addInstitution(added);
+        model.estate().addInstitution(added);
 
-    model.markNoticesSentForAll(at(2025, 5, 1));
+    model.estate().markNoticesSentForAll(at(2025, 5, 1));
     EXPECT_EQ(feedback(model), QStringLiteral("Marked 3 notices sent"));
-    EXPECT_EQ(model.institutions()[0].sentAt, at(2024, 1, 1));
-    EXPECT_EQ(model.institutions()[0].noticeSentAt, at(2025, 5, 1));
-    EXPECT_EQ(model.institutions()[1].sentAt, at(2025, 5, 1));
-    EXPECT_EQ(model.institutions()[2].status, NotificationStatus::sent);
+    EXPECT_EQ(model.estate().institutions()[0].sentAt, at(2024, 1, 1));
+    EXPECT_EQ(model.estate().institutions()[0].noticeSentAt, at(2025, 5, 1));
+    EXPECT_EQ(model.estate().institutions()[1].sentAt, at(2025, 5, 1));
+    EXPECT_EQ(model.estate().institutions()[2].status, NotificationStatus::sent);
 
-    model.addInstitution(institution(QStringLiteral("D")));
-    model.markNoticesSentForAll(at(2025, 5, 2));
+    model.estate().addInstitution(institution(QStringLiteral("D")));
+    model.estate().markNoticesSentForAll(at(2025, 5, 2));
     EXPECT_EQ(feedback(model), QStringLiteral("Marked 1 notice sent"));
     model.dismissFeedback();
-    model.markNoticesSentForAll(at(2025, 5, 3));
+    model.estate().markNoticesSentForAll(at(2025, 5, 3));
     EXPECT_EQ(feedback(model), QString());
 
-    model.markFundsReceived(model.institutions()[1], at(2025, 6, 1));
-    model.markFundsReceived(model.institutions()[1], at(2025, 6, 9));
-    EXPECT_EQ(model.institutions()[1].fundsReceivedAt, at(2025, 6, 9));
-    EXPECT_EQ(model.institutions()[1].completedAt, at(2025, 6, 1));
-    EXPECT_EQ(model.institutions()[1].status, NotificationStatus::complete);
+    model.estate().markFundsReceived(model.estate().institutions()[1], at(2025, 6, 1));
+    model.estate().markFundsReceived(model.estate().institutions()[1], at(2025, 6, 9));
+    EXPECT_EQ(model.estate().institutions()[1].fundsReceivedAt, at(2025, 6, 9));
+    EXPECT_EQ(model.estate().institutions()[1].completedAt, at(2025, 6, 1));
+    EXPECT_EQ(model.estate().institutions()[1].status, NotificationStatus::complete);
 }
 
 TEST_F(EstateEditsTest, TheGrantDateIsWrittenAsTheSydneyDay)
 {
     MatterViewModel &model = estate();
-    model.clearEstateGrantDate();
+    model.estate().clearEstateGrantDate();
     EXPECT_FALSE(model.hasUnsavedChanges());
 
-    model.setEstateGrantDate(at(2025, 3, 1, 23));
+    model.estate().setEstateGrantDate(at(2025, 3, 1, 23));
     EXPECT_EQ(model.metadata()->grantIssuedAt, at(2025, 3, 1, 23));
     EXPECT_EQ(model.formData().value(QStringLiteral("estate.probate_date")), QStringLiteral("2025-03-02"));
     EXPECT_TRUE(model.hasUnsavedChanges());
 
     QSignalSpy form(&model, &MatterViewModel::formDataChanged);
     QSignalSpy metadata(&model, &MatterViewModel::metadataChanged);
-    model.setEstateGrantDate(at(2025, 3, 1, 23));
+    model.estate().setEstateGrantDate(at(2025, 3, 1, 23));
     EXPECT_EQ(form.count() + metadata.count(), 0);
 
     model.updateField(QStringLiteral("estate.probate_date"), QString(), MutationSource::userInput);
     form.clear();
-    model.clearEstateGrantDate();
+    model.estate().clearEstateGrantDate();
     EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
     EXPECT_EQ(form.count(), 0);
     EXPECT_TRUE(model.hasUnsavedChanges());
@@ -266,34 +267,34 @@ TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
     const MatterInstitution gone = institution(QStringLiteral("Gone"), 99);
     const MatterInstitution byHand = institution(QStringLiteral("By hand"));
     for (const MatterInstitution &added : {listed, gone, byHand})
-        model.addInstitution(added);
+        model.estate().addInstitution(added);
 
-    EXPECT_TRUE(model.institutionHasCatalogEntry(listed));
-    EXPECT_FALSE(model.institutionHasCatalogEntry(gone));
-    EXPECT_FALSE(model.institutionHasCatalogEntry(byHand));
+    EXPECT_TRUE(model.estate().institutionHasCatalogEntry(listed));
+    EXPECT_FALSE(model.estate().institutionHasCatalogEntry(gone));
+    EXPECT_FALSE(model.estate().institutionHasCatalogEntry(byHand));
 
     for (const MatterInstitution &missing : {gone, byHand}) {
-        model.updateInstitutionFromCatalog(missing);
+        model.estate().updateInstitutionFromCatalog(missing);
         EXPECT_EQ(feedback(model), QStringLiteral("No catalog entry to update from"));
     }
-    model.updateInstitutionFromCatalog(listed);
+    model.estate().updateInstitutionFromCatalog(listed);
     EXPECT_EQ(feedback(model), QStringLiteral("Updated Harbour Bank Limited from catalog"));
-    EXPECT_EQ(model.institutions()[0].name, QStringLiteral("Harbour Bank Limited"));
-    EXPECT_EQ(model.institutions()[0].requiredDocuments, QStringList{QStringLiteral("Death certificate")});
+    EXPECT_EQ(model.estate().institutions()[0].name, QStringLiteral("Harbour Bank Limited"));
+    EXPECT_EQ(model.estate().institutions()[0].requiredDocuments, QStringList{QStringLiteral("Death certificate")});
 
     // Read-only: only the refresh says anything, and nothing changes.
     model.dismissFeedback();
     model.setReadOnly(true);
-    const QList<MatterInstitution> before = model.institutions();
-    model.markNoticesSentForAll(at(2025, 5, 1));
-    model.removeInstitution(listed.id);
-    model.addDestination(destination(QStringLiteral("1")));
-    model.setEstateGrantDate(at(2025, 3, 1));
+    const QList<MatterInstitution> before = model.estate().institutions();
+    model.estate().markNoticesSentForAll(at(2025, 5, 1));
+    model.estate().removeInstitution(listed.id);
+    model.estate().addDestination(destination(QStringLiteral("1")));
+    model.estate().setEstateGrantDate(at(2025, 3, 1));
     EXPECT_EQ(feedback(model), QString());
-    EXPECT_EQ(model.institutions(), before);
-    EXPECT_TRUE(model.destinations().isEmpty());
+    EXPECT_EQ(model.estate().institutions(), before);
+    EXPECT_TRUE(model.estate().destinations().isEmpty());
     EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
-    model.updateInstitutionFromCatalog(listed);
+    model.estate().updateInstitutionFromCatalog(listed);
     EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
 }
 

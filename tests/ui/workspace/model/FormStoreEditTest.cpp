@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "WorkspaceFixture.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QSignalSpy>
 
@@ -79,7 +80,7 @@ TEST_F(FormStoreEditTest, TheSettlementWriteBackUpdatesClearsAndSparesTheUsersKe
         {QStringLiteral("settlement.adjusted"), QStringLiteral("mine")},
     });
     model.setUserEdited(true, QStringLiteral("settlement.adjusted"));
-    model.applySettlementComputation({
+    model.estate().applySettlementComputation({
         {QStringLiteral("settlement.balance"), QStringLiteral("10")},
         {QStringLiteral("settlement.adjusted"), QStringLiteral("computed")},
         {QStringLiteral("settlement.override.balance"), QStringLiteral("99")},

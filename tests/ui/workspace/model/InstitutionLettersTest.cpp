@@ -5,6 +5,7 @@
 #include "estate/InstitutionTemplateResolver.h"
 #include "foundation/json/EnumCoding.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -56,7 +57,7 @@ protected:
 
     static std::optional<MatterInstitution> held(const MatterViewModel &model, const QUuid &id)
     {
-        for (const MatterInstitution &each : model.institutions()) {
+        for (const MatterInstitution &each : model.estate().institutions()) {
             if (each.id == id)
                 return each;
         }
@@ -208,7 +209,7 @@ TEST_F(InstitutionLettersTest, AnEditMadeWhileTheLetterRendersIsKept)
         QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     MatterInstitution edited = anz;
     edited.responseNotes = QStringLiteral("Asked for a certified copy of the grant");
-    model.updateInstitution(edited);
+    model.estate().updateInstitution(edited);
     await(rendering);
 
     const std::optional<MatterInstitution> stored = held(model, anz.id);
@@ -229,7 +230,7 @@ TEST_F(InstitutionLettersTest, NoticesMarkedSentWhileTheBatchRendersAreKeptWithT
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     const QDateTime sent = clock.now().addDays(-1);
-    model.markNoticesSentForAll(sent);
+    model.estate().markNoticesSentForAll(sent);
     await(batch);
 
     for (const MatterInstitution &each : institutions) {
@@ -261,7 +262,7 @@ TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEnginePro
     EXPECT_EQ(banner(model), QStringLiteral("No template found for Superannuation Fund \u2014 Grant Letter"));
     EXPECT_TRUE(desk.opened.isEmpty());
     EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
-    EXPECT_EQ(model.institutions(), institutions);
+    EXPECT_EQ(model.estate().institutions(), institutions);
 }
 
 TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReason)
@@ -279,7 +280,7 @@ TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReas
     EXPECT_EQ(banner(model),
               QStringLiteral("Failed to generate letter: ")
                   + DocumentEngineError::timeout(int(DocumentEngine::kTimeout.count())).errorDescription());
-    EXPECT_EQ(model.institutions(), QList<MatterInstitution>{anz});
+    EXPECT_EQ(model.estate().institutions(), QList<MatterInstitution>{anz});
     EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
