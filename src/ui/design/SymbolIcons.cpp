@@ -2,12 +2,15 @@
 
 #include "foundation/logging/Logger.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <array>
 #include <utility>
@@ -389,9 +392,24 @@ QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qre
 {
     const int side = qRound(extent * devicePixelRatio);
     const SymbolEntry *entry = find(symbol);
+    // A known symbol's drawing is kept: reading its source shape again for each request is most of
+    // the cost of a screen full of symbols. Pixmaps are kept on the application's own thread only.
+    const bool keep =
+        entry && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QString key = keep ? QStringLiteral("vellox.symbol/%1/%2/%3/%4")
+                                   .arg(symbol)
+                                   .arg(side)
+                                   .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                                   .arg(devicePixelRatio)
+                             : QString();
+    QPixmap result;
+    if (keep && QPixmapCache::find(key, &result))
+        return result;
     // An unknown symbol goes through icon() for its warning and draws nothing.
-    QPixmap result = tinted(entry ? sourceIcon(*entry, symbol) : icon(symbol), QSize(side, side), color);
+    result = tinted(entry ? sourceIcon(*entry, symbol) : icon(symbol), QSize(side, side), color);
     result.setDevicePixelRatio(devicePixelRatio);
+    if (keep)
+        QPixmapCache::insert(key, result);
     return result;
 }
 

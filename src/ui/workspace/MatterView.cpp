@@ -511,7 +511,9 @@ void MatterView::refreshBody()
 
 void MatterView::refreshPane()
 {
-    const PaneKey key{m_model->isLoading(), m_model->selectedSection(), m_model->isReadOnly(), m_model->formStore()};
+    // No section is built before the matter has been read: the body shows the loading view until then.
+    const bool loading = m_model->isLoading() || (!m_model->metadata() && !m_model->error());
+    const PaneKey key{loading, m_model->selectedSection(), m_model->isReadOnly(), m_model->formStore()};
     if (m_paneKey == key)
         return;
     m_paneKey = key;
