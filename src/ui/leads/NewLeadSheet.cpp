@@ -209,6 +209,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
 
     connect(m_model, &NewPNMViewModel::inquiryChanged, this, &NewLeadSheet::refreshSaving);
     connect(m_model, &NewPNMViewModel::isSavingChanged, this, &NewLeadSheet::refreshSaving);
+    connect(m_model, &NewPNMViewModel::isSavingChanged, this, &NewLeadSheet::resumeHeldQuit);
     connect(m_model, &NewPNMViewModel::linkedClientNameChanged, this, &NewLeadSheet::refreshLinkedClient);
     connect(m_model, &NewPNMViewModel::duplicateMatchChanged, this, &NewLeadSheet::refreshHint);
     connect(m_model, &ViewModel::errorChanged, this, &NewLeadSheet::refreshError);
@@ -298,8 +299,12 @@ void NewLeadSheet::showEvent(QShowEvent *event)
 
 void NewLeadSheet::reject()
 {
-    if (m_model->isSaving())
+    if (m_model->isSaving()) {
+        // Refused for now, which stops a quit too: the quit goes on once the save has finished.
+        if (m_quitWatch->isQuitting())
+            m_quitHeld = true;
         return;
+    }
     if (!NewLeadForm::hasUnsavedChanges(*m_model, m_initialInquiry)) {
         QDialog::reject();
         return;
@@ -337,6 +342,13 @@ void NewLeadSheet::refreshSaving()
     m_save->setText(saving ? u"Saving\u2026"_s : u"Save"_s);
     m_save->setEnabled(NewLeadForm::canSave(*m_model));
     m_cancel->setEnabled(!saving);
+}
+
+void NewLeadSheet::resumeHeldQuit()
+{
+    // After a save the sheet has closed; after a failure the quit comes again and asks as Cancel does.
+    if (!m_model->isSaving() && std::exchange(m_quitHeld, false))
+        m_quitWatch->resume();
 }
 
 void NewLeadSheet::refreshHint()

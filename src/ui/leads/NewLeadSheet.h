@@ -20,8 +20,9 @@ struct ScreenContext;
 
 // The window-modal sheet that records a new lead over its model: the inquiry, source, practitioner,
 // linked client, caller and likely matter type, the hint that the caller has an open lead, and
-// Save. Cancel asks before it drops entered details; while saving nothing closes the sheet. After
-// a save `saved` is called once and the sheet closes. Deletes itself once closed.
+// Save. Cancel asks before it drops entered details; while saving nothing closes the sheet, and a
+// quit that comes meanwhile goes on once the save has finished. After a save `saved` is called once
+// and the sheet closes. Deletes itself once closed.
 class NewLeadSheet final : public QDialog
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
         // "Open it" on the hint: presents the lead over `sheet`, which stays as it was; may be empty.
         std::function<void(const Lead &lead, QWidget *sheet)> inspectLead;
         QStringList practitioners; // offered after "Unassign"
-        // Quits the application again after "Discard" answered a quit; empty: QCoreApplication::quit.
+        // Quits the application again after "Discard" answered a quit or a save a quit waited for has
+        // finished; empty: QCoreApplication::quit.
         std::function<void()> quitApplication;
     };
 
@@ -60,6 +62,7 @@ private:
     QWidget *linkedClientRow();
     void refreshLinkedClient();
     void refreshSaving();
+    void resumeHeldQuit();
     void refreshHint();
     void refreshError();
     void growToFit();
@@ -83,4 +86,6 @@ private:
     CompactErrorBanner *m_banner = nullptr;
     // The close a quit brings asks to discard; "Discard" lets the quit go on.
     ApplicationQuitWatch *m_quitWatch = nullptr;
+    // A quit came while saving and waits for the save to finish.
+    bool m_quitHeld = false;
 };

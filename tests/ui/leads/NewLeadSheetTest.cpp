@@ -116,6 +116,47 @@ TEST_F(NewLeadSheetTest, SavingHoldsTheSheetAndAFailureShowsTheBanner)
     EXPECT_TRUE(isOpen());
 }
 
+// A quit that comes while the lead is being saved is held up with the sheet, neither dropped nor
+// cutting the save short: once the save has finished the quit goes on, over a sheet that has closed
+// after a save and one that stays with its error after a failure (the quit's close then asks as
+// Cancel does).
+TEST_F(NewLeadSheetTest, AQuitWhileSavingGoesOnOnceTheSaveHasFinished)
+{
+    for (const bool saves : {true, false}) {
+        SCOPED_TRACE(saves ? "saved" : "failed");
+        m_quits = 0;
+        m_saved = 0;
+        open();
+        ASSERT_TRUE(type(u"new_pnm.inquiry"_s, u"Smith Will inquiry"_s));
+        ASSERT_TRUE(invoke(u"pnm.save"_s));
+        settle();
+        ASSERT_TRUE(m_sheet->model().isSaving());
+
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        if (isOpen())
+            m_sheet->close(); // the window close the quit brings
+        settle();
+        EXPECT_TRUE(isOpen());
+        EXPECT_EQ(m_quits, 0);
+        EXPECT_TRUE(m_dialogs.alerts().isEmpty());
+
+        const size_t request = m_crm.creating.size() - 1;
+        if (saves)
+            m_crm.answerCreate(request, u"page-1"_s);
+        else
+            m_crm.answerCreate(request, tl::unexpected(NotionFailure::network(u"The network is unreachable."_s)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_sheet || !m_sheet->model().isSaving(); }, 5000));
+        settle();
+        EXPECT_EQ(m_quits, 1);
+        EXPECT_EQ(m_saved, saves ? 1 : 0);
+        EXPECT_EQ(isOpen(), !saves);
+        if (!saves) {
+            EXPECT_NE(m_sheet->errorBanner(), nullptr);
+        }
+    }
+}
+
 TEST_F(NewLeadSheetTest, ASavedLeadCallsBackOnceAndCloses)
 {
     open();
