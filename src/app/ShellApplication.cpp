@@ -50,7 +50,6 @@
 #include "ui/documents/TemplateTestSheet.h"
 #include "ui/documents/model/TemplateTestModel.h"
 #include "ui/home/ContentView.h"
-#include "ui/home/HomeSheets.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
 #include "ui/home/UpdateBadge.h"
@@ -68,11 +67,13 @@
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/CriticalDatesInspector.h"
 #include "ui/shell/HomeLeadSheets.h"
+#include "ui/shell/HomeSheets.h"
 #include "ui/shell/LeadSheetScreens.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterPickerSheets.h"
 #include "ui/shell/MatterWindow.h"
 #include "ui/shell/ReminderTrayIcon.h"
+#include "ui/shell/RouterSheets.h"
 #include "ui/shell/SettingsWindow.h"
 #include "ui/shell/ShellControlWindows.h"
 #include "ui/workspace/CoordinatedMatterIntake.h"
@@ -269,12 +270,13 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     // The main window's sheets follow the router; a kind without a sheet of its own is left to the
     // root's handling.
     AppRouter &router = m_root->state().router();
+    m_mainSheets = std::make_unique<RouterSheets>(m_mainScreens->sheets());
     m_matterPickers = std::make_unique<MatterPickerSheets>(
         MatterPickerSheets::Services{router, m_root->services().recentMatters(), m_root->services().matterSearch()});
-    m_mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::matterPicker,
-                                       [this](const AppRouter::Sheet &sheet, QWidget *window) {
-                                           return m_matterPickers->build(sheet, window, m_mainScreens->context());
-                                       });
+    m_mainSheets->setFactory(AppRouter::Sheet::Kind::matterPicker,
+                             [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                                 return m_matterPickers->build(sheet, window, m_mainScreens->context());
+                             });
     // Files shows a revealed folder; without a file manager on the bus the folder opens instead.
     m_root->services().matters().folderRevealer().setUrlOpener(
         [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); });
@@ -284,7 +286,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
             return SavedValuesHandOver::handOver(openMatterModels(), folder, changed);
         });
     HomeSheets::install(
-        m_mainScreens->sheets(),
+        *m_mainSheets,
         HomeSheets::Services{
             .router = router, .dialogs = m_mainScreens->dialogs(), .controls = &m_mainScreens->context().controls},
         [this](const AppRouter::Sheet &sheet, QWidget *window) {
@@ -295,16 +297,15 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                 new TemplateTestModel(m_root->services().templates()), [this] { showSettingsWindow(); },
                 m_mainScreens->context(), window);
         });
-    m_mainScreens->sheets().setFactory(
-        AppRouter::Sheet::Kind::editMatterDetails, [this](const AppRouter::Sheet &sheet, QWidget *window) {
-            return m_newMatterSheets->buildEditDetails(sheet, window, m_mainScreens->context());
-        });
+    m_mainSheets->setFactory(AppRouter::Sheet::Kind::editMatterDetails,
+                             [this](const AppRouter::Sheet &sheet, QWidget *window) {
+                                 return m_newMatterSheets->buildEditDetails(sheet, window, m_mainScreens->context());
+                             });
     m_newDocumentSheets = std::make_unique<NewDocumentSheetFactory>(m_root->services(), m_root->state(),
                                                                     [this] { return openMatterModels(); });
-    m_newDocumentSheets->install(m_mainScreens->sheets(), m_mainScreens->context());
-    StartupSheets::install(m_mainScreens->sheets(), m_root->services(), m_root->state(), m_mainScreens->context(),
-                           m_clock);
-    m_mainScreens->sheets().follow(router);
+    m_newDocumentSheets->install(*m_mainSheets, m_mainScreens->context());
+    StartupSheets::install(*m_mainSheets, m_root->services(), m_root->state(), m_mainScreens->context(), m_clock);
+    m_mainSheets->follow(router);
 
     MenuCommandModel &menus = m_root->menus();
     connect(&menus, &MenuCommandModel::aboutRequested, this, &ShellApplication::showAbout);

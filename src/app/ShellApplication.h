@@ -38,6 +38,7 @@ class NewMatterSheetFactory;
 class NotificationHub;
 class OpenLeadsTileViewModel;
 class ReminderTrayIcon;
+class RouterSheets;
 class RemindersPrimerState;
 class SettingsWindow;
 class ScrollBarLook;
@@ -171,6 +172,8 @@ private:
     std::unique_ptr<ShellControlWindows> m_controlWindows;
     std::unique_ptr<AppRoot> m_root;
     std::unique_ptr<WindowScreenContext> m_mainScreens;
+    // The router's sheets on the main window's sheet host.
+    std::unique_ptr<RouterSheets> m_mainSheets;
     std::unique_ptr<MatterPickerSheets> m_matterPickers;
     std::unique_ptr<NewMatterSheetFactory> m_newMatterSheets;
     // The matter windows' reminders primer, dismissed in one, stays hidden in all until quitting.

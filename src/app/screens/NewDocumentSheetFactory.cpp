@@ -11,7 +11,7 @@
 #include "ui/documents/TemplateValidationSheet.h"
 #include "ui/documents/model/NewDocumentViewModel.h"
 #include "ui/screen/ScreenContext.h"
-#include "ui/screen/SheetHost.h"
+#include "ui/shell/RouterSheets.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SavedValuesHandOver.h"
 
@@ -92,14 +92,14 @@ QDialog *NewDocumentSheetFactory::buildValidationResults(QWidget *window, const 
     return sheet;
 }
 
-void NewDocumentSheetFactory::install(SheetHost &host, const ScreenContext &screen)
+void NewDocumentSheetFactory::install(RouterSheets &sheets, const ScreenContext &screen)
 {
-    host.setFactory(AppRouter::Sheet::Kind::newDocument,
-                    [this, &screen](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
-                        return buildWizard(sheet.folder(), window, screen);
-                    });
-    host.setFactory(AppRouter::Sheet::Kind::validationResults,
-                    [this, &screen](const AppRouter::Sheet &, QWidget *window) -> QDialog * {
-                        return buildValidationResults(window, screen);
-                    });
+    sheets.setFactory(AppRouter::Sheet::Kind::newDocument,
+                      [this, &screen](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
+                          return buildWizard(sheet.folder(), window, screen);
+                      });
+    sheets.setFactory(AppRouter::Sheet::Kind::validationResults,
+                      [this, &screen](const AppRouter::Sheet &, QWidget *window) -> QDialog * {
+                          return buildValidationResults(window, screen);
+                      });
 }

@@ -13,7 +13,7 @@ class MatterViewModel;
 class NewDocumentWizardView;
 class QDialog;
 class QWidget;
-class SheetHost;
+class RouterSheets;
 struct ScreenContext;
 
 // Builds the New Document wizard over the composition root's services, and the template validation
@@ -34,8 +34,8 @@ public:
     // The validation results, following the application state's results and runs.
     QDialog *buildValidationResults(QWidget *window, const ScreenContext &screen);
 
-    // Has `host` show the router's new-document and validation sheets with these.
-    void install(SheetHost &host, const ScreenContext &screen);
+    // Has `sheets` show the router's new-document and validation sheets with these.
+    void install(RouterSheets &sheets, const ScreenContext &screen);
 
 private:
     AppServices &m_services;

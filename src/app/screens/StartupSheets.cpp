@@ -10,11 +10,11 @@
 #include "ui/onboarding/model/TermsAcceptanceModel.h"
 #include "ui/onboarding/model/WelcomeStepModel.h"
 #include "ui/screen/ScreenContext.h"
-#include "ui/screen/SheetHost.h"
+#include "ui/shell/RouterSheets.h"
 
 #include <QDir>
 
-void StartupSheets::install(SheetHost &sheets, AppServices &services, AppState &state, const ScreenContext &screen,
+void StartupSheets::install(RouterSheets &sheets, AppServices &services, AppState &state, const ScreenContext &screen,
                             Clock &clock)
 {
     using Kind = AppRouter::Sheet::Kind;

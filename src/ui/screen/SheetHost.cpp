@@ -13,35 +13,9 @@
 
 namespace {
 
-QString kindName(AppRouter::Sheet::Kind kind)
+std::optional<QString> idOf(const std::optional<SheetRequest> &request)
 {
-    using Kind = AppRouter::Sheet::Kind;
-    switch (kind) {
-    case Kind::editMatterDetails:
-        return QStringLiteral("editMatterDetails");
-    case Kind::matterPicker:
-        return QStringLiteral("matterPicker");
-    case Kind::newDocument:
-        return QStringLiteral("newDocument");
-    case Kind::newMatter:
-        return QStringLiteral("newMatter");
-    case Kind::templateTest:
-        return QStringLiteral("templateTest");
-    case Kind::validationResults:
-        return QStringLiteral("validationResults");
-    case Kind::termsAcceptance:
-        return QStringLiteral("termsAcceptance");
-    case Kind::pythonSetup:
-        return QStringLiteral("pythonSetup");
-    case Kind::onboarding:
-        return QStringLiteral("onboarding");
-    }
-    return QString::number(int(kind));
-}
-
-bool sameSheet(const std::optional<AppRouter::Sheet> &one, const std::optional<AppRouter::Sheet> &other)
-{
-    return one && other && one->id() == other->id();
+    return request ? std::optional(request->id) : std::nullopt;
 }
 
 } // namespace
@@ -81,52 +55,37 @@ void SheetHost::presentWaitingSoon()
         [this] {
             if (!m_waiting || !windowIsShown())
                 return;
-            const AppRouter::Sheet sheet = *std::exchange(m_waiting, std::nullopt);
-            present(sheet);
+            const SheetRequest request = *std::exchange(m_waiting, std::nullopt);
+            present(request);
         },
         Qt::QueuedConnection);
 }
 
-void SheetHost::setFactory(AppRouter::Sheet::Kind kind, Factory factory)
+std::optional<QString> SheetHost::openSheetId() const
 {
-    m_factories.insert_or_assign(kind, std::move(factory));
+    return m_dialog ? idOf(m_sheet) : std::nullopt;
 }
 
-void SheetHost::follow(AppRouter &router)
+std::optional<QString> SheetHost::waitingSheetId() const
 {
-    if (m_router)
-        disconnect(m_router, nullptr, this, nullptr);
-    m_router = &router;
-    connect(&router, &AppRouter::presentedSheetChanged, this, &SheetHost::followRouter);
-    followRouter();
+    return idOf(m_waiting);
 }
 
-void SheetHost::followRouter()
+bool SheetHost::present(const SheetRequest &request)
 {
-    const std::optional<AppRouter::Sheet> presented = m_router->presentedSheet();
-    if ((m_dialog && sameSheet(presented, m_sheet)) || sameSheet(presented, m_waiting))
-        return;
-    dismiss();
-    if (presented)
-        present(*presented);
-}
-
-bool SheetHost::present(const AppRouter::Sheet &sheet)
-{
-    if (sheet.isStartupSheet() && !windowIsShown()) {
+    if (request.startup && !windowIsShown()) {
         dismiss();
-        m_waiting = sheet;
+        m_waiting = request;
         return true;
     }
-    const auto factory = m_factories.find(sheet.kind());
-    if (factory == m_factories.end() || !factory->second) {
-        if (m_reportedKinds.insert(sheet.kind()).second) {
+    if (!request.build) {
+        if (m_reportedNames.insert(request.name).second) {
             Logger::shared().info(
-                QStringLiteral("No sheet is built for %1; it is left to its own handling").arg(kindName(sheet.kind())));
+                QStringLiteral("No sheet is built for %1; it is left to its own handling").arg(request.name));
         }
         return false;
     }
-    QDialog *dialog = factory->second(sheet, m_window);
+    QDialog *dialog = request.build(m_window);
     if (!dialog)
         return false;
     dismiss();
@@ -134,13 +93,13 @@ bool SheetHost::present(const AppRouter::Sheet &sheet)
         dialog->setParent(m_window, dialog->windowFlags());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    if (sheet.isStartupSheet()) {
+    if (request.startup) {
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
         dialog->installEventFilter(this);
     }
     WindowFit::resizeWithinScreen(*dialog, dialog->size());
     m_dialog = dialog;
-    m_sheet = sheet;
+    m_sheet = request;
     connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });
     dialog->open();
     // Over its window and taking the keyboard, whatever the window system did with the window meanwhile.
@@ -195,7 +154,6 @@ void SheetHost::finished(QDialog *dialog)
     if (m_dialog != dialog)
         return;
     m_dialog.clear();
-    const std::optional<AppRouter::Sheet> sheet = std::exchange(m_sheet, std::nullopt);
-    if (m_router && sameSheet(m_router->presentedSheet(), sheet))
-        m_router->setPresentedSheet(std::nullopt);
+    if (const std::optional<SheetRequest> request = std::exchange(m_sheet, std::nullopt))
+        emit sheetClosed(request->id);
 }

@@ -1,4 +1,4 @@
-#include "ui/home/HomeSheets.h"
+#include "ui/shell/HomeSheets.h"
 
 #include "appmodel/AppRouter.h"
 #include "ui/home/MattersFolderPrompt.h"
@@ -7,11 +7,11 @@
 #include <QDialog>
 #include <QSize>
 
-void HomeSheets::install(SheetHost &host, const Services &services, SheetHost::Factory wizard,
-                         SheetHost::Factory tester)
+void HomeSheets::install(RouterSheets &sheets, const Services &services, RouterSheets::Factory wizard,
+                         RouterSheets::Factory tester)
 {
     using Kind = AppRouter::Sheet::Kind;
-    host.setFactory(
+    sheets.setFactory(
         Kind::newMatter,
         [services, wizard = std::move(wizard)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
             if (!sheet.folder()) {
@@ -22,14 +22,14 @@ void HomeSheets::install(SheetHost &host, const Services &services, SheetHost::F
             return wizard ? wizard(sheet, window) : nullptr;
         });
     if (tester) {
-        host.setFactory(Kind::templateTest,
-                        [tester = std::move(tester)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
-                            QDialog *dialog = tester(sheet, window);
-                            if (dialog) {
-                                dialog->setMinimumSize(dialog->minimumSize().expandedTo(
-                                    QSize(kTemplateTesterMinimumWidth, kTemplateTesterMinimumHeight)));
-                            }
-                            return dialog;
-                        });
+        sheets.setFactory(Kind::templateTest,
+                          [tester = std::move(tester)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
+                              QDialog *dialog = tester(sheet, window);
+                              if (dialog) {
+                                  dialog->setMinimumSize(dialog->minimumSize().expandedTo(
+                                      QSize(kTemplateTesterMinimumWidth, kTemplateTesterMinimumHeight)));
+                              }
+                              return dialog;
+                          });
     }
 }

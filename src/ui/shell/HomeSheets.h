@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/screen/SheetHost.h"
+#include "ui/shell/RouterSheets.h"
 
 class AppRouter;
 class DialogService;
@@ -23,8 +23,8 @@ public:
     static constexpr int kTemplateTesterMinimumWidth = 900;
     static constexpr int kTemplateTesterMinimumHeight = 600;
 
-    // Registers the home window's kinds with `host`. `wizard` builds the new-matter wizard for a
+    // Registers the home window's kinds with `sheets`. `wizard` builds the new-matter wizard for a
     // request with a folder and `tester` the template tester; either may be empty (nothing shows).
-    static void install(SheetHost &host, const Services &services, SheetHost::Factory wizard = {},
-                        SheetHost::Factory tester = {});
+    static void install(RouterSheets &sheets, const Services &services, RouterSheets::Factory wizard = {},
+                        RouterSheets::Factory tester = {});
 };

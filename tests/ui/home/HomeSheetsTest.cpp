@@ -2,9 +2,10 @@
 
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterPickerSheet.h"
-#include "ui/home/HomeSheets.h"
 #include "ui/home/MattersFolderPrompt.h"
+#include "ui/shell/HomeSheets.h"
 #include "ui/shell/MatterPickerSheets.h"
+#include "ui/shell/RouterSheets.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -25,7 +26,8 @@ protected:
     {
         HomeWindowFixture::SetUp();
         window->show();
-        SheetHost &host = screens->sheets();
+        sheets = std::make_unique<RouterSheets>(screens->sheets());
+        RouterSheets &host = *sheets;
         pickers = std::make_unique<MatterPickerSheets>(MatterPickerSheets::Services{router(), *recents, *search});
         host.setFactory(Sheet::Kind::matterPicker, [this](const Sheet &sheet, QWidget *parent) {
             return pickers->build(sheet, parent, screens->context());
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         screens->sheets().dismiss();
+        sheets.reset();
         pickers.reset();
         HomeWindowFixture::TearDown();
     }
@@ -55,6 +58,7 @@ protected:
     }
 
     std::unique_ptr<MatterPickerSheets> pickers;
+    std::unique_ptr<RouterSheets> sheets;
     QList<Sheet> built;
 };
 
@@ -114,7 +118,7 @@ TEST_F(HomeSheetsTest, ACancelledPickerClosesAndDropsItsAction)
 
 TEST_F(HomeSheetsTest, TheTemplateTesterIsAtLeastNineHundredBySixHundred)
 {
-    HomeSheets::install(screens->sheets(), HomeSheets::Services{router(), screens->dialogs(), &controls}, {},
+    HomeSheets::install(*sheets, HomeSheets::Services{router(), screens->dialogs(), &controls}, {},
                         [](const Sheet &, QWidget *parent) { return new QDialog(parent); });
     router().present(Sheet::templateTest());
     QDialog *tester = screens->sheets().openDialog();

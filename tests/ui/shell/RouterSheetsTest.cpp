@@ -2,6 +2,7 @@
 
 #include "appmodel/AppRouter.h"
 #include "ui/screen/SheetHost.h"
+#include "ui/shell/RouterSheets.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -31,7 +32,7 @@ public:
     int rejects = 0;
 };
 
-class SheetHostTest : public ::testing::Test
+class RouterSheetsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -40,8 +41,9 @@ protected:
         window->resize(600, 400);
         window->show();
         host = std::make_unique<SheetHost>(window.get());
+        routed = std::make_unique<RouterSheets>(*host);
         for (const Sheet::Kind kind : {Sheet::Kind::newMatter, Sheet::Kind::editMatterDetails}) {
-            host->setFactory(kind, [this](const Sheet &sheet, QWidget *parent) {
+            routed->setFactory(kind, [this](const Sheet &sheet, QWidget *parent) {
                 auto *dialog = new CountingSheet(parent);
                 dialog->setObjectName(sheet.folder().value_or(QString()));
                 built.append(dialog);
@@ -51,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        routed.reset();
         host.reset();
         window.reset();
     }
@@ -62,14 +65,15 @@ protected:
     AppRouter router;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<SheetHost> host;
+    std::unique_ptr<RouterSheets> routed;
     QList<QPointer<CountingSheet>> built;
 };
 
 } // namespace
 
-TEST_F(SheetHostTest, TheOpenSheetFollowsTheRouter)
+TEST_F(RouterSheetsTest, TheOpenSheetFollowsTheRouter)
 {
-    host->follow(router);
+    routed->follow(router);
     router.present(Sheet::newMatter(QStringLiteral("/m"), std::nullopt));
     ASSERT_EQ(built.size(), 1);
     const QPointer<CountingSheet> first = built.first();
@@ -93,12 +97,12 @@ TEST_F(SheetHostTest, TheOpenSheetFollowsTheRouter)
     EXPECT_EQ(second->rejects, 0);
     EXPECT_TRUE(goneSoon(second));
     EXPECT_EQ(host->openDialog(), nullptr);
-    EXPECT_FALSE(host->openSheet().has_value());
+    EXPECT_FALSE(routed->openSheet().has_value());
 }
 
-TEST_F(SheetHostTest, ClosingTheSheetDismissesTheRoutersSheet)
+TEST_F(RouterSheetsTest, ClosingTheSheetDismissesTheRoutersSheet)
 {
-    host->follow(router);
+    routed->follow(router);
     router.present(Sheet::newMatter(std::nullopt, QStringLiteral("conveyancing")));
     ASSERT_EQ(built.size(), 1);
     QTest::keyClick(built.first(), Qt::Key_Escape);
@@ -111,10 +115,10 @@ TEST_F(SheetHostTest, ClosingTheSheetDismissesTheRoutersSheet)
     EXPECT_FALSE(router.presentedSheet().has_value());
 }
 
-TEST_F(SheetHostTest, AKindWithoutAFactoryIsLoggedOnceAndLeftAlone)
+TEST_F(RouterSheetsTest, AKindWithoutAFactoryIsLoggedOnceAndLeftAlone)
 {
     LogCapture log;
-    host->follow(router);
+    routed->follow(router);
     router.present(Sheet::pythonSetup());
     EXPECT_EQ(host->openDialog(), nullptr);
     EXPECT_EQ(router.presentedSheet(), Sheet::pythonSetup());
@@ -126,31 +130,31 @@ TEST_F(SheetHostTest, AKindWithoutAFactoryIsLoggedOnceAndLeftAlone)
     EXPECT_TRUE(built.isEmpty());
 }
 
-TEST_F(SheetHostTest, AWindowWithoutARouterPresentsItsOwnSheets)
+TEST_F(RouterSheetsTest, AWindowWithoutARouterPresentsItsOwnSheets)
 {
-    EXPECT_FALSE(host->present(Sheet::templateTest()));
-    EXPECT_TRUE(host->present(Sheet::editMatterDetails(QStringLiteral("/m/2"))));
+    EXPECT_FALSE(routed->present(Sheet::templateTest()));
+    EXPECT_TRUE(routed->present(Sheet::editMatterDetails(QStringLiteral("/m/2"))));
     ASSERT_EQ(built.size(), 1);
     EXPECT_TRUE(built.first()->isVisible());
     EXPECT_EQ(built.first()->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(host->openSheet(), Sheet::editMatterDetails(QStringLiteral("/m/2")));
+    EXPECT_EQ(routed->openSheet(), Sheet::editMatterDetails(QStringLiteral("/m/2")));
     built.first()->reject();
     EXPECT_EQ(built.first()->rejects, 1);
     EXPECT_EQ(host->openDialog(), nullptr);
 
-    EXPECT_TRUE(host->present(Sheet::editMatterDetails(QStringLiteral("/m/3"))));
-    host->dismiss();
+    EXPECT_TRUE(routed->present(Sheet::editMatterDetails(QStringLiteral("/m/3"))));
+    routed->dismiss();
     EXPECT_TRUE(goneSoon(built.at(1)));
 }
 
-TEST_F(SheetHostTest, AStartUpSheetIgnoresEscapeAndHasNoCloseButtonWhileOthersClose)
+TEST_F(RouterSheetsTest, AStartUpSheetIgnoresEscapeAndHasNoCloseButtonWhileOthersClose)
 {
-    host->setFactory(Sheet::Kind::termsAcceptance, [this](const Sheet &, QWidget *parent) {
+    routed->setFactory(Sheet::Kind::termsAcceptance, [this](const Sheet &, QWidget *parent) {
         auto *dialog = new CountingSheet(parent);
         built.append(dialog);
         return dialog;
     });
-    host->follow(router);
+    routed->follow(router);
     router.present(Sheet::termsAcceptance());
     ASSERT_EQ(built.size(), 1);
     const QPointer<CountingSheet> terms = built.first();
@@ -165,20 +169,21 @@ TEST_F(SheetHostTest, AStartUpSheetIgnoresEscapeAndHasNoCloseButtonWhileOthersCl
     EXPECT_TRUE(goneSoon(terms));
 }
 
-TEST_F(SheetHostTest, AStartUpSheetPresentedBeforeItsWindowIsShownOpensOverItOnceItIs)
+TEST_F(RouterSheetsTest, AStartUpSheetPresentedBeforeItsWindowIsShownOpensOverItOnceItIs)
 {
     // The start presents its first sheet before the main window exists.
     SheetHost early;
+    RouterSheets earlySheets(early);
     QList<QPointer<QDialog>> sheets;
-    early.setFactory(Sheet::Kind::termsAcceptance, [&sheets](const Sheet &, QWidget *parent) {
+    earlySheets.setFactory(Sheet::Kind::termsAcceptance, [&sheets](const Sheet &, QWidget *parent) {
         auto *dialog = new QDialog(parent);
         sheets.append(dialog);
         return dialog;
     });
-    early.follow(router);
+    earlySheets.follow(router);
     router.present(Sheet::termsAcceptance());
     EXPECT_TRUE(sheets.isEmpty());
-    EXPECT_EQ(early.waitingSheet(), Sheet::termsAcceptance());
+    EXPECT_EQ(earlySheets.waitingSheet(), Sheet::termsAcceptance());
 
     QWidget mainWindow;
     mainWindow.resize(600, 400);
@@ -193,20 +198,21 @@ TEST_F(SheetHostTest, AStartUpSheetPresentedBeforeItsWindowIsShownOpensOverItOnc
     ASSERT_NE(terms->windowHandle(), nullptr);
     EXPECT_EQ(terms->windowHandle()->transientParent(), mainWindow.windowHandle());
     EXPECT_TRUE(QTest::qWaitForWindowActive(terms));
-    EXPECT_EQ(early.openSheet(), Sheet::termsAcceptance());
-    EXPECT_FALSE(early.waitingSheet());
+    EXPECT_EQ(earlySheets.openSheet(), Sheet::termsAcceptance());
+    EXPECT_FALSE(earlySheets.waitingSheet());
 
     // A sheet dismissed while it waits never opens.
     router.setPresentedSheet(std::nullopt);
     QWidget hidden;
     SheetHost other(&hidden);
-    other.setFactory(Sheet::Kind::onboarding, [&sheets](const Sheet &, QWidget *parent) {
+    RouterSheets otherSheets(other);
+    otherSheets.setFactory(Sheet::Kind::onboarding, [&sheets](const Sheet &, QWidget *parent) {
         auto *dialog = new QDialog(parent);
         sheets.append(dialog);
         return dialog;
     });
     AppRouter otherRouter;
-    other.follow(otherRouter);
+    otherSheets.follow(otherRouter);
     otherRouter.present(Sheet::onboarding());
     otherRouter.setPresentedSheet(std::nullopt);
     hidden.show();

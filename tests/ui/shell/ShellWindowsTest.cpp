@@ -16,12 +16,14 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/screen/SheetHost.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MatterWindow.h"
+#include "ui/shell/RouterSheets.h"
 #include "ui/shell/SettingsWindow.h"
 
 #include <QApplication>
@@ -311,8 +313,9 @@ TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
     MainWindow mainWindow(*menus, startup, services->userDefaults(), *mainScreens);
     mainWindow.show();
     AppRouter router;
-    mainScreens->sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
-    mainScreens->sheets().follow(router);
+    RouterSheets mainSheets(mainScreens->sheets());
+    mainSheets.setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
+    mainSheets.follow(router);
     router.present(AppRouter::Sheet::templateTest());
     ASSERT_NE(mainScreens->sheets().openDialog(), nullptr);
     EXPECT_EQ(mainScreens->sheets().openDialog()->parentWidget(), &mainWindow);
@@ -327,8 +330,10 @@ TEST_F(ShellWindowsTest, EachWindowHostsItsOwnSheetsAndDialogs)
     EXPECT_EQ(&screens.context().sheets, &screens.sheets());
     EXPECT_EQ(&screens.context().dialogs, &screens.dialogs());
     EXPECT_EQ(&screens.context().controls, &controls);
-    screens.sheets().setFactory(AppRouter::Sheet::Kind::templateTest, sheetOver);
-    ASSERT_TRUE(screens.sheets().present(AppRouter::Sheet::templateTest()));
+    ASSERT_TRUE(screens.sheets().present(SheetRequest{
+        .id = QStringLiteral("sheet"), .name = QStringLiteral("sheet"), .startup = false, .build = [](QWidget *window) {
+            return new QDialog(window);
+        }}));
     EXPECT_EQ(screens.sheets().openDialog()->parentWidget(), matter.data());
     screens.sheets().dismiss();
 
