@@ -61,9 +61,10 @@ protected:
         writeTemplate(QStringLiteral("Hidden"), kHiddenTemplate);
     }
 
-    MatterViewModel &matter(const QHash<QString, QString> &values = {}, const QString &type = QStringLiteral("Wills"))
+    MatterViewModel &matter(const QHash<QString, QString> &values = {}, const QString &type = QStringLiteral("Wills"),
+                            const QString &number = QStringLiteral("2025-00080"))
     {
-        MatterViewModel &model = loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00080"), type, values)));
+        MatterViewModel &model = loadedModel(writeMatter(matterRecord(number, type, values)));
         EXPECT_TRUE(model.showInterviewMode());
         return model;
     }
@@ -109,10 +110,12 @@ TEST_F(InterviewViewTest, CompletingTheLastStepLeavesForTheFirstStage)
     {
         const char *name;
         bool byShortcut;
+        const char *number;
     };
-    for (const Case c : {Case{"button", false}, Case{"Ctrl+Return", true}}) {
+    // A matter each: the first case's model saves its dismissal in its own time, and must not reach the second's.
+    for (const Case c : {Case{"button", false, "2025-00080"}, Case{"Ctrl+Return", true, "2025-00081"}}) {
         SCOPED_TRACE(c.name);
-        MatterViewModel &model = matter();
+        MatterViewModel &model = matter({}, QStringLiteral("Wills"), QString::fromLatin1(c.number));
         auto view = interview(model);
         model.setSelectedStage(QStringLiteral("Drafting"));
         view->nextButton()->click();
