@@ -14,6 +14,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AtomicFile.h"
 #include "matters/MatterManager.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,8 @@ void BM_MatterSave(benchmark::State &state)
         loaded.setFuture(model.load(practice.folder));
         loop.exec();
     }
-    if (!model.compiledCalendar() || model.compiledCalendar()->entries.size() != kDates) {
+    if (!model.criticalDates().compiledCalendar()
+        || model.criticalDates().compiledCalendar()->entries.size() != kDates) {
         state.SkipWithError("the matter did not open with its calendar");
         return;
     }

@@ -4,6 +4,7 @@
 #include "ui/home/CriticalDatesCard.h"
 #include "ui/home/model/CriticalDatesCardModel.h"
 #include "ui/screen/ScreenContext.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QPointer>
@@ -36,17 +37,20 @@ QWidget *makeCard(MatterViewModel &model, const ScreenContext &screen, const Ser
         std::move(capabilities));
     const auto showCalendar = [card, matter] {
         if (matter)
-            card->setCalendar(matter->compiledCalendar().value_or(MatterCalendar::empty()));
+            card->setCalendar(matter->criticalDates().compiledCalendar().value_or(MatterCalendar::empty()));
     };
     showCalendar();
-    QObject::connect(&model, &MatterViewModel::compiledCalendarChanged, card, showCalendar);
-    QObject::connect(card, &CriticalDatesCardModel::toggleRequested, &model, &MatterViewModel::toggleCriticalDate);
-    QObject::connect(card, &CriticalDatesCardModel::anchorDateRequested, &model, &MatterViewModel::setAnchorDate);
-    QObject::connect(card, &CriticalDatesCardModel::overrideRequested, &model, &MatterViewModel::overrideCriticalDate);
+    CriticalDatesModel &dates = model.criticalDates();
+    QObject::connect(&dates, &CriticalDatesModel::compiledCalendarChanged, card, showCalendar);
+    QObject::connect(card, &CriticalDatesCardModel::toggleRequested, &dates, &CriticalDatesModel::toggleCriticalDate);
+    QObject::connect(card, &CriticalDatesCardModel::anchorDateRequested, &dates, &CriticalDatesModel::setAnchorDate);
+    QObject::connect(card, &CriticalDatesCardModel::overrideRequested, &dates,
+                     &CriticalDatesModel::overrideCriticalDate);
     DialogService &dialogs = screen.dialogs;
     UrlOpener &urlOpener = screen.urlOpener;
-    QObject::connect(card, &CriticalDatesCardModel::exportRequested, &model,
-                     [matter, &dialogs, &urlOpener] { matter->exportCriticalDates(dialogs, urlOpener); });
+    QObject::connect(card, &CriticalDatesCardModel::exportRequested, &model, [matter, &dialogs, &urlOpener] {
+        matter->criticalDates().exportCriticalDates(dialogs, urlOpener);
+    });
     auto *widget = new CriticalDatesCard(*card, screen, parent);
     card->setParent(widget);
     return widget;

@@ -5,6 +5,7 @@
 #include "foundation/settings/UserDefaults.h"
 #include "platform/DialogService.h"
 #include "templates/MutationSource.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -27,11 +28,12 @@ MatterOverviewViewModel::MatterOverviewViewModel(Services services, QObject *par
             emit pageChanged();
     });
     for (auto signal : {&MatterViewModel::metadataChanged, &MatterViewModel::matterTemplateChanged,
-                        &MatterViewModel::compiledCalendarChanged, &MatterViewModel::generatedDocumentsChanged,
-                        &MatterViewModel::isReadOnlyChanged, &MatterViewModel::isLinkingToNotionChanged,
-                        &MatterViewModel::notionLinkErrorChanged}) {
+                        &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged,
+                        &MatterViewModel::isLinkingToNotionChanged, &MatterViewModel::notionLinkErrorChanged}) {
         connect(&matter, signal, this, &MatterOverviewViewModel::pageChanged);
     }
+    connect(&matter.criticalDates(), &CriticalDatesModel::compiledCalendarChanged, this,
+            &MatterOverviewViewModel::pageChanged);
     connect(&matter.estate(), &MatterEstateModel::institutionsChanged, this, &MatterOverviewViewModel::pageChanged);
     for (auto signal :
          {&MatterOverviewViewModel::intakeHintDismissedChanged, &MatterOverviewViewModel::notionConfiguredChanged}) {
@@ -53,7 +55,7 @@ MatterOverviewViewModel::~MatterOverviewViewModel() = default;
 
 std::optional<MatterOverviewRules::NextDeadline> MatterOverviewViewModel::nextDeadline() const
 {
-    return MatterOverviewRules::nextDeadline(m_services.matter.compiledCalendar(), m_services.clock);
+    return MatterOverviewRules::nextDeadline(m_services.matter.criticalDates().compiledCalendar(), m_services.clock);
 }
 
 void MatterOverviewViewModel::showCriticalDates()

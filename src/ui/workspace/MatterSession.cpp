@@ -14,6 +14,7 @@
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MissedRemindersService.h"
 #include "ui/workspace/RemindersPrimerState.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
@@ -236,7 +237,7 @@ void MatterSession::setLockState(bool held, const std::optional<LockInfo> &confl
 
 void MatterSession::scheduleReminderCheck()
 {
-    if (!hasCalendar() || !m_model->compiledCalendar())
+    if (!hasCalendar() || !m_model->criticalDates().compiledCalendar())
         return;
     if (m_reminderCheck)
         m_reminderCheck->cancel();

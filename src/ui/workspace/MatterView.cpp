@@ -30,6 +30,7 @@
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/ScreeningSheetPresenter.h"
 #include "ui/workspace/intake/IntakeReviewPresenter.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -190,9 +191,10 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     for (auto signal : {&MatterViewModel::isLoadingChanged, &MatterViewModel::selectedSectionChanged,
                         &MatterViewModel::isReadOnlyChanged, &MatterViewModel::formStoreChanged,
                         &MatterViewModel::showInterviewModeChanged, &MatterViewModel::metadataChanged,
-                        &MatterViewModel::saveErrorChanged, &MatterViewModel::compiledCalendarChanged,
-                        &MatterViewModel::matterTemplateChanged})
+                        &MatterViewModel::saveErrorChanged, &MatterViewModel::matterTemplateChanged})
         connect(m_model.get(), signal, this, &MatterView::scheduleRefresh);
+    connect(&m_model->criticalDates(), &CriticalDatesModel::compiledCalendarChanged, this,
+            &MatterView::scheduleRefresh);
     connect(m_model.get(), &ViewModel::errorChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::lockStateChanged, this, &MatterView::scheduleRefresh);
     connect(m_session, &MatterSession::inspectorChanged, this, &MatterView::scheduleRefresh);

@@ -4,6 +4,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "templates/TemplateManager.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
@@ -17,6 +18,8 @@
 MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
     : ViewModel(parent), m_services(std::move(services))
 {
+    m_criticalDates = std::make_unique<CriticalDatesModel>(
+        *this, CriticalDatesModel::Services{m_services.clock, m_services.reminders});
     m_estate = std::make_unique<MatterEstateModel>(*this, MatterEstateModel::Services{m_services.institutionCatalog});
     m_sharedNote = std::make_unique<SharedNoteViewModel>(m_services.sharedNotes, m_services.noteCache, m_services.clock,
                                                          m_services.flags.noNotion());
@@ -40,8 +43,7 @@ MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
 
 MatterViewModel::~MatterViewModel()
 {
-    for (const ScheduledCallPtr &task :
-         {m_autoSaveTask, m_autoSaveIdleTask, m_recompileTask, m_reconcileTask, m_scrollTask}) {
+    for (const ScheduledCallPtr &task : {m_autoSaveTask, m_autoSaveIdleTask, m_scrollTask}) {
         if (task)
             task->cancel();
     }
@@ -151,11 +153,6 @@ void MatterViewModel::setGeneratedDocuments(const QList<MatterDocument> &documen
 {
     m_generatedDocuments = documents;
     emit generatedDocumentsChanged();
-}
-
-void MatterViewModel::setCompiledCalendar(const std::optional<MatterCalendar> &calendar)
-{
-    assign(m_compiledCalendar, calendar, &MatterViewModel::compiledCalendarChanged);
 }
 
 void MatterViewModel::setShowInterviewMode(bool show)

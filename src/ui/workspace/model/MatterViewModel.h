@@ -29,6 +29,7 @@
 #include "ui/workspace/model/AutoSaveStatus.h"
 #include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/ClientFieldBinding.h"
+#include "ui/workspace/model/CriticalDatesMatter.h"
 #include "ui/workspace/model/EstateMatter.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
@@ -54,6 +55,7 @@
 #include <optional>
 #include <utility>
 
+class CriticalDatesModel;
 class DialogService;
 class DocumentGenerationModel;
 class InvoiceViewModel;
@@ -78,6 +80,7 @@ class MatterViewModel final
     : public ViewModel
     , public IntakeMatter
     , public EstateMatter
+    , public CriticalDatesMatter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterViewModel)
@@ -105,7 +108,6 @@ class MatterViewModel final
     Q_PROPERTY(bool isExecutingAction READ isExecutingAction NOTIFY isExecutingActionChanged)
     Q_PROPERTY(std::optional<ActionFeedback> actionFeedback READ actionFeedback NOTIFY actionFeedbackChanged)
     Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
-    Q_PROPERTY(std::optional<MatterCalendar> compiledCalendar READ compiledCalendar NOTIFY compiledCalendarChanged)
     Q_PROPERTY(bool showInterviewMode READ showInterviewMode WRITE setShowInterviewMode NOTIFY showInterviewModeChanged)
     Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
     Q_PROPERTY(bool isLinkingToNotion READ isLinkingToNotion NOTIFY isLinkingToNotionChanged)
@@ -122,8 +124,6 @@ public:
 
     // The waits of the model's own timers.
     static constexpr std::chrono::milliseconds kAutoSaveDelay{2500};
-    static constexpr std::chrono::milliseconds kCalendarRecompileDelay{500};
-    static constexpr std::chrono::milliseconds kReconcileDelay{2500};
     static constexpr std::chrono::milliseconds kFeedbackDuration{3000};
     static constexpr std::chrono::milliseconds kScrollDelay{50};
     static constexpr std::chrono::milliseconds kUpdateSaveDeadline{15000};
@@ -168,7 +168,6 @@ public:
     const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
     void dismissFeedback();
     const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
-    const std::optional<MatterCalendar> &compiledCalendar() const { return m_compiledCalendar; }
     bool showInterviewMode() const { return m_showInterviewMode; }
     void setShowInterviewMode(bool show);
     int interviewStepIndex() const { return m_interviewStepIndex; }
@@ -244,20 +243,6 @@ public:
     // ---- Computed values ----
 
     void updateComputedFields();
-
-    // ---- Critical dates ----
-
-    void compileCalendarNow();
-    void scheduleCalendarRecompile();
-    void toggleCriticalDate(const QString &entryID);
-    // Sets the entry's date to the Sydney calendar day of `date`; none clears the override.
-    void overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date);
-    // An anchor date entered on the critical dates card ("yyyy-MM-dd"; none clears it): written into
-    // its form field as the user's edit, and the calendar recompiled at once.
-    void setAnchorDate(const QString &key, const std::optional<QString> &isoDate);
-    // Asks for a place in the window's save panel and writes the calendar file there.
-    void exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener);
-    void scheduleNotificationReconcile(const QString &reason);
 
     // ---- Saving ----
 
@@ -344,6 +329,8 @@ public:
     // The bill composed on the Invoices tab.
     InvoiceViewModel &invoice() const { return *m_invoice; }
 
+    // The matter's critical dates: the compiled calendar, its ticks and overrides, the export.
+    CriticalDatesModel &criticalDates() const { return *m_criticalDates; }
     // The matter's institutions, grant, destinations and the figures they write into the form.
     MatterEstateModel &estate() const { return *m_estate; }
     // The screening of the matter's clients.
@@ -374,7 +361,6 @@ signals:
     void isExecutingActionChanged();
     void actionFeedbackChanged();
     void generatedDocumentsChanged();
-    void compiledCalendarChanged();
     void showInterviewModeChanged();
     void interviewStepIndexChanged();
     void isLinkingToNotionChanged();
@@ -425,20 +411,16 @@ private:
     void setLastSavedDate(const QDateTime &date);
     void setLastEditTime(const QDateTime &time);
     void setGeneratedDocuments(const QList<MatterDocument> &documents);
-    void setCompiledCalendar(const std::optional<MatterCalendar> &calendar);
     void setInterviewStepIndex(int index);
 
     // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
-    void markChangedDirectly();
+    void markChangedDirectly() override;
     void markUserEditedInMetadata(const QString &key, bool edited);
     // updateField() for one key.
     void applyFieldEdit(const QString &key, const QString &value, MutationSource source);
-    // Changes the entry of the compiled calendar with that id; false when there is none to change.
-    bool changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change);
     // The save indicator after a save on command: saved (now), or failed.
     void showSaveOutcome(bool saved);
     void makeFormStore();
-    bool hasCalendarSection() const;
     FieldValues withFormValue(const QString &key, const QString &value) const;
 
     // Load steps after the metadata is read.
@@ -515,7 +497,6 @@ private:
     bool m_isExecutingAction = false;
     std::optional<ActionFeedback> m_actionFeedback;
     QList<MatterDocument> m_generatedDocuments;
-    std::optional<MatterCalendar> m_compiledCalendar;
     bool m_showInterviewMode = false;
     int m_interviewStepIndex = 0;
     bool m_isLinkingToNotion = false;
@@ -541,8 +522,6 @@ private:
     // Bumped by every new autosave request and every cancel: an autosave finding another number
     // after its save leaves the status alone.
     quint64 m_autoSaveGeneration = 0;
-    ScheduledCallPtr m_recompileTask;
-    ScheduledCallPtr m_reconcileTask;
     ScheduledCallPtr m_scrollTask;
     bool m_isUpdatingComputedFields = false;
     QSet<int> m_clientAddressTouchedIndices;
@@ -556,6 +535,7 @@ private:
     CancellationToken m_currentActionToken;
 
     // Made with the model; they hold the model, so they go before the rest of it.
+    std::unique_ptr<CriticalDatesModel> m_criticalDates;
     std::unique_ptr<MatterEstateModel> m_estate;
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;

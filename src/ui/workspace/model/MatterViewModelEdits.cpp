@@ -3,6 +3,7 @@
 #include "matters/RolePersonMapper.h"
 #include "records/Client.h"
 #include "templates/ComputedFieldsEngine.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFieldKeys.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -114,7 +115,7 @@ void MatterViewModel::recomputeUnsavedChanges()
         return;
     setLastEditTime(m_services.clock.now());
     scheduleAutoSave();
-    scheduleCalendarRecompile();
+    m_criticalDates->scheduleCalendarRecompile();
 }
 
 void MatterViewModel::setUserEdited(bool edited, const QString &key)

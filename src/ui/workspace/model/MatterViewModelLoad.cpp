@@ -3,6 +3,7 @@
 #include "records/MatterLoadFailure.h"
 #include "templates/TemplateManager.h"
 #include "templates/TemplateResolutionRequest.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -83,7 +84,8 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
         setFormData(m_formStore->values());
         m_originalFormData = m_formData;
     }
-    compileCalendarNow();
+    m_criticalDates->compileCalendarNow();
+    const std::optional<MatterCalendar> &compiledCalendar = m_criticalDates->compiledCalendar();
 
     bool computedChanged = false;
     bool calendarStale = false;
@@ -94,13 +96,13 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
                     && FieldValueText::valueOrEmpty(stored, field.key)
                         != FieldValueText::valueOrEmpty(m_formData, field.key));
         });
-        if (m_template->calendar && m_compiledCalendar) {
-            calendarStale = !m_metadata->calendar || !sameCalendar(*m_metadata->calendar, *m_compiledCalendar);
+        if (m_template->calendar && compiledCalendar) {
+            calendarStale = !m_metadata->calendar || !sameCalendar(*m_metadata->calendar, *compiledCalendar);
         }
     }
     if (computedChanged || calendarStale) {
         const qsizetype before = m_metadata->calendar ? m_metadata->calendar->entries.size() : 0;
-        const qsizetype after = m_compiledCalendar ? m_compiledCalendar->entries.size() : 0;
+        const qsizetype after = compiledCalendar ? compiledCalendar->entries.size() : 0;
         if (before != after) {
             Logger::shared().info(QStringLiteral("Reconciled ") + QString::number(qAbs(after - before))
                                   + QStringLiteral(" calendar entries on matter open after template changes"));
@@ -108,7 +110,7 @@ void MatterViewModel::completeLoad(const MatterMetadata &read, const std::shared
         if (computedChanged)
             Logger::shared().info(
                 QStringLiteral("Refreshed stored computed fields on matter open after template formula changes"));
-        const std::optional<MatterCalendar> calendar = m_compiledCalendar;
+        const std::optional<MatterCalendar> calendar = compiledCalendar;
         changeMetadata([&calendar](MatterMetadata &metadata) { metadata.calendar = calendar; });
         markChangedDirectly();
     }

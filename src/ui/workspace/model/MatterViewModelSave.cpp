@@ -4,6 +4,7 @@
 #include "matters/MatterManager.h"
 #include "matters/RecentMattersService.h"
 #include "reminders/MatterScheduleEngine.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterRecordMerge.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -86,9 +87,9 @@ void MatterViewModel::startSave(bool isAutoSave, const SavePromises &promises)
         setSaveError(std::nullopt);
     setSaveSucceeded(false);
 
-    if (hasCalendarSection())
-        setCompiledCalendar(
-            MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
+    if (m_criticalDates->hasCalendarSection())
+        m_criticalDates->setCompiledCalendar(MatterScheduleEngine::compile(
+            *m_template, m_formData, m_criticalDates->compiledCalendar(), m_services.clock));
     const MatterMetadata written = recordToWrite();
 
     SaveSnapshot snapshot{m_formData,
@@ -119,8 +120,8 @@ MatterMetadata MatterViewModel::recordToWrite() const
     const QList<MatterDestination> &destinations = m_estate->destinations();
     written.institutions = institutions.isEmpty() ? std::nullopt : std::optional(institutions);
     written.destinations = destinations.isEmpty() ? std::nullopt : std::optional(destinations);
-    if (hasCalendarSection())
-        written.calendar = m_compiledCalendar;
+    if (m_criticalDates->hasCalendarSection())
+        written.calendar = m_criticalDates->compiledCalendar();
     else
         written.calendar.reset();
     return written;
@@ -148,8 +149,8 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
     m_diskRecord->sourceFileName = MatterMetadata::fileName(written.matterNumber);
     m_diskRecord->sourceDigest = result->digest;
 
-    if (hasCalendarSection())
-        scheduleNotificationReconcile(QStringLiteral("matterSave:") + written.matterNumber);
+    if (m_criticalDates->hasCalendarSection())
+        m_criticalDates->scheduleNotificationReconcile(QStringLiteral("matterSave:") + written.matterNumber);
 
     // The file now holds the snapshot; the model may have moved on during the write.
     const bool unchanged = m_formData == snapshot.formData && m_estate->institutions() == snapshot.institutions
@@ -261,7 +262,7 @@ QStringList MatterViewModel::rebaseOnto(const MatterMetadata &theirs)
     m_estate->setInstitutions(merged.institutions.value_or(QList<MatterInstitution>{}));
     m_estate->setDestinations(merged.destinations.value_or(QList<MatterDestination>{}));
     if (merged.calendar)
-        setCompiledCalendar(merged.calendar);
+        m_criticalDates->setCompiledCalendar(merged.calendar);
     const FieldValues values = merged.flattenedFieldValues();
     setFormData(m_formStore ? m_formStore->replaceValues(values, merged.userEditedKeys) : values);
     // The file's record is the baseline: what this model changed stays a change to save.

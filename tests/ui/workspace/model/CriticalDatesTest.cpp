@@ -5,6 +5,7 @@
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "platform/UrlOpener.h"
 #include "reminders/MatterNotificationScheduler.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 
 #include <QTimeZone>
 
@@ -54,7 +55,7 @@ protected:
 
     static const CalendarEntry &entry(const MatterViewModel &model, const char *id)
     {
-        for (const CalendarEntry &candidate : model.compiledCalendar()->entries) {
+        for (const CalendarEntry &candidate : model.criticalDates().compiledCalendar()->entries) {
             if (candidate.id == QLatin1String(id))
                 return candidate;
         }
@@ -79,24 +80,25 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
         bool manual;
     };
     const Case cases[] = {
-        {"toggle an active entry", [](MatterViewModel &m) { m.toggleCriticalDate(QStringLiteral("settlement")); },
+        {"toggle an active entry",
+         [](MatterViewModel &m) { m.criticalDates().toggleCriticalDate(QStringLiteral("settlement")); },
          CalendarEntry::Status::completed, true, PlainDate{2026, 3, 2}, false},
         {"toggle it back",
          [](MatterViewModel &m) {
-             m.toggleCriticalDate(QStringLiteral("settlement"));
-             m.toggleCriticalDate(QStringLiteral("settlement"));
+             m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
+             m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
          },
          CalendarEntry::Status::active, false, PlainDate{2026, 3, 2}, false},
         {"override a completed entry reopens it",
          [chosen](MatterViewModel &m) {
-             m.toggleCriticalDate(QStringLiteral("settlement"));
-             m.overrideCriticalDate(QStringLiteral("settlement"), chosen);
+             m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
+             m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), chosen);
          },
          CalendarEntry::Status::active, false, PlainDate{2026, 4, 1}, true},
         {"clearing an override brings the rule's date back",
          [chosen](MatterViewModel &m) {
-             m.overrideCriticalDate(QStringLiteral("settlement"), chosen);
-             m.overrideCriticalDate(QStringLiteral("settlement"), std::nullopt);
+             m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), chosen);
+             m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), std::nullopt);
          },
          CalendarEntry::Status::active, false, PlainDate{2026, 3, 2}, false},
     };
@@ -127,29 +129,29 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
 TEST_F(CriticalDatesTest, UnknownEntriesAndReadOnlyMattersAreLeftAlone)
 {
     MatterViewModel &model = datedMatter();
-    const auto before = model.compiledCalendar();
-    model.toggleCriticalDate(QStringLiteral("nope"));
+    const auto before = model.criticalDates().compiledCalendar();
+    model.criticalDates().toggleCriticalDate(QStringLiteral("nope"));
     model.setReadOnly(true);
-    model.toggleCriticalDate(QStringLiteral("settlement"));
-    model.overrideCriticalDate(QStringLiteral("settlement"), clock.now());
-    EXPECT_EQ(model.compiledCalendar(), before);
+    model.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
+    model.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), clock.now());
+    EXPECT_EQ(model.criticalDates().compiledCalendar(), before);
     EXPECT_FALSE(model.hasUnsavedChanges());
 }
 
 TEST_F(CriticalDatesTest, AnAnchorDateIsWrittenAndRecompiledAtOnce)
 {
     MatterViewModel &model = datedMatter();
-    model.setAnchorDate(QStringLiteral("contract.exchange_date"), QStringLiteral(" 2026-02-20 "));
+    model.criticalDates().setAnchorDate(QStringLiteral("contract.exchange_date"), QStringLiteral(" 2026-02-20 "));
     EXPECT_EQ(model.formData().value(QStringLiteral("contract.exchange_date")), QStringLiteral("2026-02-20"));
     EXPECT_EQ(entry(model, "exchange").date, (PlainDate{2026, 2, 20}));
     EXPECT_TRUE(model.hasUnsavedChanges());
 
-    model.setAnchorDate(QStringLiteral("settlement.date"), std::nullopt);
+    model.criticalDates().setAnchorDate(QStringLiteral("settlement.date"), std::nullopt);
     EXPECT_EQ(model.formData().value(QStringLiteral("settlement.date")), QString());
     EXPECT_FALSE(entry(model, "settlement").date.has_value());
 
     model.setReadOnly(true);
-    model.setAnchorDate(QStringLiteral("contract.finance_date"), QStringLiteral("2026-03-01"));
+    model.criticalDates().setAnchorDate(QStringLiteral("contract.finance_date"), QStringLiteral("2026-03-01"));
     EXPECT_FALSE(entry(model, "finance").date.has_value());
 }
 
@@ -160,8 +162,8 @@ TEST_F(CriticalDatesTest, AnOverrideTakesTheSydneyDayOnAMachineInAnotherZone)
     tzset();
     MatterViewModel &model = datedMatter();
     // 20:00 on 1 April in New York is already 2 April in Sydney.
-    model.overrideCriticalDate(QStringLiteral("settlement"),
-                               QDateTime(QDate(2026, 4, 1), QTime(20, 0), QTimeZone("America/New_York")));
+    model.criticalDates().overrideCriticalDate(
+        QStringLiteral("settlement"), QDateTime(QDate(2026, 4, 1), QTime(20, 0), QTimeZone("America/New_York")));
     if (savedZone.isNull())
         qunsetenv("TZ");
     else
@@ -176,10 +178,10 @@ TEST_F(CriticalDatesTest, ABurstOfTogglesAsksForOneReconcileAfterTheLast)
     advance(std::chrono::minutes(2)); // out of any earlier reconcile's minute
     TrailingRefreshCoalescer &coalescer = app->reminderScheduler().saveReconcileCoalescer();
     for (int i = 0; i < 10; ++i) {
-        model.toggleCriticalDate(QStringLiteral("settlement"));
+        model.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
         advance(std::chrono::milliseconds(200));
     }
-    advance(MatterViewModel::kReconcileDelay - std::chrono::milliseconds(201));
+    advance(CriticalDatesModel::kReconcileDelay - std::chrono::milliseconds(201));
     EXPECT_FALSE(coalescer.hasPendingRun());
     advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(coalescer.hasPendingRun());
@@ -207,24 +209,24 @@ TEST_F(CriticalDatesTest, ExportReportsWhereItWroteOrWhyItFailed)
     NoUrlOpener opener;
 
     MatterViewModel &empty = newModel();
-    empty.exportCriticalDates(dialogs, opener);
+    empty.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(empty.actionFeedback().has_value());
     EXPECT_EQ(empty.actionFeedback()->message, QStringLiteral("No critical dates to export"));
     EXPECT_EQ(empty.actionFeedback()->type, ActionFeedback::FeedbackType::error);
 
     MatterViewModel &model = datedMatter();
-    model.exportCriticalDates(dialogs, opener);
+    model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("dates.ics"))}));
     ASSERT_TRUE(model.actionFeedback().has_value());
     EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("dates.ics"))));
 
     model.dismissFeedback();
-    model.exportCriticalDates(dialogs, opener);
+    model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({}));
     EXPECT_FALSE(model.actionFeedback().has_value());
 
-    model.exportCriticalDates(dialogs, opener);
+    model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("no such folder/dates.ics"))}));
     ASSERT_TRUE(model.actionFeedback().has_value());
     EXPECT_TRUE(model.actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
@@ -234,7 +236,7 @@ TEST_F(CriticalDatesTest, ExportReportsWhereItWroteOrWhyItFailed)
 TEST_F(CriticalDatesTest, ATogglePendingSaveSurvivesAnEditThatIsReverted)
 {
     MatterViewModel &model = datedMatter();
-    model.toggleCriticalDate(QStringLiteral("settlement"));
+    model.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
     model.updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
     model.updateField(QStringLiteral("property.lot"), QString(), MutationSource::userInput);
     advance(FormStore::kCascadeDebounce);

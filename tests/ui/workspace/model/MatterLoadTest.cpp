@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include "reminders/MatterScheduleEngine.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -49,7 +50,7 @@ protected:
                           {QStringLiteral("settlement.date"), QStringLiteral("2026-03-02")}});
         const QString probe = writeMatter(metadata, QStringLiteral("probe"));
         MatterViewModel &model = loadedModel(probe);
-        metadata.calendar = model.compiledCalendar();
+        metadata.calendar = model.criticalDates().compiledCalendar();
         return metadata;
     }
 };
@@ -86,8 +87,8 @@ TEST_F(MatterLoadTest, ALoadFillsTheModelAndLeavesItClean)
     EXPECT_EQ(model.matterTemplate()->name, QStringLiteral("Purchase"));
     ASSERT_NE(model.formStore(), nullptr);
     EXPECT_EQ(model.formData().value(QStringLiteral("contract.summary")), QStringLiteral("1 Main St at 900000"));
-    ASSERT_TRUE(model.compiledCalendar().has_value());
-    EXPECT_EQ(model.compiledCalendar()->entries.size(), 2);
+    ASSERT_TRUE(model.criticalDates().compiledCalendar().has_value());
+    EXPECT_EQ(model.criticalDates().compiledCalendar()->entries.size(), 2);
     EXPECT_FALSE(model.hasUnsavedChanges());
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Loaded matter: 2025-00001 - Purchase")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Reconciled")));

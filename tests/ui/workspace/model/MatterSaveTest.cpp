@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include "matters/RecentMattersService.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -199,7 +200,8 @@ TEST_F(MatterSaveTest, ChangesMadeDuringASlowWriteAreOnDiskAfterTheFollowUp)
         std::function<bool(const MatterMetadata &)> onDisk;
     };
     const Case cases[] = {
-        {"a toggled date", [](MatterViewModel &m) { m.toggleCriticalDate(QStringLiteral("settlement")); },
+        {"a toggled date",
+         [](MatterViewModel &m) { m.criticalDates().toggleCriticalDate(QStringLiteral("settlement")); },
          [](const MatterMetadata &d) {
              return d.calendar->entries.first().status == CalendarEntry::Status::completed;
          }},

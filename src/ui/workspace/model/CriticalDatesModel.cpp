@@ -1,11 +1,14 @@
+#include "ui/workspace/model/CriticalDatesModel.h"
+
 #include "foundation/logging/Logger.h"
+#include "foundation/logging/Perf.h"
 #include "records/PlainDate.h"
 #include "records/templates/TemplateCalendar.h"
 #include "records/templates/TemplateCalendarRule.h"
 #include "reminders/ICSExporter.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MatterScheduleEngine.h"
-#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/CriticalDatesMatter.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -24,47 +27,68 @@ CalendarEntry *findEntry(MatterCalendar &calendar, const QString &entryID)
 
 } // namespace
 
-bool MatterViewModel::hasCalendarSection() const
+CriticalDatesModel::CriticalDatesModel(CriticalDatesMatter &matter, Services services, QObject *parent)
+    : ViewModel(parent), m_matter(matter), m_services(services)
+{ }
+
+CriticalDatesModel::~CriticalDatesModel()
 {
-    return m_template && m_template->calendar.has_value();
+    for (const ScheduledCallPtr &task : {m_recompileTask, m_reconcileTask}) {
+        if (task)
+            task->cancel();
+    }
 }
 
-void MatterViewModel::compileCalendarNow()
+void CriticalDatesModel::setCompiledCalendar(const std::optional<MatterCalendar> &calendar)
+{
+    assign(m_compiledCalendar, calendar, &CriticalDatesModel::compiledCalendarChanged);
+}
+
+bool CriticalDatesModel::hasCalendarSection() const
+{
+    const std::optional<MatterTemplate> &matterTemplate = m_matter.matterTemplate();
+    return matterTemplate && matterTemplate->calendar.has_value();
+}
+
+void CriticalDatesModel::compileCalendarNow()
 {
     const Perf::IntervalState interval = Perf::begin("calendar.compile");
-    if (!m_template) {
+    const std::optional<MatterTemplate> &matterTemplate = m_matter.matterTemplate();
+    const FieldValues &formData = m_matter.formData();
+    if (!matterTemplate) {
         Logger::shared().info(QStringLiteral("compileCalendarNow: skipping \u2014 template is nil"));
         setCompiledCalendar(std::nullopt);
-    } else if (!m_template->calendar) {
-        Logger::shared().info(QStringLiteral("compileCalendarNow: template '") + m_template->name
+    } else if (!matterTemplate->calendar) {
+        Logger::shared().info(QStringLiteral("compileCalendarNow: template '") + matterTemplate->name
                               + QStringLiteral("' has no calendar section \u2014 card will not render"));
         setCompiledCalendar(std::nullopt);
     } else {
-        const std::optional<MatterCalendar> existing =
-            m_compiledCalendar ? m_compiledCalendar : (m_metadata ? m_metadata->calendar : std::nullopt);
-        setCompiledCalendar(MatterScheduleEngine::compile(*m_template, m_formData, existing, m_services.clock));
+        const std::optional<MatterCalendar> existing = m_compiledCalendar
+            ? m_compiledCalendar
+            : (m_matter.metadata() ? m_matter.metadata()->calendar : std::nullopt);
+        setCompiledCalendar(MatterScheduleEngine::compile(*matterTemplate, formData, existing, m_services.clock));
         const QList<CalendarEntry> entries = m_compiledCalendar ? m_compiledCalendar->entries : QList<CalendarEntry>{};
         const auto dated = std::count_if(entries.cbegin(), entries.cend(),
                                          [](const CalendarEntry &entry) { return entry.date.has_value(); });
-        Logger::shared().info(QStringLiteral("compileCalendarNow: template '") + m_template->name
+        Logger::shared().info(QStringLiteral("compileCalendarNow: template '") + matterTemplate->name
                               + QStringLiteral("' compiled ") + QString::number(entries.size())
                               + QStringLiteral(" entries (") + QString::number(dated) + QStringLiteral(" dated)"));
         if (dated == 0) {
-            for (const TemplateCalendarRule &rule : m_template->calendar->dates) {
+            for (const TemplateCalendarRule &rule : matterTemplate->calendar->dates) {
                 if (rule.kind != TemplateCalendarRule::Kind::anchor || !rule.sourceField)
                     continue;
-                const auto value = m_formData.constFind(*rule.sourceField);
+                const auto value = formData.constFind(*rule.sourceField);
                 Logger::shared().info(
                     QStringLiteral("compileCalendarNow: anchor '") + rule.id + QStringLiteral("' source_field='")
                     + *rule.sourceField + QStringLiteral("' formData value='")
-                    + (value == m_formData.cend() ? QStringLiteral("<missing>") : value.value()) + QLatin1Char('\''));
+                    + (value == formData.cend() ? QStringLiteral("<missing>") : value.value()) + QLatin1Char('\''));
             }
         }
     }
     Perf::end("calendar.compile", interval);
 }
 
-void MatterViewModel::scheduleCalendarRecompile()
+void CriticalDatesModel::scheduleCalendarRecompile()
 {
     if (!hasCalendarSection()) {
         setCompiledCalendar(std::nullopt);
@@ -73,16 +97,17 @@ void MatterViewModel::scheduleCalendarRecompile()
     if (m_recompileTask)
         m_recompileTask->cancel();
     m_recompileTask = m_services.clock.callAfter(kCalendarRecompileDelay, this, [this] {
-        if (!m_template)
+        const std::optional<MatterTemplate> &matterTemplate = m_matter.matterTemplate();
+        if (!matterTemplate)
             return;
         setCompiledCalendar(
-            MatterScheduleEngine::compile(*m_template, m_formData, m_compiledCalendar, m_services.clock));
+            MatterScheduleEngine::compile(*matterTemplate, m_matter.formData(), m_compiledCalendar, m_services.clock));
     });
 }
 
-bool MatterViewModel::changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change)
+bool CriticalDatesModel::changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change)
 {
-    if (m_isReadOnly || !m_compiledCalendar)
+    if (m_matter.isReadOnly() || !m_compiledCalendar)
         return false;
     MatterCalendar calendar = *m_compiledCalendar;
     CalendarEntry *entry = findEntry(calendar, entryID);
@@ -93,7 +118,7 @@ bool MatterViewModel::changeCalendarEntry(const QString &entryID, const std::fun
     return true;
 }
 
-void MatterViewModel::toggleCriticalDate(const QString &entryID)
+void CriticalDatesModel::toggleCriticalDate(const QString &entryID)
 {
     const QDateTime now = m_services.clock.now();
     const bool changed = changeCalendarEntry(entryID, [&now](CalendarEntry &entry) {
@@ -107,11 +132,11 @@ void MatterViewModel::toggleCriticalDate(const QString &entryID)
     });
     if (!changed)
         return;
-    markChangedDirectly();
+    m_matter.markChangedDirectly();
     scheduleNotificationReconcile(QStringLiteral("criticalDate.toggle:") + entryID);
 }
 
-void MatterViewModel::overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date)
+void CriticalDatesModel::overrideCriticalDate(const QString &entryID, const std::optional<QDateTime> &date)
 {
     const bool changed = changeCalendarEntry(entryID, [&date](CalendarEntry &entry) {
         if (!date) {
@@ -134,38 +159,40 @@ void MatterViewModel::overrideCriticalDate(const QString &entryID, const std::op
             m_recompileTask->cancel();
         compileCalendarNow();
     }
-    markChangedDirectly();
+    m_matter.markChangedDirectly();
     scheduleNotificationReconcile(QStringLiteral("criticalDate.override:") + entryID);
 }
 
-void MatterViewModel::setAnchorDate(const QString &key, const std::optional<QString> &isoDate)
+void CriticalDatesModel::setAnchorDate(const QString &key, const std::optional<QString> &isoDate)
 {
-    if (m_isReadOnly)
+    if (m_matter.isReadOnly())
         return;
-    updateField(key, isoDate.value_or(QString()).trimmed(), MutationSource::programmaticUser);
+    m_matter.updateField(key, isoDate.value_or(QString()).trimmed(), MutationSource::programmaticUser);
     if (m_recompileTask)
         m_recompileTask->cancel();
     compileCalendarNow();
 }
 
-void MatterViewModel::exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener)
+void CriticalDatesModel::exportCriticalDates(DialogService &savePanel, UrlOpener &urlOpener)
 {
-    if (!m_metadata || !m_compiledCalendar) {
-        showFeedback(QStringLiteral("No critical dates to export"), ActionFeedback::FeedbackType::error);
+    const std::optional<MatterMetadata> &metadata = m_matter.metadata();
+    if (!metadata || !m_compiledCalendar) {
+        m_matter.showFeedback(QStringLiteral("No critical dates to export"), ActionFeedback::FeedbackType::error);
         return;
     }
     ICSExporter exporter(savePanel, urlOpener, m_services.clock);
-    QPointer<MatterViewModel> self(this);
-    exporter.exportWithSavePanel(*m_compiledCalendar, *m_metadata, [self](const ICSExporter::Result &result) {
+    QPointer<CriticalDatesModel> self(this);
+    exporter.exportWithSavePanel(*m_compiledCalendar, *metadata, [self](const ICSExporter::Result &result) {
         if (!self)
             return;
         switch (result.kind) {
         case ICSExporter::Result::Kind::success:
-            self->showFeedback(QStringLiteral("Exported to ") + QFileInfo(result.location).fileName(),
-                               ActionFeedback::FeedbackType::success);
+            self->m_matter.showFeedback(QStringLiteral("Exported to ") + QFileInfo(result.location).fileName(),
+                                        ActionFeedback::FeedbackType::success);
             break;
         case ICSExporter::Result::Kind::failed:
-            self->showFeedback(QStringLiteral("Export failed: ") + result.message, ActionFeedback::FeedbackType::error);
+            self->m_matter.showFeedback(QStringLiteral("Export failed: ") + result.message,
+                                        ActionFeedback::FeedbackType::error);
             break;
         case ICSExporter::Result::Kind::cancelled:
             break;
@@ -173,7 +200,7 @@ void MatterViewModel::exportCriticalDates(DialogService &savePanel, UrlOpener &u
     });
 }
 
-void MatterViewModel::scheduleNotificationReconcile(const QString &reason)
+void CriticalDatesModel::scheduleNotificationReconcile(const QString &reason)
 {
     if (m_reconcileTask)
         m_reconcileTask->cancel();
