@@ -52,8 +52,14 @@ AppRoot::AppRoot(Options options, AppWindows &windows, DialogService &dialogs, C
       m_stateServices(m_services,
                       LiveAppStateServices::Seams{.shortcutParameters = &m_actionsParameters,
                                                   .dashboard = &m_services.dashboard()}),
-      m_state(m_stateServices, m_inbox, m_openMatterWindows, windows, dialogs, clock),
-      m_startupStatus(m_state.router()), m_menus(m_services.recentMatters(), hub),
+      m_state(AppState::Services{.services = m_stateServices,
+                                 .inbox = m_inbox,
+                                 .windows = m_openMatterWindows,
+                                 .appWindows = windows,
+                                 .dialogs = dialogs,
+                                 .clock = clock}),
+      m_startupStatus(m_state.router()),
+      m_menus(MenuCommandModel::Services{.recent = m_services.recentMatters(), .hub = hub}),
       m_entries(
           ExternalEntryPoints::Actions{
               .openMatter =

@@ -31,10 +31,9 @@ QString yesNo(bool value)
 
 } // namespace
 
-AppState::AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-                   AppWindows &appWindows, DialogService &dialogs, Clock &clock, QObject *parent)
-    : QObject(parent), m_services(services), m_inbox(inbox), m_windows(windows), m_appWindows(appWindows),
-      m_dialogs(dialogs), m_clock(clock)
+AppState::AppState(const Services &services, QObject *parent)
+    : QObject(parent), m_services(services.services), m_inbox(services.inbox), m_windows(services.windows),
+      m_appWindows(services.appWindows), m_dialogs(services.dialogs), m_clock(services.clock)
 {
     QMetaObject::invokeMethod(this, &AppState::checkTermsAcceptance, Qt::QueuedConnection);
 }

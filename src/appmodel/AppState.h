@@ -46,10 +46,17 @@ public:
         QStringList files;
     };
 
-    // `appWindows` opens and raises the windows the state asks for; `dialogs` asks for a matter folder
-    // when none is given (over the main window).
-    AppState(AppStateServices &services, VelloxIntentInbox &inbox, OpenMatterWindowsRegistry &windows,
-             AppWindows &appWindows, DialogService &dialogs, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        AppStateServices &services;
+        VelloxIntentInbox &inbox;
+        OpenMatterWindowsRegistry &windows;
+        AppWindows &appWindows; // opens and raises the windows the state asks for
+        DialogService &dialogs; // asks for a matter folder when none is given (over the main window)
+        Clock &clock;
+    };
+
+    explicit AppState(const Services &services, QObject *parent = nullptr);
     ~AppState() override;
 
     AppRouter &router() { return m_router; }

@@ -6,8 +6,8 @@
 
 #include <QFileInfo>
 
-MenuCommandModel::MenuCommandModel(RecentMattersService &recent, NotificationHub &hub, QObject *parent)
-    : QAbstractListModel(parent), m_recent(recent), m_hub(hub)
+MenuCommandModel::MenuCommandModel(const Services &services, QObject *parent)
+    : QAbstractListModel(parent), m_recent(services.recent), m_hub(services.hub)
 {
     connect(&m_recent, &RecentMattersService::recentMattersChanged, this, [this] {
         refreshRows();

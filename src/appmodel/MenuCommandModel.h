@@ -78,7 +78,13 @@ public:
     static constexpr auto kOpenRecent = "Open &Recent";
     static constexpr auto kClearRecentId = "menu.file.open_recent.clear";
 
-    MenuCommandModel(RecentMattersService &recent, NotificationHub &hub, QObject *parent = nullptr);
+    struct Services
+    {
+        RecentMattersService &recent; // the Open Recent entries
+        NotificationHub &hub;         // where the Matter commands reach the matter workspace
+    };
+
+    explicit MenuCommandModel(const Services &services, QObject *parent = nullptr);
     ~MenuCommandModel() override;
 
     static constexpr Menu kMenus[] = {Menu::File, Menu::Edit, Menu::Go, Menu::Matter, Menu::Help};

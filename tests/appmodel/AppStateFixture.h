@@ -24,7 +24,12 @@ class AppStateFixture
 protected:
     AppState &start()
     {
-        m_state = std::make_unique<AppState>(services, inbox, windows, *this, dialogs, clock);
+        m_state = std::make_unique<AppState>(AppState::Services{.services = services,
+                                                                .inbox = inbox,
+                                                                .windows = windows,
+                                                                .appWindows = *this,
+                                                                .dialogs = dialogs,
+                                                                .clock = clock});
         settle();
         return *m_state;
     }

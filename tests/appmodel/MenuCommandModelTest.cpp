@@ -23,7 +23,7 @@ protected:
     {
         TempFolderTest::SetUp();
         recent = std::make_unique<RecentMattersService>(defaults(), hub, clock);
-        model = std::make_unique<MenuCommandModel>(*recent, hub);
+        model = std::make_unique<MenuCommandModel>(MenuCommandModel::Services{.recent = *recent, .hub = hub});
         tester = std::make_unique<QAbstractItemModelTester>(model.get(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         MenuCommandModel *m = model.get();

@@ -15,8 +15,9 @@ void HomeSheets::install(RouterSheets &sheets, const Services &services, RouterS
         Kind::newMatter,
         [services, wizard = std::move(wizard)](const AppRouter::Sheet &sheet, QWidget *window) -> QDialog * {
             if (!sheet.folder()) {
-                auto *model =
-                    new MattersFolderPromptModel(services.router, services.dialogs, sheet.preselectedTypeID());
+                auto *model = new MattersFolderPromptModel(
+                    MattersFolderPromptModel::Services{.router = services.router, .dialogs = services.dialogs},
+                    sheet.preselectedTypeID());
                 return new MattersFolderPrompt(model, services.controls, window);
             }
             return wizard ? wizard(sheet, window) : nullptr;

@@ -36,7 +36,7 @@ protected:
     CommandPaletteModel &palette(bool newLeadOffered = false)
     {
         m_actions = std::make_unique<HomeActions>(
-            state(), *this,
+            HomeActions::Services{.state = state(), .windows = *this},
             HomeActions::Seams{.newLead = [this] { ++newLeads; }, .openSettings = [this] { ++settingsOpened; }});
         m_model = std::make_unique<CommandPaletteModel>(CommandPaletteModel::Services{
             .router = router(),

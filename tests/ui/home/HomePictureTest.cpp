@@ -143,7 +143,10 @@ TEST_F(HomePictureTest, TheMattersFolderPrompt)
         const QPalette before = QApplication::palette();
         QApplication::setPalette(appearance == RenderAppearance::dark ? ReferencePictures::darkPalette()
                                                                       : ReferencePictures::lightPalette());
-        MattersFolderPrompt prompt(new MattersFolderPromptModel(router(), dialogs, std::nullopt), nullptr);
+        MattersFolderPrompt prompt(
+            new MattersFolderPromptModel(MattersFolderPromptModel::Services{.router = router(), .dialogs = dialogs},
+                                         std::nullopt),
+            nullptr);
         prompt.show();
         const QImage image = renderInAppearance(prompt, QStringLiteral("matters-folder-prompt"), appearance);
         QApplication::setPalette(before);

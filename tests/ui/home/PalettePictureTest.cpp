@@ -51,7 +51,7 @@ protected:
 
     QImage palettePicture(const QString &name, RenderAppearance appearance, const QString &query)
     {
-        HomeActions actions(state(), *this, {});
+        HomeActions actions(HomeActions::Services{.state = state(), .windows = *this}, {});
         CommandPaletteModel model(CommandPaletteModel::Services{
             .router = router(), .actions = actions, .search = *search, .recents = *recents, .clock = clock});
         QWidget host;

@@ -47,7 +47,12 @@ TEST_F(FolderChooserFlowTest, ThePromptReachesTheFolderPanelAndTheChosenFolderOp
     VelloxIntentInbox inbox(appWindows);
     OpenMatterWindowsRegistry windows;
     FakeClock clock;
-    AppState state(services, inbox, windows, appWindows, dialogs, clock);
+    AppState state(AppState::Services{.services = services,
+                                      .inbox = inbox,
+                                      .windows = windows,
+                                      .appWindows = appWindows,
+                                      .dialogs = dialogs,
+                                      .clock = clock});
 
     state.openMatterFolder(std::nullopt, MatterSection::estate);
     const QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();

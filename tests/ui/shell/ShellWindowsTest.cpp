@@ -87,7 +87,8 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        menus = std::make_unique<MenuCommandModel>(services->recentMatters(), hub);
+        menus = std::make_unique<MenuCommandModel>(
+            MenuCommandModel::Services{.recent = services->recentMatters(), .hub = hub});
     }
     void TearDown() override
     {

@@ -246,7 +246,12 @@ TEST_F(DocumentsTabTest, RegenerateGoesThroughTheRouter)
     NoWindows appWindows;
     VelloxIntentInbox inbox(appWindows);
     OpenMatterWindowsRegistry windows;
-    AppState state(stateServices, inbox, windows, appWindows, dialogs, clock);
+    AppState state(AppState::Services{.services = stateServices,
+                                      .inbox = inbox,
+                                      .windows = windows,
+                                      .appWindows = appWindows,
+                                      .dialogs = dialogs,
+                                      .clock = clock});
     const auto regenerate = MatterDocumentsSection::regenerateThrough(state);
 
     regenerate(QStringLiteral("/m/2025-00044"), QStringLiteral("Letters/Notice.docx"));

@@ -6,8 +6,8 @@
 #include "foundation/logging/Logger.h"
 #include "ui/home/model/HomeWindowState.h"
 
-HomeActions::HomeActions(AppState &state, AppWindows &windows, Seams seams)
-    : m_state(state), m_windows(windows), m_seams(std::move(seams))
+HomeActions::HomeActions(const Services &services, Seams seams)
+    : m_state(services.state), m_windows(services.windows), m_seams(std::move(seams))
 { }
 
 void HomeActions::openMatterFolder(const QString &folder) const

@@ -25,7 +25,13 @@ public:
         std::function<void()> openSettings;    // opens or raises the settings window
     };
 
-    HomeActions(AppState &state, AppWindows &windows, Seams seams);
+    struct Services
+    {
+        AppState &state;
+        AppWindows &windows;
+    };
+
+    HomeActions(const Services &services, Seams seams);
 
     void openMatterFolder(const QString &folder) const;
     // Its own window, opened or raised; nothing for an empty number.

@@ -14,7 +14,7 @@
 
 HomeWindowState::HomeWindowState(const Services &services, QObject *parent)
     : ViewModel(parent), m_state(services.state), m_dialogs(services.dialogs), m_defaults(services.defaults),
-      m_actions(services.state, services.windows, services.actions),
+      m_actions(HomeActions::Services{.state = services.state, .windows = services.windows}, services.actions),
       m_dropFeedback(new DropFilingFeedback(
           DropFilingFeedback::Services{.clock = services.clock ? *services.clock : Clock::shared()}, this))
 {

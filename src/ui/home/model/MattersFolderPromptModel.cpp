@@ -3,9 +3,10 @@
 #include "appmodel/AppRouter.h"
 #include "platform/DialogService.h"
 
-MattersFolderPromptModel::MattersFolderPromptModel(AppRouter &router, DialogService &dialogs,
-                                                   std::optional<QString> preselectedTypeID, QObject *parent)
-    : ViewModel(parent), m_router(router), m_dialogs(dialogs), m_preselectedTypeID(std::move(preselectedTypeID))
+MattersFolderPromptModel::MattersFolderPromptModel(const Services &services, std::optional<QString> preselectedTypeID,
+                                                   QObject *parent)
+    : ViewModel(parent), m_router(services.router), m_dialogs(services.dialogs),
+      m_preselectedTypeID(std::move(preselectedTypeID))
 { }
 
 MattersFolderPromptModel::~MattersFolderPromptModel() = default;

@@ -25,7 +25,13 @@ public:
     static constexpr auto kTipTitle = "Tip:";
     static constexpr auto kTip = "You can set a default matters folder in Preferences to skip this step in the future";
 
-    MattersFolderPromptModel(AppRouter &router, DialogService &dialogs, std::optional<QString> preselectedTypeID,
+    struct Services
+    {
+        AppRouter &router;      // presents the new-matter sheet again
+        DialogService &dialogs; // the folders-only panel
+    };
+
+    MattersFolderPromptModel(const Services &services, std::optional<QString> preselectedTypeID,
                              QObject *parent = nullptr);
     ~MattersFolderPromptModel() override;
 

@@ -22,7 +22,8 @@ protected:
 TEST_F(MattersFolderPromptModelTest, AChosenFolderPresentsTheWizardForItWithTheSameType)
 {
     router.present(Sheet::newMatter(std::nullopt, QStringLiteral("wills")));
-    MattersFolderPromptModel prompt(router, dialogs, QStringLiteral("wills"));
+    MattersFolderPromptModel prompt(MattersFolderPromptModel::Services{.router = router, .dialogs = dialogs},
+                                    QStringLiteral("wills"));
 
     prompt.chooseFolder();
     ASSERT_EQ(dialogs.openFilePanelCount(), 1);
@@ -41,7 +42,8 @@ TEST_F(MattersFolderPromptModelTest, AChosenFolderPresentsTheWizardForItWithTheS
 TEST_F(MattersFolderPromptModelTest, CancelClosesTheSheet)
 {
     router.present(Sheet::newMatter(std::nullopt, std::nullopt));
-    MattersFolderPromptModel prompt(router, dialogs, std::nullopt);
+    MattersFolderPromptModel prompt(MattersFolderPromptModel::Services{.router = router, .dialogs = dialogs},
+                                    std::nullopt);
     prompt.cancel();
     EXPECT_FALSE(router.presentedSheet());
 }
