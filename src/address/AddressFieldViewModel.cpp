@@ -32,10 +32,10 @@ private:
     std::optional<Observed> m_before;
 };
 
-AddressFieldViewModel::AddressFieldViewModel(AddressAutocompleteServicing &service, Clock &clock,
-                                             std::chrono::milliseconds pickTimeout, QObject *parent)
-    : QObject(parent), m_service(service), m_clock(clock), m_pickTimeout(pickTimeout),
-      m_suggestions(service.suggestions())
+AddressFieldViewModel::AddressFieldViewModel(const Services &services, std::chrono::milliseconds pickTimeout,
+                                             QObject *parent)
+    : QObject(parent), m_service(services.service), m_clock(services.clock), m_pickTimeout(pickTimeout),
+      m_suggestions(services.service.suggestions())
 {
     connect(&m_service, &AddressAutocompleteServicing::suggestionsPublished, this,
             [this](const QList<AddressSuggestion> &suggestions) {

@@ -31,8 +31,13 @@ public:
         timedOut
     };
 
-    AddressFieldViewModel(AddressAutocompleteServicing &service, Clock &clock, std::chrono::milliseconds pickTimeout,
-                          QObject *parent = nullptr);
+    struct Services
+    {
+        AddressAutocompleteServicing &service; // the suggestions and the details of a pick
+        Clock &clock;                          // the pick's time limit
+    };
+
+    AddressFieldViewModel(const Services &services, std::chrono::milliseconds pickTimeout, QObject *parent = nullptr);
     ~AddressFieldViewModel() override;
 
     AddressAutocompleteServicing &service() const { return m_service; }

@@ -21,11 +21,11 @@ using LoadResult = tl::expected<ScreedEditorLoad, ScreedEditorError>;
 
 } // namespace
 
-InvoiceScreedEditorViewModel::InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot,
-                                                           std::optional<QString> builtInPath, NotificationHub &hub,
-                                                           Clock &clock, QObject *parent)
+InvoiceScreedEditorViewModel::InvoiceScreedEditorViewModel(const Services &services,
+                                                           std::optional<QString> templatesRoot,
+                                                           std::optional<QString> builtInPath, QObject *parent)
     : QAbstractListModel(parent), m_templatesRoot(std::move(templatesRoot)), m_builtInPath(std::move(builtInPath)),
-      m_hub(hub), m_clock(clock)
+      m_hub(services.hub), m_clock(services.clock)
 { }
 
 InvoiceScreedEditorViewModel::~InvoiceScreedEditorViewModel()

@@ -46,8 +46,14 @@ public:
         ShadowingWarningRole, // why the entry can never be chosen; empty when it can
     };
 
-    InvoiceScreedEditorViewModel(std::optional<QString> templatesRoot, std::optional<QString> builtInPath,
-                                 NotificationHub &hub, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        NotificationHub &hub; // where a saved wording is announced
+        Clock &clock;
+    };
+
+    InvoiceScreedEditorViewModel(const Services &services, std::optional<QString> templatesRoot,
+                                 std::optional<QString> builtInPath, QObject *parent = nullptr);
     // Waits for file work still running.
     ~InvoiceScreedEditorViewModel() override;
 

@@ -24,8 +24,9 @@ OpenLeadsTileViewModel *makeOpenLeadsTileViewModel(const Notion &notion, Clock &
     NotionCRMClient *client = makeCRMClient(notion, nullptr);
     auto *leads = new RecentLeadsService(*client, clock);
     const std::optional<QString> root = pnmRoot(notion.configuration);
-    auto *model = new OpenLeadsTileViewModel(
-        *leads, root ? std::optional<LeadStore>(LeadStore(*root, clock)) : std::nullopt, clock, parent);
+    auto *model =
+        new OpenLeadsTileViewModel(OpenLeadsTileViewModel::Services{.leadsService = *leads, .clock = clock},
+                                   root ? std::optional<LeadStore>(LeadStore(*root, clock)) : std::nullopt, parent);
     client->setParent(model);
     leads->setParent(model);
     return model;

@@ -203,10 +203,10 @@ NewPNMViewModel::WatcherResolver NewPNMViewModel::defaultWatcherResolver(LeadCRM
     };
 }
 
-NewPNMViewModel::NewPNMViewModel(LeadCRMClient &client, QString pnmRoot, Clock &clock, WatcherResolver watcherResolver,
-                                 ClientLookup &clientLookup, Options options, QObject *parent)
-    : ViewModel(parent), m_client(client), m_pnmRoot(std::move(pnmRoot)), m_clock(clock),
-      m_watcherResolver(std::move(watcherResolver)), m_clientLookup(clientLookup),
+NewPNMViewModel::NewPNMViewModel(const Services &services, QString pnmRoot, WatcherResolver watcherResolver,
+                                 Options options, QObject *parent)
+    : ViewModel(parent), m_client(services.client), m_pnmRoot(std::move(pnmRoot)), m_clock(services.clock),
+      m_watcherResolver(std::move(watcherResolver)), m_clientLookup(services.clientLookup),
       m_existingFolder(std::move(options.existingFolder)),
       m_folderCreator(options.folderCreator ? std::move(options.folderCreator) : FolderCreator(defaultFolderCreator)),
       m_inquiry(options.initialInquiry.value_or(QString()))

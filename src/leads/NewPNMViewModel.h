@@ -86,8 +86,15 @@ public:
         FolderCreator folderCreator; // defaultFolderCreator when empty
     };
 
-    NewPNMViewModel(LeadCRMClient &client, QString pnmRoot, Clock &clock, WatcherResolver watcherResolver,
-                    ClientLookup &clientLookup, Options options = {}, QObject *parent = nullptr);
+    struct Services
+    {
+        LeadCRMClient &client;      // creates the lead
+        ClientLookup &clientLookup; // the existing clients the caller may already be
+        Clock &clock;
+    };
+
+    NewPNMViewModel(const Services &services, QString pnmRoot, WatcherResolver watcherResolver, Options options = {},
+                    QObject *parent = nullptr);
     // Waits for a folder step that is still running.
     ~NewPNMViewModel() override;
 

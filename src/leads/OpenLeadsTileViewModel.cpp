@@ -75,9 +75,10 @@ bool OpenLeadsTileViewModel::needsAttention(std::optional<AttentionReason> reaso
     return reason && *reason != AttentionReason::idle7d;
 }
 
-OpenLeadsTileViewModel::OpenLeadsTileViewModel(RecentLeadsService &leadsService, std::optional<LeadStore> leadStore,
-                                               const Clock &clock, QObject *parent)
-    : QAbstractListModel(parent), m_leadsService(leadsService), m_leadStore(std::move(leadStore)), m_clock(clock)
+OpenLeadsTileViewModel::OpenLeadsTileViewModel(const Services &services, std::optional<LeadStore> leadStore,
+                                               QObject *parent)
+    : QAbstractListModel(parent), m_leadsService(services.leadsService), m_leadStore(std::move(leadStore)),
+      m_clock(services.clock)
 { }
 
 OpenLeadsTileViewModel::~OpenLeadsTileViewModel() = default;

@@ -55,9 +55,14 @@ public:
     // Whether the reason puts the lead among those counted and shown first (idle7d only badges).
     static bool needsAttention(std::optional<AttentionReason> reason);
 
+    struct Services
+    {
+        RecentLeadsService &leadsService;
+        const Clock &clock;
+    };
+
     // `leadStore` is none when no matters root is configured: no folder is then scanned.
-    OpenLeadsTileViewModel(RecentLeadsService &leadsService, std::optional<LeadStore> leadStore, const Clock &clock,
-                           QObject *parent = nullptr);
+    OpenLeadsTileViewModel(const Services &services, std::optional<LeadStore> leadStore, QObject *parent = nullptr);
     ~OpenLeadsTileViewModel() override;
 
     const QList<Lead> &leads() const { return m_leads; }

@@ -91,7 +91,7 @@ protected:
 
     FakeClock m_clock;
     NoSuggestions m_suggestions;
-    AddressFieldViewModel m_model{m_suggestions, m_clock, 10s};
+    AddressFieldViewModel m_model{AddressFieldViewModel::Services{.service = m_suggestions, .clock = m_clock}, 10s};
     FakeScreen m_screen;
     int m_confirmed = 0;
     AddressFieldBinder m_binder{m_model, m_screen, std::nullopt, [this] { ++m_confirmed; }};

@@ -76,7 +76,7 @@ protected:
 
     FakeClock m_clock;
     FakeSuggestions m_suggestions;
-    AddressFieldViewModel m_model{m_suggestions, m_clock, 10s};
+    AddressFieldViewModel m_model{AddressFieldViewModel::Services{.service = m_suggestions, .clock = m_clock}, 10s};
 };
 
 } // namespace
@@ -217,7 +217,7 @@ TEST_F(AddressFieldViewModelTest, OnlyAStreetSuburbOrPostcodeCanBeConfirmed)
     };
     for (const Case &c : cases) {
         FakeSuggestions suggestions;
-        AddressFieldViewModel model(suggestions, m_clock, 10s);
+        AddressFieldViewModel model(AddressFieldViewModel::Services{.service = suggestions, .clock = m_clock}, 10s);
         model.load({c.parts, {}});
         model.confirm();
         EXPECT_EQ(model.verified(), c.verifies) << c.parts.street.toStdString() << c.parts.suburb.toStdString();

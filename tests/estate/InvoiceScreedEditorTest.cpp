@@ -161,7 +161,8 @@ TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChang
 {
     NotificationHub hub;
     QSignalSpy announced(&hub, &NotificationHub::invoiceScreedsChanged);
-    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    InvoiceScreedEditorViewModel model(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock}, root(),
+                                       builtIn());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     wait(model.load());
     EXPECT_EQ(model.entries().size(), 2);
@@ -205,7 +206,8 @@ TEST_F(ScreedEditorTest, TheModelSavesAndAnnouncesAndAsksBeforeOverwritingAChang
 TEST_F(ScreedEditorTest, TheModelsRowsAreTheEntriesWithTheirIssuesAndWarnings)
 {
     NotificationHub hub;
-    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    InvoiceScreedEditorViewModel model(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock}, root(),
+                                       builtIn());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -247,7 +249,8 @@ TEST_F(ScreedEditorTest, TheModelsRowsAreTheEntriesWithTheirIssuesAndWarnings)
 TEST_F(ScreedEditorTest, EntriesAreAddedMovedDeletedAndDiscarded)
 {
     NotificationHub hub;
-    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    InvoiceScreedEditorViewModel model(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock}, root(),
+                                       builtIn());
     EXPECT_FALSE(model.canSave()); // nothing loaded
     wait(model.load());
     ASSERT_EQ(model.entries().size(), 2);
@@ -307,7 +310,8 @@ TEST_F(ScreedEditorTest, LoadingHappensOnceAndNeedsATemplatesFolder)
                             });
 
     const QString builtInPath = path(QStringLiteral("bundle/invoice_screeds.default.json"));
-    InvoiceScreedEditorViewModel rootless(std::nullopt, builtInPath, hub, m_clock);
+    InvoiceScreedEditorViewModel rootless(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock},
+                                          std::nullopt, builtInPath);
     wait(rootless.load());
     EXPECT_TRUE(rootless.templatesRootMissing());
     EXPECT_TRUE(rootless.entries().isEmpty());
@@ -316,7 +320,8 @@ TEST_F(ScreedEditorTest, LoadingHappensOnceAndNeedsATemplatesFolder)
     EXPECT_TRUE(revealed.isEmpty());
 
     // Neither the firm's file nor the built-in copy: the load fails, and a later one tries again.
-    InvoiceScreedEditorViewModel model(root(), builtInPath, hub, m_clock);
+    InvoiceScreedEditorViewModel model(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock}, root(),
+                                       builtInPath);
     wait(model.load());
     EXPECT_EQ(model.errorMessage(),
               QStringLiteral("The invoice wording could not be read — neither the firm's file nor the built-in copy."));
@@ -341,7 +346,8 @@ TEST_F(ScreedEditorTest, ABrokenFileIsReplacedAndAFileCreatedElsewhereIsNotOverw
 {
     NotificationHub hub;
     writeFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json"), "{ broken");
-    InvoiceScreedEditorViewModel model(root(), builtIn(), hub, m_clock);
+    InvoiceScreedEditorViewModel model(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock}, root(),
+                                       builtIn());
     wait(model.load());
     EXPECT_TRUE(model.notice().startsWith(QStringLiteral("The firm's wording file couldn't be read")));
     QList<EditableScreed> edited = model.entries();
@@ -364,7 +370,8 @@ TEST_F(ScreedEditorTest, ABrokenFileIsReplacedAndAFileCreatedElsewhereIsNotOverw
     EXPECT_TRUE(model.canSave());
 
     // Without a firm file the first save creates it, unless another machine created it meanwhile.
-    InvoiceScreedEditorViewModel other(path(QStringLiteral("fresh")), builtIn(), hub, m_clock);
+    InvoiceScreedEditorViewModel other(InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = m_clock},
+                                       path(QStringLiteral("fresh")), builtIn());
     wait(other.load());
     other.addScreed();
     QList<EditableScreed> entries = other.entries();

@@ -37,7 +37,9 @@ protected:
                                            QStringList watchers = {u"watcher-1"_s})
     {
         auto resolver = [watchers] { return QtFuture::makeReadyFuture(QStringList(watchers)); };
-        return std::make_unique<NewPNMViewModel>(m_crm, m_pnmRoot, m_clock, resolver, m_crm, std::move(options));
+        return std::make_unique<NewPNMViewModel>(
+            NewPNMViewModel::Services{.client = m_crm, .clientLookup = m_crm, .clock = m_clock}, m_pnmRoot, resolver,
+            std::move(options));
     }
 
     void serveCreate(
@@ -360,8 +362,8 @@ TEST_F(NewPNMViewModelTest, DefaultWatcherResolver)
     m_configuration.setNotionLeadsDefaultWatcherIds({bot, person});
     m_server.on(u"GET"_s, u"/users"_s, FakeNotionServer::fixture(u"list-users.response.json"_s));
     serveCreate();
-    NewPNMViewModel sheet(m_crm, m_pnmRoot, m_clock, NewPNMViewModel::defaultWatcherResolver(m_crm, m_configuration),
-                          m_crm);
+    NewPNMViewModel sheet(NewPNMViewModel::Services{.client = m_crm, .clientLookup = m_crm, .clock = m_clock},
+                          m_pnmRoot, NewPNMViewModel::defaultWatcherResolver(m_crm, m_configuration));
     ASSERT_TRUE(awaitAdvancing(sheet.save(), 50ms));
     const QJsonArray people = requestsTo(u"POST"_s)
                                   .constLast()
@@ -392,7 +394,9 @@ protected:
     std::unique_ptr<NewPNMViewModel> fakeClientSheet()
     {
         auto resolver = [] { return QtFuture::makeReadyFuture(QStringList()); };
-        return std::make_unique<NewPNMViewModel>(m_leadClient, m_pnmRoot, m_clock, resolver, m_crm);
+        return std::make_unique<NewPNMViewModel>(
+            NewPNMViewModel::Services{.client = m_leadClient, .clientLookup = m_crm, .clock = m_clock}, m_pnmRoot,
+            resolver);
     }
 
     FakeLeadClient m_leadClient;

@@ -93,7 +93,8 @@ protected:
 
     std::unique_ptr<OpenLeadsTileViewModel> tile(std::optional<LeadStore> store = std::nullopt)
     {
-        auto model = std::make_unique<OpenLeadsTileViewModel>(m_service, std::move(store), m_clock);
+        auto model = std::make_unique<OpenLeadsTileViewModel>(
+            OpenLeadsTileViewModel::Services{.leadsService = m_service, .clock = m_clock}, std::move(store));
         new QAbstractItemModelTester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal, model.get());
         return model;
     }
@@ -167,7 +168,8 @@ TEST_F(OpenLeadsTileViewModelTest, AttentionFirstThenNextActionDate)
     for (const auto &c : cases) {
         m_client.openLeads = c.fetched;
         RecentLeadsService service(m_client, m_clock); // nothing cached between cases
-        OpenLeadsTileViewModel model(service, std::nullopt, m_clock);
+        OpenLeadsTileViewModel model(OpenLeadsTileViewModel::Services{.leadsService = service, .clock = m_clock},
+                                     std::nullopt);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         await(model.load());
         EXPECT_EQ(model.totalOpenCount(), int(c.fetched.size()));
@@ -194,7 +196,8 @@ TEST_F(OpenLeadsTileViewModelTest, AFailedFetchKeepsTheLastRows)
     for (const auto &c : cases) {
         m_client.openLeads = QList<Lead>{lead(u"kept"_s, 30)};
         RecentLeadsService service(m_client, m_clock);
-        OpenLeadsTileViewModel model(service, std::nullopt, m_clock);
+        OpenLeadsTileViewModel model(OpenLeadsTileViewModel::Services{.leadsService = service, .clock = m_clock},
+                                     std::nullopt);
         await(model.load());
         m_clock.advance(std::chrono::minutes(6)); // past the service's cache
         m_client.openLeads = NotionResult<QList<Lead>>(tl::unexpected(c.failure));

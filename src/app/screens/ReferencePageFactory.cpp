@@ -42,9 +42,9 @@ ReferencePageFactory::ReferencePageFactory(ContentView &home, Services services)
                 },
             .screedEditor =
                 [&app] {
-                    return std::make_unique<InvoiceScreedEditorViewModel>(app.configuration().templatesRootPath(),
-                                                                          InvoiceScreedStore::bundledDefaultPath(),
-                                                                          app.notificationHub(), app.clock());
+                    return std::make_unique<InvoiceScreedEditorViewModel>(
+                        InvoiceScreedEditorViewModel::Services{.hub = app.notificationHub(), .clock = app.clock()},
+                        app.configuration().templatesRootPath(), InvoiceScreedStore::bundledDefaultPath());
                 }},
         this);
 }

@@ -34,9 +34,9 @@ NewPNMViewModel *HomeLeadSheets::makeNewLeadModel(NewPNMViewModel::Options optio
         return nullptr;
     NotionCRMClient *client = m_services.makeClient(nullptr);
     NotionCRMClient *lookup = m_services.makeClient(nullptr);
-    auto *model = new NewPNMViewModel(*client, *root, m_services.clock,
-                                      NewPNMViewModel::defaultWatcherResolver(*client, m_services.configuration),
-                                      *lookup, std::move(options));
+    auto *model = new NewPNMViewModel(
+        NewPNMViewModel::Services{.client = *client, .clientLookup = *lookup, .clock = m_services.clock}, *root,
+        NewPNMViewModel::defaultWatcherResolver(*client, m_services.configuration), std::move(options));
     client->setParent(model);
     lookup->setParent(model);
     return model;

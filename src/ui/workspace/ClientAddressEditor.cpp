@@ -97,7 +97,8 @@ void ClientAddressEditor::open()
         m_suggestions = m_screen.addressCompletion->newSuggestions();
     else
         m_suggestions = std::make_unique<NoAddressSuggestions>();
-    m_model = std::make_unique<AddressFieldViewModel>(*m_suggestions, m_screen.clock, kPickTimeout);
+    m_model = std::make_unique<AddressFieldViewModel>(
+        AddressFieldViewModel::Services{.service = *m_suggestions, .clock = m_screen.clock}, kPickTimeout);
     MatterOverviewViewModel *overview = &m_overview;
     m_bindings = std::make_unique<ClientAddressBindings>(
         matter, [overview](const std::function<void()> &write) { overview->holdingPage(write); });

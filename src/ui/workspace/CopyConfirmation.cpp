@@ -2,8 +2,8 @@
 
 #include "platform/Clipboard.h"
 
-CopyConfirmation::CopyConfirmation(Clipboard &clipboard, Clock &clock, QObject *parent)
-    : QObject(parent), m_clipboard(clipboard), m_clock(clock)
+CopyConfirmation::CopyConfirmation(const Services &services, QObject *parent)
+    : QObject(parent), m_clipboard(services.clipboard), m_clock(services.clock)
 { }
 
 CopyConfirmation::~CopyConfirmation() = default;

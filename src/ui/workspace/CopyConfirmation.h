@@ -22,7 +22,13 @@ class CopyConfirmation final : public QObject
 public:
     static constexpr std::chrono::milliseconds kConfirmation{1500};
 
-    CopyConfirmation(Clipboard &clipboard, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        Clipboard &clipboard;
+        Clock &clock;
+    };
+
+    explicit CopyConfirmation(const Services &services, QObject *parent = nullptr);
     ~CopyConfirmation() override;
 
     const std::optional<QString> &copiedText() const { return m_copied; }

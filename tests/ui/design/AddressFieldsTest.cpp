@@ -123,7 +123,7 @@ QImage addressFieldPicture(const QString &name, RenderAppearance appearance,
                                                                   : ReferencePictures::lightPalette());
     FakeClock clock;
     Suggestions suggestions;
-    AddressFieldViewModel model(suggestions, clock, 10s);
+    AddressFieldViewModel model(AddressFieldViewModel::Services{.service = suggestions, .clock = clock}, 10s);
     ScreenValues screen;
     AddressFieldBinder binder(model, screen, u"48 Banksia Avenue, Engadine NSW 2233"_s);
     binder.syncFromBindings();

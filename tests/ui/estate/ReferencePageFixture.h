@@ -87,8 +87,9 @@ protected:
                 },
             .screedEditor =
                 [this] {
-                    return std::make_unique<InvoiceScreedEditorViewModel>(path(QStringLiteral("templates")),
-                                                                          std::nullopt, hub, clock);
+                    return std::make_unique<InvoiceScreedEditorViewModel>(
+                        InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = clock},
+                        path(QStringLiteral("templates")), std::nullopt);
                 }});
     }
 

@@ -55,7 +55,8 @@ protected:
 
     InvoiceScreedsEditorView &open(const std::optional<QString> &root)
     {
-        model = std::make_unique<InvoiceScreedEditorViewModel>(root, std::nullopt, hub, clock);
+        model = std::make_unique<InvoiceScreedEditorViewModel>(
+            InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = clock}, root, std::nullopt);
         view = std::make_unique<InvoiceScreedsEditorView>(*model, revealer, screen);
         view->resize(860, 900);
         view->show();

@@ -57,7 +57,8 @@ protected:
 
     OpenLeadsTile &show(std::optional<LeadStore> store = std::nullopt, bool withActions = true)
     {
-        m_model = std::make_unique<OpenLeadsTileViewModel>(m_service, std::move(store), m_clock);
+        m_model = std::make_unique<OpenLeadsTileViewModel>(
+            OpenLeadsTileViewModel::Services{.leadsService = m_service, .clock = m_clock}, std::move(store));
         OpenLeadsTile::Actions actions;
         if (withActions)
             actions = {.seeAll = [this] { ++m_seeAll; },
@@ -217,7 +218,8 @@ protected:
             NotionTransport::Options{.baseUrl = m_server.baseUrl(), .unitTestHost = true});
         m_crm = std::make_unique<NotionCRMClient>(*m_transport, m_schemaCache, *m_configuration);
         m_service = std::make_unique<RecentLeadsService>(*m_crm, m_clock);
-        m_model = std::make_unique<OpenLeadsTileViewModel>(*m_service, std::nullopt, m_clock);
+        m_model = std::make_unique<OpenLeadsTileViewModel>(
+            OpenLeadsTileViewModel::Services{.leadsService = *m_service, .clock = m_clock}, std::nullopt);
         m_tile = std::make_unique<OpenLeadsTile>(*m_model, OpenLeadsTile::Actions{}, m_clock, &m_controls);
         m_tile->show();
     }
@@ -270,7 +272,8 @@ TEST_F(OpenLeadsTileServerTest, AFailedRefreshKeepsTheRowsAndWithoutRowsSaysWhat
     EXPECT_EQ(m_tile->statusText(), QString::fromUtf8(OpenLeadsTile::kCouldNotRefresh));
 
     // A tile that never had rows says what failed.
-    m_model = std::make_unique<OpenLeadsTileViewModel>(*m_service, std::nullopt, m_clock);
+    m_model = std::make_unique<OpenLeadsTileViewModel>(
+        OpenLeadsTileViewModel::Services{.leadsService = *m_service, .clock = m_clock}, std::nullopt);
     m_tile = std::make_unique<OpenLeadsTile>(*m_model, OpenLeadsTile::Actions{}, m_clock, &m_controls);
     load();
     EXPECT_EQ(m_tile->bodyText(), QString::fromUtf8(OpenLeadsTile::kAuthFailure));

@@ -68,7 +68,8 @@ protected:
     QImage tilePicture(const QString &name, RenderAppearance appearance, const std::function<void()> &answer)
     {
         RecentLeadsService service(leads, clock);
-        OpenLeadsTileViewModel model(service, std::nullopt, clock);
+        OpenLeadsTileViewModel model(OpenLeadsTileViewModel::Services{.leadsService = service, .clock = clock},
+                                     std::nullopt);
         OpenLeadsTile tile(model, {.seeAll = [] {}, .openOrphans = [] {}, .select = [](const Lead &) {}}, clock,
                            &controls);
         tile.setFixedWidth(480);

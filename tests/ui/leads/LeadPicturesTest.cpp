@@ -332,7 +332,8 @@ TEST_F(LeadSheetPicturesTest, TheNewLeadSheet)
             const QPalette before = QApplication::palette();
             usePalette(appearance);
             auto *model = new NewPNMViewModel(
-                m_crm, pnmRoot(), m_clock, [] { return QtFuture::makeReadyFuture(QStringList()); }, m_client);
+                NewPNMViewModel::Services{.client = m_crm, .clientLookup = m_client, .clock = m_clock}, pnmRoot(),
+                [] { return QtFuture::makeReadyFuture(QStringList()); });
             QPointer<NewLeadSheet> sheet =
                 new NewLeadSheet(model, QString(), NewLeadSheet::Seams{.practitioners = {u"Ana Ruiz"_s}}, m_context);
             sheet->open();

@@ -22,8 +22,9 @@ protected:
     NewLeadSheet &open(const QString &initialInquiry = {})
     {
         auto *model = new NewPNMViewModel(
-            m_crm, LeadStore::pnmRootIn(path()), m_clock, [] { return QtFuture::makeReadyFuture(QStringList()); },
-            m_client, NewPNMViewModel::Options{.initialInquiry = initialInquiry});
+            NewPNMViewModel::Services{.client = m_crm, .clientLookup = m_client, .clock = m_clock},
+            LeadStore::pnmRootIn(path()), [] { return QtFuture::makeReadyFuture(QStringList()); },
+            NewPNMViewModel::Options{.initialInquiry = initialInquiry});
         m_sheet = new NewLeadSheet(
             model, initialInquiry,
             NewLeadSheet::Seams{.saved = [this] { ++m_saved; },

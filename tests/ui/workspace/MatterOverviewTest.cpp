@@ -217,7 +217,7 @@ TEST_F(MatterOverviewTest, DismissingTheIntakeHintHidesItOnEveryMatterAndAfterAR
 
 TEST_F(MatterOverviewTest, ACopyShowsItsCheckMarkForOneAndAHalfSecondsFromTheFirstCopy)
 {
-    CopyConfirmation copies(clipboard, clock);
+    CopyConfirmation copies(CopyConfirmation::Services{.clipboard = clipboard, .clock = clock});
     copies.copy(QStringLiteral("A"));
     advance(500ms);
     copies.copy(QStringLiteral("B"));
@@ -238,7 +238,7 @@ TEST_F(MatterOverviewTest, ACopyShowsItsCheckMarkForOneAndAHalfSecondsFromTheFir
 
 TEST_F(MatterOverviewTest, RowsWithOneTextLightUpTogetherAndALateLeaveKeepsTheNewRow)
 {
-    CopyConfirmation copies(clipboard, clock);
+    CopyConfirmation copies(CopyConfirmation::Services{.clipboard = clipboard, .clock = clock});
     QWidget host;
     CopyButton first(copies, motion, QStringLiteral("2025-00070"), QStringLiteral("Copy matter number"), &host);
     CopyButton same(copies, motion, QStringLiteral("2025-00070"), QStringLiteral("Copy"), &host);

@@ -3,8 +3,8 @@
 #include "foundation/time/Clock.h"
 #include "platform/Clipboard.h"
 
-CopiedFlag::CopiedFlag(Clipboard &clipboard, Clock &clock, std::chrono::milliseconds duration, QObject *parent)
-    : QObject(parent), m_clipboard(clipboard), m_clock(clock), m_duration(duration)
+CopiedFlag::CopiedFlag(const Services &services, std::chrono::milliseconds duration, QObject *parent)
+    : QObject(parent), m_clipboard(services.clipboard), m_clock(services.clock), m_duration(duration)
 { }
 
 void CopiedFlag::copy(const QString &text)

@@ -16,7 +16,13 @@ class CopiedFlag final : public QObject
     Q_DISABLE_COPY_MOVE(CopiedFlag)
 
 public:
-    CopiedFlag(Clipboard &clipboard, Clock &clock, std::chrono::milliseconds duration, QObject *parent = nullptr);
+    struct Services
+    {
+        Clipboard &clipboard;
+        Clock &clock;
+    };
+
+    CopiedFlag(const Services &services, std::chrono::milliseconds duration, QObject *parent = nullptr);
 
     bool isSet() const { return m_set; }
     void copy(const QString &text);

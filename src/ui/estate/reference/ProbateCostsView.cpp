@@ -53,7 +53,8 @@ QWidget *ghostLine(const QString &label, bool total, QWidget *parent)
 ProbateCostsView::ProbateCostsView(ProbateCostsViewModel &model, Clipboard &clipboard, const ScreenContext &screen,
                                    QWidget *parent)
     : QWidget(parent), m_model(model), m_screen(screen),
-      m_copied(new CopiedFlag(clipboard, screen.clock, kCostsCopyConfirmation, this))
+      m_copied(new CopiedFlag(CopiedFlag::Services{.clipboard = clipboard, .clock = screen.clock},
+                              kCostsCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

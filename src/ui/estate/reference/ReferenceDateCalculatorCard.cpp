@@ -47,7 +47,8 @@ QLabel *resultText(QWidget *parent)
 ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, const ScreenContext &screen,
                                                          QWidget *parent)
     : QWidget(parent), m_model(new DateCalculatorModel(screen.clock, this)),
-      m_copied(new CopiedFlag(clipboard, screen.clock, kDateCopyConfirmation, this))
+      m_copied(new CopiedFlag(CopiedFlag::Services{.clipboard = clipboard, .clock = screen.clock},
+                              kDateCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

@@ -31,8 +31,10 @@ constexpr std::chrono::milliseconds kInterestCopyConfirmation{2000};
 ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, const ScreenContext &screen,
                                                          QWidget *parent)
     : QWidget(parent), m_screen(screen), m_model(new LegacyInterestModel(screen.clock, this)),
-      m_copiedInterest(new CopiedFlag(clipboard, screen.clock, kInterestCopyConfirmation, this)),
-      m_copiedTotal(new CopiedFlag(clipboard, screen.clock, kInterestCopyConfirmation, this))
+      m_copiedInterest(new CopiedFlag(CopiedFlag::Services{.clipboard = clipboard, .clock = screen.clock},
+                                      kInterestCopyConfirmation, this)),
+      m_copiedTotal(new CopiedFlag(CopiedFlag::Services{.clipboard = clipboard, .clock = screen.clock},
+                                   kInterestCopyConfirmation, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());

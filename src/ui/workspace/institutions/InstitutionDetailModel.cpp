@@ -44,7 +44,9 @@ const QString kPhaseAction = QStringLiteral("matter.institutions.phase_action");
 } // namespace
 
 InstitutionDetailModel::InstitutionDetailModel(const Services &services, QObject *parent)
-    : ViewModel(parent), m_services(services), m_copies(new CopyConfirmation(services.clipboard, services.clock, this))
+    : ViewModel(parent), m_services(services),
+      m_copies(new CopyConfirmation(
+          CopyConfirmation::Services{.clipboard = services.clipboard, .clock = services.clock}, this))
 {
     // Editing belongs to the institution it began on: another selection ends it and drops the drafts.
     connect(&m_services.tab, &InstitutionsTabModel::selectionChanged, this, &InstitutionDetailModel::endContactEdit);

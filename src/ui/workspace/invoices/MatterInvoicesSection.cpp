@@ -81,8 +81,9 @@ void runGeneration(InvoiceViewModel &bill, DocumentEngine &engine, FolderReveale
 MatterInvoicesSection::MatterInvoicesSection(const Services &services, const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_matter(services.matter), m_bill(services.matter.invoice()), m_engine(services.engine),
       m_folders(services.folders), m_screen(screen),
-      m_wording(new InvoiceScreedEditorViewModel(services.templatesRoot, InvoiceScreedStore::bundledDefaultPath(),
-                                                 services.hub, screen.clock, this))
+      m_wording(new InvoiceScreedEditorViewModel(
+          InvoiceScreedEditorViewModel::Services{.hub = services.hub, .clock = screen.clock}, services.templatesRoot,
+          InvoiceScreedStore::bundledDefaultPath(), this))
 {
     setObjectName(QStringLiteral("matter.section.invoices"));
     auto *outer = new QVBoxLayout(this);

@@ -53,8 +53,9 @@ protected:
                     },
                 .screedEditor =
                     [this] {
-                        return std::make_unique<InvoiceScreedEditorViewModel>(path(u"templates"_s), std::nullopt, hub,
-                                                                              clock);
+                        return std::make_unique<InvoiceScreedEditorViewModel>(
+                            InvoiceScreedEditorViewModel::Services{.hub = hub, .clock = clock}, path(u"templates"_s),
+                            std::nullopt);
                     }};
     }
 

@@ -20,7 +20,8 @@ protected:
     std::unique_ptr<NewPNMViewModel> model(const QString &initialInquiry = {})
     {
         return std::make_unique<NewPNMViewModel>(
-            m_client, m_root.path(), m_clock, [] { return QtFuture::makeReadyFuture(QStringList()); }, m_lookup,
+            NewPNMViewModel::Services{.client = m_client, .clientLookup = m_lookup, .clock = m_clock}, m_root.path(),
+            [] { return QtFuture::makeReadyFuture(QStringList()); },
             NewPNMViewModel::Options{.initialInquiry = initialInquiry});
     }
 
