@@ -92,7 +92,7 @@ void BM_MatterNumberAutoDetect(benchmark::State &state)
     configuration.setMattersRootPath(practice.matters);
     configuration.setFinalisedMattersRootPath(practice.finalised);
     SettingsSaveFeedback feedback(clock);
-    SettingsSaver saver(configuration, feedback, clock);
+    SettingsSaver saver(SettingsSaver::Services{.configuration = configuration, .feedback = feedback, .clock = clock});
     FloorRatio::Samples samples;
     FloorRatio::Samples scans;
     std::vector<double> stalls;

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 
-MatterPickerModel::MatterPickerModel(QString title, QString prompt, RecentMattersService &recentMatters,
-                                     MatterSearchService &matterSearch, Clock &clock, QObject *parent)
-    : RowReplacingModel(parent), m_title(std::move(title)), m_prompt(std::move(prompt)), m_recentMatters(recentMatters),
-      m_matterSearch(matterSearch), m_clock(clock)
+MatterPickerModel::MatterPickerModel(const Services &services, QString title, QString prompt, QObject *parent)
+    : RowReplacingModel(parent), m_title(std::move(title)), m_prompt(std::move(prompt)),
+      m_recentMatters(services.recentMatters), m_matterSearch(services.matterSearch), m_clock(services.clock)
 {
-    connect(&matterSearch, &MatterSearchService::searchResultsChanged, this, &MatterPickerModel::refreshRows);
-    connect(&recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::refreshRows);
-    connect(&recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterPickerModel::refreshRows);
+    connect(&m_matterSearch, &MatterSearchService::searchResultsChanged, this, &MatterPickerModel::refreshRows);
+    connect(&m_recentMatters, &RecentMattersService::recentMattersChanged, this, &MatterPickerModel::refreshRows);
+    connect(&m_recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterPickerModel::refreshRows);
     m_rows = currentRows();
     m_canOpen = !m_rows.isEmpty();
 }

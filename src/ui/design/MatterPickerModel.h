@@ -54,8 +54,14 @@ public:
         SectionRole,    // a Section
     };
 
-    MatterPickerModel(QString title, QString prompt, RecentMattersService &recentMatters,
-                      MatterSearchService &matterSearch, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        RecentMattersService &recentMatters;
+        MatterSearchService &matterSearch;
+        Clock &clock;
+    };
+
+    MatterPickerModel(const Services &services, QString title, QString prompt, QObject *parent = nullptr);
     ~MatterPickerModel() override;
 
     QString title() const { return m_title; }

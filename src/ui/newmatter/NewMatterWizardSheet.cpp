@@ -433,7 +433,9 @@ void NewMatterWizardSheet::buildStep()
     switch (step) {
     case Step::selectClient:
         m_stepView = new ClientSelectionStep(
-            model, new ClientSearchModel(m_services.crm, m_services.configuration, m_context.clock),
+            model,
+            new ClientSearchModel(ClientSearchModel::Services{
+                .crm = m_services.crm, .configuration = m_services.configuration, .clock = m_context.clock}),
             m_services.configuration, m_context, this);
         break;
     case Step::createClient:

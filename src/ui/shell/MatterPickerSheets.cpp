@@ -23,8 +23,10 @@ MatterPickerSheets::MatterPickerSheets(const Services &services) : m_services(se
 QDialog *MatterPickerSheets::build(const AppRouter::Sheet &sheet, QWidget *window, const ScreenContext &screens)
 {
     const AppRouter::MatterPickerConfig config = sheet.picker();
-    auto *model = new MatterPickerModel(config.title, config.prompt, m_services.recentMatters, m_services.matterSearch,
-                                        screens.clock);
+    auto *model = new MatterPickerModel(MatterPickerModel::Services{.recentMatters = m_services.recentMatters,
+                                                                    .matterSearch = m_services.matterSearch,
+                                                                    .clock = screens.clock},
+                                        config.title, config.prompt);
     auto *picker =
         new MatterPickerSheet(model, m_appearance, &screens.controls, screens.motion, screens.dialogs, window);
     AppRouter &router = m_services.router;

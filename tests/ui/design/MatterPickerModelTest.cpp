@@ -17,9 +17,9 @@ protected:
     void SetUp() override
     {
         MatterPickerFixture::SetUp();
-        model = std::make_unique<MatterPickerModel>(QStringLiteral("Open Matter"),
-                                                    QStringLiteral("Search by matter number or client name"), *recents,
-                                                    *search, clock);
+        model = std::make_unique<MatterPickerModel>(
+            MatterPickerModel::Services{.recentMatters = *recents, .matterSearch = *search, .clock = clock},
+            QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"));
         tester = std::make_unique<QAbstractItemModelTester>(model.get(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         QObject::connect(model.get(), &MatterPickerModel::selected, model.get(),

@@ -26,9 +26,9 @@ class MatterPickerSheetTest : public MatterPickerFixture
 protected:
     std::unique_ptr<MatterPickerSheet> makeSheet()
     {
-        auto *model =
-            new MatterPickerModel(QStringLiteral("Open Matter"),
-                                  QStringLiteral("Search by matter number or client name"), *recents, *search, clock);
+        auto *model = new MatterPickerModel(
+            MatterPickerModel::Services{.recentMatters = *recents, .matterSearch = *search, .clock = clock},
+            QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"));
         QObject::connect(model, &MatterPickerModel::selected, model,
                          [this](const QString &folder) { selected.append(folder); });
         QObject::connect(model, &MatterPickerModel::cancelled, model, [this] { ++cancels; });

@@ -513,7 +513,8 @@ TEST_F(NewMatterWizardSheetTest, TheClientSearchWaitsForThePauseAndDropsStaleAns
                 {answer(QStringLiteral("c0ffee00-0000-4000-8000-000000000001"), QStringLiteral("LEE, Ann")),
                  answer(QStringLiteral("c0ffee00-0000-4000-8000-000000000002"), QStringLiteral("TAN, Bob")),
                  FakeNotionServer::error(500)});
-    ClientSearchModel search(*m_crm, *m_configuration, m_clock);
+    ClientSearchModel search(
+        ClientSearchModel::Services{.crm = *m_crm, .configuration = *m_configuration, .clock = m_clock});
     search.setQuery(QStringLiteral("An"));
     search.setQuery(QStringLiteral("Ann"));
     m_clock.advance(std::chrono::milliseconds(349));

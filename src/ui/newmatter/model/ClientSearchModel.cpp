@@ -6,8 +6,8 @@
 #include "notion/CRMClient.h"
 #include "notion/NotionFailure.h"
 
-ClientSearchModel::ClientSearchModel(CRMClient &crm, ConfigurationService &configuration, Clock &clock, QObject *parent)
-    : ViewModel(parent), m_crm(crm), m_configuration(configuration), m_clock(clock)
+ClientSearchModel::ClientSearchModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_crm(services.crm), m_configuration(services.configuration), m_clock(services.clock)
 { }
 
 ClientSearchModel::~ClientSearchModel()

@@ -27,7 +27,14 @@ class ClientSearchModel final : public ViewModel
 public:
     static constexpr std::chrono::milliseconds kDebounce{350};
 
-    ClientSearchModel(CRMClient &crm, ConfigurationService &configuration, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        CRMClient &crm;
+        ConfigurationService &configuration;
+        Clock &clock; // the pause before a search
+    };
+
+    explicit ClientSearchModel(const Services &services, QObject *parent = nullptr);
     ~ClientSearchModel() override;
 
     const QString &query() const { return m_query; }

@@ -6,9 +6,8 @@
 
 #include <QPointer>
 
-SettingsSaver::SettingsSaver(ConfigurationService &configuration, SettingsSaveFeedback &feedback, Clock &clock,
-                             QObject *parent)
-    : QObject(parent), m_configuration(configuration), m_feedback(feedback), m_pending(clock)
+SettingsSaver::SettingsSaver(const Services &services, QObject *parent)
+    : QObject(parent), m_configuration(services.configuration), m_feedback(services.feedback), m_pending(services.clock)
 { }
 
 SettingsSaver::~SettingsSaver()

@@ -41,8 +41,14 @@ public:
     static constexpr auto kFailurePrefix = "Failed to save configuration: ";
     static constexpr auto kPathFailurePrefix = "Failed to save path: ";
 
-    SettingsSaver(ConfigurationService &configuration, SettingsSaveFeedback &feedback, Clock &clock,
-                  QObject *parent = nullptr);
+    struct Services
+    {
+        ConfigurationService &configuration;
+        SettingsSaveFeedback &feedback; // the window's toast
+        Clock &clock;                   // the pause before a save
+    };
+
+    explicit SettingsSaver(const Services &services, QObject *parent = nullptr);
     // Writes what is still pending.
     ~SettingsSaver() override;
 

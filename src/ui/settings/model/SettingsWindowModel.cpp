@@ -11,7 +11,10 @@
 
 SettingsWindowModel::SettingsWindowModel(Services services, QObject *parent)
     : ViewModel(parent), m_services(services), m_feedback(new SettingsSaveFeedback(services.clock, this)),
-      m_saver(new SettingsSaver(services.configuration, *m_feedback, services.clock, this)),
+      m_saver(new SettingsSaver(SettingsSaver::Services{.configuration = services.configuration,
+                                                        .feedback = *m_feedback,
+                                                        .clock = services.clock},
+                                this)),
       m_notionToken(new NotionTokenState(this))
 {
     connect(&services.hub, &NotificationHub::showNotionPreferences, this,

@@ -54,7 +54,8 @@ protected:
                 }});
         config->setMattersRootPath(root);
         feedback = std::make_unique<SettingsSaveFeedback>(clock);
-        saver = std::make_unique<SettingsSaver>(*config, *feedback, clock);
+        saver = std::make_unique<SettingsSaver>(
+            SettingsSaver::Services{.configuration = *config, .feedback = *feedback, .clock = clock});
         ASSERT_TRUE(config->save());
         writes = 0;
     }

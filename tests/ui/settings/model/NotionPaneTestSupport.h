@@ -56,7 +56,8 @@ protected:
         transport = std::make_unique<NotionTransport>(keychain, clock, options);
         probe = std::make_unique<NotionDatabaseProbe>(transport->baseUrl());
         feedback = std::make_unique<SettingsSaveFeedback>(clock);
-        saver = std::make_unique<SettingsSaver>(*config, *feedback, clock);
+        saver = std::make_unique<SettingsSaver>(
+            SettingsSaver::Services{.configuration = *config, .feedback = *feedback, .clock = clock});
     }
     void TearDown() override
     {

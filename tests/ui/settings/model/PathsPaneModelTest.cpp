@@ -56,7 +56,8 @@ protected:
                     return {};
                 }});
         feedback = std::make_unique<SettingsSaveFeedback>(clock);
-        saver = std::make_unique<SettingsSaver>(*config, *feedback, clock);
+        saver = std::make_unique<SettingsSaver>(
+            SettingsSaver::Services{.configuration = *config, .feedback = *feedback, .clock = clock});
         search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
         folder = path(QStringLiteral("Chosen"));
         ASSERT_TRUE(QDir().mkpath(folder));

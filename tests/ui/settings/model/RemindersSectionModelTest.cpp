@@ -45,7 +45,8 @@ protected:
                     return {};
                 }});
         feedback = std::make_unique<SettingsSaveFeedback>(clock);
-        saver = std::make_unique<SettingsSaver>(*config, *feedback, clock);
+        saver = std::make_unique<SettingsSaver>(
+            SettingsSaver::Services{.configuration = *config, .feedback = *feedback, .clock = clock});
         store = std::make_unique<NotificationStateStore>(path(QStringLiteral("notifications/state.json")), clock);
         QMap<QString, ScheduledReminder> scheduled;
         for (const char *id : {"vellox.m.2026-001.a.d0", "vellox.m.2026-001.a.d-1"})

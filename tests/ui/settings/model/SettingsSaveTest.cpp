@@ -71,7 +71,8 @@ protected:
                     return {};
                 }});
         feedback = std::make_unique<SettingsSaveFeedback>(clock);
-        saver = std::make_unique<SettingsSaver>(*config, *feedback, clock);
+        saver = std::make_unique<SettingsSaver>(
+            SettingsSaver::Services{.configuration = *config, .feedback = *feedback, .clock = clock});
     }
     SettingField::Services services() { return {*config, defaults(), *saver}; }
     QJsonObject savedFile() const

@@ -71,9 +71,10 @@ public:
 // The sheet laid out in the page instead of its own window.
 MatterPickerSheet *embeddedSheet(SampleMatters &samples, GalleryContext &context, const QString &query)
 {
-    auto *model =
-        new MatterPickerModel(QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"),
-                              samples.recents, samples.search, context.clock);
+    auto *model = new MatterPickerModel(
+        MatterPickerModel::Services{
+            .recentMatters = samples.recents, .matterSearch = samples.search, .clock = context.clock},
+        QStringLiteral("Open Matter"), QStringLiteral("Search by matter number or client name"));
     auto *sheet = new MatterPickerSheet(model, samples.appearance, &context.registry, context.motion, context.dialogs);
     sheet->setWindowFlags(Qt::Widget);
     if (!query.isEmpty()) {
