@@ -261,7 +261,8 @@ void refreshStall(benchmark::State &state)
     double longestBusy = 0;
     for (auto _ : state) {
         for (int repetition = 0; repetition < 3; ++repetition) {
-            DocumentActivityService documents(configuration, clock);
+            DocumentActivityService documents(
+                DocumentActivityService::Services{.configuration = configuration, .clock = clock});
             StallWatchdog watchdog;
             wait(today.refresh());
             wait(deadlines.refresh());

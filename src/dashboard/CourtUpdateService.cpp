@@ -2,9 +2,8 @@
 
 #include <utility>
 
-CourtUpdateService::CourtUpdateService(ConfigurationService &configuration, Clock &clock, Options options,
-                                       QObject *parent)
-    : ProcessingFeedService(ProcessingFeeds::kCourtFileName, "Failed to fetch court updates: ", configuration, clock,
+CourtUpdateService::CourtUpdateService(const Services &services, Options options, QObject *parent)
+    : ProcessingFeedService(ProcessingFeeds::kCourtFileName, "Failed to fetch court updates: ", services,
                             std::move(options), parent)
 { }
 

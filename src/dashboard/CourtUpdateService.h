@@ -18,8 +18,7 @@ class CourtUpdateService final : public ProcessingFeedService
     Q_PROPERTY(QString processingWeek READ processingWeek NOTIFY processingWeekChanged)
 
 public:
-    CourtUpdateService(ConfigurationService &configuration, Clock &clock, Options options = {},
-                       QObject *parent = nullptr);
+    explicit CourtUpdateService(const Services &services, Options options = {}, QObject *parent = nullptr);
     ~CourtUpdateService() override;
 
     QList<ProcessingFeeds::CourtUpdateCategory> categories() const { return m_categories; }

@@ -83,8 +83,8 @@ void countFolder(const QString &folder, const Window &window, DocumentActivitySe
 
 } // namespace
 
-DocumentActivityService::DocumentActivityService(ConfigurationService &configuration, Clock &clock, QObject *parent)
-    : QObject(parent), m_configuration(configuration), m_clock(clock)
+DocumentActivityService::DocumentActivityService(const Services &services, QObject *parent)
+    : QObject(parent), m_configuration(services.configuration), m_clock(services.clock)
 { }
 
 DocumentActivityService::~DocumentActivityService()

@@ -40,7 +40,13 @@ public:
         bool operator==(const Counts &) const = default;
     };
 
-    DocumentActivityService(ConfigurationService &configuration, Clock &clock, QObject *parent = nullptr);
+    struct Services
+    {
+        ConfigurationService &configuration; // the matters root
+        Clock &clock;                        // today, this week and the age of the counts
+    };
+
+    explicit DocumentActivityService(const Services &services, QObject *parent = nullptr);
     // Cancels a running count and waits for it.
     ~DocumentActivityService() override;
 

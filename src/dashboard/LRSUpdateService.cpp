@@ -2,8 +2,8 @@
 
 #include <utility>
 
-LRSUpdateService::LRSUpdateService(ConfigurationService &configuration, Clock &clock, Options options, QObject *parent)
-    : ProcessingFeedService(ProcessingFeeds::kLRSFileName, "Failed to fetch LRS updates: ", configuration, clock,
+LRSUpdateService::LRSUpdateService(const Services &services, Options options, QObject *parent)
+    : ProcessingFeedService(ProcessingFeeds::kLRSFileName, "Failed to fetch LRS updates: ", services,
                             std::move(options), parent)
 { }
 

@@ -15,8 +15,7 @@ class LRSUpdateService final : public ProcessingFeedService
     Q_PROPERTY(QString pageUpdated READ pageUpdated NOTIFY pageUpdatedChanged)
 
 public:
-    LRSUpdateService(ConfigurationService &configuration, Clock &clock, Options options = {},
-                     QObject *parent = nullptr);
+    explicit LRSUpdateService(const Services &services, Options options = {}, QObject *parent = nullptr);
     ~LRSUpdateService() override;
 
     QList<ProcessingFeeds::LRSUpdateCategory> categories() const { return m_categories; }

@@ -14,11 +14,10 @@
 
 #include <utility>
 
-ProcessingFeedService::ProcessingFeedService(const char *fileName, const char *failurePrefix,
-                                             ConfigurationService &configuration, Clock &clock, Options options,
-                                             QObject *parent)
-    : QObject(parent), m_fileName(fileName), m_failurePrefix(failurePrefix), m_configuration(configuration),
-      m_clock(clock),
+ProcessingFeedService::ProcessingFeedService(const char *fileName, const char *failurePrefix, const Services &services,
+                                             Options options, QObject *parent)
+    : QObject(parent), m_fileName(fileName), m_failurePrefix(failurePrefix), m_configuration(services.configuration),
+      m_clock(services.clock),
       // A refused test base comes back empty (and is logged): the configured base serves then.
       m_testBaseUrl(TestBaseUrl::choose(options.testBaseUrl,
                                         TestBaseUrl::isTestRun(options.launchFlags, options.unitTestHost), QUrl(),

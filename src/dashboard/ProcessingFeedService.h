@@ -40,6 +40,12 @@ public:
     static constexpr qint64 kMaxFeedBytes = qint64(4) * 1024 * 1024;
     static constexpr int kTransferTimeoutMs = 30'000;
 
+    struct Services
+    {
+        ConfigurationService &configuration; // the base address
+        Clock &clock;                        // the age of the good copy
+    };
+
     struct Options
     {
         // Another base address (a local fake server), honoured only in a test run.
@@ -70,8 +76,8 @@ signals:
 
 protected:
     // `fileName` under the base; `failurePrefix` begins the warning of a failed fetch.
-    ProcessingFeedService(const char *fileName, const char *failurePrefix, ConfigurationService &configuration,
-                          Clock &clock, Options options, QObject *parent);
+    ProcessingFeedService(const char *fileName, const char *failurePrefix, const Services &services, Options options,
+                          QObject *parent);
 
     // Decodes the body and takes the feed's own fields; gives its "updated" text, or why it does
     // not decode (nothing is taken then).

@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         DashboardFixture::SetUp();
-        service = std::make_unique<DocumentActivityService>(*configuration, clock);
+        service = std::make_unique<DocumentActivityService>(
+            DocumentActivityService::Services{.configuration = *configuration, .clock = clock});
     }
     void TearDown() override
     {

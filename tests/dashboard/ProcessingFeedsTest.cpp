@@ -33,7 +33,7 @@ const std::string kCourt = R"({"updated": "2025-06-03T09:30:00.250+10:00", "proc
 TEST_F(ProcessingFeedsTest, AGoodFeedHoldsForAnHour)
 {
     host.serve("court-updates.json", kCourt);
-    CourtUpdateService court(*configuration, clock, local());
+    CourtUpdateService court(CourtUpdateService::Services{.configuration = *configuration, .clock = clock}, local());
     await(court.fetchIfNeeded());
     ASSERT_EQ(court.categories().size(), 2);
     EXPECT_EQ(court.categories().at(0).type, QStringLiteral("Probate"));
@@ -55,7 +55,7 @@ TEST_F(ProcessingFeedsTest, AGoodFeedHoldsForAnHour)
 TEST_F(ProcessingFeedsTest, CallsWhileARequestRunsJoinIt)
 {
     host.serve("court-updates.json", kCourt);
-    CourtUpdateService court(*configuration, clock, local());
+    CourtUpdateService court(CourtUpdateService::Services{.configuration = *configuration, .clock = clock}, local());
     const QFuture<void> first = court.fetchIfNeeded();
     const QFuture<void> second = court.fetchIfNeeded();
     EXPECT_TRUE(court.isLoading());
@@ -67,7 +67,7 @@ TEST_F(ProcessingFeedsTest, CallsWhileARequestRunsJoinIt)
 TEST_F(ProcessingFeedsTest, ABadFeedKeepsTheLastGoodOneAndIsTriedAgain)
 {
     host.serve("court-updates.json", kCourt);
-    CourtUpdateService court(*configuration, clock, local());
+    CourtUpdateService court(CourtUpdateService::Services{.configuration = *configuration, .clock = clock}, local());
     await(court.fetchIfNeeded());
     const std::optional<QDateTime> fetchedAt = court.lastFetchDate();
     clock.advance(3600s);
@@ -106,7 +106,7 @@ TEST_F(ProcessingFeedsTest, TheLandRegistryFeed)
         "categories": [{"type": "Transfer", "date": "28 May", "verb": "Registering", "lag_days": 6},
                        {"type": "Mortgage", "date": "30 May", "verb": "Up to", "lag_days": null},
                        {"type": "Caveat", "date": "1 June", "verb": "Up to"}]})");
-    LRSUpdateService lrs(*configuration, clock, local());
+    LRSUpdateService lrs(LRSUpdateService::Services{.configuration = *configuration, .clock = clock}, local());
     await(lrs.fetchIfNeeded());
     ASSERT_EQ(lrs.categories().size(), 3);
     EXPECT_EQ(lrs.categories().at(0),
@@ -129,7 +129,7 @@ TEST_F(ProcessingFeedsTest, TheLandRegistryFeed)
 TEST_F(ProcessingFeedsTest, TheConfiguredBaseMustBeHttps)
 {
     configuration->setProcessingFeedsBaseURL(QStringLiteral("http://brenquist.net/"));
-    CourtUpdateService court(*configuration, clock);
+    CourtUpdateService court(CourtUpdateService::Services{.configuration = *configuration, .clock = clock});
     LogCapture log;
     await(court.fetchIfNeeded());
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),

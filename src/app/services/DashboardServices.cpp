@@ -31,13 +31,16 @@ DashboardServices::DashboardServices(const CoreServices &core, const MatterServi
         DeadlineWatchService::Services{configuration, availableTemplates, hub, clock});
     todayCard = std::make_unique<TodayCardService>(
         TodayCardService::Services{configuration, availableTemplates, *matters.personalMatters, hub, clock});
-    documentActivity = std::make_unique<DocumentActivityService>(configuration, clock);
+    documentActivity = std::make_unique<DocumentActivityService>(
+        DocumentActivityService::Services{.configuration = configuration, .clock = clock});
     correspondenceWatch = std::make_unique<CorrespondenceAlertWatchService>(CorrespondenceAlertWatchService::Services{
         configuration, *reminders.notificationCenter, *core.userDefaults, clock});
     const ProcessingFeedService::Options feeds{
         .testBaseUrl = places.processingFeedsBaseUrl, .launchFlags = flags, .unitTestHost = places.unitTestHost};
-    courtUpdates = std::make_unique<CourtUpdateService>(configuration, clock, feeds);
-    lrsUpdates = std::make_unique<LRSUpdateService>(configuration, clock, feeds);
+    courtUpdates = std::make_unique<CourtUpdateService>(
+        CourtUpdateService::Services{.configuration = configuration, .clock = clock}, feeds);
+    lrsUpdates = std::make_unique<LRSUpdateService>(
+        LRSUpdateService::Services{.configuration = configuration, .clock = clock}, feeds);
     recentNotionMatters = std::make_unique<RecentNotionMattersService>(
         notion.crm->matterStore(), clock, [&configuration] { return configuration.isNotionConfigured(); });
 }
