@@ -1,6 +1,7 @@
 #include "appmodel/AppRouter.h"
 
 #include "appmodel/FolderIdentity.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QHashFunctions>
 
@@ -106,42 +107,27 @@ void AppRouter::setPendingPrecedentPreselection(const std::optional<QString> &na
 
 void AppRouter::setDestination(SidebarDestination destination)
 {
-    if (m_destination == destination)
-        return;
-    m_destination = destination;
-    emit destinationChanged();
+    assignAndNotify(*this, m_destination, destination, &AppRouter::destinationChanged);
 }
 
 void AppRouter::setPendingNavRequest(const std::optional<SidebarDestination> &request)
 {
-    if (m_pendingNavRequest == request)
-        return;
-    m_pendingNavRequest = request;
-    emit pendingNavRequestChanged();
+    assignAndNotify(*this, m_pendingNavRequest, request, &AppRouter::pendingNavRequestChanged);
 }
 
 void AppRouter::setPaletteRequest(const std::optional<QUuid> &request)
 {
-    if (m_paletteRequest == request)
-        return;
-    m_paletteRequest = request;
-    emit paletteRequestChanged();
+    assignAndNotify(*this, m_paletteRequest, request, &AppRouter::paletteRequestChanged);
 }
 
 void AppRouter::setWorkspace(const std::optional<MatterWorkspaceRoute> &workspace)
 {
-    if (m_workspace == workspace)
-        return;
-    m_workspace = workspace;
-    emit workspaceChanged();
+    assignAndNotify(*this, m_workspace, workspace, &AppRouter::workspaceChanged);
 }
 
 void AppRouter::setMatterOpenError(const std::optional<QString> &message)
 {
-    if (m_matterOpenError == message)
-        return;
-    m_matterOpenError = message;
-    emit matterOpenErrorChanged();
+    assignAndNotify(*this, m_matterOpenError, message, &AppRouter::matterOpenErrorChanged);
 }
 
 bool AppRouter::isShowingStartupSheet() const

@@ -4,6 +4,7 @@
 #include "appmodel/AppStateServices.h"
 #include "appmodel/AppWindows.h"
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "system/MatterEntityResolver.h"
 
 #include <QMetaObject>
@@ -15,10 +16,7 @@ VelloxIntentInbox::~VelloxIntentInbox() = default;
 
 void VelloxIntentInbox::setPending(const std::optional<PendingIntentRoute> &pending)
 {
-    if (m_pending == pending)
-        return;
-    m_pending = pending;
-    emit pendingChanged();
+    assignAndNotify(*this, m_pending, pending, &VelloxIntentInbox::pendingChanged);
 }
 
 void VelloxIntentInbox::enqueue(const VelloxIntentRoute &route)

@@ -1,5 +1,7 @@
 #include "dashboard/CourtUpdateService.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 #include <utility>
 
 CourtUpdateService::CourtUpdateService(const Services &services, Options options, QObject *parent)
@@ -14,7 +16,7 @@ tl::expected<QString, QString> CourtUpdateService::take(const QByteArray &body)
     tl::expected<ProcessingFeeds::CourtUpdateResponse, QString> feed = ProcessingFeeds::decodeCourt(body);
     if (!feed)
         return tl::unexpected(feed.error());
-    assign(m_categories, feed->categories, &CourtUpdateService::categoriesChanged);
-    assign(m_processingWeek, feed->processingWeek, &CourtUpdateService::processingWeekChanged);
+    assignAndNotify(*this, m_categories, feed->categories, &CourtUpdateService::categoriesChanged);
+    assignAndNotify(*this, m_processingWeek, feed->processingWeek, &CourtUpdateService::processingWeekChanged);
     return feed->updated;
 }

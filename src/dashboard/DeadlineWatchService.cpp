@@ -6,6 +6,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "records/CalendarEntry.h"
 #include "records/MatterCalendar.h"
 #include "records/MatterMetadata.h"
@@ -112,8 +113,5 @@ QFuture<void> DeadlineWatchService::refresh()
 
 void DeadlineWatchService::publish(const QList<DeadlineItem> &items)
 {
-    if (items == m_items)
-        return;
-    m_items = items;
-    emit itemsChanged();
+    assignAndNotify(*this, m_items, items, &DeadlineWatchService::itemsChanged);
 }

@@ -5,6 +5,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,8 +159,5 @@ QFuture<void> DocumentActivityService::refresh()
 
 void DocumentActivityService::setIsLoading(bool value)
 {
-    if (value == m_isLoading)
-        return;
-    m_isLoading = value;
-    emit isLoadingChanged();
+    assignAndNotify(*this, m_isLoading, value, &DocumentActivityService::isLoadingChanged);
 }

@@ -1,5 +1,7 @@
 #include "dashboard/LRSUpdateService.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 #include <utility>
 
 LRSUpdateService::LRSUpdateService(const Services &services, Options options, QObject *parent)
@@ -14,7 +16,7 @@ tl::expected<QString, QString> LRSUpdateService::take(const QByteArray &body)
     tl::expected<ProcessingFeeds::LRSUpdateResponse, QString> feed = ProcessingFeeds::decodeLRS(body);
     if (!feed)
         return tl::unexpected(feed.error());
-    assign(m_categories, feed->categories, &LRSUpdateService::categoriesChanged);
-    assign(m_pageUpdated, feed->pageUpdated, &LRSUpdateService::pageUpdatedChanged);
+    assignAndNotify(*this, m_categories, feed->categories, &LRSUpdateService::categoriesChanged);
+    assignAndNotify(*this, m_pageUpdated, feed->pageUpdated, &LRSUpdateService::pageUpdatedChanged);
     return feed->updated;
 }

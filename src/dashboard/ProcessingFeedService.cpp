@@ -6,6 +6,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/testcontrol/TestBaseUrl.h"
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -60,7 +61,7 @@ QFuture<void> ProcessingFeedService::fetchIfNeeded()
     m_running = std::make_shared<QPromise<void>>();
     m_running->start();
     const QFuture<void> fetched = m_running->future();
-    assign(m_isLoading, true, &ProcessingFeedService::isLoadingChanged);
+    assignAndNotify(*this, m_isLoading, true, &ProcessingFeedService::isLoadingChanged);
 
     const tl::expected<QUrl, QString> url = endpointURL();
     if (!url) {
@@ -90,13 +91,15 @@ void ProcessingFeedService::finishFetch(const tl::expected<QByteArray, QString> 
 {
     const tl::expected<QString, QString> updated = body ? take(*body) : tl::unexpected(body.error());
     if (updated) {
-        assign(m_updatedDate, ProcessingFeeds::parseUpdated(*updated), &ProcessingFeedService::updatedDateChanged);
-        assign(m_hasFetched, true, &ProcessingFeedService::hasFetchedChanged);
-        assign(m_lastFetchDate, std::optional<QDateTime>(m_clock.now()), &ProcessingFeedService::lastFetchDateChanged);
+        assignAndNotify(*this, m_updatedDate, ProcessingFeeds::parseUpdated(*updated),
+                        &ProcessingFeedService::updatedDateChanged);
+        assignAndNotify(*this, m_hasFetched, true, &ProcessingFeedService::hasFetchedChanged);
+        assignAndNotify(*this, m_lastFetchDate, std::optional<QDateTime>(m_clock.now()),
+                        &ProcessingFeedService::lastFetchDateChanged);
     } else {
         Logger::shared().warning(QLatin1String(m_failurePrefix) + updated.error());
     }
-    assign(m_isLoading, false, &ProcessingFeedService::isLoadingChanged);
+    assignAndNotify(*this, m_isLoading, false, &ProcessingFeedService::isLoadingChanged);
     const std::shared_ptr<QPromise<void>> running = std::exchange(m_running, nullptr);
     running->finish();
 }

@@ -83,16 +83,6 @@ protected:
     // not decode (nothing is taken then).
     virtual tl::expected<QString, QString> take(const QByteArray &body) = 0;
 
-    // Stores `value` and emits `changed` only when it differs.
-    template <typename Owner, typename T>
-    void assign(T &member, const T &value, void (Owner::*changed)())
-    {
-        if (member == value)
-            return;
-        member = value;
-        emit(static_cast<Owner *>(this)->*changed)();
-    }
-
 private:
     void finishFetch(const tl::expected<QByteArray, QString> &body);
 

@@ -6,6 +6,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "matters/PersonalMatterStore.h"
 #include "records/CalendarEntry.h"
 #include "records/MatterCalendar.h"
@@ -191,24 +192,15 @@ void TodayCardService::finish(const std::shared_ptr<QPromise<void>> &done)
 
 void TodayCardService::setSummary(const TodaySummary &summary)
 {
-    if (summary == m_summary)
-        return;
-    m_summary = summary;
-    emit summaryChanged();
+    assignAndNotify(*this, m_summary, summary, &TodayCardService::summaryChanged);
 }
 
 void TodayCardService::setIsRefreshing(bool value)
 {
-    if (value == m_isRefreshing)
-        return;
-    m_isRefreshing = value;
-    emit isRefreshingChanged();
+    assignAndNotify(*this, m_isRefreshing, value, &TodayCardService::isRefreshingChanged);
 }
 
 void TodayCardService::setLastRefreshedAt(const QDateTime &value)
 {
-    if (m_lastRefreshedAt == value)
-        return;
-    m_lastRefreshedAt = value;
-    emit lastRefreshedAtChanged();
+    assignAndNotify(*this, m_lastRefreshedAt, value, &TodayCardService::lastRefreshedAtChanged);
 }
