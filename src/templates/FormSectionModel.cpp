@@ -1,5 +1,6 @@
 #include "templates/FormSectionModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "templates/FormFieldModel.h"
 
 FormSectionModel::FormSectionModel(const TemplateBlock &block, QList<FormFieldModel *> fields, QObject *parent)
@@ -19,26 +20,17 @@ FormSectionModel::FormSectionModel(const TemplateBlock &block, QList<FormFieldMo
 
 void FormSectionModel::setCollapsed(bool collapsed)
 {
-    if (collapsed == m_isCollapsed)
-        return;
-    m_isCollapsed = collapsed;
-    emit isCollapsedChanged();
+    assignAndNotify(*this, m_isCollapsed, collapsed, &FormSectionModel::isCollapsedChanged);
 }
 
 void FormSectionModel::setVisible(bool visible)
 {
-    if (visible == m_isVisible)
-        return;
-    m_isVisible = visible;
-    emit isVisibleChanged();
+    assignAndNotify(*this, m_isVisible, visible, &FormSectionModel::isVisibleChanged);
 }
 
 void FormSectionModel::setCompletion(SectionCompletion completion)
 {
-    if (completion == m_completion)
-        return;
-    m_completion = completion;
-    emit completionChanged();
+    assignAndNotify(*this, m_completion, completion, &FormSectionModel::completionChanged);
 }
 
 int FormSectionModel::rowCount(const QModelIndex &parent) const

@@ -1,5 +1,6 @@
 #include "templates/FormStageModel.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "templates/FormSectionModel.h"
 
 FormStageModel::FormStageModel(const QString &name, const QList<FormSectionModel *> &sections, QObject *parent)
@@ -11,8 +12,5 @@ FormStageModel::FormStageModel(const QString &name, const QList<FormSectionModel
 
 void FormStageModel::setCompletion(SectionCompletion completion)
 {
-    if (completion == m_completion)
-        return;
-    m_completion = completion;
-    emit completionChanged();
+    assignAndNotify(*this, m_completion, completion, &FormStageModel::completionChanged);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "records/templates/ConditionEvaluator.h"
 #include "templates/ComputedFieldsEngine.h"
 
@@ -382,18 +383,12 @@ void FormStore::flushPendingChanges()
 
 void FormStore::setUserEditedKeys(const QSet<QString> &keys)
 {
-    if (keys == m_userEditedKeys)
-        return;
-    m_userEditedKeys = keys;
-    emit userEditedKeysChanged();
+    assignAndNotify(*this, m_userEditedKeys, keys, &FormStore::userEditedKeysChanged);
 }
 
 void FormStore::setHasUnsavedChanges(bool unsaved)
 {
-    if (unsaved == m_hasUnsavedChanges)
-        return;
-    m_hasUnsavedChanges = unsaved;
-    emit hasUnsavedChangesChanged();
+    assignAndNotify(*this, m_hasUnsavedChanges, unsaved, &FormStore::hasUnsavedChangesChanged);
 }
 
 // ---- Reading
