@@ -6,6 +6,7 @@
 #include "address/AddressFieldViewModel.h"
 #include "address/NoAddressSuggestions.h"
 #include "foundation/testcontrol/TestControlKind.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "records/Client.h"
 #include "ui/design/AddressField.h"
 #include "ui/design/DesignTokens.h"
@@ -78,10 +79,8 @@ bool ClientAddressEditor::isOffered() const
 
 void ClientAddressEditor::setExpanded(bool expanded)
 {
-    if (m_expanded == expanded)
+    if (!assignAndNotify(*this, m_expanded, expanded, &ClientAddressEditor::expandedChanged))
         return;
-    m_expanded = expanded;
-    emit expandedChanged();
     // After the page has let go of the field.
     if (!expanded)
         close();

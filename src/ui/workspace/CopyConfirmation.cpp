@@ -1,5 +1,6 @@
 #include "ui/workspace/CopyConfirmation.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "platform/Clipboard.h"
 
 CopyConfirmation::CopyConfirmation(const Services &services, QObject *parent)
@@ -35,8 +36,5 @@ void CopyConfirmation::setHovered(bool entered, const QString &text)
 
 void CopyConfirmation::setCopied(const std::optional<QString> &text)
 {
-    if (m_copied == text)
-        return;
-    m_copied = text;
-    emit changed();
+    assignAndNotify(*this, m_copied, text, &CopyConfirmation::changed);
 }

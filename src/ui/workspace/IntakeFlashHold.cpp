@@ -1,5 +1,7 @@
 #include "ui/workspace/IntakeFlashHold.h"
 
+#include "foundation/viewmodel/AssignAndNotify.h"
+
 IntakeFlashHold::IntakeFlashHold(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) { }
 
 IntakeFlashHold::~IntakeFlashHold()
@@ -25,10 +27,7 @@ void IntakeFlashHold::flashChanged(const std::optional<QString> &text, bool undo
 
 void IntakeFlashHold::setHeld(const std::optional<QString> &text)
 {
-    if (m_held == text)
-        return;
-    m_held = text;
-    emit heldChanged();
+    assignAndNotify(*this, m_held, text, &IntakeFlashHold::heldChanged);
 }
 
 void IntakeFlashHold::release()

@@ -7,6 +7,7 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "matters/MatterFileSupport.h"
 #include "matters/RecentMattersService.h"
 #include "platform/DialogService.h"
@@ -255,10 +256,7 @@ void MatterSession::readAuthorizationStatus()
 
 void MatterSession::setAuthStatus(NotificationAuthorizationStatus status)
 {
-    if (m_authStatus == status)
-        return;
-    m_authStatus = status;
-    emit notificationAuthStatusChanged();
+    assignAndNotify(*this, m_authStatus, status, &MatterSession::notificationAuthStatusChanged);
 }
 
 void MatterSession::selectPendingSection()

@@ -1,6 +1,7 @@
 #include "ui/estate/model/CopiedFlag.h"
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 #include "platform/Clipboard.h"
 
 CopiedFlag::CopiedFlag(const Services &services, std::chrono::milliseconds duration, QObject *parent)
@@ -16,8 +17,5 @@ void CopiedFlag::copy(const QString &text)
 
 void CopiedFlag::set(bool on)
 {
-    if (m_set == on)
-        return;
-    m_set = on;
-    emit changed(on);
+    assignAndNotify(*this, m_set, on, &CopiedFlag::changed);
 }

@@ -1,6 +1,7 @@
 #include "ui/estate/model/EstateSectionModel.h"
 
 #include "foundation/time/Clock.h"
+#include "foundation/viewmodel/AssignAndNotify.h"
 
 #include <utility>
 
@@ -16,10 +17,7 @@ void EstateSectionModel::recompute()
     std::optional<EstateDistributionEngine::Snapshot> snapshot;
     if (m_matter.hasEstateDistribution())
         snapshot = EstateDistributionEngine::snapshot(m_matter.institutions(), m_matter.formData());
-    if (snapshot == m_snapshot)
-        return;
-    m_snapshot = std::move(snapshot);
-    emit snapshotChanged();
+    assignAndNotify(*this, m_snapshot, snapshot, &EstateSectionModel::snapshotChanged);
 }
 
 QString EstateSectionModel::shareKey(int index)

@@ -47,34 +47,22 @@ LegacyInterestModel::LegacyInterestModel(Clock &clock, QObject *parent)
 
 void LegacyInterestModel::setAmountText(const QString &text)
 {
-    if (m_amountText == text)
-        return;
-    m_amountText = text;
-    emit changed();
+    assign(m_amountText, text, &LegacyInterestModel::changed);
 }
 
 void LegacyInterestModel::setDateOfDeath(const std::optional<PlainDate> &date)
 {
-    if (m_dateOfDeath == date)
-        return;
-    m_dateOfDeath = date;
-    emit changed();
+    assign(m_dateOfDeath, date, &LegacyInterestModel::changed);
 }
 
 void LegacyInterestModel::setPaymentDate(const PlainDate &date)
 {
-    if (m_paymentDate == date)
-        return;
-    m_paymentDate = date;
-    emit changed();
+    assign(m_paymentDate, date, &LegacyInterestModel::changed);
 }
 
 void LegacyInterestModel::setManualRateText(const QString &text)
 {
-    if (m_manualRateText == text)
-        return;
-    m_manualRateText = text;
-    emit changed();
+    assign(m_manualRateText, text, &LegacyInterestModel::changed);
 }
 
 std::optional<Decimal> LegacyInterestModel::parseAmount(const QString &text)

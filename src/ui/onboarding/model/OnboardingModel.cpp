@@ -95,11 +95,8 @@ QString OnboardingModel::folderNamePreviewText() const
 
 void OnboardingModel::setStep(Step step)
 {
-    if (step == m_step)
-        return;
-    m_step = step;
-    emit stepChanged();
-    emit stateChanged();
+    if (assign(m_step, step, &OnboardingModel::stepChanged))
+        emit stateChanged();
 }
 
 void OnboardingModel::startSetup()

@@ -28,10 +28,7 @@ void InstitutionPickerModel::open()
 
 void InstitutionPickerModel::setExistingInstitutions(const QList<MatterInstitution> &institutions)
 {
-    if (m_existing == institutions)
-        return;
-    m_existing = institutions;
-    emit contentChanged();
+    assign(m_existing, institutions, &InstitutionPickerModel::contentChanged);
 }
 
 void InstitutionPickerModel::setSearchText(const QString &text)

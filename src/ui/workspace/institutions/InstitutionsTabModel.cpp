@@ -396,10 +396,7 @@ void InstitutionsTabModel::closeSheet()
 
 void InstitutionsTabModel::setSheetMessage(const std::optional<QString> &message)
 {
-    if (m_sheetMessage == message)
-        return;
-    m_sheetMessage = message;
-    emit sheetChanged();
+    assign(m_sheetMessage, message, &InstitutionsTabModel::sheetChanged);
 }
 
 QString InstitutionsTabModel::letterName(MarkSentKind kind)

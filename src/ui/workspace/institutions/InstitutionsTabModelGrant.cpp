@@ -27,18 +27,12 @@ void InstitutionsTabModel::openResponseSheet()
 
 void InstitutionsTabModel::setResponseGrantRequired(GrantRequirement requirement)
 {
-    if (m_responseGrantRequired == requirement)
-        return;
-    m_responseGrantRequired = requirement;
-    emit sheetChanged();
+    assign(m_responseGrantRequired, requirement, &InstitutionsTabModel::sheetChanged);
 }
 
 void InstitutionsTabModel::setResponseNotes(const QString &notes)
 {
-    if (m_responseNotes == notes)
-        return;
-    m_responseNotes = notes;
-    emit sheetChanged();
+    assign(m_responseNotes, notes, &InstitutionsTabModel::sheetChanged);
 }
 
 void InstitutionsTabModel::saveResponse(const MatterInstitution &institution)
