@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-CorrespondenceAlertWatchService::CorrespondenceAlertWatchService(Services services, QObject *parent)
+CorrespondenceAlertWatchService::CorrespondenceAlertWatchService(const Services &services, QObject *parent)
     : QObject(parent), m_services(services)
 { }
 

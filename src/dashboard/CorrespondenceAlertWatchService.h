@@ -40,7 +40,7 @@ public:
     static constexpr auto kThreadIdentifier = "vellox.corro";
     static constexpr auto kTitle = "New correspondence";
 
-    explicit CorrespondenceAlertWatchService(Services services, QObject *parent = nullptr);
+    explicit CorrespondenceAlertWatchService(const Services &services, QObject *parent = nullptr);
     // Cancels a running read and waits for it.
     ~CorrespondenceAlertWatchService() override;
 

@@ -18,9 +18,8 @@
 #include <optional>
 #include <utility>
 
-DeadlineWatchService::DeadlineWatchService(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)),
-      m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
+DeadlineWatchService::DeadlineWatchService(const Services &services, QObject *parent)
+    : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
 }

@@ -43,7 +43,7 @@ public:
     static constexpr long kLookbackDays = 14;
     static constexpr std::chrono::seconds kRescanInterval{60};
 
-    explicit DeadlineWatchService(Services services, QObject *parent = nullptr);
+    explicit DeadlineWatchService(const Services &services, QObject *parent = nullptr);
     // Cancels a running scan and waits for it.
     ~DeadlineWatchService() override;
 

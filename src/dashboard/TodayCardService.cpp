@@ -34,9 +34,8 @@ TodayCardService::Windows TodayCardService::Windows::at(const QDateTime &now)
                    .creationCutoff = now.addSecs(-kRecentlyCreatedWindowHours * 3600)};
 }
 
-TodayCardService::TodayCardService(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)),
-      m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
+TodayCardService::TodayCardService(const Services &services, QObject *parent)
+    : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
 }

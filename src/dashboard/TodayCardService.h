@@ -68,7 +68,7 @@ public:
         static Windows at(const QDateTime &now);
     };
 
-    explicit TodayCardService(Services services, QObject *parent = nullptr);
+    explicit TodayCardService(const Services &services, QObject *parent = nullptr);
     // Cancels a running scan and waits for it.
     ~TodayCardService() override;
 

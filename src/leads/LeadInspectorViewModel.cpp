@@ -64,10 +64,10 @@ QString LeadInspectorViewModel::FolderError::description() const
 
 LeadInspectorViewModel::LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
                                                std::optional<QString> folderURL, std::optional<QString> pnmRoot,
-                                               Services services, QObject *parent)
+                                               const Services &services, QObject *parent)
     : ViewModel(parent), m_lead(std::move(lead)), m_anchor(std::move(anchor)), m_journal(std::move(journal)),
-      m_showSeparateCaller(showsSeparateCaller(m_lead)), m_folderURL(std::move(folderURL)),
-      m_services(std::move(services)), m_pnmRoot(std::move(pnmRoot))
+      m_showSeparateCaller(showsSeparateCaller(m_lead)), m_folderURL(std::move(folderURL)), m_services(services),
+      m_pnmRoot(std::move(pnmRoot))
 { }
 
 LeadInspectorViewModel::~LeadInspectorViewModel() = default;

@@ -115,7 +115,7 @@ public:
     // `journal` is the folder's journal as ConversionSagaCoordinator::readJournalFoundAtLoad gives it,
     // so that an attempt interrupted in an earlier session shows the repair banner.
     LeadInspectorViewModel(Lead lead, LeadAnchor anchor, std::optional<ConversionJournal> journal,
-                           std::optional<QString> folderURL, std::optional<QString> pnmRoot, Services services,
+                           std::optional<QString> folderURL, std::optional<QString> pnmRoot, const Services &services,
                            QObject *parent = nullptr);
     ~LeadInspectorViewModel() override;
 

@@ -50,8 +50,8 @@ QFuture<void> finished()
 
 } // namespace
 
-IntakeCoordinator::IntakeCoordinator(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+IntakeCoordinator::IntakeCoordinator(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 { }
 
 IntakeCoordinator::~IntakeCoordinator()

@@ -62,7 +62,7 @@ public:
     static constexpr int kMinimumTextLength = 41;
     static constexpr auto kReadOnlyRefusal = "This matter is read-only \u2014 open it for editing first.";
 
-    explicit IntakeCoordinator(Services services, QObject *parent = nullptr);
+    explicit IntakeCoordinator(const Services &services, QObject *parent = nullptr);
     ~IntakeCoordinator() override;
 
     const std::optional<IntakeReview> &review() const { return m_review; }

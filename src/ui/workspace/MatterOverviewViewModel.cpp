@@ -17,8 +17,8 @@ const QString kCurrentStageKey = QStringLiteral("matter.current_stage");
 
 } // namespace
 
-MatterOverviewViewModel::MatterOverviewViewModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)),
+MatterOverviewViewModel::MatterOverviewViewModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services),
       m_copies(CopyConfirmation::Services{.clipboard = m_services.clipboard, .clock = m_services.clock})
 {
     m_intakeHintDismissed = m_services.defaults.boolValue(UserDefaultKeys::intakeHintDismissed.key()).value_or(false);

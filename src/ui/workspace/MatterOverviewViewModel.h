@@ -49,7 +49,7 @@ public:
 
     static constexpr auto kMoveStageAlert = "matter.overview.move_stage";
 
-    explicit MatterOverviewViewModel(Services services, QObject *parent = nullptr);
+    explicit MatterOverviewViewModel(const Services &services, QObject *parent = nullptr);
     ~MatterOverviewViewModel() override;
 
     MatterViewModel &matter() const { return m_services.matter; }

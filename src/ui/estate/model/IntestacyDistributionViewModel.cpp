@@ -18,9 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
-IntestacyDistributionViewModel::IntestacyDistributionViewModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)), m_engine(m_services.clock),
-      m_deathDate(m_services.clock.now())
+IntestacyDistributionViewModel::IntestacyDistributionViewModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services), m_engine(m_services.clock), m_deathDate(m_services.clock.now())
 {
     if (!m_services.loadDataPack)
         m_services.loadDataPack = [] { return IntestacyDataPack::loadDefault(); };

@@ -69,7 +69,7 @@ public:
         DataRefreshService *refresh = nullptr;
     };
 
-    explicit IntestacyDistributionViewModel(Services services, QObject *parent = nullptr);
+    explicit IntestacyDistributionViewModel(const Services &services, QObject *parent = nullptr);
     ~IntestacyDistributionViewModel() override;
 
     // The amount of an estate as typed ("$1,250,000.50"): grouping and "$" dropped, spaces trimmed,

@@ -28,7 +28,7 @@ QString loadErrorText(const BundledScheduleLoader::LoadError &error)
 
 } // namespace
 
-tl::expected<std::unique_ptr<ProbateCostsViewModel>, QString> ProbateCostsViewModel::make(Services services,
+tl::expected<std::unique_ptr<ProbateCostsViewModel>, QString> ProbateCostsViewModel::make(const Services &services,
                                                                                           const DataBundle &bundle,
                                                                                           QObject *parent)
 {
@@ -38,7 +38,7 @@ tl::expected<std::unique_ptr<ProbateCostsViewModel>, QString> ProbateCostsViewMo
     return std::make_unique<ProbateCostsViewModel>(services, std::move(*registry), parent);
 }
 
-ProbateCostsViewModel::ProbateCostsViewModel(Services services, FeeScheduleRegistry registry, QObject *parent)
+ProbateCostsViewModel::ProbateCostsViewModel(const Services &services, FeeScheduleRegistry registry, QObject *parent)
     : ViewModel(parent), m_services(services), m_registry(std::move(registry))
 { }
 

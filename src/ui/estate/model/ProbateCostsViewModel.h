@@ -46,8 +46,8 @@ public:
 
     // Reads the fee schedules from `bundle`; fails with the reason when they cannot be read.
     static tl::expected<std::unique_ptr<ProbateCostsViewModel>, QString> make(
-        Services services, const DataBundle &bundle = dataPackageBundle(), QObject *parent = nullptr);
-    ProbateCostsViewModel(Services services, FeeScheduleRegistry registry, QObject *parent = nullptr);
+        const Services &services, const DataBundle &bundle = dataPackageBundle(), QObject *parent = nullptr);
+    ProbateCostsViewModel(const Services &services, FeeScheduleRegistry registry, QObject *parent = nullptr);
     ~ProbateCostsViewModel() override;
 
     const QString &estateValueText() const { return m_estateValueText; }

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-CommandPaletteModel::CommandPaletteModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+CommandPaletteModel::CommandPaletteModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     connect(&m_services.router, &AppRouter::paletteRequestChanged, this, &CommandPaletteModel::followRequest);
     connect(&m_services.router, &AppRouter::presentedSheetChanged, this, [this] { offeredChanged(false); });

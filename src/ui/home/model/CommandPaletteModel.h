@@ -51,7 +51,7 @@ public:
     static constexpr auto kMattersHeader = "Matters";
     static constexpr auto kActionsHeader = "Actions";
 
-    explicit CommandPaletteModel(Services services, QObject *parent = nullptr);
+    explicit CommandPaletteModel(const Services &services, QObject *parent = nullptr);
     ~CommandPaletteModel() override;
 
     bool isOpen() const { return m_isOpen; }

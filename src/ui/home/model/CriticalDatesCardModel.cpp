@@ -36,9 +36,9 @@ const QLocale &australianLocale()
 
 } // namespace
 
-CriticalDatesCardModel::CriticalDatesCardModel(QString matterNumber, Services services, Capabilities capabilities,
-                                               QObject *parent)
-    : ViewModel(parent), m_matterNumber(std::move(matterNumber)), m_services(std::move(services)),
+CriticalDatesCardModel::CriticalDatesCardModel(QString matterNumber, const Services &services,
+                                               Capabilities capabilities, QObject *parent)
+    : ViewModel(parent), m_matterNumber(std::move(matterNumber)), m_services(services),
       m_capabilities(std::move(capabilities)), m_calendar(MatterCalendar::empty())
 { }
 

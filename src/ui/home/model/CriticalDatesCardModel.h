@@ -77,7 +77,7 @@ public:
     static constexpr auto kEmptyText = "No critical dates configured for this matter type.";
     static constexpr auto kKeyDatePrompt = "Enter a key date to calculate this matter's deadlines.";
 
-    CriticalDatesCardModel(QString matterNumber, Services services, Capabilities capabilities,
+    CriticalDatesCardModel(QString matterNumber, const Services &services, Capabilities capabilities,
                            QObject *parent = nullptr);
     ~CriticalDatesCardModel() override;
 

@@ -28,9 +28,8 @@ bool trashFile(const QString &path, QString &error)
 
 } // namespace
 
-DropFilingFeedback::DropFilingFeedback(Services services, QObject *parent)
-    : QObject(parent), m_clock(services.clock), m_file(std::move(services.file)),
-      m_moveToTrash(std::move(services.moveToTrash))
+DropFilingFeedback::DropFilingFeedback(const Services &services, QObject *parent)
+    : QObject(parent), m_clock(services.clock), m_file(services.file), m_moveToTrash(services.moveToTrash)
 {
     if (!m_file)
         m_file = [](const QStringList &items, const QString &folder) { return MatterDropFiling::file(items, folder); };

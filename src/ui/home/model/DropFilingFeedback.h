@@ -41,7 +41,7 @@ public:
     static constexpr std::chrono::seconds kUndoDuration{8};
     static constexpr std::chrono::seconds kPlainDuration{3};
 
-    explicit DropFilingFeedback(Services services, QObject *parent = nullptr);
+    explicit DropFilingFeedback(const Services &services, QObject *parent = nullptr);
     ~DropFilingFeedback() override;
 
     // The toast showing, if any; and the copies Undo would move to the Trash (never an empty list).

@@ -54,7 +54,7 @@ const std::array<FixedDay, 7> &fixedDays()
 
 } // namespace
 
-GreetingModel::GreetingModel(Services services, QObject *parent) : ViewModel(parent), m_services(std::move(services))
+GreetingModel::GreetingModel(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 {
     if (m_services.weather)
         connect(m_services.weather, &WeatherSource::changed, this, &GreetingModel::weatherChanged);

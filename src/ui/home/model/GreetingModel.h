@@ -54,7 +54,7 @@ public:
         std::function<qsizetype(qsizetype)> randomBelow;
     };
 
-    explicit GreetingModel(Services services, QObject *parent = nullptr);
+    explicit GreetingModel(const Services &services, QObject *parent = nullptr);
     ~GreetingModel() override;
 
     // The tagline until the first greeting.

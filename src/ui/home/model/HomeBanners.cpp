@@ -9,7 +9,7 @@
 #include "matters/MatterSearchService.h"
 #include "ui/home/model/HomeWindowState.h"
 
-HomeBanners::HomeBanners(Services services, QObject *parent) : ViewModel(parent), m_services(std::move(services))
+HomeBanners::HomeBanners(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 {
     connect(&m_services.python, &PythonEnvironmentManager::setupStateChanged, this, &HomeBanners::follow);
     connect(&m_services.home, &HomeWindowState::engineBannerDismissedChanged, this, &HomeBanners::follow);

@@ -50,7 +50,7 @@ public:
         std::function<bool()> hasMattersRoot;          // a matters root is configured
     };
 
-    explicit HomeBanners(Services services, QObject *parent = nullptr);
+    explicit HomeBanners(const Services &services, QObject *parent = nullptr);
     ~HomeBanners() override;
 
     bool engineBannerShown() const { return m_engineBannerShown; }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-HomeMatterSearch::HomeMatterSearch(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)), m_resultCount(m_services.search.searchResults().size())
+HomeMatterSearch::HomeMatterSearch(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services), m_resultCount(m_services.search.searchResults().size())
 {
     connect(&m_services.search, &MatterSearchService::searchResultsChanged, this, &HomeMatterSearch::followResults);
     connect(&m_services.search, &MatterSearchService::isIndexingChanged, this, &HomeMatterSearch::panelChanged);

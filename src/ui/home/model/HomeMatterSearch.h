@@ -51,7 +51,7 @@ public:
         std::function<void(const QString &folder)> openFolder;
     };
 
-    explicit HomeMatterSearch(Services services, QObject *parent = nullptr);
+    explicit HomeMatterSearch(const Services &services, QObject *parent = nullptr);
     ~HomeMatterSearch() override;
 
     const QString &query() const { return m_query; }

@@ -38,9 +38,8 @@ int priority(InstitutionPhase phase)
 
 } // namespace
 
-InstitutionNotifications::InstitutionNotifications(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)),
-      m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
+InstitutionNotifications::InstitutionNotifications(const Services &services, QObject *parent)
+    : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 { }
 
 InstitutionNotifications::~InstitutionNotifications() = default;

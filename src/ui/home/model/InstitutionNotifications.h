@@ -70,7 +70,7 @@ public:
         Collector collect = &InstitutionNotifications::collectItems;
     };
 
-    explicit InstitutionNotifications(Services services, QObject *parent = nullptr);
+    explicit InstitutionNotifications(const Services &services, QObject *parent = nullptr);
     // Cancels a running scan and waits for it.
     ~InstitutionNotifications() override;
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-KeyDatesStripModel::KeyDatesStripModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+KeyDatesStripModel::KeyDatesStripModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     rebuild();
 }

@@ -38,7 +38,7 @@ public:
         std::function<void()> refreshDeadlines;
     };
 
-    explicit KeyDatesStripModel(Services services, QObject *parent = nullptr);
+    explicit KeyDatesStripModel(const Services &services, QObject *parent = nullptr);
     ~KeyDatesStripModel() override;
 
     // Takes both services' values now and whenever they publish.

@@ -7,8 +7,8 @@
 
 #include <QDate>
 
-ProcessingTimesModel::ProcessingTimesModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)), m_expanded(m_services.expanded)
+ProcessingTimesModel::ProcessingTimesModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services), m_expanded(m_services.expanded)
 { }
 
 ProcessingTimesModel::~ProcessingTimesModel() = default;

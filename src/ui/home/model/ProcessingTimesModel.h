@@ -60,7 +60,7 @@ public:
         std::function<void(bool)> storeExpanded;
     };
 
-    explicit ProcessingTimesModel(Services services, QObject *parent = nullptr);
+    explicit ProcessingTimesModel(const Services &services, QObject *parent = nullptr);
     ~ProcessingTimesModel() override;
 
     // Takes the feeds' values now and whenever either changes.

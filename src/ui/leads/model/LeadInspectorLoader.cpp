@@ -14,9 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-LeadInspectorLoader::LeadInspectorLoader(Lead lead, Services services, QObject *parent)
-    : ViewModel(parent), m_lead(std::move(lead)), m_services(std::move(services)),
-      m_sync(m_services.client, m_services.clock), m_anchors(m_services.mattersRoot.value_or(QString())),
+LeadInspectorLoader::LeadInspectorLoader(Lead lead, const Services &services, QObject *parent)
+    : ViewModel(parent), m_lead(std::move(lead)), m_services(services), m_sync(m_services.client, m_services.clock),
+      m_anchors(m_services.mattersRoot.value_or(QString())),
       m_saga(m_services.client, m_services.matters, m_anchors, m_services.clock)
 { }
 

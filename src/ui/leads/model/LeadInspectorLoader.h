@@ -56,7 +56,7 @@ public:
         std::optional<ConversionJournal> journal;
     };
 
-    LeadInspectorLoader(Lead lead, Services services, QObject *parent = nullptr);
+    LeadInspectorLoader(Lead lead, const Services &services, QObject *parent = nullptr);
     ~LeadInspectorLoader() override;
 
     // The anchor of a lead whose folder is not found; never written.

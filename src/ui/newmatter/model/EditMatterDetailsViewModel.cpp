@@ -75,7 +75,7 @@ QString EditMatterDetailsError::recoverySuggestion() const
     return QStringLiteral("Close and reopen Edit Details to load the latest data, then re-apply your changes.");
 }
 
-EditMatterDetailsViewModel::EditMatterDetailsViewModel(Services services, QObject *parent)
+EditMatterDetailsViewModel::EditMatterDetailsViewModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services)
 { }
 

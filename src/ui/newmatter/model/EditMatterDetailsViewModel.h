@@ -83,7 +83,7 @@ private:
         std::optional<MatterLockManager::LockInfo> conflictingLock READ conflictingLock NOTIFY conflictingLockChanged)
 
 public:
-    explicit EditMatterDetailsViewModel(Services services, QObject *parent = nullptr);
+    explicit EditMatterDetailsViewModel(const Services &services, QObject *parent = nullptr);
     ~EditMatterDetailsViewModel() override;
 
     const std::optional<QString> &matterFolder() const { return m_matterFolder; }

@@ -67,7 +67,7 @@ Client clientFromForm(const NewMatterViewModel::FieldValues &data)
 
 } // namespace
 
-NewMatterViewModel::NewMatterViewModel(QString parentDirectory, Services services,
+NewMatterViewModel::NewMatterViewModel(QString parentDirectory, const Services &services,
                                        std::optional<QString> preselectedTypeId, QObject *parent)
     : ViewModel(parent), m_parentDirectory(std::move(parentDirectory)), m_services(services),
       m_pendingPreselectedTypeId(std::move(preselectedTypeId))

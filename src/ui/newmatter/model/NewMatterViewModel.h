@@ -110,7 +110,7 @@ private:
 public:
     // `parentDirectory` is the folder the matter folder is made in; `preselectedTypeId` a matter
     // type (its pack's folder name) to choose once clients are chosen.
-    NewMatterViewModel(QString parentDirectory, Services services,
+    NewMatterViewModel(QString parentDirectory, const Services &services,
                        std::optional<QString> preselectedTypeId = std::nullopt, QObject *parent = nullptr);
     ~NewMatterViewModel() override;
 

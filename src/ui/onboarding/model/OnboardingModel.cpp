@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QLocale>
 
-OnboardingModel::OnboardingModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+OnboardingModel::OnboardingModel(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 {
     reloadNumbering();
     connect(&services.configuration, &ConfigurationService::mattersRootPathChanged, this,

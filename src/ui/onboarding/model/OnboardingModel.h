@@ -45,7 +45,7 @@ public:
     static constexpr auto kSkipForNowHelp =
         "Skip setup for now \u2014 you'll be offered it once more on the next launch";
 
-    explicit OnboardingModel(Services services, QObject *parent = nullptr);
+    explicit OnboardingModel(const Services &services, QObject *parent = nullptr);
     ~OnboardingModel() override;
 
     Step step() const { return m_step; }

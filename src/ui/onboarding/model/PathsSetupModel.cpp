@@ -18,7 +18,7 @@ FilePanelRequest folderPanel(const QString &message)
 }
 } // namespace
 
-PathsSetupModel::PathsSetupModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+PathsSetupModel::PathsSetupModel(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 {
     connect(&services.configuration, &ConfigurationService::mattersRootPathChanged, this,
             &PathsSetupModel::stateChanged);

@@ -32,7 +32,7 @@ public:
     static constexpr auto kNoMatterTypes = "No matter types found \u2014 document generation needs at least one "
                                            "matter pack (a folder containing matter.json)";
 
-    explicit PathsSetupModel(Services services, QObject *parent = nullptr);
+    explicit PathsSetupModel(const Services &services, QObject *parent = nullptr);
     // Waits for a count still running.
     ~PathsSetupModel() override;
 

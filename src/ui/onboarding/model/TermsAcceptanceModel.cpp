@@ -6,7 +6,8 @@
 #include "foundation/time/Clock.h"
 #include "ui/onboarding/model/TermsText.h"
 
-TermsAcceptanceModel::TermsAcceptanceModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+TermsAcceptanceModel::TermsAcceptanceModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 { }
 
 TermsAcceptanceModel::~TermsAcceptanceModel() = default;

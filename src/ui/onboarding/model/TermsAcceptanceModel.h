@@ -25,7 +25,7 @@ public:
     // How close to the end the visible bottom must come, in pixels.
     static constexpr int kEndTolerance = 10;
 
-    explicit TermsAcceptanceModel(Services services, QObject *parent = nullptr);
+    explicit TermsAcceptanceModel(const Services &services, QObject *parent = nullptr);
     ~TermsAcceptanceModel() override;
 
     bool hasScrolledToBottom() const { return m_hasScrolledToBottom; }

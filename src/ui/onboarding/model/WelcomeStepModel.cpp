@@ -11,8 +11,7 @@
 
 #include <utility>
 
-WelcomeStepModel::WelcomeStepModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+WelcomeStepModel::WelcomeStepModel(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 { }
 
 WelcomeStepModel::~WelcomeStepModel()

@@ -40,7 +40,7 @@ public:
     static constexpr auto kNoPackHint = "Already set up on another computer? Import your firm's Setup Pack to "
                                         "configure everything with one passphrase.";
 
-    explicit WelcomeStepModel(Services services, QObject *parent = nullptr);
+    explicit WelcomeStepModel(const Services &services, QObject *parent = nullptr);
     // Waits for a search still running.
     ~WelcomeStepModel() override;
 

@@ -10,7 +10,8 @@
 
 #include <array>
 
-DiagnosticsPaneModel::DiagnosticsPaneModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+DiagnosticsPaneModel::DiagnosticsPaneModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     connect(&services.updater, &UpdaterController::changed, this, &DiagnosticsPaneModel::changed);
 }

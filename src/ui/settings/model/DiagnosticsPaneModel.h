@@ -54,7 +54,7 @@ public:
     static constexpr auto kLogsHeadline =
         "Couldn't open the logs folder \u2014 it may not exist yet or isn't accessible.";
 
-    explicit DiagnosticsPaneModel(Services services, QObject *parent = nullptr);
+    explicit DiagnosticsPaneModel(const Services &services, QObject *parent = nullptr);
     ~DiagnosticsPaneModel() override;
 
     const DiagnosticsInventory &inventory() const { return m_inventory; }

@@ -33,7 +33,9 @@ SettingsFriendlyError friendly(const char *headline, const QString &detail = {})
 }
 } // namespace
 
-FirmSetupPaneModel::FirmSetupPaneModel(Services services, QObject *parent) : ViewModel(parent), m_services(services) { }
+FirmSetupPaneModel::FirmSetupPaneModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
+{ }
 
 FirmSetupPaneModel::~FirmSetupPaneModel()
 {

@@ -59,7 +59,7 @@ public:
     static constexpr std::chrono::milliseconds kImportResultFor{8000};
     static constexpr std::chrono::milliseconds kOnboardingResetFor{3000};
 
-    explicit FirmSetupPaneModel(Services services, QObject *parent = nullptr);
+    explicit FirmSetupPaneModel(const Services &services, QObject *parent = nullptr);
     // Waits for an export still sealing or writing.
     ~FirmSetupPaneModel() override;
 

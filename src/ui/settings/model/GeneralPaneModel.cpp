@@ -49,7 +49,7 @@ const SettingRow GeneralPaneModel::kSyncWait{
     .choices = {waitChoice(1), waitChoice(3), waitChoice(6), waitChoice(10)},
 };
 
-GeneralPaneModel::GeneralPaneModel(SettingField::Services services, QObject *parent)
+GeneralPaneModel::GeneralPaneModel(const SettingField::Services &services, QObject *parent)
     : ViewModel(parent), m_configuration(services.configuration),
       m_displayName(new SettingField(kDisplayName, services, this)),
       m_weatherCity(new SettingField(kWeatherCity, services, this)),

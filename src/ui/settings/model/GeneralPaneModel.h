@@ -22,7 +22,7 @@ public:
     static const SettingRow kWeatherCity;
     static const SettingRow kSyncWait;
 
-    explicit GeneralPaneModel(SettingField::Services services, QObject *parent = nullptr);
+    explicit GeneralPaneModel(const SettingField::Services &services, QObject *parent = nullptr);
     ~GeneralPaneModel() override;
 
     SettingField &displayName() const { return *m_displayName; }

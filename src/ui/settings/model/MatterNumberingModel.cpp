@@ -19,7 +19,8 @@ namespace {
 const QString kNextNumberKey = QStringLiteral("nextSequentialNumber");
 } // namespace
 
-MatterNumberingModel::MatterNumberingModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+MatterNumberingModel::MatterNumberingModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     m_nextNumberText = nextNumberDisplayText();
     ConfigurationService &configuration = m_services.configuration;

@@ -44,7 +44,7 @@ public:
     static constexpr auto kFormatConfirmationId = "prefs.matters.confirm_format";
     static constexpr auto kLowerCounterId = "prefs.matters.confirm_lower_counter";
 
-    explicit MatterNumberingModel(Services services, QObject *parent = nullptr);
+    explicit MatterNumberingModel(const Services &services, QObject *parent = nullptr);
     // Waits for a scan or a counter update still running.
     ~MatterNumberingModel() override;
 

@@ -9,7 +9,7 @@
 #include "ui/settings/model/SettingsSaver.h"
 #include "ui/settings/model/StarterFilesModel.h"
 
-MattersPaneModel::MattersPaneModel(Services services, QObject *parent)
+MattersPaneModel::MattersPaneModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services), m_numbering(new MatterNumberingModel(services, this)),
       m_folders(new DefaultFoldersModel(services.configuration, this)),
       m_starterFiles(new StarterFilesModel(services.configuration, this)),

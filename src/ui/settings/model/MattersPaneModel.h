@@ -25,7 +25,7 @@ public:
     static constexpr auto kResetFoldersId = "prefs.matters.confirm_reset_folders";
     static constexpr auto kResetStarterFilesId = "prefs.matters.confirm_reset_starter_files";
 
-    explicit MattersPaneModel(Services services, QObject *parent = nullptr);
+    explicit MattersPaneModel(const Services &services, QObject *parent = nullptr);
     ~MattersPaneModel() override;
 
     MatterNumberingModel &numbering() const { return *m_numbering; }

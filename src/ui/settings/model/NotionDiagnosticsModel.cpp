@@ -30,7 +30,7 @@ const QStringList NotionDiagnosticsModel::kMattersProperties{QStringLiteral("Des
                                                              QStringLiteral("Client"), QStringLiteral("Status"),
                                                              QStringLiteral("Type")};
 
-NotionDiagnosticsModel::NotionDiagnosticsModel(Services services, QObject *parent)
+NotionDiagnosticsModel::NotionDiagnosticsModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services)
 {
     for (auto changed :

@@ -57,7 +57,7 @@ public:
     static const QStringList kClientsProperties;
     static const QStringList kMattersProperties;
 
-    explicit NotionDiagnosticsModel(Services services, QObject *parent = nullptr);
+    explicit NotionDiagnosticsModel(const Services &services, QObject *parent = nullptr);
     ~NotionDiagnosticsModel() override;
 
     const DiagnosticCheck &authentication() const { return m_authentication; }

@@ -23,7 +23,7 @@ constexpr auto kDatabaseIdsKey = "notionDatabaseIds";
 constexpr auto kAutoTagKey = "notionAutoTagUsers";
 } // namespace
 
-NotionPaneModel::NotionPaneModel(Services services, QObject *parent)
+NotionPaneModel::NotionPaneModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services), m_leadsClient(makeClient()),
       m_leadsSetup(new LeadsDatabaseSetupService(*m_leadsClient, services.configuration, this)),
       m_watchersClient(makeClient()),

@@ -62,7 +62,7 @@ public:
     static constexpr auto kCleared = "Notion settings cleared.";
     static constexpr auto kClearConfirmationId = "prefs.notion.clear_confirmation";
 
-    explicit NotionPaneModel(Services services, QObject *parent = nullptr);
+    explicit NotionPaneModel(const Services &services, QObject *parent = nullptr);
     ~NotionPaneModel() override;
 
     NotionTokenState &token() const { return m_services.token; }

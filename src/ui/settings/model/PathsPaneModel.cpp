@@ -29,7 +29,7 @@ const SettingRow PathsPaneModel::kExpandFolders{
     .id = QStringLiteral("prefs.templates.toggle_expand_folders"),
 };
 
-PathsPaneModel::PathsPaneModel(Services services, QObject *parent)
+PathsPaneModel::PathsPaneModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services),
       m_validateOnStartup(new SettingField(kValidateOnStartup, services.fields, this)),
       m_expandFolders(new SettingField(kExpandFolders, services.fields, this))

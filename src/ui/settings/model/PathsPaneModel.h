@@ -46,7 +46,7 @@ public:
     static const SettingRow kExpandFolders;
     static constexpr auto kConfirmationId = "prefs.paths.confirm_matters_root";
 
-    explicit PathsPaneModel(Services services, QObject *parent = nullptr);
+    explicit PathsPaneModel(const Services &services, QObject *parent = nullptr);
     ~PathsPaneModel() override;
 
     SettingField &validateOnStartup() const { return *m_validateOnStartup; }

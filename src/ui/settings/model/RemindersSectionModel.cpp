@@ -35,8 +35,8 @@ const SettingRow RemindersSectionModel::kInstitutionReminders{
     .save = SavePolicy::atOnceQuiet,
 };
 
-RemindersSectionModel::RemindersSectionModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)),
+RemindersSectionModel::RemindersSectionModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services),
       m_matterReminders(new SettingField(kMatterReminders, m_services.fields, this)),
       m_institutionReminders(new SettingField(kInstitutionReminders, m_services.fields, this))
 {

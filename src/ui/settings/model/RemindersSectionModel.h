@@ -50,7 +50,7 @@ public:
     static const SettingRow kInstitutionReminders;
     static constexpr auto kReconcileReason = "preferencesToggle";
 
-    explicit RemindersSectionModel(Services services, QObject *parent = nullptr);
+    explicit RemindersSectionModel(const Services &services, QObject *parent = nullptr);
     ~RemindersSectionModel() override;
 
     SettingField &matterReminders() const { return *m_matterReminders; }

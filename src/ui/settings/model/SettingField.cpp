@@ -32,7 +32,7 @@ const UserDefaultKey *defaultsKeyNamed(const char *name)
 const QMetaType kOptionalText = QMetaType::fromType<std::optional<QString>>();
 } // namespace
 
-SettingField::SettingField(SettingRow row, Services services, QObject *parent)
+SettingField::SettingField(SettingRow row, const Services &services, QObject *parent)
     : QObject(parent), m_row(std::move(row)), m_services(services)
 {
     m_valid = m_row.setting && names(m_row.store, m_row.setting);

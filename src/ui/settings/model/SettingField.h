@@ -29,7 +29,7 @@ public:
 
     // A row that names no setting of its store is a programming error: it asserts, and in a
     // release build the field reads as empty and saves nothing.
-    SettingField(SettingRow row, Services services, QObject *parent = nullptr);
+    SettingField(SettingRow row, const Services &services, QObject *parent = nullptr);
     ~SettingField() override;
 
     const SettingRow &row() const { return m_row; }

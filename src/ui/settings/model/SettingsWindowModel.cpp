@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 
-SettingsWindowModel::SettingsWindowModel(Services services, QObject *parent)
+SettingsWindowModel::SettingsWindowModel(const Services &services, QObject *parent)
     : ViewModel(parent), m_services(services), m_feedback(new SettingsSaveFeedback(services.clock, this)),
       m_saver(new SettingsSaver(SettingsSaver::Services{.configuration = services.configuration,
                                                         .feedback = *m_feedback,

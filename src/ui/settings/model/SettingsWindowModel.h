@@ -89,7 +89,7 @@ public:
         std::optional<Updates> updates;
     };
 
-    explicit SettingsWindowModel(Services services, QObject *parent = nullptr);
+    explicit SettingsWindowModel(const Services &services, QObject *parent = nullptr);
     // Writes what is still pending.
     ~SettingsWindowModel() override;
 

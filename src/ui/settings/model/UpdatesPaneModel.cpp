@@ -3,7 +3,7 @@
 #include "foundation/time/SharedFormatters.h"
 #include "system/UpdaterController.h"
 
-UpdatesPaneModel::UpdatesPaneModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+UpdatesPaneModel::UpdatesPaneModel(const Services &services, QObject *parent) : ViewModel(parent), m_services(services)
 {
     connect(&services.updater, &UpdaterController::changed, this, &UpdatesPaneModel::changed);
 }

@@ -68,7 +68,7 @@ public:
     static constexpr auto kPackageManagedNote = "Updates are managed by your package manager.";
     static constexpr auto kFromPackageManager = "Updates come from your package manager";
 
-    explicit UpdatesPaneModel(Services services, QObject *parent = nullptr);
+    explicit UpdatesPaneModel(const Services &services, QObject *parent = nullptr);
     ~UpdatesPaneModel() override;
 
     QString version() const;

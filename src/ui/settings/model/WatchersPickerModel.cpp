@@ -5,7 +5,8 @@
 #include "notion/LeadCRMClient.h"
 #include "ui/settings/model/SettingsSaver.h"
 
-WatchersPickerModel::WatchersPickerModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+WatchersPickerModel::WatchersPickerModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     for (auto stored : {&ConfigurationService::notionLeadsDefaultWatcherIdsChanged,
                         &ConfigurationService::pnmWatchersDriftNoticeNeededChanged})

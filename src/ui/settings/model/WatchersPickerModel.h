@@ -34,7 +34,7 @@ public:
         failed
     };
 
-    explicit WatchersPickerModel(Services services, QObject *parent = nullptr);
+    explicit WatchersPickerModel(const Services &services, QObject *parent = nullptr);
     ~WatchersPickerModel() override;
 
     State state() const { return m_state; }
