@@ -2,7 +2,7 @@
 // the main thread's working time between waits.
 #pragma once
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"

@@ -32,9 +32,9 @@
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 
-#include "app/AppServices.h"
 #include "app/ShellApplication.h"
 #include "app/TestControlServer.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/SearchFolding.h"

@@ -1,4 +1,4 @@
-// bench-libs: vellox_app vellox_workspace_model
+// bench-libs: vellox_app_services vellox_workspace_model
 // Opening one large matter in its workspace model: a template of 400 fields in 40 blocks with a
 // calendar, about 200 KB of metadata and 500 working documents.
 //
@@ -10,7 +10,7 @@
 // Targets: a ratio of at most 2, no main-thread stretch over 16 ms.
 #include "FloorRatio.h"
 #include "WorkspaceBench.h"
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/DirectoryListing.h"
 #include "ui/workspace/model/MatterViewModel.h"

@@ -1,4 +1,4 @@
-// bench-libs: vellox_app vellox_workspace_model
+// bench-libs: vellox_app_services vellox_workspace_model
 // Saving an open matter whose template compiles 30 critical dates: one edit, then the save on
 // command (recompiling the calendar, writing the metadata file off the main thread, comparing,
 // announcing, checking the folder name).
@@ -10,7 +10,7 @@
 // save's wall time.
 #include "FloorRatio.h"
 #include "WorkspaceBench.h"
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/AtomicFile.h"
 #include "matters/MatterManager.h"

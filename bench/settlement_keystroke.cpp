@@ -1,4 +1,4 @@
-// bench-libs: vellox_app vellox_workspace_model
+// bench-libs: vellox_app_services vellox_workspace_model
 // One keystroke in the Settlement tab's price field of an open purchase matter: the edit through
 // the matter's model, the tab's recompute of the settlement and its batched write-back of the
 // figures (and the second recompute that finds nothing left to write). The matter holds every
@@ -11,7 +11,7 @@
 #include "FloorRatio.h"
 #include "StallWatchdog.h"
 #include "WorkspaceBench.h"
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "estate/SettlementComputation.h"
 #include "estate/SettlementInput.h"
 #include "foundation/events/NotificationHub.h"

@@ -20,8 +20,8 @@
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
 
-#include "app/AppServices.h"
 #include "app/ShellApplication.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/time/Clock.h"
 #include "matters/MatterSearchService.h"

@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
-#include "app/AppServices.h"
 #include "app/ExternalEntryPoints.h"
 #include "app/ReminderReconcileTriggers.h"
 #include "app/SystemEventMonitor.h"
+#include "app/services/AppServices.h"
 #include "dashboard/CorrespondenceAlertWatchService.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/AppServices.h"
 #include "app/ExternalEntryPoints.h"
 #include "app/LiveAppStateServices.h"
 #include "app/SystemEventMonitor.h"
+#include "app/services/AppServices.h"
 #include "appmodel/AppState.h"
 #include "appmodel/MenuCommandModel.h"
 #include "appmodel/OpenMatterWindowsRegistry.h"

@@ -1,6 +1,6 @@
 #include "app/LiveAppStateServices.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "engine/TemplateValidator.h"
 #include "foundation/process/PythonEnvironmentManager.h"
 #include "foundation/settings/ConfigurationService.h"

@@ -4,8 +4,8 @@
 #include "MatterFixtureWriter.h"
 #include "TestEnvironment.h"
 
-#include "app/AppServices.h"
 #include "app/LiveAppStateServices.h"
+#include "app/services/AppServices.h"
 #include "dashboard/DeadlineWatchService.h"
 #include "dashboard/TodayCardService.h"
 #include "engine/DocumentEngine.h"

@@ -6,7 +6,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "app/services/NotionLaunchCheck.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"

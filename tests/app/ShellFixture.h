@@ -3,7 +3,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/screens/DashboardPageFactory.h"
 
 #include "address/WeatherService.h"
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "dashboard/CourtUpdateService.h"
 #include "dashboard/DeadlineWatchService.h"
 #include "dashboard/DocumentActivityService.h"

@@ -1,6 +1,6 @@
 #include "app/screens/NewDocumentSheetFactory.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "appmodel/AppRouter.h"
 #include "appmodel/AppState.h"
 #include "foundation/time/Clock.h"

@@ -1,6 +1,6 @@
 #include "app/screens/NewMatterSheetFactory.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "appmodel/AppState.h"
 #include "matters/MatterManager.h"
 #include "notion/NotionCRMClient.h"

@@ -1,6 +1,6 @@
 #include "app/screens/ReferencePageFactory.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "dashboard/CourtUpdateService.h"
 #include "dashboard/LRSUpdateService.h"
 #include "estate/InvoiceScreedEditorViewModel.h"

@@ -1,6 +1,6 @@
 #include "app/screens/StartupSheets.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "appmodel/AppState.h"
 #include "ui/onboarding/EngineSetupSheet.h"
 #include "ui/onboarding/OnboardingSheet.h"

@@ -4,7 +4,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterManager.h"

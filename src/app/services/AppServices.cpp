@@ -1,4 +1,4 @@
-#include "app/AppServices.h"
+#include "app/services/AppServices.h"
 
 #include "address/NominatimGeocoder.h"
 #include "address/WeatherService.h"
