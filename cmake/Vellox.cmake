@@ -179,6 +179,17 @@ function(vellox_batch_sources target sources)
     set(number 0)
     # The globbed sources come sorted, so the files of one folder are next to each other.
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    # A file given definitions, options or include folders of its own stays alone: they apply to
+    # its own compile, never to a batch that includes it.
+    foreach(file ${sources})
+        foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+            get_source_file_property(value "${file}" ${property})
+            if(value)
+                list(REMOVE_ITEM sources "${file}")
+                break()
+            endif()
+        endforeach()
+    endforeach()
     # A file that another target of this folder also compiles stays alone: whether a file is only
     # included is a property of the file, not of one target.
     get_property(neighbours DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -198,6 +199,18 @@ TEST(LicenceNoticesTest, CardsCarryTheVersionsInUseAndTheirLicenceTint)
                           {"Python", LicenceCard::Tint::secondary}, {"OpenSSL", LicenceCard::Tint::secondary}};
     for (const Case &c : cases)
         EXPECT_EQ(byName.value(QLatin1String(c.name)).tint(), c.tint) << c.name;
+}
+
+// The libraries linked in name the versions the build found, whichever way their file was compiled.
+TEST(LicenceNoticesTest, LinkedLibrariesCarryTheVersionsTheBuildFound)
+{
+    QHash<QString, QString> versions;
+    for (const LicenceCard &card : LicenceNoticesModel::cards({}))
+        versions.insert(card.name, card.version);
+    const QRegularExpression numbered(QStringLiteral("^\\d+\\.\\d+"));
+    for (const char *name : {"qtkeychain", "libzip", "OpenSSL", "tesseract"})
+        EXPECT_TRUE(numbered.match(versions.value(QLatin1String(name))).hasMatch())
+            << name << ": " << versions.value(QLatin1String(name)).toStdString();
 }
 
 TEST(LicenceNoticesTest, VersionsReadCheckingUntilTheEngineAnswers)
