@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QPainter>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -25,7 +24,9 @@ protected:
         SettingsFixture::TearDown();
     }
 
-    // The pane of `section` (on its `tab` where it has tabs) shown in a view made now.
+    // The pane of `section` (on its `tab` where it has tabs) shown in a view made now, its sidebar holding
+    // the focus as in a settings window just opened (the window is shared: only the first view made in it
+    // would take the focus when it first shows, and a focused list frames its selected row).
     QImage picture(PreferenceSection section, int tab = 0)
     {
         model->select(section);
@@ -33,24 +34,18 @@ protected:
         shown.setFixedSize(900, 640);
         if (auto *legal = qobject_cast<LegalPane *>(shown.currentPane()))
             legal->tabs()->setCurrentIndex(tab);
+        shown.findChild<QListWidget *>(QStringLiteral("prefs.sidebar"))->setFocus(Qt::ActiveWindowFocusReason);
         QApplication::processEvents();
         return again();
     }
 
-    // The view as it shows now, once its layouts have run; the sidebar's selected row is left out (the
-    // style draws the selection of a list made in the dark scheme with a sheen that one switched to it
-    // lacks, which is the style's and no pane's).
+    // The view as it shows now, once its layouts have run.
     QImage again()
     {
         for (int pass = 0; pass < 8; ++pass)
             QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
-        QImage shown = view->grab().toImage();
-        auto *sidebar = view->findChild<QListWidget *>(QStringLiteral("prefs.sidebar"));
-        const QRect selected = sidebar->visualItemRect(sidebar->currentItem());
-        QPainter blank(&shown);
-        blank.fillRect(QRect(sidebar->viewport()->mapTo(view.get(), selected.topLeft()), selected.size()), Qt::black);
-        return shown;
+        return view->grab().toImage();
     }
 
     const QPalette m_before = QApplication::palette();
