@@ -84,6 +84,7 @@ ClientSelectionStep::~ClientSelectionStep() = default;
 
 void ClientSelectionStep::showNotion(bool configured)
 {
+    m_knowsNotionSetUp = true;
     if (!configured) {
         auto *panel = new QWidget(this);
         auto *column = new QVBoxLayout(panel);

@@ -27,6 +27,9 @@ public:
     ClientSearchModel &search() const { return *m_search; }
     // None until the Notion set-up is known, or without Notion.
     QLineEdit *searchField() const { return m_searchField; }
+    // Whether the step has read the Notion set-up (off the main thread) and shows the search or the
+    // panel that stands for it.
+    bool knowsNotionSetUp() const { return m_knowsNotionSetUp; }
 
 private:
     void showNotion(bool configured);
@@ -40,6 +43,7 @@ private:
     QWidget *m_selected = nullptr;
     QVBoxLayout *m_searchSlot;
     QLineEdit *m_searchField = nullptr;
+    bool m_knowsNotionSetUp = false;
     QWidget *m_spinner = nullptr;
     QVBoxLayout *m_resultsSlot = nullptr;
     QWidget *m_results = nullptr;

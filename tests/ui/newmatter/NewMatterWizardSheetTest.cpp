@@ -13,6 +13,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/design/CompactErrorBanner.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/newmatter/ClientSelectionStep.h"
 #include "ui/newmatter/CreateClientForm.h"
 #include "ui/newmatter/MatterCompleteStep.h"
 #include "ui/newmatter/MatterDetailsStep.h"
@@ -610,13 +611,23 @@ TEST_F(NewMatterWizardSheetTest, ReferencePicturesOfEachStep)
         NewMatterViewModel &model = sheet->model();
         // Builds the step anew in this appearance and compares the whole sheet.
         const auto check = [&](const QString &name) {
-            QTest::qWait(100); // the step's own start (the Notion set-up it reads)
+            // The client step reads the Notion set-up off the main thread before it shows the search or
+            // the panel that stands for it.
+            for (const ClientSelectionStep *step : sheet->findChildren<ClientSelectionStep *>()) {
+                if (step->isVisible()) {
+                    EXPECT_TRUE(QTest::qWaitFor([step] { return step->knowsNotionSetUp(); }, 5000))
+                        << name.toStdString();
+                }
+            }
             // The folder name follows the next matter number, which is read off the main thread.
             const auto *preview = sheet->findChild<QLabel *>(QStringLiteral("new_matter.folder_preview"));
             if (preview && preview->isVisible()) {
                 EXPECT_TRUE(QTest::qWaitFor([preview] { return !preview->text().isEmpty(); }, 5000))
                     << name.toStdString();
             }
+            // The layouts the step's last change asked for, each round posting the next.
+            for (int round = 0; round < 8; ++round)
+                QCoreApplication::sendPostedEvents();
             const QImage picture = renderForCheck(*sheet, name + appearance);
             EXPECT_TRUE(matchesReference(picture, name + appearance)) << name.toStdString();
         };
