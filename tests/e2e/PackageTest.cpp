@@ -21,11 +21,9 @@ struct Ran
     QString out;
 };
 
-Ran run(const QString &program, const QStringList &arguments)
+// What the started `process` ended with.
+Ran finished(QProcess &process)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
@@ -34,11 +32,25 @@ Ran run(const QString &program, const QStringList &arguments)
     return {process.exitCode(), QString::fromLocal8Bit(process.readAll()).trimmed()};
 }
 
+Ran run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return finished(process);
+}
+
 TEST(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
 {
     QTemporaryDir scratch;
-    const Ran packaged = run(BuildTree::sourcePath(u"scripts/package"),
-                             {BuildTree::directory(), scratch.filePath(QStringLiteral("out"))});
+    QProcess packaging;
+    packaging.setProcessChannelMode(QProcess::MergedChannels);
+    packaging.start(BuildTree::sourcePath(u"scripts/package"),
+                    {BuildTree::directory(), scratch.filePath(QStringLiteral("out"))});
+    // The practice the installed program starts on is laid out while the package is made.
+    RunningApplication app;
+    ASSERT_TRUE(app.layOutPractice()) << app.error().toStdString();
+    const Ran packaged = finished(packaging);
     ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
     const QString deb = packaged.out.section(QLatin1Char('\n'), -1);
     ASSERT_TRUE(deb.endsWith(QLatin1String(".deb"))) << packaged.out.toStdString();
@@ -76,7 +88,6 @@ TEST(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
     EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
 
     // The installed program, offscreen on the sample practice, up to its first window.
-    RunningApplication app;
     app.useExecutable(QDir(root).filePath(QStringLiteral("usr/bin/vellox")));
     ASSERT_TRUE(app.start()) << app.error().toStdString();
     ASSERT_TRUE(app.waitForStartUp());

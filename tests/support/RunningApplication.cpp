@@ -73,13 +73,19 @@ QProcessEnvironment RunningApplication::environment() const
     return env;
 }
 
-bool RunningApplication::start(const QStringList &moreArguments, const QJsonObject &settings)
+bool RunningApplication::layOutPractice()
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
     const QString practice = path(QStringLiteral("practice"));
+    // A practice working on another's matters root never reads sample matters of its own: its
+    // matters folder is there, empty, and the layout keeps it so.
+    if (!m_mattersRoot.isEmpty() && !QDir().mkpath(practice + QStringLiteral("/matters"))) {
+        m_error = QStringLiteral("cannot make the practice's matters folder");
+        return false;
+    }
     QProcess layout;
     // The sample matters are written by the tool built beside the application.
     QProcessEnvironment layoutEnvironment = QProcessEnvironment::systemEnvironment();
@@ -92,6 +98,14 @@ bool RunningApplication::start(const QStringList &moreArguments, const QJsonObje
         m_error = QStringLiteral("scripts/sample-practice failed: ") + QString::fromUtf8(layout.readAllStandardError());
         return false;
     }
+    return true;
+}
+
+bool RunningApplication::start(const QStringList &moreArguments, const QJsonObject &settings)
+{
+    if (!layOutPractice())
+        return false;
+    const QString practice = path(QStringLiteral("practice"));
     if (!settings.isEmpty() || m_firstStart) {
         QFile config(path(QStringLiteral("practice/data/VelloxDevoz/config.json")));
         QJsonObject merged =

@@ -42,11 +42,16 @@ public:
     // Before start(): `name` is `value` in the application's environment (and a second launch's).
     void setEnvironmentValue(const QString &name, const QString &value);
     // Before start(): works on `root` as its matters root instead of its own practice's (another
-    // running application's, as two machines share one through a sync service).
+    // running application's, as two machines share one through a sync service); its practice is laid
+    // out without sample matters of its own.
     void useMattersRoot(const QString &root) { m_mattersRoot = root; }
     // Before start(): starts `program` (an installed copy) instead of this build's vellox.
     void useExecutable(const QString &program) { m_executable = program; }
 
+    // Lays out the practice as start() does first, so that a test can have it done while work of its
+    // own runs (what is there already is kept, so that start() then has little left to do); false,
+    // with the reason in error(), when it fails.
+    bool layOutPractice();
     // Lays out the practice, starts the application and connects the control client; false, with
     // the reason in error(), when any of this fails. `settings` are written into the practice's
     // config.json over what it holds ({"matter_reminders_enabled": false}).
