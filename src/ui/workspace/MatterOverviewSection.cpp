@@ -51,6 +51,7 @@ MatterOverviewSection::MatterOverviewSection(const MatterOverviewViewModel::Serv
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the cards and their controls
     layout->addWidget(m_scroll);
     connect(m_model, &MatterOverviewViewModel::pageChanged, this, &MatterOverviewSection::rebuild);
+    connect(m_model, &MatterOverviewViewModel::notionConfiguredChanged, this, &MatterOverviewSection::showNotionAnswer);
     connect(m_addressEditor, &ClientAddressEditor::expandedChanged, this, &MatterOverviewSection::rebuild);
     m_columns = fittingColumns(width());
     rebuild();
@@ -125,11 +126,11 @@ QWidget *MatterOverviewSection::makePage()
         layout->addWidget(card);
     }
     layout->addWidget(RecentDocumentsCard::quickActionsRow(m_model->matter(), m_screen, page));
-    m_grid = makeGrid(page);
-    layout->addWidget(m_grid);
+    layout->addWidget(makeGrid(page));
     if (!m_model->matter().estate().institutions().isEmpty())
         layout->addWidget(MatterOverviewCards::institutionsCard(*m_model, m_screen, page));
-    placeSharedNote(layout);
+    m_notePosition = layout->count();
+    placeSharedNote(layout, m_notePosition);
     if (QWidget *recent = RecentDocumentsCard::card(m_model->matter(), m_screen, page))
         layout->addWidget(recent);
     if (m_model->showsIntakeHint())
@@ -156,16 +157,66 @@ QWidget *MatterOverviewSection::makeGrid(QWidget *parent)
         QVBoxLayout *cardsLayout = stack(column);
         for (const int position : positions) {
             // A card stretches to fill its column, so that the columns of a row end level.
-            if (QWidget *card = makeGridCard(cards.at(position), column)) {
+            if (QWidget *card = makeGridCard(cards.at(position), column))
                 cardsLayout->addWidget(card, 1);
-                m_cardMinimumWidth = std::max(m_cardMinimumWidth, card->minimumSizeHint().width());
-            }
         }
         if (cardsLayout->isEmpty())
             cardsLayout->addStretch();
         row->addWidget(column, 1);
     }
+    m_grid = grid;
+    m_cardMinimumWidth = widestCardMinimum();
     return grid;
+}
+
+int MatterOverviewSection::widestCardMinimum() const
+{
+    int widest = 0;
+    if (!m_grid)
+        return widest;
+    for (QWidget *column :
+         m_grid->findChildren<QWidget *>(QStringLiteral("matter.overview.column"), Qt::FindDirectChildrenOnly)) {
+        QLayout *cards = column->layout();
+        for (int index = 0; index < cards->count(); ++index) {
+            if (QWidget *card = cards->itemAt(index)->widget())
+                widest = std::max(widest, card->minimumSizeHint().width());
+        }
+    }
+    return widest;
+}
+
+QWidget *MatterOverviewSection::makeStatusCard(QWidget *parent)
+{
+    m_statusNotionState = m_model->notionLinkState();
+    m_statusOffersLink = m_model->offersNotionLink();
+    m_statusCard = MatterOverviewCards::statusCard(*m_model, m_screen, parent);
+    return m_statusCard;
+}
+
+void MatterOverviewSection::showNotionAnswer()
+{
+    auto *page = m_scroll->widget();
+    auto *pageLayout = page ? qobject_cast<QVBoxLayout *>(page->layout()) : nullptr;
+    if (!pageLayout) {
+        rebuild();
+        return;
+    }
+    if (m_statusCard
+        && (m_model->notionLinkState() != m_statusNotionState || m_model->offersNotionLink() != m_statusOffersLink)) {
+        QWidget *old = m_statusCard;
+        QWidget *column = old->parentWidget();
+        QWidget *fresh = makeStatusCard(column);
+        delete column->layout()->replaceWidget(old, fresh);
+        fresh->show();
+        old->hide();
+        old->deleteLater();
+        m_cardMinimumWidth = widestCardMinimum();
+    }
+    placeSharedNote(pageLayout, m_notePosition);
+    if (const int columns = fittingColumns(width()); columns < m_columns) {
+        m_columns = columns;
+        rebuild();
+    }
 }
 
 QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *parent)
@@ -174,7 +225,7 @@ QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *pare
     case GridCard::Kind::matter:
         return MatterOverviewCards::matterCard(*m_model, m_screen, parent);
     case GridCard::Kind::status:
-        return MatterOverviewCards::statusCard(*m_model, m_screen, parent);
+        return makeStatusCard(parent);
     case GridCard::Kind::templateCard: {
         const auto &matterTemplate = m_model->matter().matterTemplate();
         if (!matterTemplate || !matterTemplate->overview || card.templateIndex >= matterTemplate->overview->size())
@@ -190,7 +241,7 @@ QWidget *MatterOverviewSection::makeGridCard(const GridCard &card, QWidget *pare
     return nullptr;
 }
 
-void MatterOverviewSection::placeSharedNote(QVBoxLayout *layout)
+void MatterOverviewSection::placeSharedNote(QVBoxLayout *layout, int position)
 {
     const auto &metadata = m_model->matter().metadata();
     const QString pageId = metadata && metadata->crm ? metadata->crm->matterPageId : QString();
@@ -204,7 +255,7 @@ void MatterOverviewSection::placeSharedNote(QVBoxLayout *layout)
                                                           : std::optional(SharedNoteViewModel::notionNotSetUpReason()));
     if (!m_sharedNote)
         m_sharedNote = new SharedNoteCard(note, m_screen);
-    layout->addWidget(m_sharedNote);
+    layout->insertWidget(position, m_sharedNote);
     m_sharedNote->show();
     m_sharedNote->showPage(pageId);
 }

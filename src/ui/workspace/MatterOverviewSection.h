@@ -17,8 +17,9 @@ struct ScreenContext;
 // from 620, fewer while the cards would be narrower than they can be), the institutions summary, the shared note, the
 // recent documents and the intake hint. Cards are dealt to the columns round-robin; columns take equal shares of the
 // width and the cards of a row grow to the height of its tallest column. The page is drawn again whenever the matter
-// changes what it shows, and the grid when the width crosses a column step. A page wider than the tab
-// (one column that does not fit) scrolls sideways.
+// changes what it shows, and the grid when the width crosses a column step; the answer about Notion
+// changes only the status card and the shared note in place. A page wider than the tab (one column
+// that does not fit) scrolls sideways.
 class MatterOverviewSection final : public QWidget
 {
     Q_OBJECT
@@ -45,13 +46,26 @@ private:
     QWidget *makePage();
     QWidget *makeGrid(QWidget *parent);
     QWidget *makeGridCard(const MatterOverviewRules::GridCard &card, QWidget *parent);
-    void placeSharedNote(QVBoxLayout *layout);
+    QWidget *makeStatusCard(QWidget *parent);
+    // Places the shared note at `position` of the page's `layout` once it is known whether Notion
+    // can be asked; before that, or for a matter without a Notion page, there is none.
+    void placeSharedNote(QVBoxLayout *layout, int position);
+    // The answer about Notion: the status card is drawn again if it shows something else now, and
+    // the shared note placed; the rest of the page stays as it is.
+    void showNotionAnswer();
+    int widestCardMinimum() const;
 
     const ScreenContext &m_screen;
     MatterOverviewViewModel *m_model;
     QScrollArea *m_scroll;
     ClientAddressEditor *m_addressEditor;
     QPointer<QWidget> m_grid;
+    QPointer<QWidget> m_statusCard;
+    // What the status card was drawn with.
+    MatterOverviewRules::NotionLinkState m_statusNotionState = MatterOverviewRules::NotionLinkState::notConfigured;
+    bool m_statusOffersLink = false;
+    // Where on the page the shared note goes.
+    int m_notePosition = 0;
     // Kept from one drawing of the page to the next, so that an edit of the note goes on undisturbed.
     QPointer<SharedNoteCard> m_sharedNote;
     int m_columns = 1;

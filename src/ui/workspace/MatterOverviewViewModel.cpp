@@ -36,10 +36,7 @@ MatterOverviewViewModel::MatterOverviewViewModel(const Services &services, QObje
     connect(&matter.criticalDates(), &CriticalDatesModel::compiledCalendarChanged, this,
             &MatterOverviewViewModel::pageChanged);
     connect(&matter.estate(), &MatterEstateModel::institutionsChanged, this, &MatterOverviewViewModel::pageChanged);
-    for (auto signal :
-         {&MatterOverviewViewModel::intakeHintDismissedChanged, &MatterOverviewViewModel::notionConfiguredChanged}) {
-        connect(this, signal, this, &MatterOverviewViewModel::pageChanged);
-    }
+    connect(this, &MatterOverviewViewModel::intakeHintDismissedChanged, this, &MatterOverviewViewModel::pageChanged);
 
     if (!m_services.isNotionConfigured) {
         m_notionAnswered = true;

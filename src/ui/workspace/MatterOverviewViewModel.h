@@ -91,6 +91,8 @@ signals:
     void pageChanged();
     void pendingStageChangeChanged();
     void intakeHintDismissedChanged();
+    // The answer about Notion came: only the Notion status and the shared note depend on it, so the
+    // page is not drawn again for it (pageChanged does not follow).
     void notionConfiguredChanged();
 
 private:

@@ -19,7 +19,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -342,6 +345,71 @@ TEST_F(MatterOverviewTest, TheStatusCardCountsDocumentsAndOffersALinkOnlyWhenNot
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Another computer is editing this matter"));
+}
+
+// The answer about Notion may come after the page is drawn: the page then shows what it would have
+// shown with the answer known from the start, while the cards it does not touch stay as drawn.
+TEST_F(MatterOverviewTest, ALateNotionAnswerRedrawsOnlyTheStatusCardAndPlacesTheSharedNote)
+{
+    MatterMetadata linked = matterRecord(QStringLiteral("2025-00073"), QStringLiteral("Conveyance"));
+    linked.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), QStringLiteral("page-1"), QString(),
+                                             QString()};
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        bool configured;
+    };
+    const QList<Case> cases{
+        {"unlinked, Notion on", writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("Conveyance"))),
+         true},
+        {"unlinked, Notion off", writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Conveyance"))),
+         false},
+        {"linked, Notion on", writeMatter(linked), true},
+    };
+    const auto pageOrder = [](const QWidget &tab) {
+        QStringList names;
+        const QWidget *page = tab.findChild<QWidget *>(QStringLiteral("matter.overview.page"));
+        for (int index = 0; page && index < page->layout()->count(); ++index) {
+            if (const QWidget *widget = page->layout()->itemAt(index)->widget())
+                names.append(widget->objectName());
+        }
+        return names;
+    };
+    for (const Case &test : cases) {
+        MatterViewModel &matter = loadedModel(test.folder);
+        QStringList expectedOrder;
+        QString expectedStatus;
+        bool expectedLink = false;
+        {
+            const auto known = section(matter, 700, test.configured);
+            expectedOrder = pageOrder(*known);
+            expectedStatus = labelText(*known, QStringLiteral("matter.overview.notion_status"));
+            expectedLink = bool(controls.entry(QStringLiteral("matter.overview.link_notion")));
+        }
+        QPromise<bool> answer;
+        answer.start();
+        MatterOverviewViewModel::Services services = overviewServices(matter, screens->dialogs(), test.configured);
+        services.isNotionConfigured = [future = answer.future()] { return future; };
+        MatterOverviewSection late(services, context());
+        late.resize(700, 700);
+        late.show();
+        settle();
+        const QPointer<QWidget> page = late.findChild<QWidget *>(QStringLiteral("matter.overview.page"));
+        const QPointer<QWidget> matterCard = late.findChild<QWidget *>(QStringLiteral("matter.overview.matter_card"));
+        ASSERT_TRUE(page && matterCard) << test.name;
+        EXPECT_FALSE(late.findChild<QWidget *>(QStringLiteral("matter.overview.shared_note"))) << test.name;
+
+        answer.addResult(test.configured);
+        answer.finish();
+        settle();
+        EXPECT_EQ(pageOrder(late), expectedOrder) << test.name;
+        EXPECT_EQ(labelText(late, QStringLiteral("matter.overview.notion_status")), expectedStatus) << test.name;
+        EXPECT_EQ(bool(controls.entry(QStringLiteral("matter.overview.link_notion"))), expectedLink) << test.name;
+        EXPECT_EQ(late.findChild<QWidget *>(QStringLiteral("matter.overview.page")), page.data()) << test.name;
+        EXPECT_EQ(late.findChild<QWidget *>(QStringLiteral("matter.overview.matter_card")), matterCard.data())
+            << test.name;
+    }
 }
 
 TEST_F(MatterOverviewTest, TheTimelineRegistersEachStageAndAnInvokeAsksThroughTheWindowsAlert)
