@@ -350,9 +350,9 @@ void ShellApplication::start()
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
     // main window's frame built, then its home view, then the home view's pages, then the window
     // shown, then (once it has been painted) the launch sequence with what the arguments ask for, then the window icon
-    // (the icon theme's first look-up). A step arms the next when it is done, on a timer rather than as a posted call:
-    // the loop handles posted calls and the window system's events in one pass, so a posted step would run in one
-    // stretch with the window's first paint.
+    // (the icon theme's first look-up, then the pictures). A step arms the next when it is done, on a timer rather than
+    // as a posted call: the loop handles posted calls and the window system's events in one pass, so a posted step
+    // would run in one stretch with the window's first paint.
     runLaunchStep(0);
 }
 
@@ -391,7 +391,13 @@ void ShellApplication::finishLaunching()
     m_launchFinished = true;
     m_root->finishLaunching(*m_controlWindows);
     m_root->handleLaunchArguments();
-    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [] { QApplication::setWindowIcon(applicationIcon()); });
+    // The window icon in two turns: the icon theme's first look-up reads the theme's index, then the
+    // compiled-in pictures are read and given to the windows.
+    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this] {
+        (void)QIcon::hasThemeIcon(QLatin1String(ApplicationIdentity::kDesktopId));
+        QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this,
+                           [] { QApplication::setWindowIcon(applicationIcon()); });
+    });
 }
 
 void ShellApplication::handleForwardedLaunch(const QStringList &arguments, const QString &workingDirectory)

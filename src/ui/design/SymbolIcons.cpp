@@ -294,12 +294,29 @@ QPixmap tinted(const QIcon &source, const QSize &size, const QColor &color)
     return result;
 }
 
+// The key under which a symbol's tinted drawing is kept in the application's pixmap cache, shared by
+// every icon and pixmap of the symbol; empty off the application's own thread, where none is kept.
+QString symbolCacheKey(const QString &symbol, const QSize &size, const QColor &color, qreal devicePixelRatio)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return {};
+    return QStringLiteral("vellox.symbol/%1/%2x%3/%4/%5")
+        .arg(symbol)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+        .arg(devicePixelRatio);
+}
+
 // A symbol icon drawn in its context's colour: the source shape, tinted at each request with the
-// colour the palette gives for the mode. Tinted pixmaps are kept per size, mode and colour.
+// colour the palette gives for the mode. Tinted pixmaps are kept per size, mode and colour, by the
+// icon and in the application's pixmap cache, so that a new button with the symbol does not read
+// its shape again.
 class ContextTintedIconEngine final : public QIconEngine
 {
 public:
-    explicit ContextTintedIconEngine(QIcon source) : m_source(std::move(source)) { }
+    ContextTintedIconEngine(QIcon source, QString symbol) : m_source(std::move(source)), m_symbol(std::move(symbol)) { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -318,14 +335,20 @@ public:
             return *found;
         if (m_cache.size() > kCacheLimit)
             m_cache.clear();
-        const QPixmap result = tinted(m_source, size, color);
+        const QString shared = symbolCacheKey(m_symbol, size, color, 1.0);
+        QPixmap result;
+        if (shared.isEmpty() || !QPixmapCache::find(shared, &result)) {
+            result = tinted(m_source, size, color);
+            if (!shared.isEmpty())
+                QPixmapCache::insert(shared, result);
+        }
         m_cache.insert(key, result);
         return result;
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
 
-    QIconEngine *clone() const override { return new ContextTintedIconEngine(m_source); }
+    QIconEngine *clone() const override { return new ContextTintedIconEngine(m_source, m_symbol); }
 
     QString key() const override { return QStringLiteral("ContextTintedIconEngine"); }
 
@@ -343,6 +366,7 @@ private:
 
     static constexpr qsizetype kCacheLimit = 32;
     QIcon m_source;
+    QString m_symbol;
     QHash<Key, QPixmap> m_cache;
 };
 
@@ -385,7 +409,7 @@ QIcon icon(const QString &symbol)
     QIcon source = sourceIcon(*entry, symbol);
     if (source.isNull())
         return source;
-    return QIcon(new ContextTintedIconEngine(std::move(source)));
+    return QIcon(new ContextTintedIconEngine(std::move(source), symbol));
 }
 
 QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qreal devicePixelRatio)
@@ -393,22 +417,15 @@ QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qre
     const int side = qRound(extent * devicePixelRatio);
     const SymbolEntry *entry = find(symbol);
     // A known symbol's drawing is kept: reading its source shape again for each request is most of
-    // the cost of a screen full of symbols. Pixmaps are kept on the application's own thread only.
-    const bool keep =
-        entry && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    const QString key = keep ? QStringLiteral("vellox.symbol/%1/%2/%3/%4")
-                                   .arg(symbol)
-                                   .arg(side)
-                                   .arg(color.rgba(), 8, 16, QLatin1Char('0'))
-                                   .arg(devicePixelRatio)
-                             : QString();
+    // the cost of a screen full of symbols.
+    const QString key = entry ? symbolCacheKey(symbol, QSize(side, side), color, devicePixelRatio) : QString();
     QPixmap result;
-    if (keep && QPixmapCache::find(key, &result))
+    if (!key.isEmpty() && QPixmapCache::find(key, &result))
         return result;
     // An unknown symbol goes through icon() for its warning and draws nothing.
     result = tinted(entry ? sourceIcon(*entry, symbol) : icon(symbol), QSize(side, side), color);
     result.setDevicePixelRatio(devicePixelRatio);
-    if (keep)
+    if (!key.isEmpty())
         QPixmapCache::insert(key, result);
     return result;
 }
