@@ -52,17 +52,14 @@ void LineLimitedLabel::changeEvent(QEvent *event)
     }
 }
 
-void LineLimitedLabel::relayout()
+LineLimitedLabel::Limited LineLimitedLabel::limitToLines(const QString &fullText, const QFont &font, int width,
+                                                         int maxLines)
 {
-    const int width = contentsRect().width();
-    if (width <= 0)
-        return;
-    m_laidOutWidth = this->width();
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(font);
     // Line breaks in the text end a line too.
-    QString text = m_fullText;
+    QString text = fullText;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -71,7 +68,7 @@ void LineLimitedLabel::relayout()
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (lines.size() + 1 == m_maxLines) {
+        if (lines.size() + 1 == std::max(1, maxLines)) {
             // The last line shown takes the rest of the text, cut with an ellipsis when too long.
             const QString rest = text.mid(line.textStart()).simplified();
             lines << metrics.elidedText(rest, Qt::ElideRight, width);
@@ -81,7 +78,17 @@ void LineLimitedLabel::relayout()
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
-    m_isCut = cut;
+    return {lines.join(QLatin1Char('\n')), cut};
+}
+
+void LineLimitedLabel::relayout()
+{
+    const int width = contentsRect().width();
+    if (width <= 0)
+        return;
+    m_laidOutWidth = this->width();
+    const Limited limited = limitToLines(m_fullText, font(), width, m_maxLines);
+    m_isCut = limited.cut;
     setToolTip(m_isCut ? m_fullText : QString());
-    setText(lines.join(QLatin1Char('\n')));
+    setText(limited.text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
@@ -20,6 +21,15 @@ public:
     bool isCut() const { return m_isCut; }
 
     QSize minimumSizeHint() const override;
+
+    struct Limited
+    {
+        QString text; // the lines shown, joined by line feeds
+        bool cut = false;
+    };
+    // `text` wrapped at `width` in `font` to at most `maxLines` lines, the last ending in an ellipsis when
+    // the text goes on.
+    static Limited limitToLines(const QString &text, const QFont &font, int width, int maxLines);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -86,7 +86,7 @@ void ClientSelectionStep::showNotion(bool configured)
 {
     m_knowsNotionSetUp = true;
     if (!configured) {
-        auto *panel = new QWidget(this);
+        auto *panel = new QWidget;
         auto *column = new QVBoxLayout(panel);
         column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
         column->addStretch(1);
@@ -121,7 +121,14 @@ void ClientSelectionStep::showNotion(bool configured)
         connect(&m_model, &NewMatterViewModel::selectedClientsChanged, joint, fit);
         column->addWidget(notice, 0, Qt::AlignHCenter);
         column->addStretch(1);
-        m_searchSlot->addWidget(panel, 1);
+        // Below the panel's height (a selected client above it, the sheet at its least) it scrolls rather than
+        // clipping the notice.
+        auto *scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidget(panel);
+        m_searchSlot->addWidget(scroll, 1);
         return;
     }
     auto *bar = new QHBoxLayout;

@@ -1,9 +1,11 @@
 #include "ui/newmatter/MatterTypeCard.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LineLimitedLabel.h"
 #include "ui/design/SymbolIcons.h"
 
 #include <QEnterEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +57,16 @@ QSize MatterTypeCard::sizeHint() const
 QSize MatterTypeCard::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void MatterTypeCard::changeEvent(QEvent *event)
+{
+    // The least height follows the font the card is finally shown with, not the one it was made with.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        setMinimumSize(minimumSizeHint());
+        updateGeometry();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void MatterTypeCard::enterEvent(QEnterEvent *event)
@@ -121,11 +133,13 @@ void MatterTypeCard::paintEvent(QPaintEvent *)
     const int nameHeight = headlineMetrics.lineSpacing() * 2;
     const QFontMetrics captionMetrics(caption);
     const int blockLine = captionMetrics.height();
+    // The first row below the padding (QRect::bottom() is the last row inside it).
+    const int contentEnd = inner.top() + inner.height();
     if (m_placeholder) {
         bar(QRect(inner.left(), y, inner.width() * 2 / 3, headlineMetrics.height()));
         y += headlineMetrics.height() + gap;
         bar(QRect(inner.left(), y, inner.width() * 3 / 4, captionMetrics.height()));
-        bar(QRect(inner.left(), inner.bottom() - blockLine, inner.width() / 3, blockLine));
+        bar(QRect(inner.left(), contentEnd - blockLine, inner.width() / 3, blockLine));
         return;
     }
     painter.setFont(headline);
@@ -138,12 +152,20 @@ void MatterTypeCard::paintEvent(QPaintEvent *)
 
     painter.setFont(caption);
     painter.setPen(secondary);
-    const int descriptionHeight = std::max(0, inner.bottom() - blockLine - gap - y);
+    const int descriptionHeight = std::max(0, contentEnd - blockLine - gap - y);
     const int twoLines = captionMetrics.lineSpacing() * 2;
-    painter.drawText(QRectF(inner.left(), y, inner.width(), std::min(descriptionHeight, twoLines)),
-                     m_template.description.value_or(QString()), wrap);
+    // Two lines at most, laid out beforehand and drawn unclipped: a clip at the lines' height would cut the
+    // descenders of the second.
+    const int shownLines = std::min(descriptionHeight, twoLines) / std::max(1, captionMetrics.lineSpacing());
+    if (shownLines > 0) {
+        const QString description = LineLimitedLabel::limitToLines(m_template.description.value_or(QString()), caption,
+                                                                   inner.width(), shownLines)
+                                        .text;
+        painter.drawText(QRect(inner.left(), y, inner.width(), shownLines * captionMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, description);
+    }
 
-    const QRect blocks(inner.left(), inner.bottom() - blockLine, inner.width(), blockLine);
+    const QRect blocks(inner.left(), contentEnd - blockLine, inner.width(), blockLine);
     painter.drawPixmap(blocks.left(), blocks.top(),
                        SymbolIcons::tintedPixmap(QStringLiteral("square.grid.2x2"), blockLine, secondary, dpr));
     painter.drawText(blocks.adjusted(blockLine + DesignTokens::spacing(SpaceToken::space050), 0, 0, 0),
