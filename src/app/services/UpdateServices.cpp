@@ -7,6 +7,7 @@
 #include "system/FeedUpdateEngine.h"
 #include "system/OpenMatterEditorRegistry.h"
 #include "system/UpdaterController.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ public:
     explicit MatterEditor(MatterViewModel &model) : m_model(&model) { }
 
     bool isAlive() const override { return !m_model.isNull(); }
-    bool isExecutingAction() const override { return m_model && m_model->isExecutingAction(); }
+    bool isExecutingAction() const override { return m_model && m_model->actions().isExecutingAction(); }
     bool isReadOnly() const override { return m_model && m_model->isReadOnly(); }
     bool hasUnsavedChanges() const override
     {

@@ -10,7 +10,8 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
-#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -82,7 +83,7 @@ int toastBottomSpace()
 
 // ---- ActionFeedbackToast ----
 
-ActionFeedbackToast::ActionFeedbackToast(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)
+ActionFeedbackToast::ActionFeedbackToast(MatterFeedbackModel &model, const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_model(model), m_screen(screen)
 {
     setObjectName(QStringLiteral("matter.feedback"));
@@ -99,7 +100,7 @@ ActionFeedbackToast::ActionFeedbackToast(MatterViewModel &model, const ScreenCon
     m_message->setWordWrap(true);
     TextStyles::followForeground(m_message, ColorToken::primary);
     row->addWidget(m_message, 1, Qt::AlignVCenter);
-    MatterViewModel *target = &m_model;
+    MatterFeedbackModel *target = &m_model;
     m_dismiss = layerSymbolButton(QStringLiteral("xmark.circle.fill"), TypeToken::subheadline,
                                   QStringLiteral("Dismiss"), QStringLiteral("Dismiss error message"), this);
     connect(m_dismiss, &QAbstractButton::clicked, target, [target] { target->dismissFeedback(); });
@@ -114,7 +115,7 @@ ActionFeedbackToast::ActionFeedbackToast(MatterViewModel &model, const ScreenCon
 
     m_entry = new EffectLayer(this, InteractionLooks::toastEntry(false, screen.motion.reduceMotion(), 0), this);
     parent->installEventFilter(this);
-    connect(&m_model, &MatterViewModel::actionFeedbackChanged, this, &ActionFeedbackToast::refresh);
+    connect(&m_model, &MatterFeedbackModel::actionFeedbackChanged, this, &ActionFeedbackToast::refresh);
     hide();
     refresh();
 }
@@ -224,7 +225,7 @@ void ActionFeedbackToast::paintEvent(QPaintEvent *)
 
 // ---- ActionProgressStrip ----
 
-ActionProgressStrip::ActionProgressStrip(MatterViewModel &model, const ScreenContext &screen, QWidget *parent)
+ActionProgressStrip::ActionProgressStrip(MatterActionsModel &model, const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("matter.action_progress"));
@@ -238,7 +239,7 @@ ActionProgressStrip::ActionProgressStrip(MatterViewModel &model, const ScreenCon
     working->setFont(caption);
     TextStyles::followForeground(working, ColorToken::primary);
     row->addWidget(working, 0, Qt::AlignVCenter);
-    MatterViewModel *target = &m_model;
+    MatterActionsModel *target = &m_model;
     m_cancel = layerSymbolButton(QStringLiteral("xmark"), TypeToken::caption, QStringLiteral("Cancel current action"),
                                  QStringLiteral("Cancel current action"), this);
     connect(m_cancel, &QAbstractButton::clicked, target, [target] { target->cancelCurrentAction(); });
@@ -249,7 +250,7 @@ ActionProgressStrip::ActionProgressStrip(MatterViewModel &model, const ScreenCon
     m_cancel->setAccessibleName(QStringLiteral("Cancel current action"));
 
     parent->installEventFilter(this);
-    connect(&m_model, &MatterViewModel::isExecutingActionChanged, this, &ActionProgressStrip::refresh);
+    connect(&m_model, &MatterActionsModel::isExecutingActionChanged, this, &ActionProgressStrip::refresh);
     hide();
     refresh();
 }

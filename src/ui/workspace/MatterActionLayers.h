@@ -8,17 +8,18 @@
 #include <QToolButton>
 #include <QWidget>
 
-class MatterViewModel;
+class MatterActionsModel;
+class MatterFeedbackModel;
 class QLabel;
 class SymbolLabel;
 struct ScreenContext;
 
 // The two layers over the bottom of a matter window's main column: the toast with the result of the
 // last matter action, and the strip shown while an action runs. Each follows its state in the
-// matter's model, places itself centred at the bottom of its parent (the column) and stays above
+// matter's models, places itself centred at the bottom of its parent (the column) and stays above
 // the column's content; neither takes room in the column's layout.
 
-// The result of the last action (the model's actionFeedback): a capsule of an icon by type and the
+// The result of the last action (the matter's banner, MatterFeedbackModel): a capsule of an icon by type and the
 // message, with a dismiss button for errors, which stay until dismissed. A message longer than the
 // column has room for wraps, whole, onto more lines; success and info go when
 // the model clears them. It rises from the bottom edge while fading in, and leaves the same way;
@@ -29,7 +30,7 @@ class ActionFeedbackToast final : public QWidget
     Q_DISABLE_COPY_MOVE(ActionFeedbackToast)
 
 public:
-    ActionFeedbackToast(MatterViewModel &model, const ScreenContext &screen, QWidget *parent);
+    ActionFeedbackToast(MatterFeedbackModel &model, const ScreenContext &screen, QWidget *parent);
     ~ActionFeedbackToast() override;
 
     QLabel *messageLabel() const { return m_message; }
@@ -58,7 +59,7 @@ private:
     void refresh();
     void place();
 
-    MatterViewModel &m_model;
+    MatterFeedbackModel &m_model;
     const ScreenContext &m_screen;
     SymbolLabel *m_icon = nullptr;
     QLabel *m_message = nullptr;
@@ -69,7 +70,7 @@ private:
     bool m_shown = false;
 };
 
-// The strip shown while an action runs (the model's isExecutingAction): a small spinner, "Working…"
+// The strip shown while an action runs (the actions model's isExecutingAction): a small spinner, "Working…"
 // and a button that cancels the action.
 class ActionProgressStrip final : public QWidget
 {
@@ -77,7 +78,7 @@ class ActionProgressStrip final : public QWidget
     Q_DISABLE_COPY_MOVE(ActionProgressStrip)
 
 public:
-    ActionProgressStrip(MatterViewModel &model, const ScreenContext &screen, QWidget *parent);
+    ActionProgressStrip(MatterActionsModel &model, const ScreenContext &screen, QWidget *parent);
     ~ActionProgressStrip() override;
 
     QToolButton *cancelButton() const { return m_cancel; }
@@ -93,7 +94,7 @@ private:
     void refresh();
     void place();
 
-    MatterViewModel &m_model;
+    MatterActionsModel &m_model;
     QToolButton *m_cancel = nullptr;
     const QWidget *m_floor = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "ui/workspace/MatterOverviewViewModel.h"
 #include "ui/workspace/OverviewCardParts.h"
 #include "ui/workspace/WorkflowTimeline.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -344,7 +345,7 @@ QWidget *statusCard(MatterOverviewViewModel &model, const ScreenContext &screen,
     notion->addStretch();
     column->addLayout(notion);
 
-    if (const auto &error = matter.notionLinkError()) {
+    if (const auto &error = matter.actions().notionLinkError()) {
         QLabel *line = textLabel(*error, TypeToken::caption, card);
         line->setObjectName(QStringLiteral("matter.overview.notion_error"));
         line->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "templates/MutationSource.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -29,13 +30,14 @@ MatterOverviewViewModel::MatterOverviewViewModel(const Services &services, QObje
             emit pageChanged();
     });
     for (auto signal : {&MatterViewModel::metadataChanged, &MatterViewModel::matterTemplateChanged,
-                        &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged,
-                        &MatterViewModel::isLinkingToNotionChanged, &MatterViewModel::notionLinkErrorChanged}) {
+                        &MatterViewModel::generatedDocumentsChanged, &MatterViewModel::isReadOnlyChanged}) {
         connect(&matter, signal, this, &MatterOverviewViewModel::pageChanged);
     }
     connect(&matter.criticalDates(), &CriticalDatesModel::compiledCalendarChanged, this,
             &MatterOverviewViewModel::pageChanged);
     connect(&matter.estate(), &MatterEstateModel::institutionsChanged, this, &MatterOverviewViewModel::pageChanged);
+    for (auto signal : {&MatterActionsModel::isLinkingToNotionChanged, &MatterActionsModel::notionLinkErrorChanged})
+        connect(&matter.actions(), signal, this, &MatterOverviewViewModel::pageChanged);
     connect(this, &MatterOverviewViewModel::intakeHintDismissedChanged, this, &MatterOverviewViewModel::pageChanged);
 
     if (!m_services.isNotionConfigured) {
@@ -127,7 +129,7 @@ void MatterOverviewViewModel::confirmStageChange(const QString &stage)
 MatterOverviewRules::NotionLinkState MatterOverviewViewModel::notionLinkState() const
 {
     return MatterOverviewRules::notionLinkState(m_services.matter.metadata(), m_notionConfigured,
-                                                m_services.matter.isLinkingToNotion());
+                                                m_services.matter.actions().isLinkingToNotion());
 }
 
 bool MatterOverviewViewModel::offersNotionLink() const

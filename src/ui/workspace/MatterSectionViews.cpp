@@ -14,6 +14,7 @@
 #include "ui/workspace/institutions/MatterInstitutionsSection.h"
 #include "ui/workspace/invoices/MatterInvoicesSection.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
@@ -66,7 +67,7 @@ MatterSectionViews MatterSectionViews::standard()
                     return configuration ? configuration->isNotionConfigured() : QtFuture::makeReadyFuture(false);
                 },
             .showCriticalDates = context.showCriticalDates,
-            .linkToNotion = [&model = context.model] { model.linkMatterToNotion(); },
+            .linkToNotion = [&model = context.model] { model.actions().linkMatterToNotion(); },
         };
         return new MatterOverviewSection(services, context.screen, parent);
     });

@@ -16,6 +16,7 @@
 #include "reminders/MissedRemindersService.h"
 #include "ui/workspace/RemindersPrimerState.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
@@ -102,7 +103,7 @@ MatterSession::MatterSession(std::shared_ptr<MatterViewModel> model, const Servi
         connect(&m_services.hub, &NotificationHub::refreshMatterDocumentsRequest, this,
                 [this] { (void)m_model->refreshGeneratedDocuments(); });
         connect(&m_services.hub, &NotificationHub::emailMatterClientRequest, this,
-                [this] { (void)m_model->executeAction(MatterAction::emailClient); });
+                [this] { (void)m_model->actions().executeAction(MatterAction::emailClient); });
     }
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -375,11 +376,11 @@ void MatterSession::requestClose()
 {
     if (m_tornDown || m_closing)
         return;
-    if (m_model->isExecutingAction()) {
+    if (m_model->actions().isExecutingAction()) {
         askToClose(kOperationInProgressAlert, QStringLiteral("An operation is in progress"),
                    QStringLiteral("Closing now may interrupt the current operation. Are you sure?"),
                    QStringLiteral("Close Anyway"), QStringLiteral("Cancel"), [this] {
-                       m_model->cancelCurrentAction();
+                       m_model->actions().cancelCurrentAction();
                        close();
                    });
         return;
@@ -466,7 +467,7 @@ QFuture<void> MatterSession::tearDown()
     m_model->setWritePermission({});
     if (m_services.editors.remove)
         m_services.editors.remove(*m_model);
-    m_model->cancelCurrentAction();
+    m_model->actions().cancelCurrentAction();
     if (!isOwnWindow() && m_services.activeMatterModel() == m_model.get())
         m_services.setActiveMatterModel(nullptr);
     const bool released = m_lockReleasedForInactivity && !m_isLockHeld && !m_model->isReadOnly();

@@ -7,6 +7,7 @@
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterSession.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -122,10 +123,10 @@ MatterToolbar::MatterToolbar(MatterViewModel &model, MatterSession &session, Rec
     widgetForAction(m_criticalDates)->setAccessibleName(QStringLiteral("Toggle critical dates inspector"));
 
     for (auto signal : {&MatterViewModel::matterTemplateChanged, &MatterViewModel::metadataChanged,
-                        &MatterViewModel::isExecutingActionChanged, &MatterViewModel::isReadOnlyChanged,
-                        &MatterViewModel::matterFolderChanged})
+                        &MatterViewModel::isReadOnlyChanged, &MatterViewModel::matterFolderChanged})
         connect(&m_model, signal, this, &MatterToolbar::refresh);
     connect(&m_model.estate(), &MatterEstateModel::institutionsChanged, this, &MatterToolbar::refresh);
+    connect(&m_model.actions(), &MatterActionsModel::isExecutingActionChanged, this, &MatterToolbar::refresh);
     connect(&m_session, &MatterSession::inspectorChanged, this, &MatterToolbar::refresh);
     connect(&m_session, &MatterSession::lockStateChanged, this, &MatterToolbar::refresh);
     connect(&m_recentMatters, &RecentMattersService::pinnedMattersChanged, this, &MatterToolbar::refresh);
@@ -201,7 +202,7 @@ QAction *MatterToolbar::addMenuItem(QMenu *menu, const QString &id, const QStrin
 
 void MatterToolbar::run(MatterAction action)
 {
-    (void)m_model.executeAction(action);
+    (void)m_model.actions().executeAction(action);
 }
 
 void MatterToolbar::togglePin()

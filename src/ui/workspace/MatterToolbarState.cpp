@@ -1,5 +1,6 @@
 #include "ui/workspace/MatterToolbarState.h"
 
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
@@ -27,10 +28,11 @@ bool MatterToolbarState::showsInstitutions(const MatterViewModel &model)
 MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
 {
     const MatterViewModel &model = inputs.model;
-    const bool busy = model.isExecutingAction();
+    const MatterActionsModel &actions = model.actions();
+    const bool busy = actions.isExecutingAction();
     const auto &matterTemplate = model.matterTemplate();
-    const auto action = [&model, busy](MatterAction each) {
-        return Control{true, model.isActionAvailable(each) && !busy, title(each)};
+    const auto action = [&actions, busy](MatterAction each) {
+        return Control{true, actions.isActionAvailable(each) && !busy, title(each)};
     };
 
     MatterToolbarState state;
@@ -46,7 +48,7 @@ MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
     // Going to the stage and the report are never disabled: an unavailable report says so.
     state.goToCompliance = {hasCompliance, true, {}};
     state.generateCddReport = {hasCompliance, true, {}};
-    state.runScreening = {hasCompliance, model.isActionAvailable(MatterAction::runScreening) && !busy, {}};
+    state.runScreening = {hasCompliance, actions.isActionAvailable(MatterAction::runScreening) && !busy, {}};
 
     state.pinned = inputs.pinned;
     const bool full = !inputs.pinned && inputs.pinnedCount >= kMaximumPinned;
@@ -62,7 +64,7 @@ MatterToolbarState MatterToolbarState::evaluate(const Inputs &inputs)
                                             : QStringLiteral("Generate new document")};
 
     for (MatterAction each : menuMatterActions())
-        state.moreActions.append({each, Control{true, model.isActionAvailable(each) && !busy, {}}});
+        state.moreActions.append({each, Control{true, actions.isActionAvailable(each) && !busy, {}}});
     state.readDocument = {inputs.supportsIntake, inputs.intakeAvailable && !model.isReadOnly(), {}};
 
     state.criticalDates = {inputs.hasCalendar, true,

@@ -31,6 +31,8 @@
 #include "ui/workspace/ScreeningSheetPresenter.h"
 #include "ui/workspace/intake/IntakeReviewPresenter.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
@@ -115,7 +117,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_sidebarModel = new MatterSidebarModel(*m_model, screen.clock, this);
     m_undoStack = new QUndoStack(this);
     m_desktop = std::make_unique<MatterWindowDesktop>(*this, screen, m_services.workspace.matters.folderRevealer());
-    m_model->setDesktop(m_desktop->desktop());
+    m_model->actions().setDesktop(m_desktop->desktop());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins({});
@@ -171,8 +173,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     columnLayout->addWidget(m_saveBar);
     row->addWidget(column, 1);
     // Over the bottom of the column, outside its layout: the running action and the last result.
-    m_actionProgress = new ActionProgressStrip(*m_model, screen, column);
-    m_feedbackToast = new ActionFeedbackToast(*m_model, screen, column);
+    m_actionProgress = new ActionProgressStrip(m_model->actions(), screen, column);
+    m_feedbackToast = new ActionFeedbackToast(m_model->feedback(), screen, column);
     m_actionProgress->setFloor(m_saveBar);
     m_feedbackToast->setFloor(m_saveBar);
     m_feedbackToast->setLane(m_pane);
@@ -267,7 +269,7 @@ void MatterView::addHiddenCommands()
         {"matter.refresh_documents", QKeySequence(Qt::CTRL | Qt::Key_R),
          [model] { (void)model->refreshGeneratedDocuments(); }},
         {"matter.email_client", QKeySequence(Qt::CTRL | Qt::Key_E),
-         [model] { (void)model->executeAction(MatterAction::emailClient); }},
+         [model] { (void)model->actions().executeAction(MatterAction::emailClient); }},
     };
     for (const auto &command : commands) {
         // In the main window the menu holds these keys and reaches the matter through its requests.

@@ -15,6 +15,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/MatterOverviewCards.h"
 #include "ui/workspace/OverviewCardParts.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QFontInfo>
@@ -172,10 +173,10 @@ QWidget *quickActionsRow(MatterViewModel &matter, const ScreenContext &screen, Q
         auto *button = new QPushButton(SymbolIcons::icon(symbolName(action)), title(action), row);
         button->setFont(DesignTokens::font(TypeToken::caption, row->font()));
         button->setAutoDefault(false);
-        button->setEnabled(matter.isActionAvailable(action));
+        button->setEnabled(matter.actions().isActionAvailable(action));
         const auto run = [model, action] {
             if (model)
-                model->executeAction(action);
+                model->actions().executeAction(action);
         };
         QObject::connect(button, &QPushButton::clicked, row, run);
         TestRegisteredModifier::attach(button, QStringLiteral("matter.overview.quick_action.") + rawValue(action),

@@ -26,6 +26,8 @@
 #include "ui/workspace/documents/DocumentPreviewDialog.h"
 #include "ui/workspace/documents/DocumentsStatePanel.h"
 #include "ui/workspace/documents/MatterDocumentsSection.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -82,7 +84,7 @@ protected:
         for (qsizetype index = 0; index < files.size(); ++index)
             writeWorkingDocument(folder, files.at(index).first, files.at(index).second, base.addSecs(-3600 * index));
         MatterViewModel &model = loadedModel(folder);
-        model.setDesktop(MatterDesktop{opener, folders, clipboard, screens->dialogs(), printer});
+        model.actions().setDesktop(MatterDesktop{opener, folders, clipboard, screens->dialogs(), printer});
         return model;
     }
 
@@ -311,6 +313,6 @@ TEST_F(DocumentsTabTest, QuickActionsAreEnabledAsTheMatterAllows)
 
     loaded->show();
     controls.entry(QStringLiteral("matter.overview.quick_action.copyMatterNumber"))->invoke();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return matter.actionFeedback().has_value(); }));
-    EXPECT_EQ(matter.actionFeedback()->message, QStringLiteral("Copied: 2025-00044"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return matter.feedback().actionFeedback().has_value(); }));
+    EXPECT_EQ(matter.feedback().actionFeedback()->message, QStringLiteral("Copied: 2025-00044"));
 }

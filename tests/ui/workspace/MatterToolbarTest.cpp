@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/PdfPrinter.h"
 #include "platform/UrlOpener.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 
 namespace {
 
@@ -145,9 +146,10 @@ TEST_F(MatterToolbarTest, ARunningActionDisablesAllButGoingToComplianceAndTheRep
 
     // The export runs in the background: the model is busy meanwhile.
     NoDesktop desktop;
-    made.model().setDesktop(MatterDesktop{desktop, app->matters().folderRevealer(), desktop, dialogs, desktop});
-    (void)made.model().executeAction(MatterAction::exportZIP);
-    ASSERT_TRUE(made.model().isExecutingAction());
+    made.model().actions().setDesktop(
+        MatterDesktop{desktop, app->matters().folderRevealer(), desktop, dialogs, desktop});
+    (void)made.model().actions().executeAction(MatterAction::exportZIP);
+    ASSERT_TRUE(made.model().actions().isExecutingAction());
     const MatterToolbarState busy = state(made);
     for (const auto &[action, control] : busy.quickActions)
         EXPECT_FALSE(control.enabled) << rawValue(action).toStdString();
@@ -157,7 +159,7 @@ TEST_F(MatterToolbarTest, ARunningActionDisablesAllButGoingToComplianceAndTheRep
     EXPECT_FALSE(busy.newDocument.enabled);
     EXPECT_TRUE(busy.goToCompliance.enabled);
     EXPECT_TRUE(busy.generateCddReport.enabled);
-    made.model().cancelCurrentAction();
+    made.model().actions().cancelCurrentAction();
     EXPECT_TRUE(state(made).newDocument.enabled);
 }
 

@@ -26,6 +26,8 @@
 #include "ui/workspace/MatterSidebar.h"
 #include "ui/workspace/MatterToolbar.h"
 #include "ui/workspace/MatterView.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "vellox/SamplePracticeToolPath.h"
 
 #include <QAccessible>
@@ -327,9 +329,9 @@ TEST_F(MatterViewTest, TheHiddenCommandsTakeTheirKeysOnlyInAnOwnWindow)
             continue;
         QTest::keyClick(&made, Qt::Key_W, Qt::ControlModifier);
         EXPECT_EQ(closes, 1);
-        made.model().cancelCurrentAction();
+        made.model().actions().cancelCurrentAction();
         QTest::keyClick(&made, Qt::Key_E, Qt::ControlModifier);
-        EXPECT_TRUE(made.model().isExecutingAction() || made.model().actionFeedback().has_value());
+        EXPECT_TRUE(made.model().actions().isExecutingAction() || made.model().feedback().actionFeedback().has_value());
     }
 }
 
@@ -499,7 +501,7 @@ TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
     EXPECT_GT(toast.geometry().left(), contentLeft);
     EXPECT_LE(std::abs(toast.geometry().center().x() - (contentLeft + column->rect().right()) / 2), 2);
     EXPECT_LT(toast.geometry().bottom(), made.findChild<MatterSaveBar *>()->geometry().top());
-    advance(MatterViewModel::kFeedbackDuration);
+    advance(MatterFeedbackModel::kFeedbackDuration);
     settleToast(toast);
     EXPECT_FALSE(toast.isVisible());
 
@@ -517,7 +519,7 @@ TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.symbol);
-        made.model().showFeedback(QLatin1String(c.symbol), c.type);
+        made.model().feedback().showFeedback(QLatin1String(c.symbol), c.type);
         settleToast(toast);
         EXPECT_TRUE(toast.isVisible());
         EXPECT_EQ(toast.icon()->symbol(), QLatin1String(c.symbol));
@@ -527,9 +529,9 @@ TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
     EXPECT_EQ(toast.dismissButton()->toolTip(), QStringLiteral("Dismiss"));
     EXPECT_EQ(toast.dismissButton()->accessibleName(), QStringLiteral("Dismiss error message"));
     advance(std::chrono::seconds(10));
-    EXPECT_TRUE(made.model().actionFeedback().has_value());
+    EXPECT_TRUE(made.model().feedback().actionFeedback().has_value());
     ASSERT_TRUE(invoke(QStringLiteral("matter.feedback.dismiss")));
-    EXPECT_FALSE(made.model().actionFeedback().has_value());
+    EXPECT_FALSE(made.model().feedback().actionFeedback().has_value());
     settleToast(toast);
     EXPECT_FALSE(toast.isVisible());
 }
@@ -541,7 +543,8 @@ TEST_F(MatterViewTest, TheToastSlidesWithMotionAndOnlyFadesUnderReducedMotion)
         motion.setReduceMotion(reduced);
         MatterView &made = opened(sample(QStringLiteral("2025-00001")));
         ActionFeedbackToast &toast = made.feedbackToast();
-        made.model().showFeedback(QStringLiteral("Opened matter folder"), ActionFeedback::FeedbackType::info);
+        made.model().feedback().showFeedback(QStringLiteral("Opened matter folder"),
+                                             ActionFeedback::FeedbackType::info);
         ASSERT_NE(toast.entry()->animation(), nullptr);
         toast.entry()->animation()->setCurrentTime(0);
         EXPECT_EQ(toast.entry()->current().offset.y() > 0, !reduced);
@@ -564,7 +567,7 @@ TEST_F(MatterViewTest, ALongMessageWrapsWholeInTheToastAtTheSmallestWidth)
     const QWidget *column = toast.parentWidget();
     const QWidget *sidebar = made.findChild<MatterSidebar *>();
     const auto show = [&](const QString &message, ActionFeedback::FeedbackType type) {
-        made.model().showFeedback(message, type);
+        made.model().feedback().showFeedback(message, type);
         settleToast(toast);
     };
     show(QStringLiteral("Changes saved"), ActionFeedback::FeedbackType::success);
@@ -598,7 +601,7 @@ TEST_F(MatterViewTest, ALongMessageWrapsWholeInTheToastAtTheSmallestWidth)
         }
         if (inspector)
             compare(made, QStringLiteral("matter-view-long-error"));
-        made.model().dismissFeedback();
+        made.model().feedback().dismissFeedback();
         settleToast(toast);
     }
     // An error stays until it is dismissed.
@@ -613,7 +616,7 @@ TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
     ActionProgressStrip &strip = made.actionProgress();
     EXPECT_FALSE(strip.isVisible());
     // Export as ZIP waits on its save panel: the action runs meanwhile.
-    (void)made.model().executeAction(MatterAction::exportZIP);
+    (void)made.model().actions().executeAction(MatterAction::exportZIP);
     EXPECT_TRUE(strip.isVisible());
     EXPECT_EQ(strip.cancelButton()->toolTip(), QStringLiteral("Cancel current action"));
     EXPECT_EQ(strip.cancelButton()->accessibleName(), QStringLiteral("Cancel current action"));
@@ -621,7 +624,7 @@ TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
     EXPECT_LT(strip.geometry().bottom(), made.findChild<MatterSaveBar *>()->geometry().top());
 
     ASSERT_TRUE(invoke(QStringLiteral("matter.action_progress.cancel")));
-    EXPECT_FALSE(made.model().isExecutingAction());
+    EXPECT_FALSE(made.model().actions().isExecutingAction());
     EXPECT_FALSE(strip.isVisible());
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *panel = qobject_cast<QFileDialog *>(top))
@@ -630,7 +633,7 @@ TEST_F(MatterViewTest, ARunningActionShowsWorkingWithACancelThatStopsIt)
     for (QFileDialog *panel : made.findChildren<QFileDialog *>())
         panel->reject();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(made.model().actionFeedback().has_value()) << "a cancelled action reports nothing";
+    EXPECT_FALSE(made.model().feedback().actionFeedback().has_value()) << "a cancelled action reports nothing";
 }
 
 // Every control Tab reaches on a matter shows that it has the focus: the sidebar's rows and the
@@ -674,12 +677,12 @@ TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)
     // An action's error over the column, with a running action's strip beneath it.
     motion.setReduceMotion(true);
     MatterView &failed = opened(sample(QStringLiteral("2025-00001")));
-    failed.model().showFeedback(QStringLiteral("Export failed: the matter folder is not available offline"),
-                                ActionFeedback::FeedbackType::error);
+    failed.model().feedback().showFeedback(QStringLiteral("Export failed: the matter folder is not available offline"),
+                                           ActionFeedback::FeedbackType::error);
     settleToast(failed.feedbackToast());
-    (void)failed.model().executeAction(MatterAction::exportZIP);
+    (void)failed.model().actions().executeAction(MatterAction::exportZIP);
     compare(failed, QStringLiteral("matter-view-action-feedback"));
-    failed.model().cancelCurrentAction();
+    failed.model().actions().cancelCurrentAction();
 }
 
 } // namespace

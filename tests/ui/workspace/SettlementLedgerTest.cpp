@@ -13,6 +13,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/settlement/SettlementDestinationsPanel.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
@@ -477,13 +478,15 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
     }
     // Without a price and a date there is no statement to export; the model says so.
     ASSERT_TRUE(invokeRegistered(controls, u"matter.settlement.export_statement.csv"_s));
-    ASSERT_TRUE(model.actionFeedback().has_value());
-    EXPECT_EQ(model.actionFeedback()->message, u"Enter a price and settlement date to produce a statement"_s);
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.feedback().actionFeedback()->message,
+              u"Enter a price and settlement date to produce a statement"_s);
 
     // The registered control starts the post-settlement set (this template has none to render).
     ASSERT_TRUE(invokeRegistered(controls, u"matter.settlement.generate_post"_s));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return model.actionFeedback() && model.actionFeedback()->message.startsWith(u"No Post-Settlement templates"_s);
+        return model.feedback().actionFeedback()
+            && model.feedback().actionFeedback()->message.startsWith(u"No Post-Settlement templates"_s);
     }));
 }
 

@@ -127,8 +127,10 @@ void HomeWindowState::navigate(SidebarDestination destination)
 
 bool HomeWindowState::matterIsBusy() const
 {
+    // The matter's models sit above this layer: they are read through their properties.
     const QObject *matter = m_state.activeMatterViewModel();
-    return matter && matter->property("isExecutingAction").toBool();
+    const QObject *actions = matter ? matter->property("actions").value<QObject *>() : nullptr;
+    return actions && actions->property("isExecutingAction").toBool();
 }
 
 void HomeWindowState::askBeforeLeaving()

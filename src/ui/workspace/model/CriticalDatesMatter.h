@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/ActionFeedback.h"
 #include "records/MatterMetadata.h"
 #include "records/templates/FieldValueText.h"
 #include "records/templates/MatterTemplate.h"
@@ -11,9 +10,9 @@
 #include <optional>
 
 // What the critical dates model reads and changes of the open matter it belongs to: the record
-// (with the calendar last saved), template and values, the user's edits, the changes the dirty test
-// cannot see and the result banner. Implemented by the matter's own model, which keeps loading,
-// editing and saving; main thread only.
+// (with the calendar last saved), template and values, the user's edits and the changes the dirty
+// test cannot see. Implemented by the matter's own model, which keeps loading, editing and saving;
+// main thread only.
 class CriticalDatesMatter
 {
 public:
@@ -27,6 +26,4 @@ public:
     virtual void updateField(const QString &key, const QString &value, MutationSource source) = 0;
     // A change the dirty test cannot see (a date toggled or overridden): marks the matter changed.
     virtual void markChangedDirectly() = 0;
-    // Shows a result banner.
-    virtual void showFeedback(const QString &message, ActionFeedback::FeedbackType type) = 0;
 };

@@ -9,6 +9,7 @@
 #include "reminders/MatterNotificationScheduler.h"
 #include "reminders/MatterScheduleEngine.h"
 #include "ui/workspace/model/CriticalDatesMatter.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -27,8 +28,9 @@ CalendarEntry *findEntry(MatterCalendar &calendar, const QString &entryID)
 
 } // namespace
 
-CriticalDatesModel::CriticalDatesModel(CriticalDatesMatter &matter, Services services, QObject *parent)
-    : ViewModel(parent), m_matter(matter), m_services(services)
+CriticalDatesModel::CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback, Services services,
+                                       QObject *parent)
+    : ViewModel(parent), m_matter(matter), m_feedback(feedback), m_services(services)
 { }
 
 CriticalDatesModel::~CriticalDatesModel()
@@ -177,7 +179,7 @@ void CriticalDatesModel::exportCriticalDates(DialogService &savePanel, UrlOpener
 {
     const std::optional<MatterMetadata> &metadata = m_matter.metadata();
     if (!metadata || !m_compiledCalendar) {
-        m_matter.showFeedback(QStringLiteral("No critical dates to export"), ActionFeedback::FeedbackType::error);
+        m_feedback.showFeedback(QStringLiteral("No critical dates to export"), ActionFeedback::FeedbackType::error);
         return;
     }
     ICSExporter exporter(savePanel, urlOpener, m_services.clock);
@@ -187,12 +189,12 @@ void CriticalDatesModel::exportCriticalDates(DialogService &savePanel, UrlOpener
             return;
         switch (result.kind) {
         case ICSExporter::Result::Kind::success:
-            self->m_matter.showFeedback(QStringLiteral("Exported to ") + QFileInfo(result.location).fileName(),
-                                        ActionFeedback::FeedbackType::success);
+            self->m_feedback.showFeedback(QStringLiteral("Exported to ") + QFileInfo(result.location).fileName(),
+                                          ActionFeedback::FeedbackType::success);
             break;
         case ICSExporter::Result::Kind::failed:
-            self->m_matter.showFeedback(QStringLiteral("Export failed: ") + result.message,
-                                        ActionFeedback::FeedbackType::error);
+            self->m_feedback.showFeedback(QStringLiteral("Export failed: ") + result.message,
+                                          ActionFeedback::FeedbackType::error);
             break;
         case ICSExporter::Result::Kind::cancelled:
             break;

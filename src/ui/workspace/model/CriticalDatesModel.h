@@ -14,6 +14,7 @@
 
 class CriticalDatesMatter;
 class DialogService;
+class MatterFeedbackModel;
 class MatterNotificationScheduler;
 class UrlOpener;
 
@@ -41,8 +42,9 @@ public:
     static constexpr std::chrono::milliseconds kCalendarRecompileDelay{500};
     static constexpr std::chrono::milliseconds kReconcileDelay{2500};
 
-    // `matter` is the matter's model; it outlives this one.
-    CriticalDatesModel(CriticalDatesMatter &matter, Services services, QObject *parent = nullptr);
+    // `matter` is the matter's model and `feedback` its banner; both outlive this one.
+    CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback, Services services,
+                       QObject *parent = nullptr);
     ~CriticalDatesModel() override;
 
     const std::optional<MatterCalendar> &compiledCalendar() const { return m_compiledCalendar; }
@@ -74,6 +76,7 @@ private:
     bool changeCalendarEntry(const QString &entryID, const std::function<void(CalendarEntry &)> &change);
 
     CriticalDatesMatter &m_matter;
+    MatterFeedbackModel &m_feedback;
     Services m_services;
     std::optional<MatterCalendar> m_compiledCalendar;
     ScheduledCallPtr m_recompileTask;

@@ -7,7 +7,9 @@
 #include "foundation/logging/Logger.h"
 #include "matters/FolderRevealer.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -75,8 +77,8 @@ QFuture<void> DocumentGenerationModel::generateNextLetter(const std::shared_ptr<
         return QtFuture::makeReadyFuture();
     if (batch->next >= batch->institutions.size()) {
         if (batch->failed > 0) {
-            m_session.showFeedback(QStringLiteral("Generated %1, failed %2").arg(batch->generated).arg(batch->failed),
-                                   FeedbackType::info);
+            m_session.feedback().showFeedback(
+                QStringLiteral("Generated %1, failed %2").arg(batch->generated).arg(batch->failed), FeedbackType::info);
         }
         if (batch->generated > 0)
             openWorkingDocuments();
@@ -109,7 +111,7 @@ QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &own
 {
     if (const std::optional<QString> refusal =
             RenderOutcome::generationRefusal(m_session.isReadOnly(), m_session.matterFolder())) {
-        m_session.showFeedback(*refusal, FeedbackType::error);
+        m_session.feedback().showFeedback(*refusal, FeedbackType::error);
         return QtFuture::makeReadyFuture(false);
     }
     const std::optional<QDateTime> grantDate =
@@ -120,9 +122,9 @@ QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &own
     const std::optional<QString> letter = InstitutionTemplateResolver::resolveTemplate(
         institution, kind, m_session.matterTemplate() ? m_session.matterTemplate()->templateDirectory : std::nullopt);
     if (!letter) {
-        m_session.showFeedback(QStringLiteral("No template found for ") + displayName(institution.type)
-                                   + QStringLiteral(" \u2014 ") + documentText(kind),
-                               FeedbackType::error);
+        m_session.feedback().showFeedback(QStringLiteral("No template found for ") + displayName(institution.type)
+                                              + QStringLiteral(" \u2014 ") + documentText(kind),
+                                          FeedbackType::error);
         return QtFuture::makeReadyFuture(false);
     }
 
@@ -136,8 +138,9 @@ QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &own
             endRenderPhase(owner);
             if (!result) {
                 if (!RenderOutcome::isCancellation(result.error())) {
-                    m_session.showFeedback(QStringLiteral("Failed to generate letter: ") + result.error().description(),
-                                           FeedbackType::error);
+                    m_session.feedback().showFeedback(QStringLiteral("Failed to generate letter: ")
+                                                          + result.error().description(),
+                                                      FeedbackType::error);
                 }
                 return false;
             }
@@ -146,7 +149,7 @@ QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &own
             const QStringList written = RenderOutcome::writtenDocuments(*result);
             if (!result->success || written.isEmpty()) {
                 const QString errors = result->errors.join(QStringLiteral(", "));
-                m_session.showFeedback(
+                m_session.feedback().showFeedback(
                     QStringLiteral("Failed to generate: ")
                         + (result->success && errors.isEmpty() ? QStringLiteral("no document was written") : errors),
                     FeedbackType::error);
@@ -154,10 +157,10 @@ QFuture<bool> DocumentGenerationModel::performInstitutionLetter(const QUuid &own
             }
             storeLetterGenerated(institutionID, kind, m_services.clock.now());
             const QString name = QFileInfo(written.first()).fileName();
-            m_session.showFeedback(QStringLiteral("Generated ") + name, FeedbackType::success);
+            m_session.feedback().showFeedback(QStringLiteral("Generated ") + name, FeedbackType::success);
             Logger::shared().info(QStringLiteral("Generated institution letter: ") + name);
-            if (revealInFiles && m_session.desktop())
-                m_session.desktop()->folders.reveal(written.first());
+            if (revealInFiles && m_session.actions().desktop())
+                m_session.actions().desktop()->folders.reveal(written.first());
             return true;
         });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/DocumentEngine.h"
 #include "platform/UrlOpener.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ QFuture<DocumentEngine::Result<RenderResult>> DocumentGenerationModel::renderFor
 
 void DocumentGenerationModel::openWorkingDocuments()
 {
-    if (m_session.desktop() && !m_session.matterFolder().isEmpty())
-        m_session.desktop()->urls.openUrl(
+    if (m_session.actions().desktop() && !m_session.matterFolder().isEmpty())
+        m_session.actions().desktop()->urls.openUrl(
             QUrl::fromLocalFile(QDir(m_session.matterFolder()).filePath(QStringLiteral("Working Documents"))));
 }

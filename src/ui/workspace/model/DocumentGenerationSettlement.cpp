@@ -7,6 +7,7 @@
 #include "foundation/logging/Logger.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -65,15 +66,15 @@ QFuture<void> DocumentGenerationModel::performSettlementGeneration(const QUuid &
     const QString title = setTitle(set);
     if (const std::optional<QString> refusal = RenderOutcome::generationRefusal(
             m_session.isReadOnly(), m_session.matterFolder(), m_session.matterTemplate().has_value())) {
-        m_session.showFeedback(*refusal, FeedbackType::error);
+        m_session.feedback().showFeedback(*refusal, FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     const QStringList templates = SettlementTemplateResolver::resolveTemplates(
         set, m_session.matterTemplate()->name, precedentsFolder(*m_session.matterTemplate()));
     if (templates.isEmpty()) {
-        m_session.showFeedback(QStringLiteral("No ") + title + QStringLiteral(" templates found for ")
-                                   + m_session.matterTemplate()->name,
-                               FeedbackType::error);
+        m_session.feedback().showFeedback(QStringLiteral("No ") + title + QStringLiteral(" templates found for ")
+                                              + m_session.matterTemplate()->name,
+                                          FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
@@ -88,19 +89,19 @@ QFuture<void> DocumentGenerationModel::performSettlementGeneration(const QUuid &
                                  endRenderPhase(owner);
                                  if (!result) {
                                      if (!RenderOutcome::isCancellation(result.error())) {
-                                         m_session.showFeedback(QStringLiteral("Failed to render ") + title
-                                                                    + QStringLiteral(" set: ")
-                                                                    + result.error().description(),
-                                                                FeedbackType::error);
+                                         m_session.feedback().showFeedback(QStringLiteral("Failed to render ") + title
+                                                                               + QStringLiteral(" set: ")
+                                                                               + result.error().description(),
+                                                                           FeedbackType::error);
                                      }
                                      return;
                                  }
                                  const auto [text, succeeded] = outcome(title, *result);
                                  if (!succeeded) {
-                                     m_session.showFeedback(text, FeedbackType::error);
+                                     m_session.feedback().showFeedback(text, FeedbackType::error);
                                      return;
                                  }
-                                 m_session.showFeedback(text, FeedbackType::success);
+                                 m_session.feedback().showFeedback(text, FeedbackType::success);
                                  Logger::shared().info(QStringLiteral("Generated %1 set: %2 documents")
                                                            .arg(title)
                                                            .arg(RenderOutcome::writtenDocuments(*result).size()));

@@ -8,6 +8,7 @@
 #include "templates/PrecedentListing.h"
 #include "templates/TemplateManager.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/RenderOutcome.h"
 
@@ -44,11 +45,11 @@ QFuture<void> DocumentGenerationModel::performMirrorWillsBatch(const QUuid &owne
 {
     if (const std::optional<QString> refusal = RenderOutcome::generationRefusal(
             m_session.isReadOnly(), m_session.matterFolder(), m_session.matterTemplate().has_value())) {
-        m_session.showFeedback(*refusal, FeedbackType::error);
+        m_session.feedback().showFeedback(*refusal, FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     if (!m_session.canGenerateMirrorWills()) {
-        m_session.showFeedback(kNotACouple, FeedbackType::error);
+        m_session.feedback().showFeedback(kNotACouple, FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     return chainOnContext(
@@ -57,13 +58,14 @@ QFuture<void> DocumentGenerationModel::performMirrorWillsBatch(const QUuid &owne
             if (cancelled.isCancelled())
                 return QtFuture::makeReadyFuture();
             if (!precedents) {
-                m_session.showFeedback(QStringLiteral("Couldn't read precedents: ") + precedents.error().description(),
-                                       FeedbackType::error);
+                m_session.feedback().showFeedback(QStringLiteral("Couldn't read precedents: ")
+                                                      + precedents.error().description(),
+                                                  FeedbackType::error);
                 return QtFuture::makeReadyFuture();
             }
             const std::optional<PrecedentFile> will = WillPrecedentLocator::locateWill(*precedents);
             if (!will) {
-                m_session.showFeedback(QStringLiteral("No Will precedent found"), FeedbackType::error);
+                m_session.feedback().showFeedback(QStringLiteral("No Will precedent found"), FeedbackType::error);
                 return QtFuture::makeReadyFuture();
             }
             auto run = std::make_shared<WillsRun>();
@@ -74,8 +76,8 @@ QFuture<void> DocumentGenerationModel::performMirrorWillsBatch(const QUuid &owne
             return chainOnContext(this, m_session.save(false), [this, run](bool saved) -> QFuture<void> {
                 if (saved)
                     return renderMirrorWills(run);
-                m_session.showFeedback(QStringLiteral("Couldn't save the matter \u2014 wills not generated"),
-                                       FeedbackType::error);
+                m_session.feedback().showFeedback(QStringLiteral("Couldn't save the matter \u2014 wills not generated"),
+                                                  FeedbackType::error);
                 return QtFuture::makeReadyFuture();
             });
         });
@@ -86,15 +88,15 @@ QFuture<void> DocumentGenerationModel::renderMirrorWills(const std::shared_ptr<W
     if (run->cancelled.isCancelled())
         return QtFuture::makeReadyFuture();
     if (!m_session.metadata()) {
-        m_session.showFeedback(MatterViewError::noMetadataLoaded().description(), FeedbackType::error);
+        m_session.feedback().showFeedback(MatterViewError::noMetadataLoaded().description(), FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     if (!m_session.canGenerateMirrorWills()) {
-        m_session.showFeedback(kNotACouple, FeedbackType::error);
+        m_session.feedback().showFeedback(kNotACouple, FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     if (m_session.matterFolder().isEmpty()) {
-        m_session.showFeedback(QStringLiteral("No matter folder"), FeedbackType::error);
+        m_session.feedback().showFeedback(QStringLiteral("No matter folder"), FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     run->saved = *m_session.metadata();
@@ -110,13 +112,13 @@ QFuture<void> DocumentGenerationModel::renderNextWill(const std::shared_ptr<Will
     }
     if (run->willMaker > kWillMakers) {
         if (run->failed == 0 && run->generated == kWillMakers) {
-            m_session.showFeedback(QStringLiteral("Generated 2 reciprocal wills"), FeedbackType::success);
+            m_session.feedback().showFeedback(QStringLiteral("Generated 2 reciprocal wills"), FeedbackType::success);
             Logger::shared().info(QStringLiteral("Generated mirror wills: %1 documents").arg(run->generated));
             openWorkingDocuments();
         } else if (run->generated == 0) {
-            m_session.showFeedback(QStringLiteral("Failed to generate wills"), FeedbackType::error);
+            m_session.feedback().showFeedback(QStringLiteral("Failed to generate wills"), FeedbackType::error);
         } else {
-            m_session.showFeedback(
+            m_session.feedback().showFeedback(
                 QStringLiteral("Generated %1 of 2 wills; %2 failed").arg(run->generated).arg(run->failed),
                 FeedbackType::error);
         }
@@ -134,9 +136,9 @@ QFuture<void> DocumentGenerationModel::renderNextWill(const std::shared_ptr<Will
                               } else if (RenderOutcome::isCancellation(result.error())) {
                                   run->stopped = true;
                               } else {
-                                  m_session.showFeedback(QStringLiteral("Failed to generate will: ")
-                                                             + result.error().description(),
-                                                         FeedbackType::error);
+                                  m_session.feedback().showFeedback(QStringLiteral("Failed to generate will: ")
+                                                                        + result.error().description(),
+                                                                    FeedbackType::error);
                                   ++run->failed;
                               }
                               ++run->willMaker;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/ActionFeedback.h"
 #include "records/MatterMetadata.h"
 #include "records/templates/FieldValueText.h"
 #include "records/templates/MatterTemplate.h"
@@ -14,9 +13,8 @@
 class FormStore;
 
 // What the estate model reads and changes of the open matter it belongs to: the record, template
-// and values, the form that computed figures are laid into, the user's edits, the dirty test and
-// the result banner. Implemented by the matter's own model, which keeps loading, editing and saving;
-// main thread only.
+// and values, the form that computed figures are laid into, the user's edits and the dirty test.
+// Implemented by the matter's own model, which keeps loading, editing and saving; main thread only.
 class EstateMatter
 {
 public:
@@ -36,6 +34,4 @@ public:
     // The institutions or destinations changed: the dirty flag follows the comparison with the
     // lists as saved.
     virtual void recomputeUnsavedChanges() = 0;
-    // Shows a result banner.
-    virtual void showFeedback(const QString &message, ActionFeedback::FeedbackType type) = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/UrlOpener.h"
 #include "records/MatterAction.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QStringList>
@@ -21,10 +22,11 @@ MatterDocumentsViewModel::MatterDocumentsViewModel(Services services, QObject *p
     connect(&matter, &MatterViewModel::documentsLoadFailedChanged, this, &MatterDocumentsViewModel::documentsChanged);
     connect(&matter.generation(), &DocumentGenerationModel::docgenPhaseChanged, this,
             &MatterDocumentsViewModel::actionsChanged);
-    for (const auto changed :
-         {&MatterViewModel::isReadOnlyChanged, &MatterViewModel::matterFolderChanged, &MatterViewModel::metadataChanged,
-          &MatterViewModel::formDataChanged, &MatterViewModel::isExecutingActionChanged})
+    for (const auto changed : {&MatterViewModel::isReadOnlyChanged, &MatterViewModel::matterFolderChanged,
+                               &MatterViewModel::metadataChanged, &MatterViewModel::formDataChanged})
         connect(&matter, changed, this, &MatterDocumentsViewModel::actionsChanged);
+    connect(&matter.actions(), &MatterActionsModel::isExecutingActionChanged, this,
+            &MatterDocumentsViewModel::actionsChanged);
 }
 
 MatterDocumentsViewModel::~MatterDocumentsViewModel() = default;
@@ -91,7 +93,7 @@ QString MatterDocumentsViewModel::noMatchDescription() const
 
 bool MatterDocumentsViewModel::canOpenWorkingDocuments() const
 {
-    return m_services.matter.isActionAvailable(MatterAction::openWorkingDocs);
+    return m_services.matter.actions().isActionAvailable(MatterAction::openWorkingDocs);
 }
 
 bool MatterDocumentsViewModel::showsMirrorWills() const
@@ -218,7 +220,7 @@ QFuture<void> MatterDocumentsViewModel::refresh()
 
 QFuture<void> MatterDocumentsViewModel::openWorkingDocuments()
 {
-    return m_services.matter.executeAction(MatterAction::openWorkingDocs);
+    return m_services.matter.actions().executeAction(MatterAction::openWorkingDocs);
 }
 
 QFuture<void> MatterDocumentsViewModel::generateMirrorWills()

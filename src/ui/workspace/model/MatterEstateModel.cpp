@@ -6,6 +6,7 @@
 #include "records/PlainDate.h"
 #include "templates/FormStore.h"
 #include "ui/workspace/model/EstateMatter.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/SettlementWriteBack.h"
 
@@ -63,8 +64,9 @@ void markSent(MatterInstitution &institution, const QDateTime &date)
 
 } // namespace
 
-MatterEstateModel::MatterEstateModel(EstateMatter &matter, Services services, QObject *parent)
-    : ViewModel(parent), m_matter(matter), m_services(services)
+MatterEstateModel::MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, Services services,
+                                     QObject *parent)
+    : ViewModel(parent), m_matter(matter), m_feedback(feedback), m_services(services)
 { }
 
 MatterEstateModel::~MatterEstateModel() = default;
@@ -110,19 +112,19 @@ void MatterEstateModel::updateInstitution(const MatterInstitution &institution)
 void MatterEstateModel::updateInstitutionFromCatalog(const MatterInstitution &institution)
 {
     if (m_matter.isReadOnly()) {
-        m_matter.showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
+        m_feedback.showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
         return;
     }
     const std::optional<InstitutionCatalogEntry> entry =
         institution.catalogId ? m_services.institutionCatalog.entry(*institution.catalogId) : std::nullopt;
     if (!entry) {
-        m_matter.showFeedback(QStringLiteral("No catalog entry to update from"), ActionFeedback::FeedbackType::error);
+        m_feedback.showFeedback(QStringLiteral("No catalog entry to update from"), ActionFeedback::FeedbackType::error);
         return;
     }
     const MatterInstitution refreshed = institution.refreshedFromCatalog(*entry);
     updateInstitution(refreshed);
-    m_matter.showFeedback(QStringLiteral("Updated ") + refreshed.name + QStringLiteral(" from catalog"),
-                          ActionFeedback::FeedbackType::success);
+    m_feedback.showFeedback(QStringLiteral("Updated ") + refreshed.name + QStringLiteral(" from catalog"),
+                            ActionFeedback::FeedbackType::success);
 }
 
 bool MatterEstateModel::institutionHasCatalogEntry(const MatterInstitution &institution) const
@@ -234,9 +236,9 @@ void MatterEstateModel::markNoticesSentForAll(const QDateTime &date)
         markNoticeSent(institution, date);
     const QString count = QString::number(toNotify.size());
     Logger::shared().info(QStringLiteral("Marked notices sent for ") + count + QStringLiteral(" institution(s)"));
-    m_matter.showFeedback(QStringLiteral("Marked ") + count + QStringLiteral(" notice")
-                              + (toNotify.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" sent"),
-                          ActionFeedback::FeedbackType::success);
+    m_feedback.showFeedback(QStringLiteral("Marked ") + count + QStringLiteral(" notice")
+                                + (toNotify.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" sent"),
+                            ActionFeedback::FeedbackType::success);
 }
 
 void MatterEstateModel::markFundsReceived(const MatterInstitution &institution, const QDateTime &date)

@@ -13,6 +13,7 @@
 
 class EstateMatter;
 class InstitutionCatalogService;
+class MatterFeedbackModel;
 
 // The estate and settlement side of an open matter: its institutions with their notices, answers
 // and funds, the grant of probate, the settlement's destinations of funds, and the figures both
@@ -34,8 +35,9 @@ public:
         InstitutionCatalogService &institutionCatalog;
     };
 
-    // `matter` is the matter's model; it outlives this one.
-    MatterEstateModel(EstateMatter &matter, Services services, QObject *parent = nullptr);
+    // `matter` is the matter's model and `feedback` its banner; both outlive this one.
+    MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, Services services,
+                      QObject *parent = nullptr);
     ~MatterEstateModel() override;
 
     const QList<MatterInstitution> &institutions() const { return m_institutions; }
@@ -92,6 +94,7 @@ signals:
 
 private:
     EstateMatter &m_matter;
+    MatterFeedbackModel &m_feedback;
     Services m_services;
     QList<MatterInstitution> m_institutions;
     QList<MatterDestination> m_destinations;

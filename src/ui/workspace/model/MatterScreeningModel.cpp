@@ -9,6 +9,7 @@
 #include "screening/ScreeningEvidence.h"
 #include "screening/ScreeningSummaryLines.h"
 #include "ui/workspace/model/CddReport.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewError.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/ReportFolder.h"
@@ -162,8 +163,8 @@ QFuture<void> MatterScreeningModel::run(const CancellationToken &cancelled)
         return QtFuture::makeReadyFuture();
     const QStringList names = screeningNames();
     if (names.isEmpty()) {
-        m_session.showFeedback(QStringLiteral("No clients to screen — add a client name first"),
-                               ActionFeedback::FeedbackType::error);
+        m_session.feedback().showFeedback(QStringLiteral("No clients to screen — add a client name first"),
+                                          ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
@@ -172,7 +173,7 @@ QFuture<void> MatterScreeningModel::run(const CancellationToken &cancelled)
             return;
         Logger::shared().error(QStringLiteral("Screening failed for ") + m_session.matterNumber() + QStringLiteral(": ")
                                + failure.description());
-        m_session.showFeedback(failureMessage(failure), ActionFeedback::FeedbackType::error);
+        m_session.feedback().showFeedback(failureMessage(failure), ActionFeedback::FeedbackType::error);
     };
     // Neither the data service nor the engine outlives the run: each run loads the lists afresh.
     const ScreeningTools tools = m_services.tools;
@@ -244,12 +245,14 @@ QFuture<void> MatterScreeningModel::confirmScreening(const QString &operatorName
     if (!m_pendingScreening)
         return QtFuture::makeReadyFuture();
     if (m_session.isReadOnly()) {
-        m_session.showFeedback(MatterViewError::readOnly().description(), ActionFeedback::FeedbackType::error);
+        m_session.feedback().showFeedback(MatterViewError::readOnly().description(),
+                                          ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
     const QString matterFolder = m_session.matterFolder();
     if (matterFolder.isEmpty() || !m_session.metadata()) {
-        m_session.showFeedback(MatterViewError::noMetadataLoaded().description(), ActionFeedback::FeedbackType::error);
+        m_session.feedback().showFeedback(MatterViewError::noMetadataLoaded().description(),
+                                          ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
 
@@ -298,15 +301,15 @@ QFuture<void> MatterScreeningModel::confirmScreening(const QString &operatorName
     const auto drawn = m_work.run([report] { return MatterSummaryPdf::pdfData(report); });
     return chainOnContext(this, drawn, [this, run, record, root, folder](const std::optional<QByteArray> &pdf) {
         if (!pdf || pdf->isEmpty()) {
-            m_session.showFeedback(QStringLiteral("Failed to generate screening report"),
-                                   ActionFeedback::FeedbackType::error);
+            m_session.feedback().showFeedback(QStringLiteral("Failed to generate screening report"),
+                                              ActionFeedback::FeedbackType::error);
             return QtFuture::makeReadyFuture();
         }
         const auto evidence = ScreeningEvidence{record, run}.fileData();
         if (!evidence) {
-            m_session.showFeedback(QStringLiteral("Failed to encode screening evidence: ")
-                                       + evidence.error().description(),
-                                   ActionFeedback::FeedbackType::error);
+            m_session.feedback().showFeedback(QStringLiteral("Failed to encode screening evidence: ")
+                                                  + evidence.error().description(),
+                                              ActionFeedback::FeedbackType::error);
             return QtFuture::makeReadyFuture();
         }
         // The report first: a check is never recorded with only its JSON on disk.
@@ -321,8 +324,8 @@ QFuture<void> MatterScreeningModel::confirmScreening(const QString &operatorName
         });
         return chainOnContext(this, saved, [this, record, runID = run.id](const std::optional<QString> &failure) {
             if (failure) {
-                m_session.showFeedback(QStringLiteral("Failed to save screening evidence: ") + *failure,
-                                       ActionFeedback::FeedbackType::error);
+                m_session.feedback().showFeedback(QStringLiteral("Failed to save screening evidence: ") + *failure,
+                                                  ActionFeedback::FeedbackType::error);
                 return QtFuture::makeReadyFuture();
             }
             return recordScreening(record, runID);
@@ -341,13 +344,14 @@ QFuture<void> MatterScreeningModel::recordScreening(const ScreeningCheckRecord &
         if (m_pendingScreening && m_pendingScreening->id == runID)
             setPendingScreening(std::nullopt);
         if (!saved) {
-            m_session.showFeedback(QStringLiteral("Screening evidence saved but the matter record failed to save"),
-                                   ActionFeedback::FeedbackType::error);
+            m_session.feedback().showFeedback(
+                QStringLiteral("Screening evidence saved but the matter record failed to save"),
+                ActionFeedback::FeedbackType::error);
             return;
         }
-        m_session.showFeedback(QStringLiteral("Screening recorded — ") + partiesText(parties)
-                                   + QStringLiteral(" checked"),
-                               ActionFeedback::FeedbackType::success);
+        m_session.feedback().showFeedback(QStringLiteral("Screening recorded — ") + partiesText(parties)
+                                              + QStringLiteral(" checked"),
+                                          ActionFeedback::FeedbackType::success);
         Logger::shared().info(QStringLiteral("Screening recorded for ") + m_session.matterNumber()
                               + QStringLiteral(": ") + baseName);
     });

@@ -7,7 +7,9 @@
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
@@ -18,9 +20,11 @@
 MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
     : ViewModel(parent), m_services(std::move(services))
 {
+    m_feedback = std::make_unique<MatterFeedbackModel>(MatterFeedbackModel::Services{m_services.clock});
     m_criticalDates = std::make_unique<CriticalDatesModel>(
-        *this, CriticalDatesModel::Services{m_services.clock, m_services.reminders});
-    m_estate = std::make_unique<MatterEstateModel>(*this, MatterEstateModel::Services{m_services.institutionCatalog});
+        *this, *m_feedback, CriticalDatesModel::Services{m_services.clock, m_services.reminders});
+    m_estate = std::make_unique<MatterEstateModel>(*this, *m_feedback,
+                                                   MatterEstateModel::Services{m_services.institutionCatalog});
     m_sharedNote = std::make_unique<SharedNoteViewModel>(m_services.sharedNotes, m_services.noteCache, m_services.clock,
                                                          m_services.flags.noNotion());
     m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
@@ -39,6 +43,10 @@ MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
         MatterScreeningModel::Services{m_services.screening, m_services.clock, [&configuration](const QString &folder) {
                                            return WorkspaceServices::writeRoot(configuration, folder);
                                        }});
+    m_actions = std::make_unique<MatterActionsModel>(
+        *this, *m_feedback,
+        MatterActionsModel::Services{m_services.email, m_services.notionMatters, configuration, m_services.clock,
+                                     m_services.isNotionConfigured, m_services.flags.noNotion()});
 }
 
 MatterViewModel::~MatterViewModel()
@@ -231,25 +239,7 @@ bool MatterViewModel::isInFinalisedFolder() const
     return standardFolder.startsWith(standardRoot + QLatin1Char('/'));
 }
 
-// ---- Feedback ----
-
-void MatterViewModel::showFeedback(const QString &message, ActionFeedback::FeedbackType type)
+QFuture<void> MatterViewModel::screenClients(const CancellationToken &cancelled)
 {
-    m_actionFeedback = ActionFeedback::make(message, type);
-    emit actionFeedbackChanged();
-    if (type == ActionFeedback::FeedbackType::error)
-        return;
-    // Not cancelled by later banners: it clears whichever banner then carries the same words.
-    m_services.clock.callAfter(kFeedbackDuration, this, [this, message] {
-        if (m_actionFeedback && m_actionFeedback->message == message)
-            dismissFeedback();
-    });
-}
-
-void MatterViewModel::dismissFeedback()
-{
-    if (!m_actionFeedback)
-        return;
-    m_actionFeedback.reset();
-    emit actionFeedbackChanged();
+    return m_screening->run(cancelled);
 }

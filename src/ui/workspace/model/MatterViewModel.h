@@ -8,13 +8,10 @@
 #include "foundation/viewmodel/ViewModel.h"
 #include "intake/IntakeMatter.h"
 #include "matters/MatterSummaryPDFSnapshot.h"
-#include "notion/NotionResult.h"
-#include "records/ActionFeedback.h"
 #include "records/AddressVerificationSource.h"
 #include "records/InvoiceDevoz.h"
 #include "records/InvoiceRecord.h"
 #include "records/Matter.h"
-#include "records/MatterAction.h"
 #include "records/MatterCalendar.h"
 #include "records/MatterDestination.h"
 #include "records/MatterInstitution.h"
@@ -31,6 +28,7 @@
 #include "ui/workspace/model/ClientFieldBinding.h"
 #include "ui/workspace/model/CriticalDatesMatter.h"
 #include "ui/workspace/model/EstateMatter.h"
+#include "ui/workspace/model/MatterActionsSession.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
 #include "ui/workspace/model/MatterSection.h"
@@ -59,7 +57,9 @@ class CriticalDatesModel;
 class DialogService;
 class DocumentGenerationModel;
 class InvoiceViewModel;
+class MatterActionsModel;
 class MatterEstateModel;
+class MatterFeedbackModel;
 class MatterScreeningModel;
 class SharedNoteViewModel;
 class UrlOpener;
@@ -68,8 +68,8 @@ class UrlOpener;
 // the main thread, takes every edit through updateField(), keeps the keys the user set by hand and
 // the dirty flag, recomputes computed fields and critical dates, and saves itself 2.5 s after the
 // last change, on command and before an update. Main thread only; properties notify only on a real
-// change (metadata, formStore, saveError, actionFeedback and generatedDocuments on every
-// assignment). Destroying it drops its timers and waits for its own background work.
+// change (metadata, formStore, saveError and generatedDocuments on every assignment). Destroying
+// it drops its timers and waits for its own background work.
 //
 // Changes that the dirty test cannot see by comparing values with their baselines (a critical date
 // toggled or overridden, an invoice recorded, the interview dismissed, any other change made to
@@ -81,9 +81,11 @@ class MatterViewModel final
     , public IntakeMatter
     , public EstateMatter
     , public CriticalDatesMatter
+    , public MatterActionsSession
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterViewModel)
+    Q_MOC_INCLUDE("ui/workspace/model/MatterActionsModel.h")
     Q_PROPERTY(QString matterFolder READ matterFolder NOTIFY matterFolderChanged)
     Q_PROPERTY(std::optional<MatterMetadata> metadata READ metadata NOTIFY metadataChanged)
     Q_PROPERTY(std::optional<MatterTemplate> matterTemplate READ matterTemplate NOTIFY matterTemplateChanged)
@@ -105,13 +107,10 @@ class MatterViewModel final
     Q_PROPERTY(QString selectedStage READ selectedStage WRITE setSelectedStage NOTIFY selectedStageChanged)
     Q_PROPERTY(std::optional<BlockScrollRequest> scrollToBlockID READ scrollToBlockID WRITE setScrollToBlockID NOTIFY
                    scrollToBlockIDChanged)
-    Q_PROPERTY(bool isExecutingAction READ isExecutingAction NOTIFY isExecutingActionChanged)
-    Q_PROPERTY(std::optional<ActionFeedback> actionFeedback READ actionFeedback NOTIFY actionFeedbackChanged)
     Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
     Q_PROPERTY(bool showInterviewMode READ showInterviewMode WRITE setShowInterviewMode NOTIFY showInterviewModeChanged)
     Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
-    Q_PROPERTY(bool isLinkingToNotion READ isLinkingToNotion NOTIFY isLinkingToNotionChanged)
-    Q_PROPERTY(std::optional<QString> notionLinkError READ notionLinkError NOTIFY notionLinkErrorChanged)
+    Q_PROPERTY(MatterActionsModel *actions READ actionsObject CONSTANT)
 
 public:
     // One client person offered by a role block's person picker: its number (1 or 2) and name.
@@ -124,7 +123,6 @@ public:
 
     // The waits of the model's own timers.
     static constexpr std::chrono::milliseconds kAutoSaveDelay{2500};
-    static constexpr std::chrono::milliseconds kFeedbackDuration{3000};
     static constexpr std::chrono::milliseconds kScrollDelay{50};
     static constexpr std::chrono::milliseconds kUpdateSaveDeadline{15000};
     static constexpr std::chrono::milliseconds kUpdateSavePoll{50};
@@ -164,26 +162,21 @@ public:
     void setSelectedStage(const QString &stage);
     const std::optional<BlockScrollRequest> &scrollToBlockID() const { return m_scrollToBlockID; }
     void setScrollToBlockID(const std::optional<BlockScrollRequest> &request);
-    bool isExecutingAction() const { return m_isExecutingAction; }
-    const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
-    void dismissFeedback();
-    const QList<MatterDocument> &generatedDocuments() const { return m_generatedDocuments; }
+    const QList<MatterDocument> &generatedDocuments() const override { return m_generatedDocuments; }
     bool showInterviewMode() const { return m_showInterviewMode; }
     void setShowInterviewMode(bool show);
     int interviewStepIndex() const { return m_interviewStepIndex; }
-    bool isLinkingToNotion() const { return m_isLinkingToNotion; }
-    const std::optional<QString> &notionLinkError() const { return m_notionLinkError; }
     // Numbers (from 1) of the clients whose address was edited since the load or the last save.
     const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
 
     // ---- Derived ----
 
-    QString matterNumber() const;
-    QString matterType() const;
+    QString matterNumber() const override;
+    QString matterType() const override;
     // Every client's full name, in order, joined by " & ".
     QString clientNames() const;
     // "property.address" when the form has that key, else "property.full_address", else empty.
-    QString propertyAddress() const;
+    QString propertyAddress() const override;
     // The folder lies inside the configured finalised-matters root.
     bool isInFinalisedFolder() const;
 
@@ -195,11 +188,6 @@ public:
         no,
     };
     void changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted = Counted::yes);
-
-    // ---- Feedback ----
-
-    // Shows a result banner; success and info banners go 3 s later unless another message replaced them.
-    void showFeedback(const QString &message, ActionFeedback::FeedbackType type) override;
 
     // ---- Load ----
 
@@ -282,21 +270,6 @@ public:
     void dismissInterview();
     void noteClientAddressEdited(int clientNumber);
 
-    // ---- Actions ----
-    // One action at a time, each reporting through the feedback banner. The window supplies the
-    // desktop they reach; until it has, every action reports itself not available.
-
-    void setDesktop(const MatterDesktop &desktop);
-    const std::optional<MatterDesktop> &desktop() const { return m_desktop; }
-    bool isActionAvailable(MatterAction action) const;
-    // Runs the action unless one is running (then nothing happens); the future finishes when it
-    // has ended, or at once.
-    QFuture<void> executeAction(MatterAction action);
-    // Lets a new action start at once; the cancelled one stops at its next step, reporting nothing.
-    void cancelCurrentAction();
-    // What "Copy Email Subject" copies: "<number> - <matter.name, else the title>", or either alone.
-    QString copiedEmailSubject() const;
-
     // ---- Client field bindings (MatterViewModelBindings.cpp) ----
     // A client field is read from "client<n>.<field>", falling back to "client.<field>" when that
     // is empty, and written to both; without a number only "client.<field>" is used. Main thread.
@@ -318,12 +291,12 @@ public:
     // Written with seven decimals; text that is not wholly a plain decimal number reads none.
     ClientFieldBinding<std::optional<double>> clientNumberBinding(std::optional<int> index, const QString &field);
 
-    // ---- Notion link, shared note and bill (MatterViewModelNotion.cpp) ----
+    // ---- The models beside the matter's ----
 
-    // Gives a matter without a Notion page its page: creates it, records the link in the metadata
-    // and saves. Nothing happens while a link runs, without metadata, or when the matter has a
-    // `crm` record (even one without a page id). The future finishes when the attempt has ended.
-    QFuture<void> linkMatterToNotion();
+    // The result banner every model of the matter reports to.
+    MatterFeedbackModel &feedback() const { return *m_feedback; }
+    // The window's actions and the link to a new Notion page.
+    MatterActionsModel &actions() const { return *m_actions; }
     // The matter page's shared note, for the overview's card.
     SharedNoteViewModel &sharedNoteModel() const { return *m_sharedNote; }
     // The bill composed on the Invoices tab.
@@ -358,13 +331,9 @@ signals:
     void selectedSectionChanged();
     void selectedStageChanged();
     void scrollToBlockIDChanged();
-    void isExecutingActionChanged();
-    void actionFeedbackChanged();
     void generatedDocumentsChanged();
     void showInterviewModeChanged();
     void interviewStepIndexChanged();
-    void isLinkingToNotionChanged();
-    void notionLinkErrorChanged();
     // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
     void matterFolderRenamed(const QString &from, const QString &to);
 
@@ -394,6 +363,11 @@ private:
 
     // The estate's view of the matter (EstateMatter).
     void recordGrantIssuedAt(const std::optional<QDateTime> &date) override;
+
+    // The actions' view of the matter (MatterActionsSession).
+    QFuture<bool> saveNotionLink(const MatterMetadata::CRMMetadata &crm) override;
+    QFuture<void> screenClients(const CancellationToken &cancelled) override;
+    MatterActionsModel *actionsObject() const { return m_actions.get(); }
 
     // Setters of observed state.
     void setMatterFolder(const QString &folder);
@@ -454,23 +428,6 @@ private:
 
     static void resolve(const SavePromises &promises, bool result);
 
-    // Actions (MatterViewModelActions.cpp and the files beside it). Each reports nothing once
-    // `cancelled` is cancelled.
-    void setIsExecutingAction(bool executing);
-    QFuture<void> performAction(MatterAction action, const CancellationToken &cancelled);
-    QFuture<void> composeClientEmail(const CancellationToken &cancelled);
-    void openFolderAction(const QString &folder, const QString &feedback);
-    void openNotionPage();
-    void copyToClipboard(const QString &text, const QString &emptyMessage);
-    QFuture<void> executeExportZIPAction(const CancellationToken &cancelled);
-    QFuture<void> printMatterSummary(const CancellationToken &cancelled);
-    QFuture<void> executeSaveNotionLinkAction(const CancellationToken &cancelled);
-    QFuture<void> executeGenerateCDDReportAction(const CancellationToken &cancelled);
-    QFuture<void> executeStampDutyCalculatorAction();
-    void setIsLinkingToNotion(bool linking);
-    void setNotionLinkError(const std::optional<QString> &error);
-    void finishNotionLink(const QString &number, const NotionResult<Matter> &created);
-
     WorkspaceServices m_services;
 
     QString m_matterFolder;
@@ -494,13 +451,9 @@ private:
     MatterSection m_selectedSection = MatterSection::overview;
     QString m_selectedStage;
     std::optional<BlockScrollRequest> m_scrollToBlockID;
-    bool m_isExecutingAction = false;
-    std::optional<ActionFeedback> m_actionFeedback;
     QList<MatterDocument> m_generatedDocuments;
     bool m_showInterviewMode = false;
     int m_interviewStepIndex = 0;
-    bool m_isLinkingToNotion = false;
-    std::optional<QString> m_notionLinkError;
 
     // Baselines of the dirty test: as last loaded or saved.
     FieldValues m_originalFormData;
@@ -529,18 +482,17 @@ private:
     SavePromises m_queuedSaves;
     WritePermission m_writePermission;
     Perf::IntervalState m_openInterval;
-    std::optional<MatterDesktop> m_desktop;
-    // The running action's identity and cancellation; none while idle.
-    std::optional<QUuid> m_currentActionID;
-    CancellationToken m_currentActionToken;
 
-    // Made with the model; they hold the model, so they go before the rest of it.
+    // Made with the model; they hold the model, so they go before the rest of it, and the banner
+    // after the models that report to it.
+    std::unique_ptr<MatterFeedbackModel> m_feedback;
     std::unique_ptr<CriticalDatesModel> m_criticalDates;
     std::unique_ptr<MatterEstateModel> m_estate;
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;
     std::unique_ptr<MatterScreeningModel> m_screening;
     std::unique_ptr<DocumentGenerationModel> m_generation;
+    std::unique_ptr<MatterActionsModel> m_actions;
 
     // Declared last so that it goes first: the model's background reads and writes end before
     // anything they report to is destroyed.

@@ -81,73 +81,9 @@ void MatterViewModel::queueClientWriteBack(const MatterMetadata &written)
     m_services.clientSync.schedulePush(first);
 }
 
-// ---- Linking the matter to a new Notion page ----
-
-QFuture<void> MatterViewModel::linkMatterToNotion()
+QFuture<bool> MatterViewModel::saveNotionLink(const MatterMetadata::CRMMetadata &crm)
 {
-    if (m_isLinkingToNotion || !m_metadata || m_metadata->crm)
-        return QtFuture::makeReadyFuture();
-    // Linking from the first tap on, so that a tap while the settings are read does nothing.
-    setIsLinkingToNotion(true);
-    setNotionLinkError(std::nullopt);
-    const QFuture<bool> configured =
-        m_services.isNotionConfigured ? m_services.isNotionConfigured() : QtFuture::makeReadyFuture(false);
-    return chainOnContext(this, configured, [this](bool isConfigured) -> QFuture<void> {
-        if (!isConfigured || !m_metadata) {
-            setIsLinkingToNotion(false);
-            if (!isConfigured)
-                setNotionLinkError(QStringLiteral("Notion isn't configured in Preferences."));
-            return QtFuture::makeReadyFuture();
-        }
-        Matter matter;
-        matter.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        matter.matterNumber = m_metadata->matterNumber;
-        matter.matterName = m_metadata->matterTitle;
-        matter.matterType = m_metadata->matterType;
-        matter.status = Matter::MatterStatus::open;
-        matter.openDate = m_metadata->createdDate;
-        const QString number = matter.matterNumber;
-        return chainOnContext(this, m_services.notionMatters.createMatter(matter, QString(), {}),
-                              [this, number](const NotionResult<Matter> &created) -> QFuture<void> {
-                                  if (!created || !m_metadata) {
-                                      finishNotionLink(number, created);
-                                      return QtFuture::makeReadyFuture();
-                                  }
-                                  const QString pageID = created->id;
-                                  changeMetadata([this, &pageID](MatterMetadata &metadata) {
-                                      metadata.crm = MatterMetadata::CRMMetadata{
-                                          QStringLiteral("notion"), QString(), pageID,
-                                          m_services.configuration.notionClientsDatabaseId().value_or(QString()),
-                                          m_services.configuration.notionMattersDatabaseId().value_or(QString())};
-                                  });
-                                  setHasUnsavedChanges(true);
-                                  // The save reports its own outcome; the link stays in the model
-                                  // until a save writes it.
-                                  return continueOnContext(this, save(false), [this, number, created](bool) {
-                                      finishNotionLink(number, created);
-                                  });
-                              });
-    });
-}
-
-void MatterViewModel::finishNotionLink(const QString &number, const NotionResult<Matter> &created)
-{
-    if (created) {
-        Logger::shared().info(QStringLiteral("Linked matter ") + number + QStringLiteral(" to Notion: ") + created->id);
-    } else {
-        setNotionLinkError(QStringLiteral("Couldn't link to Notion. Check your connection and try again."));
-        Logger::shared().error(QStringLiteral("Link-to-Notion failed for ") + number + QStringLiteral(": ")
-                               + created.error().description());
-    }
-    setIsLinkingToNotion(false);
-}
-
-void MatterViewModel::setIsLinkingToNotion(bool linking)
-{
-    assign(m_isLinkingToNotion, linking, &MatterViewModel::isLinkingToNotionChanged);
-}
-
-void MatterViewModel::setNotionLinkError(const std::optional<QString> &error)
-{
-    assign(m_notionLinkError, error, &MatterViewModel::notionLinkErrorChanged);
+    changeMetadata([&crm](MatterMetadata &metadata) { metadata.crm = crm; });
+    setHasUnsavedChanges(true);
+    return save(false);
 }

@@ -6,6 +6,7 @@
 #include "reminders/MatterScheduleEngine.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterRecordMerge.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/UpdateSaveCompletionGate.h"
@@ -135,7 +136,8 @@ void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written
         const QString description = result.error().description();
         setSaveError(MatterViewError::actionFailed(description), description);
         if (!isAutoSave)
-            showFeedback(QStringLiteral("Failed to save: ") + description, ActionFeedback::FeedbackType::error);
+            m_feedback->showFeedback(QStringLiteral("Failed to save: ") + description,
+                                     ActionFeedback::FeedbackType::error);
         Logger::shared().error(QStringLiteral("Failed to save matter: ") + description);
         finishSave();
         resolve(promises, false);
@@ -195,8 +197,9 @@ void MatterViewModel::afterRename(bool isAutoSave, bool renamed, const MatterMet
                                   const SavePromises &promises)
 {
     if (!isAutoSave) {
-        showFeedback(renamed ? QStringLiteral("Changes saved, folder renamed") : QStringLiteral("Changes saved"),
-                     ActionFeedback::FeedbackType::success);
+        m_feedback->showFeedback(renamed ? QStringLiteral("Changes saved, folder renamed")
+                                         : QStringLiteral("Changes saved"),
+                                 ActionFeedback::FeedbackType::success);
     }
     Logger::shared().info(QStringLiteral("Saved matter: ") + written.matterTitle + QStringLiteral(" with ")
                           + QString::number(written.clients.value_or(QList<Client>{}).size())
@@ -216,8 +219,8 @@ void MatterViewModel::mergeWithDisk(bool isAutoSave, const SavePromises &promise
             const auto fail = [&](const MatterViewError &error) {
                 setSaveError(error);
                 if (!isAutoSave)
-                    showFeedback(QStringLiteral("Not saved: ") + error.description(),
-                                 ActionFeedback::FeedbackType::error);
+                    m_feedback->showFeedback(QStringLiteral("Not saved: ") + error.description(),
+                                             ActionFeedback::FeedbackType::error);
                 Logger::shared().warning(QStringLiteral("Not saving matter ") + matterNumber() + QStringLiteral(": ")
                                          + error.description());
                 finishSave();
@@ -385,10 +388,11 @@ void MatterViewModel::scheduleAutoSave()
             showSaveOutcome(outcome(saved));
             if (!outcome(saved))
                 return;
-            m_autoSaveIdleTask = m_services.clock.callAfter(kFeedbackDuration, this, [this, generation] {
-                if (generation == m_autoSaveGeneration && m_autoSaveStatus == AutoSaveStatus::saved())
-                    setAutoSaveStatus(AutoSaveStatus::idle());
-            });
+            m_autoSaveIdleTask =
+                m_services.clock.callAfter(MatterFeedbackModel::kFeedbackDuration, this, [this, generation] {
+                    if (generation == m_autoSaveGeneration && m_autoSaveStatus == AutoSaveStatus::saved())
+                        setAutoSaveStatus(AutoSaveStatus::idle());
+                });
         });
     });
 }
@@ -413,8 +417,8 @@ void MatterViewModel::cancelPendingAutoSave()
 QFuture<bool> MatterViewModel::saveNow()
 {
     if (m_isReadOnly) {
-        showFeedback(QStringLiteral("Cannot save -- matter is locked by another user"),
-                     ActionFeedback::FeedbackType::error);
+        m_feedback->showFeedback(QStringLiteral("Cannot save -- matter is locked by another user"),
+                                 ActionFeedback::FeedbackType::error);
         return answered(false);
     }
     cancelAutoSaveTask();

@@ -19,14 +19,27 @@ namespace {
 
 using Sheet = AppRouter::Sheet;
 
-// A matter view's model as the home window sees it: busy while it runs an action.
-class BusyMatter final : public QObject
+// A matter's actions model as the home window sees it: running an action.
+class BusyActions final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isExecutingAction READ isExecutingAction CONSTANT)
 
 public:
     bool isExecutingAction() const { return true; }
+};
+
+// A matter view's model as the home window sees it: busy while its actions model runs an action.
+class BusyMatter final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *actions READ actions CONSTANT)
+
+public:
+    QObject *actions() const { return &m_actions; }
+
+private:
+    mutable BusyActions m_actions;
 };
 
 class HomeWindowStateTest : public AppStateFixture

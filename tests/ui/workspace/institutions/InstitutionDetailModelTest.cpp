@@ -15,6 +15,7 @@
 #include "ui/workspace/institutions/InstitutionDetailModel.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -225,8 +226,8 @@ TEST_F(InstitutionDetailModelTest, OnlyAWebAddressFromTheCatalogOpensAsThePortal
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://anz.example/estates"))});
     ASSERT_TRUE(linked.hasCatalogUpdate(anz));
     linked.updateFromCatalog();
-    ASSERT_TRUE(matter->actionFeedback());
-    EXPECT_EQ(matter->actionFeedback()->message, QStringLiteral("Updated ANZ from catalog"));
+    ASSERT_TRUE(matter->feedback().actionFeedback());
+    EXPECT_EQ(matter->feedback().actionFeedback()->message, QStringLiteral("Updated ANZ from catalog"));
     EXPECT_EQ(held(anz.id).estatesEmail, QStringLiteral("estates@anz.example"));
 }
 

@@ -5,6 +5,7 @@
 #include "records/PlainDate.h"
 #include "ui/workspace/institutions/InstitutionsTabModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -299,8 +300,8 @@ TEST_F(InstitutionsTabModelTest, TheBulkSheetStampsEveryInstitutionStillToNotify
     EXPECT_TRUE(model.institutionsToNotify().isEmpty());
     EXPECT_EQ(held(sent.id)->noticeSentAt, sent.noticeSentAt);
     EXPECT_EQ(held(model.institutions().first().id)->noticeSentAt, sydneyMidnight(2026, 4, 5));
-    ASSERT_TRUE(matter->actionFeedback());
-    EXPECT_EQ(matter->actionFeedback()->message, QStringLiteral("Marked 3 notices sent"));
+    ASSERT_TRUE(matter->feedback().actionFeedback());
+    EXPECT_EQ(matter->feedback().actionFeedback()->message, QStringLiteral("Marked 3 notices sent"));
 
     model.openBulkMarkSentSheet();
     EXPECT_EQ(model.sheetTitle(), QStringLiteral("Mark notices as sent to 0 institutions"));

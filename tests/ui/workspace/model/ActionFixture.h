@@ -7,7 +7,9 @@
 #include "platform/Clipboard.h"
 #include "platform/PdfPrinter.h"
 #include "platform/UrlOpener.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterDesktop.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -78,7 +80,7 @@ protected:
     MatterViewModel &actionModel(const MatterMetadata &metadata, const QString &folderName = {})
     {
         MatterViewModel &model = loadedModel(writeMatter(metadata, folderName));
-        model.setDesktop(desk.desktop());
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
@@ -111,14 +113,14 @@ protected:
     // Runs the action to its end.
     void run(MatterViewModel &model, MatterAction action)
     {
-        const QFuture<void> ended = model.executeAction(action);
+        const QFuture<void> ended = model.actions().executeAction(action);
         (void)QTest::qWaitFor([&] { return ended.isFinished(); }, 30000);
         ASSERT_TRUE(ended.isFinished());
     }
 
     QString feedback(const MatterViewModel &model) const
     {
-        return model.actionFeedback() ? model.actionFeedback()->message : QString();
+        return model.feedback().actionFeedback() ? model.feedback().actionFeedback()->message : QString();
     }
 
     // The text of a PDF file as pdftotext reads it.

@@ -6,6 +6,7 @@
 #include "platform/UrlOpener.h"
 #include "reminders/MatterNotificationScheduler.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QTimeZone>
 
@@ -210,26 +211,26 @@ TEST_F(CriticalDatesTest, ExportReportsWhereItWroteOrWhyItFailed)
 
     MatterViewModel &empty = newModel();
     empty.criticalDates().exportCriticalDates(dialogs, opener);
-    ASSERT_TRUE(empty.actionFeedback().has_value());
-    EXPECT_EQ(empty.actionFeedback()->message, QStringLiteral("No critical dates to export"));
-    EXPECT_EQ(empty.actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    ASSERT_TRUE(empty.feedback().actionFeedback().has_value());
+    EXPECT_EQ(empty.feedback().actionFeedback()->message, QStringLiteral("No critical dates to export"));
+    EXPECT_EQ(empty.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
 
     MatterViewModel &model = datedMatter();
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("dates.ics"))}));
-    ASSERT_TRUE(model.actionFeedback().has_value());
-    EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.feedback().actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("dates.ics"))));
 
-    model.dismissFeedback();
+    model.feedback().dismissFeedback();
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({}));
-    EXPECT_FALSE(model.actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("no such folder/dates.ics"))}));
-    ASSERT_TRUE(model.actionFeedback().has_value());
-    EXPECT_TRUE(model.actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_TRUE(model.feedback().actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
 }
 
 // A change the dirty test cannot see stays unsaved until a save, whatever edits come and go.

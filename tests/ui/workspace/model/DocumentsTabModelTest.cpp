@@ -8,6 +8,7 @@
 
 #include "engine/EmailService.h"
 #include "ui/workspace/model/DocumentListOrder.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterDocumentsViewModel.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ protected:
         for (const auto &[name, minutes] : files)
             writeWorkingDocument(folder, name, "x", kBase.addSecs(minutes * 60LL));
         MatterViewModel &model = loadedModel(folder);
-        model.setDesktop(desk.desktop());
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 

@@ -3,6 +3,7 @@
 
 #include "estate/InstitutionCatalogService.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,7 +97,7 @@ protected:
 
     QString feedback(const MatterViewModel &model) const
     {
-        return model.actionFeedback() ? model.actionFeedback()->message : QString();
+        return model.feedback().actionFeedback() ? model.feedback().actionFeedback()->message : QString();
     }
 
 private:
@@ -224,7 +225,7 @@ TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
     model.estate().addInstitution(institution(QStringLiteral("D")));
     model.estate().markNoticesSentForAll(at(2025, 5, 2));
     EXPECT_EQ(feedback(model), QStringLiteral("Marked 1 notice sent"));
-    model.dismissFeedback();
+    model.feedback().dismissFeedback();
     model.estate().markNoticesSentForAll(at(2025, 5, 3));
     EXPECT_EQ(feedback(model), QString());
 
@@ -283,7 +284,7 @@ TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
     EXPECT_EQ(model.estate().institutions()[0].requiredDocuments, QStringList{QStringLiteral("Death certificate")});
 
     // Read-only: only the refresh says anything, and nothing changes.
-    model.dismissFeedback();
+    model.feedback().dismissFeedback();
     model.setReadOnly(true);
     const QList<MatterInstitution> before = model.estate().institutions();
     model.estate().markNoticesSentForAll(at(2025, 5, 1));

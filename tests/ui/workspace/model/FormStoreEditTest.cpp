@@ -97,17 +97,17 @@ TEST_F(FormStoreEditTest, TheSettlementWriteBackUpdatesClearsAndSparesTheUsersKe
 TEST_F(FormStoreEditTest, FeedbackBannersClearByTheirWords)
 {
     MatterViewModel &model = newModel();
-    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    model.feedback().showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
     advance(std::chrono::seconds(2));
-    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    model.feedback().showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
     advance(std::chrono::seconds(1)); // the first banner's timer clears the second
-    EXPECT_FALSE(model.actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
-    model.showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
-    model.showFeedback(QStringLiteral("Broken"), ActionFeedback::FeedbackType::error);
+    model.feedback().showFeedback(QStringLiteral("Done"), ActionFeedback::FeedbackType::success);
+    model.feedback().showFeedback(QStringLiteral("Broken"), ActionFeedback::FeedbackType::error);
     advance(std::chrono::seconds(5));
-    ASSERT_TRUE(model.actionFeedback().has_value());
-    EXPECT_EQ(model.actionFeedback()->message, QStringLiteral("Broken"));
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.feedback().actionFeedback()->message, QStringLiteral("Broken"));
 }
 
 TEST_F(FormStoreEditTest, ObservedStateNotifiesOnlyOnChangeButTheDocumentsOnEveryListing)

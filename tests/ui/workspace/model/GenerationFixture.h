@@ -3,6 +3,8 @@
 #include "ActionFixture.h"
 
 #include "foundation/files/BuildTree.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 
 #include <QDir>
@@ -80,13 +82,13 @@ protected:
     MatterViewModel &generationModel(const MatterMetadata &metadata)
     {
         MatterViewModel &model = loadedModel(writeMatter(metadata));
-        model.setDesktop(desk.desktop());
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
     static QString banner(const MatterViewModel &model)
     {
-        return model.actionFeedback() ? model.actionFeedback()->message : QString();
+        return model.feedback().actionFeedback() ? model.feedback().actionFeedback()->message : QString();
     }
 
     static QString workingDocuments(const MatterViewModel &model)

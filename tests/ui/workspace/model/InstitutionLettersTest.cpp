@@ -6,6 +6,7 @@
 #include "foundation/json/EnumCoding.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -163,7 +164,7 @@ TEST_F(InstitutionLettersTest, ABatchCountsTheLettersWithoutATemplateAsFailedAnd
     await(model.generation().generateInstitutionLetters(institutions));
 
     EXPECT_EQ(banner(model), QStringLiteral("Generated 2, failed 1"));
-    EXPECT_EQ(model.actionFeedback()->type, ActionFeedback::FeedbackType::info);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::info);
     EXPECT_EQ(
         QDir(workingDocuments(model)).entryList(QDir::Files),
         (QStringList{QStringLiteral("Notice of Death - ANZ.docx"), QStringLiteral("Notice of Death - Westpac.docx")}));

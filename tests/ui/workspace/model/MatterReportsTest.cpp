@@ -1,6 +1,8 @@
 #include "ActionFixture.h"
 
 #include "ui/workspace/model/CddReport.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterSummaryReport.h"
 
 #include <QBuffer>
@@ -110,7 +112,7 @@ TEST_F(MatterPrintTest, ThePrinterReceivesAReadableA4Pdf)
     MatterViewModel &model = actionModel(metadata);
     run(model, MatterAction::printSummary);
     ASSERT_EQ(desk.printed.size(), 1);
-    EXPECT_FALSE(model.actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     QByteArray pdf = desk.printed.first().first;
     QBuffer buffer(&pdf);
@@ -200,7 +202,7 @@ TEST_F(CddActionTest, TheReportIsSavedInTheClientIdFolder)
     // A number from another machine stays a name inside the folder.
     MatterViewModel &odd =
         loadedModel(writeMatterNumbered(linkedPurchase(), QStringLiteral("odd"), QStringLiteral("../x")));
-    odd.setDesktop(desk.desktop());
+    odd.actions().setDesktop(desk.desktop());
     run(odd, MatterAction::generateCDDReport);
     EXPECT_EQ(feedback(odd), QStringLiteral("CDD Report saved to Client ID"));
     EXPECT_EQ(QDir(path(QStringLiteral("Matters/odd/Client ID"))).entryList(QDir::Files),

@@ -4,6 +4,7 @@
 
 #include "foundation/security/KeychainService.h"
 #include "notion/NotionPropertyValues.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
 
 #include <QJsonArray>
@@ -110,9 +111,9 @@ TEST_F(NotionLinkTest, NothingIsAskedOfNotionWhenTheLinkCannotBeMade)
     };
     for (const auto &c : cases) {
         MatterViewModel &model = openMatter(c.metadata, c.configured);
-        waitAdvancing(model.linkMatterToNotion());
-        EXPECT_EQ(model.notionLinkError(), c.error) << c.name;
-        EXPECT_FALSE(model.isLinkingToNotion()) << c.name;
+        waitAdvancing(model.actions().linkMatterToNotion());
+        EXPECT_EQ(model.actions().notionLinkError(), c.error) << c.name;
+        EXPECT_FALSE(model.actions().isLinkingToNotion()) << c.name;
         EXPECT_EQ(onDisk(model.matterFolder()).crm, c.metadata.crm) << c.name;
     }
     EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 0);
@@ -124,8 +125,9 @@ TEST_F(NotionLinkTest, AFailedLinkCanBeRetriedAndASuccessIsSaved)
               QList{FakeNotionServer::error(400), FakeNotionServer::json(pageWithNote(kNewPage, QString(), {}))});
     LogCapture log;
     MatterViewModel &model = openMatter(unlinked());
-    waitAdvancing(model.linkMatterToNotion());
-    EXPECT_EQ(model.notionLinkError(), QStringLiteral("Couldn't link to Notion. Check your connection and try again."));
+    waitAdvancing(model.actions().linkMatterToNotion());
+    EXPECT_EQ(model.actions().notionLinkError(),
+              QStringLiteral("Couldn't link to Notion. Check your connection and try again."));
     EXPECT_EQ(log.lines()
                   .filter(QStringLiteral("[ERROR]"))
                   .filter(QStringLiteral("Link-to-Notion failed for 2025-00081: "))
@@ -133,14 +135,14 @@ TEST_F(NotionLinkTest, AFailedLinkCanBeRetriedAndASuccessIsSaved)
               1);
     EXPECT_FALSE(model.metadata()->crm.has_value());
 
-    const QFuture<void> linking = model.linkMatterToNotion();
-    EXPECT_TRUE(model.isLinkingToNotion());
-    EXPECT_EQ(model.notionLinkError(), std::nullopt);
-    waitAdvancing(model.linkMatterToNotion()); // a second tap while linking does nothing
+    const QFuture<void> linking = model.actions().linkMatterToNotion();
+    EXPECT_TRUE(model.actions().isLinkingToNotion());
+    EXPECT_EQ(model.actions().notionLinkError(), std::nullopt);
+    waitAdvancing(model.actions().linkMatterToNotion()); // a second tap while linking does nothing
     EXPECT_FALSE(linking.isFinished());
     waitAdvancing(linking);
     EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 2);
-    EXPECT_FALSE(model.isLinkingToNotion());
+    EXPECT_FALSE(model.actions().isLinkingToNotion());
     const MatterMetadata saved = onDisk(model.matterFolder());
     ASSERT_TRUE(saved.crm.has_value());
     EXPECT_EQ(*saved.crm,
@@ -158,7 +160,7 @@ TEST_F(NotionLinkTest, ALinkMadeWhileASaveWritesIsKeptAndWritten)
     model.updateField(QStringLiteral("matter.notes"), QStringLiteral("typed"), MutationSource::userInput);
     const QFuture<bool> saving = model.save(false);
     ASSERT_TRUE(model.isSaving());
-    const QFuture<void> linking = model.linkMatterToNotion();
+    const QFuture<void> linking = model.actions().linkMatterToNotion();
     // Notion answers within the write's five seconds.
     for (int i = 0; i < 40 && !model.metadata()->crm; ++i) {
         (void)QTest::qWaitFor([&] { return model.metadata()->crm.has_value(); }, 20);

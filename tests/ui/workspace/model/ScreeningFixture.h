@@ -3,6 +3,7 @@
 #include "ActionFixture.h"
 
 #include "screening/ScreeningTools.h"
+#include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterScreeningModel.h"
 
 #include <QHash>
@@ -157,7 +158,7 @@ protected:
         models.push_back(std::make_unique<MatterViewModel>(made));
         MatterViewModel &model = *models.back();
         await(model.load(folder));
-        model.setDesktop(desk.desktop());
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 

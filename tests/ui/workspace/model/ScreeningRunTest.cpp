@@ -140,9 +140,9 @@ TEST_F(ScreeningTest, ACancelledRunLeavesNoTrace)
     MatterViewModel &model = screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee")}));
     fake.holdSearches = true;
     LogCapture log;
-    const QFuture<void> running = model.executeAction(MatterAction::runScreening);
+    const QFuture<void> running = model.actions().executeAction(MatterAction::runScreening);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.held.size() == 1; }, 30000));
-    model.cancelCurrentAction();
+    model.actions().cancelCurrentAction();
     fake.held.first()->addResult(FakeScreening::party(QStringLiteral("Ann Lee"), 0, 0));
     fake.held.first()->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 30000));
@@ -158,7 +158,7 @@ TEST_F(ScreeningTest, UntilTheListsCanBeFetchedARunSaysTheyAreUnavailable)
     // The practice's lists are not published yet (and a test never reaches the built-in address).
     app->configuration().setScreeningDataBaseURL(QUrl::fromLocalFile(path(QStringLiteral("Lists"))).toString());
     MatterViewModel &model = loadedModel(writeMatter(purchase({QStringLiteral("Ann Lee")}), QStringLiteral("Plain")));
-    model.setDesktop(desk.desktop());
+    model.actions().setDesktop(desk.desktop());
     model.setReadOnly(true); // screening needs no lock
     run(model, MatterAction::runScreening);
     EXPECT_TRUE(feedback(model).contains(QStringLiteral("HTTP 404 for file://"))) << feedback(model).toStdString();

@@ -1,6 +1,7 @@
 #include "GenerationFixture.h"
 #include "LogCapture.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QFileInfo>
 
@@ -64,7 +65,7 @@ TEST_F(SettlementDocumentsTest, ASetThatPartlyFailsSaysWhatFailedAndOpensNothing
 
     EXPECT_TRUE(banner(model).startsWith(QStringLiteral("Generated 2 of 3; 1 failed: 11 Final Invoice.xlsx: ")))
         << banner(model).toStdString();
-    EXPECT_EQ(model.actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
     EXPECT_EQ(QDir(workingDocuments(model)).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(desk.opened.isEmpty());
 }

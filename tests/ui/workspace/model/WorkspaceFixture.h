@@ -9,6 +9,8 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterManager.h"
 #include "records/MatterMetadata.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 

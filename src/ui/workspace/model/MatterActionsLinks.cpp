@@ -3,14 +3,16 @@
 #include "foundation/files/AtomicFile.h"
 #include "foundation/files/FileNameSanitizer.h"
 #include "foundation/logging/Logger.h"
-#include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "foundation/time/Clock.h"
 #include "matters/NotionLinkFile.h"
 #include "matters/StampDutyCalculatorPage.h"
 #include "notion/MatterPageProperties.h"
 #include "notion/NotionMatterStore.h"
 #include "notion/NotionPropertyValues.h"
 #include "platform/UrlOpener.h"
-#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterActionsSession.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -30,20 +32,21 @@ std::optional<QString> failureOf(const tl::expected<void, UserFacingError> &writ
 
 } // namespace
 
-QFuture<void> MatterViewModel::executeSaveNotionLinkAction(const CancellationToken &cancelled)
+QFuture<void> MatterActionsModel::executeSaveNotionLinkAction(const CancellationToken &cancelled)
 {
-    if (!m_metadata || !m_metadata->crm || m_matterFolder.isEmpty()) {
-        showFeedback(QStringLiteral("No Notion page linked"), ActionFeedback::FeedbackType::error);
+    const std::optional<MatterMetadata> &metadata = m_session.metadata();
+    if (!metadata || !metadata->crm || m_session.matterFolder().isEmpty()) {
+        m_feedback.showFeedback(QStringLiteral("No Notion page linked"), ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    const QString pageID = m_metadata->crm->matterPageId;
+    const QString pageID = metadata->crm->matterPageId;
     const std::optional<QString> contents = notionLinkFileContents(pageID);
     if (!contents) {
-        showFeedback(QStringLiteral("Invalid Notion page ID"), ActionFeedback::FeedbackType::error);
+        m_feedback.showFeedback(QStringLiteral("Invalid Notion page ID"), ActionFeedback::FeedbackType::error);
         return QtFuture::makeReadyFuture();
     }
-    const QString root = WorkspaceServices::writeRoot(m_services.configuration, m_matterFolder);
-    const QString file = QDir(m_matterFolder).filePath(QLatin1String(kNotionLinkFileName));
+    const QString root = writeRoot();
+    const QString file = QDir(m_session.matterFolder()).filePath(QLatin1String(kNotionLinkFileName));
     const QByteArray bytes = contents->toUtf8();
     const auto written =
         m_work.run([root, file, bytes] { return failureOf(writeFileAtomicallyWithin(root, file, bytes)); });
@@ -52,12 +55,14 @@ QFuture<void> MatterViewModel::executeSaveNotionLinkAction(const CancellationTok
         if (cancelled.isCancelled())
             return QtFuture::makeReadyFuture();
         if (failure) {
-            showFeedback(QStringLiteral("Failed to save link: ") + *failure, ActionFeedback::FeedbackType::error);
+            m_feedback.showFeedback(QStringLiteral("Failed to save link: ") + *failure,
+                                    ActionFeedback::FeedbackType::error);
             return QtFuture::makeReadyFuture();
         }
-        const QString number = matterNumber();
-        if (number.isEmpty() || m_services.flags.noNotion()) {
-            showFeedback(QStringLiteral("Notion link saved to matter folder"), ActionFeedback::FeedbackType::success);
+        const QString number = m_session.matterNumber();
+        if (number.isEmpty() || m_services.noNotion) {
+            m_feedback.showFeedback(QStringLiteral("Notion link saved to matter folder"),
+                                    ActionFeedback::FeedbackType::success);
             return QtFuture::makeReadyFuture();
         }
         const QJsonObject properties{{QLatin1String(kLinkProperty),
@@ -69,18 +74,19 @@ QFuture<void> MatterViewModel::executeSaveNotionLinkAction(const CancellationTok
                                          Logger::shared().warning(QStringLiteral("Notion deep link write-back failed: ")
                                                                   + updated.error().description());
                                      }
-                                     showFeedback(QStringLiteral("Notion link saved to matter folder"),
-                                                  ActionFeedback::FeedbackType::success);
+                                     m_feedback.showFeedback(QStringLiteral("Notion link saved to matter folder"),
+                                                             ActionFeedback::FeedbackType::success);
                                  });
     });
 }
 
-QFuture<void> MatterViewModel::executeStampDutyCalculatorAction()
+QFuture<void> MatterActionsModel::executeStampDutyCalculatorAction()
 {
+    const FieldValues &values = m_session.formData();
     const StampDutyCalculatorPage page =
-        stampDutyCalculatorPage(m_formData.value(QStringLiteral("transaction.purchase_price")),
-                                m_formData.value(QStringLiteral("transaction.exchange_date")), m_services.clock.now());
-    const QString number = sanitizeFileNameComponent(matterNumber());
+        stampDutyCalculatorPage(values.value(QStringLiteral("transaction.purchase_price")),
+                                values.value(QStringLiteral("transaction.exchange_date")), m_services.clock.now());
+    const QString number = sanitizeFileNameComponent(m_session.matterNumber());
     const QString file =
         QDir(AppPaths::privateTempDirectory())
             .filePath(QStringLiteral("vellox-stampduty-") + (number.isEmpty() ? QStringLiteral("matter") : number)
@@ -93,18 +99,18 @@ QFuture<void> MatterViewModel::executeStampDutyCalculatorAction()
             if (failure) {
                 Logger::shared().warning(QStringLiteral("Failed to write stamp duty bridge HTML: ") + *failure);
                 m_desktop->urls.openUrl(QUrl(QLatin1String(StampDutyCalculatorPage::kFormAction)));
-                showFeedback(QStringLiteral("Calculator open — enter values manually."),
-                             ActionFeedback::FeedbackType::info);
+                m_feedback.showFeedback(QStringLiteral("Calculator open — enter values manually."),
+                                        ActionFeedback::FeedbackType::info);
                 return;
             }
             m_desktop->urls.openUrl(QUrl::fromLocalFile(file));
             if (price.isEmpty()) {
-                showFeedback(QStringLiteral("Calculator open — enter the purchase price manually."),
-                             ActionFeedback::FeedbackType::info);
+                m_feedback.showFeedback(QStringLiteral("Calculator open — enter the purchase price manually."),
+                                        ActionFeedback::FeedbackType::info);
             } else {
-                showFeedback(QStringLiteral("Calculator open with purchase price ") + price
-                                 + QStringLiteral(" pre-filled."),
-                             ActionFeedback::FeedbackType::success);
+                m_feedback.showFeedback(QStringLiteral("Calculator open with purchase price ") + price
+                                            + QStringLiteral(" pre-filled."),
+                                        ActionFeedback::FeedbackType::success);
             }
         });
 }
