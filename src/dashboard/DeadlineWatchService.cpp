@@ -7,9 +7,6 @@
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
-#include "records/CalendarEntry.h"
-#include "records/MatterCalendar.h"
-#include "records/MatterMetadata.h"
 
 #include <QPromise>
 
@@ -22,6 +19,8 @@ DeadlineWatchService::DeadlineWatchService(const Services &services, QObject *pa
     : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
+    if (m_services.index)
+        MattersRootScan::refreshOnIndexChanges(*m_services.index, *m_coalescer, [this] { (void)refresh(); });
 }
 
 DeadlineWatchService::~DeadlineWatchService()
@@ -29,33 +28,32 @@ DeadlineWatchService::~DeadlineWatchService()
     m_work.cancelAndWait();
 }
 
-tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(const QString &root,
+tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(MattersRootScan::Source source,
                                                                       const MattersRootScan::RuleMap &rules,
                                                                       const PlainDate &today,
                                                                       const CancellationToken &token)
 {
     QList<DeadlineItem> items;
-    const auto collect = [&](const QString &folder, const MatterMetadata &metadata) {
-        if (!metadata.calendar)
-            return;
-        for (const CalendarEntry &entry : metadata.calendar->entries) {
-            if (!entry.hardDeadline.value_or(false) || entry.status != CalendarEntry::Status::active || !entry.date)
+    const auto collect = [&](const MattersRootScan::Matter &matter) {
+        // The facts hold active dated entries only.
+        for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
+            if (!entry.hardDeadline)
                 continue;
-            if (entry.ruleID && !MattersRootScan::ruleStillExists(rules, metadata.matterType, *entry.ruleID))
+            if (entry.ruleID && !MattersRootScan::ruleStillExists(rules, matter.type, *entry.ruleID))
                 continue;
-            const long days = PlainDate::days(today, *entry.date);
+            const long days = PlainDate::days(today, entry.date);
             if (days < -kLookbackDays)
                 continue;
-            items.append(DeadlineItem{.id = metadata.matterNumber + QLatin1Char(':') + entry.id,
-                                      .matterNumber = metadata.matterNumber,
-                                      .matterFolder = folder,
-                                      .matterTitle = metadata.matterTitle,
+            items.append(DeadlineItem{.id = matter.number + QLatin1Char(':') + entry.id,
+                                      .matterNumber = matter.number,
+                                      .matterFolder = matter.folder,
+                                      .matterTitle = matter.title,
                                       .entryTitle = entry.title,
-                                      .date = *entry.date,
+                                      .date = entry.date,
                                       .daysUntil = days});
         }
     };
-    if (auto scanned = MattersRootScan::scan(root, collect, token); !scanned)
+    if (auto scanned = MattersRootScan::visit(std::move(source), collect, token); !scanned)
         return tl::unexpected(scanned.error());
     std::stable_sort(items.begin(), items.end(),
                      [](const DeadlineItem &a, const DeadlineItem &b) { return a.date < b.date; });
@@ -72,6 +70,7 @@ QFuture<void> DeadlineWatchService::refresh()
         return QtFuture::makeReadyFuture();
     }
 
+    MattersRootScan::Source source = MattersRootScan::sourceOf(*root, m_services.index);
     const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
     const PlainDate today = PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone());
     // The comparison with the list shown is made on the worker too: the main thread only swaps lists.
@@ -81,8 +80,8 @@ QFuture<void> DeadlineWatchService::refresh()
         bool unchanged = false;
     };
     const QFuture<std::shared_ptr<Outcome>> scanned =
-        m_work.run([root = *root, rules, today, current = m_items, token = m_work.token()] {
-            auto outcome = std::make_shared<Outcome>(Outcome{scan(root, rules, today, token)});
+        m_work.run([source = std::move(source), rules, today, current = m_items, token = m_work.token()]() mutable {
+            auto outcome = std::make_shared<Outcome>(Outcome{scan(std::move(source), rules, today, token)});
             outcome->unchanged = outcome->items && *outcome->items == current;
             return outcome;
         });

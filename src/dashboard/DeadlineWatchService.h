@@ -17,14 +17,16 @@
 
 class Clock;
 class ConfigurationService;
+class MatterSearchService;
 class NotificationHub;
 class TrailingRefreshCoalescer;
 
 // The dashboard's hard deadlines across every matter: the active hard-deadline calendar entries no
-// more than 14 days past, sorted by date (equal dates in scan order). A refresh scans the matters
-// root on a worker; saves and personal-state changes ask for a coalesced rescan (at most one per
-// minute after the last refresh). Of overlapping refreshes only the newest started publishes; a
-// failed scan keeps the previous items. Main thread.
+// more than 14 days past, sorted by date (equal dates in index or listing order). A refresh makes
+// them on a worker from the matter index once it is built (every change of the index asks for a
+// refresh a moment later), else from a scan of the matters root; saves and personal-state changes
+// ask for a coalesced refresh (at most one per minute after the last). Of overlapping refreshes
+// only the newest started publishes; a failed scan keeps the previous items. Main thread.
 class DeadlineWatchService final : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
         std::function<QList<MatterTemplate>()> availableTemplates; // the template library's, in load order
         NotificationHub &hub;
         Clock &clock;
+        // The index the deadlines are made from once built; without one every refresh reads the root.
+        MatterSearchService *index = nullptr;
     };
 
     static constexpr long kLookbackDays = 14;
@@ -54,9 +58,10 @@ public:
     // kept back as overtaken, or logged as failed). Never fails.
     QFuture<void> refresh();
 
-    // The sorted deadlines under `root` as of `today` (Sydney); the reason when the root cannot be
-    // listed. Blocking.
-    static tl::expected<QList<DeadlineItem>, QString> scan(const QString &root, const MattersRootScan::RuleMap &rules,
+    // The sorted deadlines of the matters of `source` (a matters root, or the index) as of `today`
+    // (Sydney); the reason when a root cannot be listed. Blocking.
+    static tl::expected<QList<DeadlineItem>, QString> scan(MattersRootScan::Source source,
+                                                           const MattersRootScan::RuleMap &rules,
                                                            const PlainDate &today, const CancellationToken &token);
 
 signals:

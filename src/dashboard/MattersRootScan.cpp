@@ -5,6 +5,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/DirectoryListing.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "matters/MatterSearchService.h"
 #include "records/MatterMetadata.h"
 #include "templates/StaleCalendarSweep.h"
 
@@ -46,6 +47,50 @@ tl::expected<void, QString> scan(const QString &root, const Collector &collect, 
     // What reading every folder took in passing is freed by now: it goes back to the system.
     releaseFreedMemory();
     return {};
+}
+
+tl::expected<void, QString> visit(Source source, const Visitor &each, const CancellationToken &token)
+{
+    if (const QString *root = std::get_if<QString>(&source)) {
+        return scan(
+            *root,
+            [&each](const QString &folder, const MatterMetadata &metadata) {
+                const MatterDashboardFacts facts = MatterDashboardFacts::of(
+                    metadata.createdDate, metadata.calendar, metadata.institutions, metadata.grantIssuedAt);
+                each(Matter{folder, metadata.matterNumber, metadata.matterTitle, metadata.matterType, facts});
+            },
+            token);
+    }
+    IndexedMatters &indexed = std::get<IndexedMatters>(source);
+    const MatterDashboardFacts none;
+    for (qsizetype i = 0; i < indexed.entries.size() && !token.isCancelled(); ++i) {
+        const MatterSearchResult &entry = indexed.entries.at(i);
+        if (entry.isFinalised)
+            continue;
+        const MatterDashboardFacts &facts = i < indexed.facts.size() ? indexed.facts.at(i) : none;
+        each(Matter{entry.folderURL, entry.matterNumber, entry.matterTitle, entry.matterType, facts});
+    }
+    // Should the index have been replaced meanwhile, these may be its last holder: what they held
+    // is then freed here, and goes back to the system as a replaced index does.
+    const bool held = !indexed.entries.isEmpty();
+    indexed = {};
+    if (held)
+        releaseFreedMemory();
+    return {};
+}
+
+Source sourceOf(const QString &root, const MatterSearchService *index)
+{
+    if (!index || !index->hasFinishedInitialIndex() || index->mattersRootUnreachable())
+        return root;
+    return IndexedMatters{index->indexedMatters(), index->indexedDashboardFacts()};
+}
+
+void refreshOnIndexChanges(MatterSearchService &index, TrailingRefreshCoalescer &coalescer,
+                           std::function<void()> refresh)
+{
+    QObject::connect(&index, &MatterSearchService::indexedMattersChanged, &coalescer,
+                     [&coalescer, refresh = std::move(refresh)] { coalescer.request({}, refresh); });
 }
 
 void rescanOnMatterChanges(NotificationHub &hub, TrailingRefreshCoalescer &coalescer,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "matters/MatterDashboardFacts.h"
+#include "matters/MatterSearchResult.h"
 #include "records/templates/MatterTemplate.h"
 
 #include <QHash>
@@ -13,15 +15,17 @@
 #include <chrono>
 #include <functional>
 #include <utility>
+#include <variant>
 
 class CancellationToken;
+class MatterSearchService;
 class NotificationHub;
 class TrailingRefreshCoalescer;
 struct MatterMetadata;
 
-// What the deadline watch and the today card share: the walk over the matter folders directly
-// under the matters root, and the template rule map that tells a calendar entry whose rule has gone
-// from its template.
+// What the dashboard's cards share: the matters they are made from (the matter index's entries, or
+// a walk over the matter folders directly under the matters root before the index holds them), and
+// the template rule map that tells a calendar entry whose rule has gone from its template.
 namespace MattersRootScan {
 
 // Template name to the ids of all its calendar rules, as the stale-entry sweep reads them: templates
@@ -43,6 +47,44 @@ using Collector = std::function<void(const QString &folder, const MatterMetadata
 // only when the root cannot be listed, with the reason. Stops early, without failing, once `token`
 // is cancelled. Blocking: run it on a worker.
 tl::expected<void, QString> scan(const QString &root, const Collector &collect, const CancellationToken &token);
+
+// The index's entries and, in the same order, what it keeps of each for the dashboard, as the
+// index held them at one moment (shared with it, not copied).
+struct IndexedMatters
+{
+    QList<MatterSearchResult> entries;
+    QList<MatterDashboardFacts> facts;
+};
+
+// What a refresh makes the cards from: the matters root to read, or the index.
+using Source = std::variant<QString, IndexedMatters>;
+
+// One matter as the cards read it.
+struct Matter
+{
+    const QString &folder; // the matter folder's path
+    const QString &number;
+    const QString &title;
+    const QString &type;
+    const MatterDashboardFacts &facts;
+};
+using Visitor = std::function<void(const Matter &matter)>;
+
+// Hands every matter of `source` to `each`: for a root, each folder scan() hands on, with the facts
+// of its record; for the index, each entry of a matter in the matters root (finalised ones left
+// out), in index order. Fails only when a root cannot be listed; stops early once `token` is
+// cancelled. Blocking: run it on a worker. The index's lists are let go of before it returns, and
+// what was freed goes back to the system (they may have been the last holder of a replaced index).
+tl::expected<void, QString> visit(Source source, const Visitor &each, const CancellationToken &token);
+
+// The source of a refresh over `root`: the index once it has been built over a reachable root;
+// `root` itself before that, and without an index.
+Source sourceOf(const QString &root, const MatterSearchService *index);
+
+// The refresh wiring for a card made from the index: every change of the index asks `coalescer`
+// for `refresh` a moment later (a burst of changes runs it once). Ends with the coalescer.
+void refreshOnIndexChanges(MatterSearchService &index, TrailingRefreshCoalescer &coalescer,
+                           std::function<void()> refresh);
 
 // The rescan wiring: every matter save and every change of a personal matter state asks
 // `coalescer` for `refresh`, at most once per `minimumInterval` after the last attempt. Neither the

@@ -8,10 +8,6 @@
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
 #include "matters/PersonalMatterStore.h"
-#include "records/CalendarEntry.h"
-#include "records/MatterCalendar.h"
-#include "records/MatterInstitution.h"
-#include "records/MatterMetadata.h"
 #include "records/PersonalMatterState.h"
 
 #include <QHash>
@@ -38,6 +34,8 @@ TodayCardService::TodayCardService(const Services &services, QObject *parent)
     : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
+    if (m_services.index)
+        MattersRootScan::refreshOnIndexChanges(*m_services.index, *m_coalescer, [this] { (void)refresh(); });
 }
 
 TodayCardService::~TodayCardService()
@@ -45,52 +43,51 @@ TodayCardService::~TodayCardService()
     m_work.cancelAndWait();
 }
 
-tl::expected<TodaySummary, QString> TodayCardService::scan(const QString &root, const MattersRootScan::RuleMap &rules,
+tl::expected<TodaySummary, QString> TodayCardService::scan(MattersRootScan::Source source,
+                                                           const MattersRootScan::RuleMap &rules,
                                                            const Windows &windows, const QSet<QString> &triaged,
                                                            const CancellationToken &token)
 {
     TodaySummary summary;
-    const auto collect = [&](const QString &folder, const MatterMetadata &metadata) {
-        if (metadata.calendar) {
-            for (const CalendarEntry &entry : metadata.calendar->entries) {
-                if (entry.status != CalendarEntry::Status::active || entry.hardDeadline.value_or(false) || !entry.date
-                    || *entry.date < windows.start || windows.end < *entry.date)
-                    continue;
-                if (!MattersRootScan::ruleStillExists(rules, metadata.matterType, entry.id))
-                    continue;
-                summary.criticalDates.append({.id = metadata.matterNumber + QLatin1Char(':') + entry.id,
-                                              .matterNumber = metadata.matterNumber,
-                                              .matterFolder = folder,
-                                              .matterTitle = metadata.matterTitle,
-                                              .entryTitle = entry.title,
-                                              .date = *entry.date,
-                                              .stage = entry.stage,
-                                              .icon = entry.icon});
-            }
+    const auto collect = [&](const MattersRootScan::Matter &matter) {
+        // The facts hold active dated entries only.
+        for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
+            if (entry.hardDeadline || entry.date < windows.start || windows.end < entry.date)
+                continue;
+            if (!MattersRootScan::ruleStillExists(rules, matter.type, entry.id))
+                continue;
+            summary.criticalDates.append({.id = matter.number + QLatin1Char(':') + entry.id,
+                                          .matterNumber = matter.number,
+                                          .matterFolder = matter.folder,
+                                          .matterTitle = matter.title,
+                                          .entryTitle = entry.title,
+                                          .date = entry.date,
+                                          .stage = entry.stage,
+                                          .icon = entry.icon});
         }
-        for (const MatterInstitution &institution : metadata.institutions.value_or(QList<MatterInstitution>())) {
-            const std::optional<QDateTime> sentAt = institution.lastContactDate();
+        for (const MatterDashboardFacts::Institution &institution : matter.facts.institutions) {
+            const std::optional<QDateTime> &sentAt = institution.lastContact;
             if (!sentAt || !(*sentAt < windows.institutionCutoff) || institution.status == NotificationStatus::complete)
                 continue;
             summary.overdueInstitutions.append({.id = institution.id,
-                                                .matterNumber = metadata.matterNumber,
-                                                .matterFolder = folder,
-                                                .matterTitle = metadata.matterTitle,
+                                                .matterNumber = matter.number,
+                                                .matterFolder = matter.folder,
+                                                .matterTitle = matter.title,
                                                 .institutionName = institution.name,
                                                 .sentAt = *sentAt,
                                                 .daysSinceSent = sentAt->secsTo(windows.now) / kSecondsPerDay,
                                                 .status = institution.status});
         }
-        if (!metadata.matterNumber.isEmpty() && !triaged.contains(metadata.matterNumber)
-            && metadata.createdDate >= windows.creationCutoff)
-            summary.recentlyCreated.append({.id = metadata.matterNumber,
-                                            .matterNumber = metadata.matterNumber,
-                                            .matterFolder = folder,
-                                            .matterTitle = metadata.matterTitle,
-                                            .matterType = metadata.matterType,
-                                            .createdAt = metadata.createdDate});
+        if (!matter.number.isEmpty() && !triaged.contains(matter.number) && matter.facts.createdDate.isValid()
+            && matter.facts.createdDate >= windows.creationCutoff)
+            summary.recentlyCreated.append({.id = matter.number,
+                                            .matterNumber = matter.number,
+                                            .matterFolder = matter.folder,
+                                            .matterTitle = matter.title,
+                                            .matterType = matter.type,
+                                            .createdAt = matter.facts.createdDate});
     };
-    if (auto scanned = MattersRootScan::scan(root, collect, token); !scanned)
+    if (auto scanned = MattersRootScan::visit(std::move(source), collect, token); !scanned)
         return tl::unexpected(scanned.error());
 
     std::stable_sort(summary.criticalDates.begin(), summary.criticalDates.end(),
@@ -146,6 +143,7 @@ void TodayCardService::start(const std::shared_ptr<QPromise<void>> &done)
 void TodayCardService::scanAndPublish(const QString &root, const QSet<QString> &triaged,
                                       const std::shared_ptr<QPromise<void>> &done)
 {
+    MattersRootScan::Source source = MattersRootScan::sourceOf(root, m_services.index);
     const MattersRootScan::RuleMap rules = MattersRootScan::ruleMap(m_services.availableTemplates());
     const Windows windows = Windows::at(m_services.clock.now());
     // The comparison with the summary shown is made on the worker too: the main thread only swaps.
@@ -154,9 +152,9 @@ void TodayCardService::scanAndPublish(const QString &root, const QSet<QString> &
         tl::expected<TodaySummary, QString> summary;
         bool unchanged = false;
     };
-    const QFuture<std::shared_ptr<Outcome>> scanned =
-        m_work.run([root, rules, windows, triaged, current = m_summary, token = m_work.token()] {
-            auto outcome = std::make_shared<Outcome>(Outcome{scan(root, rules, windows, triaged, token)});
+    const QFuture<std::shared_ptr<Outcome>> scanned = m_work.run(
+        [source = std::move(source), rules, windows, triaged, current = m_summary, token = m_work.token()]() mutable {
+            auto outcome = std::make_shared<Outcome>(Outcome{scan(std::move(source), rules, windows, triaged, token)});
             outcome->unchanged = outcome->summary && *outcome->summary == current;
             return outcome;
         });

@@ -22,16 +22,18 @@
 
 class Clock;
 class ConfigurationService;
+class MatterSearchService;
 class NotificationHub;
 class PersonalMatterStore;
 class TrailingRefreshCoalescer;
 
 // The today card's summary across all matters: critical dates (not hard deadlines) from 14 days ago
 // to 14 days ahead, institutions waiting more than 14 days, and matters created in the last 24
-// hours that are not on the user's Today or Someday list. One refresh runs at a time; a refresh
-// asked for meanwhile runs once more when the current one ends, so a matter created or saved during
-// a long scan is not missed. Rescans on saves and personal-state changes as the deadline watch
-// does. A failed scan keeps the previous summary. Main thread.
+// hours that are not on the user's Today or Someday list. Made from the matter index once it is
+// built, else from a scan of the matters root, and refreshed on changes as the deadline watch is.
+// One refresh runs at a time; a refresh asked for meanwhile runs once more when the current one
+// ends, so a matter created or saved during a long scan is not missed. A failed scan keeps the
+// previous summary. Main thread.
 class TodayCardService final : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,8 @@ public:
         PersonalMatterStore &personalMatters;
         NotificationHub &hub;
         Clock &clock;
+        // The index the summary is made from once built; without one every refresh reads the root.
+        MatterSearchService *index = nullptr;
     };
 
     static constexpr long kCriticalWindowDays = 14;
@@ -81,11 +85,11 @@ public:
     // follows it; the future finishes when that one has. Never fails.
     QFuture<void> refresh();
 
-    // The sorted summary under `root`; `triaged` are the matter numbers on Today or Someday. The
-    // reason when the root cannot be listed. Blocking.
-    static tl::expected<TodaySummary, QString> scan(const QString &root, const MattersRootScan::RuleMap &rules,
-                                                    const Windows &windows, const QSet<QString> &triaged,
-                                                    const CancellationToken &token);
+    // The sorted summary of the matters of `source` (a matters root, or the index); `triaged` are the
+    // matter numbers on Today or Someday. The reason when a root cannot be listed. Blocking.
+    static tl::expected<TodaySummary, QString> scan(MattersRootScan::Source source,
+                                                    const MattersRootScan::RuleMap &rules, const Windows &windows,
+                                                    const QSet<QString> &triaged, const CancellationToken &token);
 
 signals:
     void summaryChanged();

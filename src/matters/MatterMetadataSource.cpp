@@ -1,6 +1,12 @@
 #include "matters/MatterMetadataSource.h"
 
+#include "foundation/json/JsonObjectReader.h"
+#include "foundation/time/IsoDateTime.h"
+#include "records/AnyCodableBlob.h"
 #include "records/MatterMetadata.h"
+#include "records/RecordFile.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,6 +26,38 @@ MatterMetadataSource::Metadata summaryOf(MatterMetadata::Listing listing)
     return summary;
 }
 
+// The members the dashboard reads besides the listing's, decoded as the whole record decodes them.
+std::optional<MatterMetadataSource::Metadata::DashboardMembers> dashboardMembers(const QJsonValue &value)
+{
+    JsonObjectReader reader(value, {});
+    MatterMetadataSource::Metadata::DashboardMembers members;
+    members.createdDate = reader.required("createdDate"_L1, &IsoDateTime::decode);
+    if (const auto blobs = reader.optionalList("institutions"_L1, &AnyCodableBlob::fromJson))
+        members.institutions = splitInstitutionBlobs(*blobs).first;
+    members.grantIssuedAt = reader.optional("grantIssuedAt"_L1, &IsoDateTime::decode);
+    if (reader.failed())
+        return std::nullopt;
+    return members;
+}
+
+// The listing and the dashboard's members of one metadata file, from one read and one parse;
+// failing as MatterMetadata::loadListing() fails.
+tl::expected<MatterMetadataSource::Metadata, MatterMetadataLoadError> loadSummary(const QString &path)
+{
+    const auto data = RecordFile::read(path);
+    if (!data)
+        return tl::unexpected(data.error());
+    const auto value = JsonObjectReader::parse(*data);
+    auto listing = value ? MatterMetadata::listingFromJson(*value, MatterMetadataSource::indexedFieldKeys())
+                         : tl::expected<MatterMetadata::Listing, JsonDecodeError>(tl::unexpected(value.error()));
+    if (!listing)
+        return tl::unexpected(
+            MatterMetadataError::invalidFormat(MatterMetadata::readableDecodingError(listing.error())));
+    MatterMetadataSource::Metadata summary = summaryOf(std::move(*listing));
+    summary.dashboard = dashboardMembers(*value);
+    return summary;
+}
+
 } // namespace
 
 const QStringList &MatterMetadataSource::indexedFieldKeys()
@@ -36,11 +74,10 @@ MatterMetadataSource MatterMetadataSource::metadataFile()
         const std::optional<QString> file = MatterMetadata::metadataFileURL(folder);
         if (!file)
             return tl::unexpected(MatterMetadataError::fileNotFound(folder));
-        auto loaded = MatterMetadata::loadListing(*file, indexedFieldKeys());
+        auto loaded = loadSummary(*file);
         if (loaded) {
-            Metadata summary = summaryOf(std::move(*loaded));
-            summary.metadataFile = *file;
-            return summary;
+            loaded->metadataFile = *file;
+            return std::move(*loaded);
         }
         if (const MatterMetadataError *error = loaded.error().metadataError())
             return tl::unexpected(*error);

@@ -2,8 +2,10 @@
 
 #include "records/Client.h"
 #include "records/MatterCalendar.h"
+#include "records/MatterInstitution.h"
 #include "records/MatterMetadataError.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -18,7 +20,8 @@
 // application wires it to the matter metadata file's own finder and loader; tests give fakes.
 struct MatterMetadataSource final
 {
-    // The members the index, discovery and the lead-attempt lookup read.
+    // The members the index (with what it keeps for the dashboard), discovery and the lead-attempt
+    // lookup read.
     struct Metadata
     {
         QString matterNumber;
@@ -27,6 +30,15 @@ struct MatterMetadataSource final
         QList<Client> clients;              // client order; empty when absent
         QHash<QString, QString> customData; // only the field values of indexedFieldKeys()
         std::optional<MatterCalendar> calendar;
+        // The other members the dashboard's cards read; none when one of them does not decode (the
+        // whole record would not load then).
+        struct DashboardMembers
+        {
+            QDateTime createdDate;
+            std::optional<QList<MatterInstitution>> institutions; // those that read
+            std::optional<QDateTime> grantIssuedAt;
+        };
+        std::optional<DashboardMembers> dashboard;
         std::optional<QString> crmMatterPageId; // crm.matterPageId, when there is a crm record
         std::optional<QString> originalLeadAttemptId;
         // The file the members were read from, when the loader knows it (saves locating it again).

@@ -6,6 +6,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/MatterFolderName.h"
 #include "foundation/text/SearchFolding.h"
+#include "foundation/text/StringPool.h"
 #include "matters/MatterFileSupport.h"
 #include "matters/MatterSpotlightIndexer.h"
 
@@ -28,6 +29,7 @@ struct FoldedScan
 {
     QList<MatterSearchResult> entries;
     QList<FoldedTextFields> folded;
+    QList<MatterDashboardFacts> facts;
     qsizetype found = 0; // how many of the entries the scan itself found (the rest came before it)
 };
 
@@ -48,7 +50,8 @@ ScanResult scanAndFold(const QString &root, const MatterMetadataSource &source, 
     if (!entries)
         return nullptr;
     auto scan = std::make_shared<FoldedScan>();
-    scan->entries = std::move(*entries);
+    scan->entries = std::move(entries->entries);
+    scan->facts = std::move(entries->facts);
     scan->found = scan->entries.size();
     scan->folded.reserve(scan->entries.size());
     for (MatterSearchResult &entry : scan->entries) {
@@ -67,7 +70,7 @@ FoldedScan take(const ScanResult &scan)
 
 void freeOnWorker(FutureSynchronizer &work, FoldedScan scan)
 {
-    freeOnWorker(work, false, std::move(scan.entries), std::move(scan.folded));
+    freeOnWorker(work, false, std::move(scan.entries), std::move(scan.folded), std::move(scan.facts));
 }
 
 // What the scan reads of one path, with one statx. The dates are in UTC: QFileInfo gives local
@@ -163,15 +166,17 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
     emit mattersRootUnreachableChanged();
 }
 
-void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded)
+void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
+                                            QList<MatterDashboardFacts> facts)
 {
     // The old index goes in one job, after which the memory it held is returned to the system.
     QList<FoldedTextFields> oldFolded = std::exchange(m_foldedFields, std::move(folded));
-    if (m_indexedMatters == matters) {
-        freeOnWorker(m_work, true, std::move(oldFolded), std::move(matters));
+    if (m_indexedMatters == matters && m_dashboardFacts == facts) {
+        freeOnWorker(m_work, true, std::move(oldFolded), std::move(matters), std::move(facts));
         return;
     }
-    freeOnWorker(m_work, true, std::move(oldFolded), std::exchange(m_indexedMatters, std::move(matters)));
+    freeOnWorker(m_work, true, std::move(oldFolded), std::exchange(m_indexedMatters, std::move(matters)),
+                 std::exchange(m_dashboardFacts, std::move(facts)));
     emit indexedMattersChanged();
 }
 
@@ -216,7 +221,8 @@ QFuture<void> MatterSearchService::buildIndex()
         }
         const qsizetype count = activeEntries.entries.size();
         setMattersRootUnreachable(!active);
-        setIndexedMatters(std::move(activeEntries.entries), std::move(activeEntries.folded));
+        setIndexedMatters(std::move(activeEntries.entries), std::move(activeEntries.folded),
+                          std::move(activeEntries.facts));
         setHasFinishedInitialIndex(true);
         setIsIndexing(false);
         if (active)
@@ -233,11 +239,13 @@ QFuture<void> MatterSearchService::buildIndex()
         // The worker also puts the active entries in front, so that the main thread only swaps the
         // lists. While the generation is still this build's, the index holds exactly those entries.
         const QFuture<ScanResult> finalisedScan =
-            m_work.run([finalisedRoot = *finalisedRoot, source, active = m_indexedMatters, folded = m_foldedFields] {
-                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, 0});
+            m_work.run([finalisedRoot = *finalisedRoot, source, active = m_indexedMatters, folded = m_foldedFields,
+                        facts = m_dashboardFacts] {
+                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, facts, 0});
                 if (const ScanResult finalised = scanAndFold(finalisedRoot, source, true)) {
                     whole->entries.append(finalised->entries);
                     whole->folded.append(finalised->folded);
+                    whole->facts.append(finalised->facts);
                     whole->found = finalised->found;
                 }
                 return whole;
@@ -246,7 +254,7 @@ QFuture<void> MatterSearchService::buildIndex()
             FoldedScan whole = take(finalised);
             if (generation == m_indexGeneration) {
                 if (whole.found > 0)
-                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded));
+                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded), std::move(whole.facts));
                 Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters").arg(whole.found));
                 refreshSpotlight();
             }
@@ -260,10 +268,11 @@ QFuture<void> MatterSearchService::buildIndex()
 void MatterSearchService::upsert(const MatterSearchResult &result)
 {
     advanceGeneration();
-    replaceEntry(result, foldedFields(result));
+    replaceEntry(result, foldedFields(result), {}, Placement::atEnd);
 }
 
-void MatterSearchService::replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded)
+void MatterSearchService::replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded,
+                                       const MatterDashboardFacts &facts, Placement placement)
 {
     // Changed in place: the lists are copied only when another holder shares them.
     const QString folder = QDir::cleanPath(result.folderURL);
@@ -273,45 +282,66 @@ void MatterSearchService::replaceEntry(const MatterSearchResult &result, const F
         // Only a path that holds the folder's name can be the folder once cleaned.
         return candidate.contains(name) && QDir::cleanPath(candidate) == folder;
     };
-    const qsizetype last = m_indexedMatters.size() - 1;
-    if (last >= 0 && m_indexedMatters.at(last) == result && isFolder(last)) {
-        bool elsewhere = false;
-        for (qsizetype i = 0; i < last && !elsewhere; ++i)
-            elsewhere = isFolder(i);
-        if (!elsewhere)
-            return;
+    m_foldedFields.resize(m_indexedMatters.size());
+    m_dashboardFacts.resize(m_indexedMatters.size());
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < m_indexedMatters.size(); ++i) {
+        if (isFolder(i))
+            places.append(i);
     }
-    for (qsizetype i = last; i >= 0; --i) {
-        if (!isFolder(i))
+    // Where the entry goes: the end, or the first entry of its folder for a save.
+    const bool inPlace = placement == Placement::inPlace && !places.isEmpty();
+    const qsizetype at = inPlace ? places.constFirst() : m_indexedMatters.size() - 1;
+    MatterSearchResult replacement = result;
+    if (inPlace)
+        replacement.id = m_indexedMatters.at(at).id; // the same matter in the same place
+    if (places.size() == 1 && places.constFirst() == at && m_indexedMatters.at(at) == replacement
+        && m_dashboardFacts.at(at) == facts)
+        return;
+    for (qsizetype p = places.size() - 1; p >= 0; --p) {
+        const qsizetype i = places.at(p);
+        if (inPlace && i == at)
             continue;
         m_indexedMatters.removeAt(i);
-        if (i < m_foldedFields.size())
-            m_foldedFields.removeAt(i);
+        m_foldedFields.removeAt(i);
+        m_dashboardFacts.removeAt(i);
     }
-    m_foldedFields.resize(m_indexedMatters.size());
-    m_indexedMatters.append(result);
-    m_foldedFields.append(folded);
+    if (inPlace) {
+        m_indexedMatters[at] = std::move(replacement);
+        m_foldedFields[at] = folded;
+        m_dashboardFacts[at] = facts;
+    } else {
+        m_indexedMatters.append(std::move(replacement));
+        m_foldedFields.append(folded);
+        m_dashboardFacts.append(facts);
+    }
     emit indexedMattersChanged();
 }
 
-QFuture<void> MatterSearchService::refreshEntry(const QString &folder)
+QFuture<void> MatterSearchService::refreshEntry(const QString &folder, Refresh refresh)
 {
     const int generation = m_indexGeneration;
     const MatterMetadataSource source = m_source;
-    using Found = std::optional<std::pair<MatterSearchResult, FoldedTextFields>>;
-    const QFuture<Found> read = m_work.run([folder, source]() -> Found {
-        std::optional<MatterSearchResult> entry = folderEntry(folder, source);
+    struct Found
+    {
+        FolderEntry read;
+        FoldedTextFields folded;
+    };
+    const QFuture<std::optional<Found>> read = m_work.run([folder, source]() -> std::optional<Found> {
+        std::optional<FolderEntry> entry = folderEntry(folder, source);
         if (!entry)
             return std::nullopt;
-        FoldedTextFields folded = foldedFields(*entry);
-        return std::pair{std::move(*entry), std::move(folded)};
+        FoldedTextFields folded = foldedFields(entry->entry);
+        return Found{std::move(*entry), std::move(folded)};
     });
-    return continueOnContext(this, read, [this, generation](const Found &found) {
+    return continueOnContext(this, read, [this, generation, refresh](const std::optional<Found> &found) {
         // A build or upsert since then knows better.
         if (!found || generation != m_indexGeneration)
             return;
-        replaceEntry(found->first, found->second);
-        refreshSpotlight();
+        replaceEntry(found->read.entry, found->folded, found->read.facts,
+                     refresh == Refresh::inPlace ? Placement::inPlace : Placement::atEnd);
+        if (refresh == Refresh::publish)
+            refreshSpotlight();
     });
 }
 
@@ -329,6 +359,7 @@ void MatterSearchService::folderRenamed(const QString &from, const QString &to, 
     // Overtakes a running build as an upsert does: its scan may still hold the old path.
     advanceGeneration();
     m_foldedFields.resize(m_indexedMatters.size());
+    m_dashboardFacts.resize(m_indexedMatters.size());
     MatterSearchResult &entry = m_indexedMatters[at];
     entry.folderURL = to;
     entry.matterTitle = title;
@@ -338,6 +369,7 @@ void MatterSearchService::folderRenamed(const QString &from, const QString &to, 
         if (i != at && QDir::cleanPath(m_indexedMatters.at(i).folderURL) == renamed) {
             m_indexedMatters.removeAt(i);
             m_foldedFields.removeAt(i);
+            m_dashboardFacts.removeAt(i);
         }
     }
     emit indexedMattersChanged();
@@ -441,24 +473,30 @@ QFuture<std::optional<QString>> MatterSearchService::resolveMatter(const QString
     });
 }
 
-std::optional<QList<MatterSearchResult>> MatterSearchService::scanMattersRoot(const QString &root,
-                                                                              const MatterMetadataSource &source)
+std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMattersRoot(const QString &root,
+                                                                                     const MatterMetadataSource &source)
 {
     const auto names = MatterFileSupport::listDirectory(root, false);
     if (!names)
         return std::nullopt;
     const QDir dir(root);
-    QList<MatterSearchResult> entries;
-    entries.reserve(names->size()); // growing copies every entry made so far
+    RootEntries scanned;
+    // Growing copies every entry made so far.
+    scanned.entries.reserve(names->size());
+    scanned.facts.reserve(names->size());
+    StringPool pool;
     for (const QString &name : *names) {
-        if (std::optional<MatterSearchResult> entry = folderEntry(dir.filePath(name), source))
-            entries.append(std::move(*entry));
+        if (std::optional<FolderEntry> found = folderEntry(dir.filePath(name), source, &pool)) {
+            scanned.entries.append(std::move(found->entry));
+            scanned.facts.append(std::move(found->facts));
+        }
     }
-    return entries;
+    return scanned;
 }
 
-std::optional<MatterSearchResult> MatterSearchService::folderEntry(const QString &folder,
-                                                                   const MatterMetadataSource &source)
+std::optional<MatterSearchService::FolderEntry> MatterSearchService::folderEntry(const QString &folder,
+                                                                                 const MatterMetadataSource &source,
+                                                                                 StringPool *pool)
 {
     const PathStatus status = pathStatus(folder, false);
     const QString name = MatterFileSupport::lastPathComponent(folder);
@@ -474,18 +512,29 @@ std::optional<MatterSearchResult> MatterSearchService::folderEntry(const QString
     const std::optional<QDateTime> created = status.created;
     auto metadata = source.load(folder);
     if (!metadata) {
-        if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound)
-            return legacyResult(folder, created);
+        if (metadata.error().kind == MatterMetadataError::Kind::fileNotFound) {
+            if (std::optional<MatterSearchResult> legacy = legacyResult(folder, created))
+                return FolderEntry{std::move(*legacy), {}};
+            return std::nullopt;
+        }
         // Listed all the same, saying why it cannot be read: a matter that vanished from the list
         // would look lost.
         Logger::shared().warning(QStringLiteral("MatterSearchService: cannot read ") + name + QStringLiteral(": ")
                                  + metadata.error().errorDescription());
-        return unreadableResult(folder, metadata.error(), created);
+        return FolderEntry{unreadableResult(folder, metadata.error(), created), {}};
     }
     // The loader says which file it read; only a loader that does not is asked to find it again.
     const std::optional<QString> metadataFile =
         metadata->metadataFile ? metadata->metadataFile : source.metadataFileURL(folder);
-    return result(folder, *metadata, created, laterActivity(status.modified, metadataFile));
+    FolderEntry found{result(folder, *metadata, created, laterActivity(status.modified, metadataFile)), {}};
+    // A record whose other members the cards read do not all decode is on none of them: it would
+    // not load as a whole either.
+    if (const auto &members = metadata->dashboard)
+        found.facts = MatterDashboardFacts::of(members->createdDate, metadata->calendar, members->institutions,
+                                               members->grantIssuedAt, pool);
+    if (pool)
+        found.entry.matterType = pool->intern(found.entry.matterType);
+    return found;
 }
 
 MatterSearchResult MatterSearchService::result(const QString &folder, const MatterMetadataSource::Metadata &metadata,

@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/text/FoldedTextFields.h"
+#include "matters/MatterDashboardFacts.h"
 #include "matters/MatterMetadataSource.h"
 #include "matters/MatterSearchResult.h"
 #include "matters/PaletteMatterInput.h"
@@ -15,6 +16,7 @@
 
 class ConfigurationService;
 class MatterSpotlightIndexer;
+class StringPool;
 
 // The in-memory index of every matter folder directly under the matters root and the finalised-
 // matters root, with the search of the home window and look-ups by matter number. Bound to the main
@@ -48,6 +50,9 @@ public:
     QList<MatterSearchResult> indexedMatters() const { return m_indexedMatters; }
     // The searched fields of each indexed entry, folded, in index order (shared, not copied).
     QList<FoldedTextFields> indexedFoldedFields() const { return m_foldedFields; }
+    // What the dashboard reads of each indexed entry, in index order (shared, not copied); empty
+    // facts for an entry added by upsert() until it is read again.
+    QList<MatterDashboardFacts> indexedDashboardFacts() const { return m_dashboardFacts; }
     int indexGeneration() const { return m_indexGeneration; }
 
     // Open to the home window for its preview and test states.
@@ -59,9 +64,14 @@ public:
     QFuture<void> buildIndex();
     // Replaces the entry of the same folder, appending the new one at the end.
     void upsert(const MatterSearchResult &result);
-    // Reads the folder's entry again on the thread pool and replaces its entry with it as upsert()
-    // does, unless a build or an upsert came in between; publishes the index to the desktop search.
-    QFuture<void> refreshEntry(const QString &folder);
+    // What refreshEntry() does besides replacing the entry.
+    enum class Refresh {
+        publish, // a new matter: at the end of the index, and the index goes to the desktop search
+        inPlace, // a saved matter: in its entry's place (at the end when it has none), published later
+    };
+    // Reads the folder's entry again on the thread pool and replaces its entry with it, unless a
+    // build or an upsert came in between.
+    QFuture<void> refreshEntry(const QString &folder, Refresh refresh = Refresh::publish);
     // Whether a build has not finished yet.
     bool isBuilding() const { return !m_lastBuild.isFinished(); }
     // A matter folder renamed by this application: its entry takes the new path and title in its
@@ -87,11 +97,24 @@ public:
 
     // ---- Scanning, on any thread ----
 
-    // Every matter folder of one root, in listing order; none when the root cannot be listed.
-    static std::optional<QList<MatterSearchResult>> scanMattersRoot(const QString &root,
-                                                                    const MatterMetadataSource &source);
-    // The entry of one matter folder, as the scan makes it; none for what the scan leaves out.
-    static std::optional<MatterSearchResult> folderEntry(const QString &folder, const MatterMetadataSource &source);
+    // One matter folder's entry and what the dashboard reads of it.
+    struct FolderEntry
+    {
+        MatterSearchResult entry;
+        MatterDashboardFacts facts;
+    };
+    // Every matter folder of one root, in listing order, as two lists of one length; none when the
+    // root cannot be listed.
+    struct RootEntries
+    {
+        QList<MatterSearchResult> entries;
+        QList<MatterDashboardFacts> facts;
+    };
+    static std::optional<RootEntries> scanMattersRoot(const QString &root, const MatterMetadataSource &source);
+    // The entry of one matter folder, as the scan makes it; none for what the scan leaves out. The
+    // texts many matters repeat are taken through `pool` when one is given.
+    static std::optional<FolderEntry> folderEntry(const QString &folder, const MatterMetadataSource &source,
+                                                  StringPool *pool = nullptr);
     static std::optional<MatterSearchResult> legacyResult(const QString &folder,
                                                           const std::optional<QDateTime> &createdDate);
     static MatterSearchResult result(const QString &folder, const MatterMetadataSource::Metadata &metadata,
@@ -120,9 +143,15 @@ signals:
 private:
     struct Scan;
     // The replaced lists are freed on a worker.
-    void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded);
+    void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
+                           QList<MatterDashboardFacts> facts);
     void advanceGeneration();
-    void replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded);
+    enum class Placement {
+        atEnd,
+        inPlace
+    };
+    void replaceEntry(const MatterSearchResult &result, const FoldedTextFields &folded,
+                      const MatterDashboardFacts &facts, Placement placement);
     void refreshSpotlight();
 
     ConfigurationService &m_configuration;
@@ -136,6 +165,8 @@ private:
     // The searched fields of each indexed entry, folded once when the entry was built: number,
     // title, type, client names, property address.
     QList<FoldedTextFields> m_foldedFields;
+    // What the dashboard reads of each indexed entry, taken in the same read.
+    QList<MatterDashboardFacts> m_dashboardFacts;
     int m_indexGeneration = 0;
     QFuture<void> m_lastBuild = QtFuture::makeReadyFuture();
     mutable FutureSynchronizer m_work; // last: stops the scans before the rest goes

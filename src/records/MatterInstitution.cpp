@@ -5,6 +5,7 @@
 #include "foundation/text/UuidText.h"
 #include "foundation/time/IsoDateTime.h"
 #include "foundation/time/SharedFormatters.h"
+#include "records/ElapsedDays.h"
 #include "records/PlainDate.h"
 #include "records/RecordHashing.h"
 
@@ -239,16 +240,7 @@ std::optional<long> MatterInstitution::daysSinceLastContact(const QDateTime &now
     const std::optional<QDateTime> last = lastContactDate();
     if (!last)
         return std::nullopt;
-    const QTimeZone &zone = PlainDate::sydneyTimeZone();
-    const QDateTime from = last->toTimeZone(zone);
-    const QDateTime to = now.toTimeZone(zone);
-    // Whole days: calendar days between the two, less one when the clock time has not come round.
-    long days = long(from.date().daysTo(to.date()));
-    if (days > 0 && from.addDays(days) > to)
-        --days;
-    else if (days < 0 && from.addDays(days) < to)
-        ++days;
-    return days;
+    return wholeDaysElapsed(*last, now);
 }
 
 std::optional<NotificationKind> MatterInstitution::suggestedNotificationKind(const std::optional<QDateTime> &grantDate,

@@ -18,6 +18,7 @@
 #include "matters/MatterLockManager.h"
 #include "matters/MatterLockScheduler.h"
 #include "matters/MatterManager.h"
+#include "matters/MatterSearchService.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/NotionMatterStore.h"
 #include "notion/NotionTransport.h"
@@ -144,6 +145,57 @@ TEST_F(AppServicesTest, StartUpRefreshesTheDashboardsTodayCardAndDeadlineWatch)
     await(live.refreshDeadlineWatch());
     ASSERT_EQ(app.dashboard().deadlines->items().size(), 1);
     EXPECT_EQ(app.dashboard().deadlines->items().first().daysUntil, 3);
+}
+
+// The dashboard's cards are made from the index: a saved matter's entry is read again in its place
+// and the cards follow it, without the matters being read again.
+TEST_F(AppServicesTest, ASavedMattersEntryIsReadAgainInPlaceAndTheDeadlinesFollowIt)
+{
+    MatterFixtureWriter writer(path(QStringLiteral("Matters")));
+    const PlainDate today = PlainDate::fromDate(clock.now(), PlainDate::sydneyTimeZone());
+    const auto write = [&](const QString &number, const QString &entry) {
+        MatterMetadata metadata = MatterFixtureWriter::matter(number, QStringLiteral("Probate"), clock.now());
+        metadata.calendar = MatterCalendar::empty();
+        metadata.calendar->entries = {MatterFixtureWriter::entry(entry, today.adding(3), true)};
+        return writer.write(number + QStringLiteral(" - Client"), metadata);
+    };
+    const QString first = write(QStringLiteral("2025-00001"), QStringLiteral("filing"));
+    write(QStringLiteral("2025-00002"), QStringLiteral("hearing"));
+
+    AppServices app(setup(), clock, NotificationHub::shared());
+    app.configuration().assignMattersRootPath(writer.root());
+    LiveAppStateServices live(app, LiveAppStateServices::Seams{.dashboard = &app.dashboard()});
+    await(live.buildMatterIndex());
+    await(live.refreshDeadlineWatch());
+    const auto ids = [&app] {
+        QStringList listed;
+        for (const DeadlineItem &item : app.dashboard().deadlines->items())
+            listed.append(item.id);
+        listed.sort();
+        return listed;
+    };
+    ASSERT_EQ(ids(), QStringList({QStringLiteral("2025-00001:filing"), QStringLiteral("2025-00002:hearing")}));
+    const auto placeOfFirst = [&app, &first] {
+        const QList<MatterSearchResult> entries = app.matterSearch().indexedMatters();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).folderURL == first)
+                return std::pair{i, entries.at(i).id};
+        }
+        return std::pair{qsizetype(-1), QUuid()};
+    };
+    const auto before = placeOfFirst();
+
+    write(QStringLiteral("2025-00001"), QStringLiteral("settlement"));
+    NotificationHub::shared().postMatterDidSave({{QString::fromLatin1(NotificationHub::kFolderPathKey), first}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(std::chrono::milliseconds(50));
+            return ids().contains(QStringLiteral("2025-00001:settlement"));
+        },
+        10000));
+    EXPECT_EQ(ids(), QStringList({QStringLiteral("2025-00001:settlement"), QStringLiteral("2025-00002:hearing")}));
+    EXPECT_EQ(app.matterSearch().indexedMatters().size(), 2);
+    EXPECT_EQ(placeOfFirst(), before);
 }
 
 TEST_F(AppServicesTest, TearingDownDuringEngineRunsStopsTheirChildrenInsteadOfWaitingForThem)

@@ -44,10 +44,18 @@ DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
     ConfigurationService &configuration = app.configuration();
     m_institutions = new InstitutionNotifications(
         InstitutionNotifications::Services{.mattersRoot = [&configuration] { return configuration.mattersRootPath(); },
-                                           .clock = app.clock()},
+                                           .clock = app.clock(),
+                                           .index = &app.matterSearch()},
         this);
     connect(qApp, &QGuiApplication::applicationStateChanged, m_activation,
             &ApplicationActivation::applicationStateChanged);
+    // The dashboard's first showing leaves its institutions to the first index (see refresh()).
+    MatterSearchService &search = app.matterSearch();
+    connect(&search, &MatterSearchService::hasFinishedInitialIndexChanged, m_institutions,
+            [&search, institutions = m_institutions] {
+                if (search.hasFinishedInitialIndex())
+                    (void)institutions->scan();
+            });
 }
 
 HomeRefresh &DashboardPageFactory::refresh()
@@ -65,7 +73,13 @@ HomeRefresh &DashboardPageFactory::refresh()
         HomeRefresh::Steps{
             .mattersRootUnreachable = [&search] { return search.mattersRootUnreachable(); },
             .rebuildIndex = [&search] { (void)search.buildIndex(); },
-            .refreshDeadlines = [&deadlines = *dashboard.deadlines] { (void)deadlines.refresh(); },
+            // Both are made from the index, and its first build makes them: asked before it, they
+            // would read every matter a second time.
+            .refreshDeadlines =
+                [&deadlines = *dashboard.deadlines, &search] {
+                    if (search.hasFinishedInitialIndex())
+                        (void)deadlines.refresh();
+                },
             .deadlineCoalescer = dashboard.deadlines->scanCoalescer(),
             .fetchCourtUpdates = [&court = *dashboard.courtUpdates] { (void)court.fetchIfNeeded(); },
             .fetchLrsUpdates = [&lrs = *dashboard.lrsUpdates] { (void)lrs.fetchIfNeeded(); },
@@ -78,7 +92,11 @@ HomeRefresh &DashboardPageFactory::refresh()
                 },
             .leadsAvailable = leadsAvailable(),
             .refreshLeads = [leadsTile] { (void)leadsTile->load(); },
-            .scanInstitutions = [institutions] { (void)institutions->scan(); },
+            .scanInstitutions =
+                [institutions, &search] {
+                    if (search.hasFinishedInitialIndex())
+                        (void)institutions->scan();
+                },
             .institutionCoalescer = institutions->coalescer()},
         true, this);
     m_refresh->follow(*m_activation, app.notificationHub(), search);

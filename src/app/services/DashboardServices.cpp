@@ -14,6 +14,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
+#include "matters/MatterSearchService.h"
 #include "matters/PersonalMatterStore.h"
 #include "notion/NotionCRMClient.h"
 #include "notion/RecentNotionMattersService.h"
@@ -27,10 +28,12 @@ DashboardServices::DashboardServices(const CoreServices &core, const MatterServi
 {
     ConfigurationService &configuration = *core.configuration;
     const auto availableTemplates = [library = templates.templates.get()] { return library->availableTemplates(); };
+    // The cards are made from the index's entries, which keep what they show from the index's one
+    // read of each matter.
     deadlines = std::make_unique<DeadlineWatchService>(
-        DeadlineWatchService::Services{configuration, availableTemplates, hub, clock});
-    todayCard = std::make_unique<TodayCardService>(
-        TodayCardService::Services{configuration, availableTemplates, *matters.personalMatters, hub, clock});
+        DeadlineWatchService::Services{configuration, availableTemplates, hub, clock, matters.search.get()});
+    todayCard = std::make_unique<TodayCardService>(TodayCardService::Services{
+        configuration, availableTemplates, *matters.personalMatters, hub, clock, matters.search.get()});
     documentActivity = std::make_unique<DocumentActivityService>(
         DocumentActivityService::Services{.configuration = configuration, .clock = clock});
     correspondenceWatch = std::make_unique<CorrespondenceAlertWatchService>(CorrespondenceAlertWatchService::Services{

@@ -1,6 +1,7 @@
 #include "app/services/MatterServices.h"
 
 #include "app/services/CoreServices.h"
+#include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/settings/UserDefaults.h"
 #include "matters/MatterLockManager.h"
@@ -51,7 +52,18 @@ MatterServices::MatterServices(const CoreServices &core, const TestServerLaunchF
                      followSyncWait);
     // The index names the folder by its new name at once; the next build would only find it later.
     QObject::connect(recentMatters.get(), &RecentMattersService::matterFolderRenamed, search.get(),
-                     &MatterSearchService::folderRenamed);
+                     [index = search.get()](const QString &from, const QString &to, const QString &title) {
+                         index->folderRenamed(from, to, title);
+                         (void)index->refreshEntry(to, MatterSearchService::Refresh::inPlace);
+                     });
+    // A saved matter's entry is read again in its place, so that what the dashboard derives from
+    // the index (dates, institutions) follows the save without reading every matter again.
+    QObject::connect(
+        &hub, &NotificationHub::matterDidSave, search.get(), [index = search.get()](const QVariantMap &saved) {
+            const QString folder = saved.value(QString::fromLatin1(NotificationHub::kFolderPathKey)).toString();
+            if (!folder.isEmpty())
+                (void)index->refreshEntry(folder, MatterSearchService::Refresh::inPlace);
+        });
 }
 
 MatterServices::~MatterServices() = default;

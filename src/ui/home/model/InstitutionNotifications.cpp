@@ -1,13 +1,11 @@
 #include "ui/home/model/InstitutionNotifications.h"
 
-#include "dashboard/MattersRootScan.h"
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
+#include "records/ElapsedDays.h"
 #include "records/InstitutionPhaseText.h"
-#include "records/MatterInstitution.h"
-#include "records/MatterMetadata.h"
 
 #include <QPromise>
 
@@ -52,9 +50,13 @@ QFuture<void> InstitutionNotifications::scan()
         return QtFuture::makeReadyFuture();
 
     const quint64 generation = ++m_generation;
+    MattersRootScan::Source source = MattersRootScan::sourceOf(*root, m_services.index);
     const QFuture<QList<InstitutionDashboardItem>> collected =
-        m_work.run([collect = m_services.collect, root = *root, now = m_services.clock.now(), token = m_work.token()] {
-            return collect(root, now, token);
+        m_work.run([collect = m_services.collect, source = std::move(source), now = m_services.clock.now(),
+                    token = m_work.token()]() mutable {
+            if (const QString *folder = std::get_if<QString>(&source))
+                return collect(*folder, now, token);
+            return collectItems(std::move(source), now, token);
         });
     auto done = std::make_shared<QPromise<void>>();
     done->start();
@@ -76,24 +78,26 @@ void InstitutionNotifications::toggleExpanded(const QString &matterNumber)
     emit expandedChanged();
 }
 
-QList<InstitutionDashboardItem> InstitutionNotifications::collectItems(const QString &root, const QDateTime &now,
+QList<InstitutionDashboardItem> InstitutionNotifications::collectItems(MattersRootScan::Source source,
+                                                                       const QDateTime &now,
                                                                        const CancellationToken &token)
 {
     QList<InstitutionDashboardItem> items;
-    const auto collect = [&items, &now](const QString &, const MatterMetadata &metadata) {
-        for (const MatterInstitution &institution : metadata.institutions.value_or(QList<MatterInstitution>())) {
-            const InstitutionPhase phase = institution.phase(metadata.grantIssuedAt);
-            if (phase == InstitutionPhase::complete)
+    const auto collect = [&items, &now](const MattersRootScan::Matter &matter) {
+        for (const MatterDashboardFacts::Institution &institution : matter.facts.institutions) {
+            if (institution.phase == InstitutionPhase::complete)
                 continue;
             items.append(InstitutionDashboardItem{.id = QUuid::createUuid(),
-                                                  .matterNumber = metadata.matterNumber,
-                                                  .matterTitle = metadata.matterTitle,
+                                                  .matterNumber = matter.number,
+                                                  .matterTitle = matter.title,
                                                   .institutionName = institution.name,
-                                                  .phase = phase,
-                                                  .daysSinceSent = institution.daysSinceLastContact(now)});
+                                                  .phase = institution.phase,
+                                                  .daysSinceSent = institution.lastContact ? std::optional<long>(
+                                                                       wholeDaysElapsed(*institution.lastContact, now))
+                                                                                           : std::nullopt});
         }
     };
-    if (!MattersRootScan::scan(root, collect, token))
+    if (!MattersRootScan::visit(std::move(source), collect, token))
         return {};
     return ordered(std::move(items));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/MattersRootScan.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "records/InstitutionEnumerations.h"
 
@@ -17,6 +18,7 @@
 
 class CancellationToken;
 class Clock;
+class MatterSearchService;
 class TrailingRefreshCoalescer;
 
 // One open institution of one matter, as the dashboard lists it.
@@ -44,10 +46,11 @@ struct InstitutionMatterGroup
 };
 
 // The dashboard's summary of the institutions still open across every matter: at most ten, overdue
-// ones first (the later the phase, the earlier), grouped by matter on the card. A scan reads the
-// matters root on a worker; when scans overlap, only the one started last publishes, so an older
-// scan that finishes late never shows stale institutions. The groups that are expanded live here
-// too, for as long as the home window. Main thread.
+// ones first (the later the phase, the earlier), grouped by matter on the card. A scan makes them on
+// a worker from the matter index once it is built, else by reading the matters root; when scans
+// overlap, only the one started last publishes, so an older scan that finishes late never shows
+// stale institutions. The groups that are expanded live here too, for as long as the home window.
+// Main thread.
 class InstitutionNotifications final : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,8 @@ public:
         std::function<std::optional<QString>()> mattersRoot; // the configured one, if any
         Clock &clock;
         Collector collect = &InstitutionNotifications::collectItems;
+        // The index the institutions are made from once built; without one `collect` reads the root.
+        MatterSearchService *index = nullptr;
     };
 
     explicit InstitutionNotifications(const Services &services, QObject *parent = nullptr);
@@ -87,9 +92,9 @@ public:
     void toggleExpanded(const QString &matterNumber);
 
     // ---- The rules, on any thread ----
-    // Every open institution under `root`, sorted and capped at ten; empty when the root cannot be
-    // listed.
-    static QList<InstitutionDashboardItem> collectItems(const QString &root, const QDateTime &now,
+    // Every open institution of the matters of `source` (a matters root, or the index), sorted and
+    // capped at ten; empty when a root cannot be listed.
+    static QList<InstitutionDashboardItem> collectItems(MattersRootScan::Source source, const QDateTime &now,
                                                         const CancellationToken &token);
     // Overdue first, then the later phase, then the most days (stable); the first ten.
     static QList<InstitutionDashboardItem> ordered(QList<InstitutionDashboardItem> items);
