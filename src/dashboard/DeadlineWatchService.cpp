@@ -4,6 +4,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/StringPool.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
@@ -19,8 +20,6 @@ DeadlineWatchService::DeadlineWatchService(const Services &services, QObject *pa
     : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
-    if (m_services.index)
-        MattersRootScan::refreshOnIndexChanges(*m_services.index, *m_coalescer, [this] { (void)refresh(); });
 }
 
 DeadlineWatchService::~DeadlineWatchService()
@@ -34,6 +33,7 @@ tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(MattersRoo
                                                                       const CancellationToken &token)
 {
     QList<DeadlineItem> items;
+    StringPool kept; // the items' texts, none of them the index's (see MattersRootScan::Matter)
     const auto collect = [&](const MattersRootScan::Matter &matter) {
         // The facts hold active dated entries only.
         for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
@@ -45,10 +45,10 @@ tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(MattersRoo
             if (days < -kLookbackDays)
                 continue;
             items.append(DeadlineItem{.id = matter.number + QLatin1Char(':') + entry.id,
-                                      .matterNumber = matter.number,
-                                      .matterFolder = matter.folder,
-                                      .matterTitle = matter.title,
-                                      .entryTitle = entry.title,
+                                      .matterNumber = kept.own(matter.number),
+                                      .matterFolder = kept.own(matter.folder),
+                                      .matterTitle = kept.own(matter.title),
+                                      .entryTitle = kept.own(entry.title),
                                       .date = entry.date,
                                       .daysUntil = days});
         }

@@ -23,10 +23,11 @@ class TrailingRefreshCoalescer;
 
 // The dashboard's hard deadlines across every matter: the active hard-deadline calendar entries no
 // more than 14 days past, sorted by date (equal dates in index or listing order). A refresh makes
-// them on a worker from the matter index once it is built (every change of the index asks for a
-// refresh a moment later), else from a scan of the matters root; saves and personal-state changes
-// ask for a coalesced refresh (at most one per minute after the last). Of overlapping refreshes
-// only the newest started publishes; a failed scan keeps the previous items. Main thread.
+// them on a worker from the matter index once it is built (IndexedCardsRefresh refreshes them
+// after the index's changes while a dashboard shows them), else from a scan of the matters root;
+// saves and personal-state changes ask for a coalesced refresh (at most one per minute after the
+// last). Of overlapping refreshes only the newest started publishes; a failed scan keeps the
+// previous items. Main thread.
 class DeadlineWatchService final : public QObject
 {
     Q_OBJECT

@@ -86,13 +86,6 @@ Source sourceOf(const QString &root, const MatterSearchService *index)
     return IndexedMatters{index->indexedMatters(), index->indexedDashboardFacts()};
 }
 
-void refreshOnIndexChanges(MatterSearchService &index, TrailingRefreshCoalescer &coalescer,
-                           std::function<void()> refresh)
-{
-    QObject::connect(&index, &MatterSearchService::indexedMattersChanged, &coalescer,
-                     [&coalescer, refresh = std::move(refresh)] { coalescer.request({}, refresh); });
-}
-
 void rescanOnMatterChanges(NotificationHub &hub, TrailingRefreshCoalescer &coalescer,
                            std::chrono::milliseconds minimumInterval, std::function<void()> refresh)
 {

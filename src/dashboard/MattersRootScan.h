@@ -59,7 +59,9 @@ struct IndexedMatters
 // What a refresh makes the cards from: the matters root to read, or the index.
 using Source = std::variant<QString, IndexedMatters>;
 
-// One matter as the cards read it.
+// One matter as the cards read it. Its texts are the index's own: a card keeps copies of them
+// (StringPool::own), since a kept text of the index would keep the memory around it from going back
+// to the system once the index is replaced, and a card keeps texts of thousands of matters.
 struct Matter
 {
     const QString &folder; // the matter folder's path
@@ -80,11 +82,6 @@ tl::expected<void, QString> visit(Source source, const Visitor &each, const Canc
 // The source of a refresh over `root`: the index once it has been built over a reachable root;
 // `root` itself before that, and without an index.
 Source sourceOf(const QString &root, const MatterSearchService *index);
-
-// The refresh wiring for a card made from the index: every change of the index asks `coalescer`
-// for `refresh` a moment later (a burst of changes runs it once). Ends with the coalescer.
-void refreshOnIndexChanges(MatterSearchService &index, TrailingRefreshCoalescer &coalescer,
-                           std::function<void()> refresh);
 
 // The rescan wiring: every matter save and every change of a personal matter state asks
 // `coalescer` for `refresh`, at most once per `minimumInterval` after the last attempt. Neither the

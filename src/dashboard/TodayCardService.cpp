@@ -4,6 +4,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
+#include "foundation/text/StringPool.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "foundation/viewmodel/AssignAndNotify.h"
@@ -34,8 +35,6 @@ TodayCardService::TodayCardService(const Services &services, QObject *parent)
     : QObject(parent), m_services(services), m_coalescer(new TrailingRefreshCoalescer(m_services.clock, this))
 {
     MattersRootScan::rescanOnMatterChanges(m_services.hub, *m_coalescer, kRescanInterval, [this] { (void)refresh(); });
-    if (m_services.index)
-        MattersRootScan::refreshOnIndexChanges(*m_services.index, *m_coalescer, [this] { (void)refresh(); });
 }
 
 TodayCardService::~TodayCardService()
@@ -49,6 +48,7 @@ tl::expected<TodaySummary, QString> TodayCardService::scan(MattersRootScan::Sour
                                                            const CancellationToken &token)
 {
     TodaySummary summary;
+    StringPool kept; // the summary's texts, none of them the index's (see MattersRootScan::Matter)
     const auto collect = [&](const MattersRootScan::Matter &matter) {
         // The facts hold active dated entries only.
         for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
@@ -57,34 +57,34 @@ tl::expected<TodaySummary, QString> TodayCardService::scan(MattersRootScan::Sour
             if (!MattersRootScan::ruleStillExists(rules, matter.type, entry.id))
                 continue;
             summary.criticalDates.append({.id = matter.number + QLatin1Char(':') + entry.id,
-                                          .matterNumber = matter.number,
-                                          .matterFolder = matter.folder,
-                                          .matterTitle = matter.title,
-                                          .entryTitle = entry.title,
+                                          .matterNumber = kept.own(matter.number),
+                                          .matterFolder = kept.own(matter.folder),
+                                          .matterTitle = kept.own(matter.title),
+                                          .entryTitle = kept.own(entry.title),
                                           .date = entry.date,
-                                          .stage = entry.stage,
-                                          .icon = entry.icon});
+                                          .stage = kept.own(entry.stage),
+                                          .icon = kept.own(entry.icon)});
         }
         for (const MatterDashboardFacts::Institution &institution : matter.facts.institutions) {
             const std::optional<QDateTime> &sentAt = institution.lastContact;
             if (!sentAt || !(*sentAt < windows.institutionCutoff) || institution.status == NotificationStatus::complete)
                 continue;
             summary.overdueInstitutions.append({.id = institution.id,
-                                                .matterNumber = matter.number,
-                                                .matterFolder = matter.folder,
-                                                .matterTitle = matter.title,
-                                                .institutionName = institution.name,
+                                                .matterNumber = kept.own(matter.number),
+                                                .matterFolder = kept.own(matter.folder),
+                                                .matterTitle = kept.own(matter.title),
+                                                .institutionName = kept.own(institution.name),
                                                 .sentAt = *sentAt,
                                                 .daysSinceSent = sentAt->secsTo(windows.now) / kSecondsPerDay,
                                                 .status = institution.status});
         }
         if (!matter.number.isEmpty() && !triaged.contains(matter.number) && matter.facts.createdDate.isValid()
             && matter.facts.createdDate >= windows.creationCutoff)
-            summary.recentlyCreated.append({.id = matter.number,
-                                            .matterNumber = matter.number,
-                                            .matterFolder = matter.folder,
-                                            .matterTitle = matter.title,
-                                            .matterType = matter.type,
+            summary.recentlyCreated.append({.id = kept.own(matter.number),
+                                            .matterNumber = kept.own(matter.number),
+                                            .matterFolder = kept.own(matter.folder),
+                                            .matterTitle = kept.own(matter.title),
+                                            .matterType = kept.own(matter.type),
                                             .createdAt = matter.facts.createdDate});
     };
     if (auto scanned = MattersRootScan::visit(std::move(source), collect, token); !scanned)

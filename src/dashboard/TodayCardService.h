@@ -30,7 +30,8 @@ class TrailingRefreshCoalescer;
 // The today card's summary across all matters: critical dates (not hard deadlines) from 14 days ago
 // to 14 days ahead, institutions waiting more than 14 days, and matters created in the last 24
 // hours that are not on the user's Today or Someday list. Made from the matter index once it is
-// built, else from a scan of the matters root, and refreshed on changes as the deadline watch is.
+// built, else from a scan of the matters root, and refreshed on saves and the index's changes as the
+// deadline watch is.
 // One refresh runs at a time; a refresh asked for meanwhile runs once more when the current one
 // ends, so a matter created or saved during a long scan is not missed. A failed scan keeps the
 // previous summary. Main thread.

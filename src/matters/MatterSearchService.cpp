@@ -216,7 +216,7 @@ QFuture<void> MatterSearchService::buildIndex()
         FoldedScan activeEntries = take(active);
         if (generation != m_indexGeneration) {
             freeOnWorker(m_work, std::move(activeEntries));
-            promise->finish();
+            finishBuild(*promise);
             return;
         }
         const qsizetype count = activeEntries.entries.size();
@@ -233,7 +233,7 @@ QFuture<void> MatterSearchService::buildIndex()
 
         const std::optional<QString> finalisedRoot = m_configuration.finalisedMattersRootPath();
         if (!finalisedRoot) {
-            promise->finish();
+            finishBuild(*promise);
             return;
         }
         // The worker also puts the active entries in front, so that the main thread only swaps the
@@ -259,10 +259,18 @@ QFuture<void> MatterSearchService::buildIndex()
                 refreshSpotlight();
             }
             freeOnWorker(m_work, std::move(whole));
-            promise->finish();
+            finishBuild(*promise);
         });
     });
     return built;
+}
+
+void MatterSearchService::finishBuild(QPromise<void> &promise)
+{
+    promise.finish();
+    // An older build ending while a newer one runs is no end of building.
+    if (!isBuilding())
+        emit buildFinished();
 }
 
 void MatterSearchService::upsert(const MatterSearchResult &result)

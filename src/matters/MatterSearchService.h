@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 
 #include <optional>
@@ -72,7 +73,7 @@ public:
     // Reads the folder's entry again on the thread pool and replaces its entry with it, unless a
     // build or an upsert came in between.
     QFuture<void> refreshEntry(const QString &folder, Refresh refresh = Refresh::publish);
-    // Whether a build has not finished yet.
+    // Whether a build has not finished yet (buildFinished() tells its end).
     bool isBuilding() const { return !m_lastBuild.isFinished(); }
     // A matter folder renamed by this application: its entry takes the new path and title in its
     // place at once, overtaking a running build as upsert() does. Nothing happens when no entry
@@ -139,6 +140,8 @@ signals:
     void mattersRootUnreachableChanged();
     void indexedMattersChanged();
     void indexGenerationChanged();
+    // The newest build started has finished, whether it published or was overtaken.
+    void buildFinished();
 
 private:
     struct Scan;
@@ -146,6 +149,7 @@ private:
     void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
                            QList<MatterDashboardFacts> facts);
     void advanceGeneration();
+    void finishBuild(QPromise<void> &promise);
     enum class Placement {
         atEnd,
         inPlace

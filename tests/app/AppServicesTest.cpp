@@ -7,6 +7,7 @@
 #include "app/LiveAppStateServices.h"
 #include "app/services/AppServices.h"
 #include "dashboard/DeadlineWatchService.h"
+#include "dashboard/IndexedCardsRefresh.h"
 #include "dashboard/TodayCardService.h"
 #include "engine/DocumentEngine.h"
 #include "foundation/events/NotificationHub.h"
@@ -185,6 +186,7 @@ TEST_F(AppServicesTest, ASavedMattersEntryIsReadAgainInPlaceAndTheDeadlinesFollo
     };
     const auto before = placeOfFirst();
 
+    app.dashboard().indexedCards->setShown(true); // as a dashboard showing them
     write(QStringLiteral("2025-00001"), QStringLiteral("settlement"));
     NotificationHub::shared().postMatterDidSave({{QString::fromLatin1(NotificationHub::kFolderPathKey), first}});
     ASSERT_TRUE(QTest::qWaitFor(

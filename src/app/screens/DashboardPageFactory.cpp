@@ -5,6 +5,7 @@
 #include "dashboard/CourtUpdateService.h"
 #include "dashboard/DeadlineWatchService.h"
 #include "dashboard/DocumentActivityService.h"
+#include "dashboard/IndexedCardsRefresh.h"
 #include "dashboard/LRSUpdateService.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -97,7 +98,8 @@ HomeRefresh &DashboardPageFactory::refresh()
                     if (search.hasFinishedInitialIndex())
                         (void)institutions->scan();
                 },
-            .institutionCoalescer = institutions->coalescer()},
+            .institutionCoalescer = institutions->coalescer(),
+            .showIndexedCards = [&cards = *dashboard.indexedCards](bool shown) { cards.setShown(shown); }},
         true, this);
     m_refresh->follow(*m_activation, app.notificationHub(), search);
     return *m_refresh;

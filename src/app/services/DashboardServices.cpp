@@ -9,6 +9,7 @@
 #include "dashboard/CourtUpdateService.h"
 #include "dashboard/DeadlineWatchService.h"
 #include "dashboard/DocumentActivityService.h"
+#include "dashboard/IndexedCardsRefresh.h"
 #include "dashboard/LRSUpdateService.h"
 #include "dashboard/TodayCardService.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -20,6 +21,8 @@
 #include "notion/RecentNotionMattersService.h"
 #include "platform/NotificationCenter.h"
 #include "templates/TemplateManager.h"
+
+#include <vector>
 
 DashboardServices::DashboardServices(const CoreServices &core, const MatterServices &matters,
                                      const TemplateServices &templates, const ReminderServices &reminders,
@@ -34,6 +37,10 @@ DashboardServices::DashboardServices(const CoreServices &core, const MatterServi
         DeadlineWatchService::Services{configuration, availableTemplates, hub, clock, matters.search.get()});
     todayCard = std::make_unique<TodayCardService>(TodayCardService::Services{
         configuration, availableTemplates, *matters.personalMatters, hub, clock, matters.search.get()});
+    indexedCards = std::make_unique<IndexedCardsRefresh>(
+        *matters.search, clock,
+        std::vector<IndexedCardsRefresh::Refresh>{[&deadlines = *deadlines] { return deadlines.refresh(); },
+                                                  [&today = *todayCard] { return today.refresh(); }});
     documentActivity = std::make_unique<DocumentActivityService>(
         DocumentActivityService::Services{.configuration = configuration, .clock = clock});
     correspondenceWatch = std::make_unique<CorrespondenceAlertWatchService>(CorrespondenceAlertWatchService::Services{

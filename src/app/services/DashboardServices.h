@@ -13,6 +13,7 @@ class CorrespondenceAlertWatchService;
 class CourtUpdateService;
 class DeadlineWatchService;
 class DocumentActivityService;
+class IndexedCardsRefresh;
 class LRSUpdateService;
 class NotificationHub;
 class RecentNotionMattersService;
@@ -25,9 +26,10 @@ struct ReminderServices;
 struct TemplateServices;
 
 // The dashboard's services, made once over the settings, the templates, the personal matters, Notion
-// and the notification centre: the deadline watch, the today card, the document activity count, the
-// correspondence watch, the two processing-time feeds, and the recent matters read from Notion. It also refreshes the
-// today card and then the deadline watch for the end of start-up.
+// and the notification centre: the deadline watch, the today card (both following the matter index while a
+// dashboard shows them), the document activity count, the correspondence watch, the two processing-time feeds, and
+// the recent matters read from Notion. It also refreshes the today card and then the deadline watch for the end of
+// start-up.
 struct DashboardServices final : public DashboardStartupRefresh
 {
     struct Places
@@ -49,6 +51,7 @@ struct DashboardServices final : public DashboardStartupRefresh
 
     std::unique_ptr<DeadlineWatchService> deadlines;
     std::unique_ptr<TodayCardService> todayCard;
+    std::unique_ptr<IndexedCardsRefresh> indexedCards; // the two above, after the index's changes
     std::unique_ptr<DocumentActivityService> documentActivity;
     std::unique_ptr<CorrespondenceAlertWatchService> correspondenceWatch;
     std::unique_ptr<CourtUpdateService> courtUpdates;

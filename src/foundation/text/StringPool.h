@@ -16,6 +16,16 @@ public:
     // The same for an optional text.
     std::optional<QString> intern(const std::optional<QString> &text);
 
+    // The pooled copy of `text` in a buffer the pool made (the first time the text is seen), never
+    // `text`'s own: what is kept from a large listing then holds nothing of it, and the listing's
+    // memory can go back to the system once it goes, however few of its texts are kept. For a pool
+    // filled through this alone; an empty text comes back empty.
+    QString own(const QString &text);
+    std::optional<QString> own(const std::optional<QString> &text);
+
 private:
+    // The pooled text equal to `text`; the first time, `text` itself or, `copied`, a copy of it.
+    QString pooled(const QString &text, bool copied);
+
     QSet<QString> m_texts;
 };

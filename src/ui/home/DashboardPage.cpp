@@ -26,6 +26,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +277,18 @@ void DashboardPage::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         // On a turn of its own, after the show: the first refresh starts a good deal of work, and
         // the window's first paint should not wait for it.
-        QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this] { m_refresh.pageShown(); });
+        // A page hidden again before then never came on screen.
+        QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this] {
+            if (isVisible())
+                m_refresh.pageShown();
+        });
     }
+}
+
+void DashboardPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The window going to the taskbar leaves the page where it was.
+    if (!event->spontaneous())
+        m_refresh.pageHidden();
 }

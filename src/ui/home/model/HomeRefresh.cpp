@@ -34,6 +34,14 @@ void HomeRefresh::pageShown()
         return;
     const bool atOnce = !std::exchange(m_shownBefore, true) || std::exchange(m_mattersChanged, false);
     refresh(atOnce ? Form::immediate : Form::coalesced);
+    if (m_steps.showIndexedCards)
+        m_steps.showIndexedCards(true);
+}
+
+void HomeRefresh::pageHidden()
+{
+    if (m_steps.showIndexedCards)
+        m_steps.showIndexedCards(false);
 }
 
 void HomeRefresh::mattersChanged()

@@ -18,7 +18,8 @@ class TrailingRefreshCoalescer;
 // the two matter-folder scans (deadlines and institutions) then run at most once per 300 seconds,
 // while the feeds and the document count, which keep their own freshness rules, are asked every
 // time. The home window makes a new page at every return to the dashboard, so one refresh serves
-// them all and lives as long as the window. Starts work and waits for none of it. Main thread.
+// them all and lives as long as the window. The cards that follow the matter index are told when a
+// page comes on and goes off screen. Starts work and waits for none of it. Main thread.
 class HomeRefresh final : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,8 @@ public:
         std::function<void()> refreshLeads;
         std::function<void()> scanInstitutions;
         TrailingRefreshCoalescer &institutionCoalescer;
+        // Whether a page shows the cards that follow the matter index (they refresh only then).
+        std::function<void(bool shown)> showIndexedCards;
     };
 
     // With `autoRefresh` off nothing is refreshed; the first frame is still marked.
@@ -60,6 +63,8 @@ public:
 
     // A dashboard page came on screen.
     void pageShown();
+    // The dashboard page went off screen (another page took its place, or the window was hidden).
+    void pageHidden();
     // A matter was saved, created or renamed, or the index was built again: the next showing of the
     // page scans at once.
     void mattersChanged();

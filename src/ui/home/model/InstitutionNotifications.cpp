@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/text/StringPool.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "records/ElapsedDays.h"
@@ -83,14 +84,15 @@ QList<InstitutionDashboardItem> InstitutionNotifications::collectItems(MattersRo
                                                                        const CancellationToken &token)
 {
     QList<InstitutionDashboardItem> items;
-    const auto collect = [&items, &now](const MattersRootScan::Matter &matter) {
+    StringPool kept; // the items' texts, none of them the index's (see MattersRootScan::Matter)
+    const auto collect = [&items, &kept, &now](const MattersRootScan::Matter &matter) {
         for (const MatterDashboardFacts::Institution &institution : matter.facts.institutions) {
             if (institution.phase == InstitutionPhase::complete)
                 continue;
             items.append(InstitutionDashboardItem{.id = QUuid::createUuid(),
-                                                  .matterNumber = matter.number,
-                                                  .matterTitle = matter.title,
-                                                  .institutionName = institution.name,
+                                                  .matterNumber = kept.own(matter.number),
+                                                  .matterTitle = kept.own(matter.title),
+                                                  .institutionName = kept.own(institution.name),
                                                   .phase = institution.phase,
                                                   .daysSinceSent = institution.lastContact ? std::optional<long>(
                                                                        wholeDaysElapsed(*institution.lastContact, now))

@@ -2,6 +2,7 @@
 #include "DashboardFixture.h"
 
 #include "dashboard/DeadlineWatchService.h"
+#include "dashboard/IndexedCardsRefresh.h"
 #include "dashboard/MattersRootScan.h"
 #include "dashboard/TodayCardService.h"
 #include "foundation/concurrency/CancellationToken.h"
@@ -210,6 +211,9 @@ TEST_F(DashboardFromIndexTest, TheCardsFollowTheIndexNotTheDiskAndASavedEntryIsR
     TodayCardService todayCard({*configuration, [this] { return templates; }, personal, hub, clock, index.get()});
     InstitutionNotifications institutions(
         {.mattersRoot = [this] { return configuration->mattersRootPath(); }, .clock = clock, .index = index.get()});
+    IndexedCardsRefresh followed(
+        *index, clock, {[&deadlines] { return deadlines.refresh(); }, [&todayCard] { return todayCard.refresh(); }});
+    followed.setShown(true);
     const auto deadlineIds = [&] {
         QStringList ids;
         for (const DeadlineItem &item : deadlines.items())

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,7 +55,8 @@ protected:
                                        ++counts.institutions;
                                        institutionCoalescer.setLastScanAttemptAt(clock.now());
                                    },
-                               .institutionCoalescer = institutionCoalescer},
+                               .institutionCoalescer = institutionCoalescer,
+                               .showIndexedCards = [this](bool shown) { cardsShown.push_back(shown); }},
             autoRefresh);
     }
 
@@ -77,6 +79,7 @@ protected:
     bool notionConfigured = true;
     bool leadsAvailable = true;
     Counts counts;
+    std::vector<bool> cardsShown; // each time the cards following the index were told
 };
 
 TEST_F(HomeRefreshTest, ThePageComingOnScreenMarksTheFrameAndRefreshesEverythingAtOnce)
@@ -111,6 +114,16 @@ TEST_F(HomeRefreshTest, WithAutomaticRefreshOffOnlyTheFrameIsMarked)
     EXPECT_EQ(counts.deadlines + counts.court + counts.lrs + counts.activity + counts.notion + counts.leads
                   + counts.institutions,
               0);
+    EXPECT_TRUE(cardsShown.empty());
+}
+
+TEST_F(HomeRefreshTest, TheCardsFollowingTheIndexAreShownWhileAPageIsOnScreen)
+{
+    auto refresh = make();
+    refresh->pageShown();
+    refresh->pageHidden();
+    refresh->pageShown();
+    EXPECT_EQ(cardsShown, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(HomeRefreshTest, ActivationsWithinTheIntervalLeadToOneMoreScanAtItsEndWhileTheFeedsAreAskedEachTime)
