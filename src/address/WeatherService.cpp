@@ -18,8 +18,7 @@ std::optional<T> outcome(const QFuture<T> &finished)
 
 } // namespace
 
-WeatherService::WeatherService(Services services, QObject *parent)
-    : WeatherSource(parent), m_services(std::move(services))
+WeatherService::WeatherService(const Services &services, QObject *parent) : WeatherSource(parent), m_services(services)
 { }
 
 WeatherService::~WeatherService()

@@ -40,7 +40,7 @@ public:
         std::function<QString()> city; // the configured city, read at each fetch
     };
 
-    explicit WeatherService(Services services, QObject *parent = nullptr);
+    explicit WeatherService(const Services &services, QObject *parent = nullptr);
     ~WeatherService() override;
 
     std::optional<int> currentTemp() const override { return m_currentTemp; }

@@ -2,9 +2,9 @@
 
 #include "foundation/logging/Logger.h"
 
-ReminderReconcileTriggers::ReminderReconcileTriggers(Services services, Clock &clock, bool skipLaunchReconcile,
+ReminderReconcileTriggers::ReminderReconcileTriggers(const Services &services, Clock &clock, bool skipLaunchReconcile,
                                                      QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_clock(clock), m_skipLaunchReconcile(skipLaunchReconcile)
+    : QObject(parent), m_services(services), m_clock(clock), m_skipLaunchReconcile(skipLaunchReconcile)
 { }
 
 ReminderReconcileTriggers::~ReminderReconcileTriggers()

@@ -37,7 +37,8 @@ public:
     static constexpr std::chrono::seconds kBackgroundInterval{43200};
 
     // `skipLaunchReconcile`: launched with --no-notifications, or hosting unit tests.
-    ReminderReconcileTriggers(Services services, Clock &clock, bool skipLaunchReconcile, QObject *parent = nullptr);
+    ReminderReconcileTriggers(const Services &services, Clock &clock, bool skipLaunchReconcile,
+                              QObject *parent = nullptr);
     ~ReminderReconcileTriggers() override;
 
     // Schedules the launch reconcile and the background one.

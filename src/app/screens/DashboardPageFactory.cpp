@@ -31,14 +31,14 @@
 
 #include <QGuiApplication>
 
-void DashboardPageFactory::install(ContentView &home, Services services)
+void DashboardPageFactory::install(ContentView &home, const Services &services)
 {
-    auto *factory = new DashboardPageFactory(home, std::move(services));
+    auto *factory = new DashboardPageFactory(home, services);
     home.setPageFactory(SidebarDestination::dashboard, [factory](QWidget *parent) { return factory->build(parent); });
 }
 
-DashboardPageFactory::DashboardPageFactory(ContentView &home, Services services)
-    : QObject(&home), m_home(home), m_services(std::move(services)), m_activation(new ApplicationActivation(this)),
+DashboardPageFactory::DashboardPageFactory(ContentView &home, const Services &services)
+    : QObject(&home), m_home(home), m_services(services), m_activation(new ApplicationActivation(this)),
       m_taglines(StatLineModel::makePicker())
 {
     AppServices &app = m_services.services;

@@ -42,12 +42,12 @@ public:
     };
 
     // Registers itself as the dashboard's page factory of `home`.
-    static void install(ContentView &home, Services services);
+    static void install(ContentView &home, const Services &services);
 
     QWidget *build(QWidget *parent);
 
 private:
-    DashboardPageFactory(ContentView &home, Services services);
+    DashboardPageFactory(ContentView &home, const Services &services);
     // Made with the first page.
     HomeRefresh &refresh();
     std::function<QFuture<bool>()> leadsAvailable() const;

@@ -18,13 +18,13 @@
 
 #include <QVBoxLayout>
 
-void ReferencePageFactory::install(ContentView &home, Services services)
+void ReferencePageFactory::install(ContentView &home, const Services &services)
 {
     auto *factory = new ReferencePageFactory(home, services);
     home.setPageFactory(SidebarDestination::reference, [factory](QWidget *parent) { return factory->build(parent); });
 }
 
-ReferencePageFactory::ReferencePageFactory(ContentView &home, Services services)
+ReferencePageFactory::ReferencePageFactory(ContentView &home, const Services &services)
     : QObject(&home), m_home(home), m_services(services)
 {
     AppServices &app = m_services.services;

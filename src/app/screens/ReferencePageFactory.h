@@ -26,13 +26,13 @@ public:
     };
 
     // Registers itself as the Reference page's factory of `home`.
-    static void install(ContentView &home, Services services);
+    static void install(ContentView &home, const Services &services);
 
     QWidget *build(QWidget *parent);
     ReferenceToolState &tools() const { return *m_tools; }
 
 private:
-    ReferencePageFactory(ContentView &home, Services services);
+    ReferencePageFactory(ContentView &home, const Services &services);
 
     ContentView &m_home;
     Services m_services;

@@ -98,7 +98,7 @@ ErrorInfo clientNotSynced(const QString &warning)
 
 } // namespace
 
-NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, Services services, Actions actions,
+NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, const Services &services, Actions actions,
                                            const ScreenContext &context, QWidget *parent)
     : QDialog(parent), m_model(model), m_services(services), m_actions(std::move(actions)), m_context(context),
       m_subtitle(NewMatterLook::label(QString(), TypeToken::subheadline, ColorToken::secondary, this)),

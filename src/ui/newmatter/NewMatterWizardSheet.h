@@ -53,8 +53,8 @@ public:
         std::function<void()> onCancel;
     };
 
-    NewMatterWizardSheet(NewMatterViewModel *model, Services services, Actions actions, const ScreenContext &context,
-                         QWidget *parent = nullptr);
+    NewMatterWizardSheet(NewMatterViewModel *model, const Services &services, Actions actions,
+                         const ScreenContext &context, QWidget *parent = nullptr);
     ~NewMatterWizardSheet() override;
 
     NewMatterViewModel &model() const { return *m_model; }

@@ -38,7 +38,7 @@
 #include <QTimer>
 #include <QUuid>
 
-SettingsView::SettingsView(Services services, const ScreenContext &screen, QWidget *parent)
+SettingsView::SettingsView(const Services &services, const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_services(services), m_screen(screen), m_sidebar(new QListWidget(this)),
       m_stack(new QStackedWidget(this)), m_toast(nullptr), m_rowsOwner(QUuid::createUuid())
 {

@@ -32,7 +32,7 @@ public:
         LicenceNoticesModel::VersionQuery pythonVersions = {};
     };
 
-    SettingsView(Services services, const ScreenContext &screen, QWidget *parent = nullptr);
+    SettingsView(const Services &services, const ScreenContext &screen, QWidget *parent = nullptr);
     ~SettingsView() override;
 
     QListWidget *sidebar() const { return m_sidebar; }

@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-HomeLeadSheets::HomeLeadSheets(Services services, QWidget *window)
-    : QObject(window), m_services(std::move(services)), m_window(window)
+HomeLeadSheets::HomeLeadSheets(const Services &services, QWidget *window)
+    : QObject(window), m_services(services), m_window(window)
 { }
 
 HomeLeadSheets::~HomeLeadSheets() = default;

@@ -49,7 +49,7 @@ public:
     static constexpr auto kNoRootMessage = "Matters root must be configured to use folder reconciliation.";
 
     // The sheets open over `window`.
-    HomeLeadSheets(Services services, QWidget *window);
+    HomeLeadSheets(const Services &services, QWidget *window);
     ~HomeLeadSheets() override;
 
     void setFactory(LeadSheetFactory factory);

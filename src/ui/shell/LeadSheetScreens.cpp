@@ -39,7 +39,7 @@ NewLeadSheet *newLeadSheet(const Services &services, NewPNMViewModel *model, con
 
 } // namespace
 
-void install(HomeLeadSheets &sheets, Services services)
+void install(HomeLeadSheets &sheets, const Services &services)
 {
     QPointer<HomeLeadSheets> home(&sheets);
     sheets.setFactory(LeadSheetFactory{

@@ -20,6 +20,6 @@ struct Services
 };
 
 // Everything named outlives `sheets`.
-void install(HomeLeadSheets &sheets, Services services);
+void install(HomeLeadSheets &sheets, const Services &services);
 
 } // namespace LeadSheetScreens

@@ -22,8 +22,8 @@
 using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
 
-CrossPackModel::CrossPackModel(Services services, NewDocumentState &state, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)), m_state(state)
+CrossPackModel::CrossPackModel(const Services &services, NewDocumentState &state, QObject *parent)
+    : ViewModel(parent), m_services(services), m_state(state)
 { }
 
 CrossPackModel::~CrossPackModel() = default;

@@ -45,7 +45,7 @@ public:
         std::function<void(const QString &file)> openDocument;
     };
 
-    CrossPackModel(Services services, NewDocumentState &state, QObject *parent = nullptr);
+    CrossPackModel(const Services &services, NewDocumentState &state, QObject *parent = nullptr);
     ~CrossPackModel() override;
 
     // The packs of the other matter types that declare a precedents folder, in the library's order.

@@ -28,7 +28,7 @@ const QString kWorkbookName = QStringLiteral("Matter.xlsx");
 
 } // namespace
 
-MatterStepModel::MatterStepModel(Services services, NewDocumentState &state, QObject *parent)
+MatterStepModel::MatterStepModel(const Services &services, NewDocumentState &state, QObject *parent)
     : ViewModel(parent), m_services(services), m_state(state), m_notionEnrichment(QtFuture::makeReadyFuture())
 { }
 

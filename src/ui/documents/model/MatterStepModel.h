@@ -41,7 +41,7 @@ public:
         Clock &clock;
     };
 
-    MatterStepModel(Services services, NewDocumentState &state, QObject *parent = nullptr);
+    MatterStepModel(const Services &services, NewDocumentState &state, QObject *parent = nullptr);
     ~MatterStepModel() override;
 
     // Reads the matter in `folder` and builds its render context in the shared state; the future

@@ -14,7 +14,7 @@
 using Step = NewDocumentState::WizardStep;
 using Phase = NewDocumentState::ProcessingPhase;
 
-NewDocumentViewModel::NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
+NewDocumentViewModel::NewDocumentViewModel(const Services &services, std::optional<QString> matterFolder,
                                            std::optional<QString> preselectedPrecedentName, QObject *parent)
     : ViewModel(parent), m_dialogs(services.dialogs),
       m_matter({services.templates, services.engine, services.configuration, services.notionClients,

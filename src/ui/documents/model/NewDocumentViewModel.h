@@ -61,7 +61,7 @@ public:
         std::function<void(const QString &file)> openDocument;
     };
 
-    NewDocumentViewModel(Services services, std::optional<QString> matterFolder,
+    NewDocumentViewModel(const Services &services, std::optional<QString> matterFolder,
                          std::optional<QString> preselectedPrecedentName, QObject *parent = nullptr);
     ~NewDocumentViewModel() override;
 

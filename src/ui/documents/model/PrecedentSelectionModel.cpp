@@ -57,7 +57,7 @@ bool expandAncestors(const QString &url, const QList<PrecedentNodePtr> &nodes)
 
 } // namespace
 
-PrecedentSelectionModel::PrecedentSelectionModel(Services services, NewDocumentState &state, QObject *parent)
+PrecedentSelectionModel::PrecedentSelectionModel(const Services &services, NewDocumentState &state, QObject *parent)
     : ViewModel(parent), m_services(services), m_state(state)
 { }
 

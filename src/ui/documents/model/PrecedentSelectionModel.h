@@ -44,7 +44,7 @@ public:
         Clock &clock;
     };
 
-    PrecedentSelectionModel(Services services, NewDocumentState &state, QObject *parent = nullptr);
+    PrecedentSelectionModel(const Services &services, NewDocumentState &state, QObject *parent = nullptr);
     ~PrecedentSelectionModel() override;
 
     // ---- The precedents ----

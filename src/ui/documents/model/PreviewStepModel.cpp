@@ -25,7 +25,7 @@ QString sortedKeyList(const QHash<QString, QString> &batch)
 
 } // namespace
 
-PreviewStepModel::PreviewStepModel(Services services, NewDocumentState &state, QObject *parent)
+PreviewStepModel::PreviewStepModel(const Services &services, NewDocumentState &state, QObject *parent)
     : ViewModel(parent), m_services(services), m_state(state)
 { }
 

@@ -49,7 +49,7 @@ public:
     // statistics.
     static constexpr std::chrono::milliseconds kPreviewEditDelay{500};
 
-    PreviewStepModel(Services services, NewDocumentState &state, QObject *parent = nullptr);
+    PreviewStepModel(const Services &services, NewDocumentState &state, QObject *parent = nullptr);
     ~PreviewStepModel() override;
 
     // Per selected precedent (in path order), its missing placeholders with their values and

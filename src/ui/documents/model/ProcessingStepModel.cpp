@@ -31,7 +31,7 @@ QString fileName(const QString &path)
 
 } // namespace
 
-ProcessingStepModel::ProcessingStepModel(Services services, NewDocumentState &state, QObject *parent)
+ProcessingStepModel::ProcessingStepModel(const Services &services, NewDocumentState &state, QObject *parent)
     : ViewModel(parent), m_services(services), m_state(state)
 { }
 

@@ -33,7 +33,7 @@ public:
         PreviewStepModel &preview;
     };
 
-    ProcessingStepModel(Services services, NewDocumentState &state, QObject *parent = nullptr);
+    ProcessingStepModel(const Services &services, NewDocumentState &state, QObject *parent = nullptr);
     ~ProcessingStepModel() override;
 
     // Asks the engine which placeholders of the selection lack a value and moves on: to the preview

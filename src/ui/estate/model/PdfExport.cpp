@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-void PdfExport::save(const QByteArray &pdf, const Request &request, Services services, QObject *context,
+void PdfExport::save(const QByteArray &pdf, const Request &request, const Services &services, QObject *context,
                      std::function<void(const std::optional<QString> &failure)> finished)
 {
     FilePanelRequest panel;

@@ -32,7 +32,7 @@ struct PdfExport final
 
     // Asks for the destination and writes `pdf` there. `finished` runs on `context`'s thread after a
     // write, with the failure's description (none on success); not when the panel is cancelled.
-    static void save(const QByteArray &pdf, const Request &request, Services services, QObject *context,
+    static void save(const QByteArray &pdf, const Request &request, const Services &services, QObject *context,
                      std::function<void(const std::optional<QString> &failure)> finished);
 
     PdfExport() = delete;

@@ -56,8 +56,8 @@ QWidget *unavailable(const QString &title, const QString &description, QWidget *
 
 } // namespace
 
-ReferenceView::ReferenceView(Services services, const ScreenContext &screen, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_screen(screen), m_list(new QListWidget(this)),
+ReferenceView::ReferenceView(const Services &services, const ScreenContext &screen, QWidget *parent)
+    : QWidget(parent), m_services(services), m_screen(screen), m_list(new QListWidget(this)),
       m_scroll(new QScrollArea(this))
 {
     setObjectName(u"reference.page"_s);

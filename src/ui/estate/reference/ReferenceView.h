@@ -38,7 +38,7 @@ public:
         std::function<QWidget *(QWidget *parent)> processingTimes;
     };
 
-    ReferenceView(Services services, const ScreenContext &screen, QWidget *parent = nullptr);
+    ReferenceView(const Services &services, const ScreenContext &screen, QWidget *parent = nullptr);
     ~ReferenceView() override;
 
     ReferenceTool selection() const { return m_selection; }
