@@ -14,7 +14,6 @@
 
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -257,10 +256,7 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
     auto *rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space100));
     rowsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space025));
-    QFont keyFont = font();
-    keyFont.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    keyFont.setStyleHint(QFont::Monospace);
-    keyFont = DesignTokens::font(TypeToken::caption, keyFont);
+    const QFont keyFont = DesignTokens::monospacedFont(TypeToken::caption, font());
     const QFont valueFont = DesignTokens::font(TypeToken::caption, font());
     for (const auto &[key, value] : MatterDetailsRules::rawDataRows(m_model.metadata()->customData)) {
         auto *row = new QHBoxLayout();

@@ -3,6 +3,7 @@
 #include "ui/design/CalendarDateChip.h"
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/screen/ScreenContext.h"
@@ -152,10 +153,7 @@ void SettlementControls::showText(QLineEdit *field, const QString &value)
 QPushButton *SettlementControls::linkButton(const QString &title, const QString &id, TestControlRegistry &controls,
                                             QWidget *parent, std::function<void()> clicked)
 {
-    auto *button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
+    QPushButton *button = ::linkButton(title, TypeToken::caption, parent);
     tintText(button, ColorToken::accentText);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     QObject::connect(button, &QPushButton::clicked, button, clicked);
