@@ -321,13 +321,21 @@ int size(SizeToken token)
         return 250;
     case SizeToken::datePopover:
         return 260;
+    case SizeToken::savePresetSheet:
+        return 320;
     case SizeToken::stateMessage:
     case SizeToken::detailsBoxMinimum:
+    case SizeToken::intakePreview:
         return 360;
+    case SizeToken::intakeAnswers:
+        return 380;
     case SizeToken::noticeCard:
         return 400;
     case SizeToken::warningCard:
+    case SizeToken::milestoneSheet:
         return 420;
+    case SizeToken::milestoneAnswers:
+        return 460;
     case SizeToken::detailsBox:
         return 500;
     case SizeToken::formPage:
@@ -353,6 +361,32 @@ QSize sheetSize(SheetSizeToken token)
         return {700, 500};
     case SheetSizeToken::mattersFolderPrompt:
         return {500, 450};
+    case SheetSizeToken::newDocumentWizard:
+        return {700, 600};
+    case SheetSizeToken::crossPackFields:
+        return {500, 450};
+    case SheetSizeToken::templateTester:
+        return {900, 600};
+    case SheetSizeToken::templateValidation:
+        return {700, 500};
+    case SheetSizeToken::editMatterDetails:
+        return {700, 550};
+    case SheetSizeToken::invoiceWording:
+        return {760, 560};
+    case SheetSizeToken::foldersWithoutLeads:
+        return {640, 480};
+    case SheetSizeToken::newLead:
+        return {640, 500};
+    case SheetSizeToken::onboarding:
+        return {700, 550};
+    case SheetSizeToken::engineSetup:
+        return {620, 620};
+    case SheetSizeToken::termsAcceptance:
+        return {620, 650};
+    case SheetSizeToken::screeningResults:
+        return {560, 400};
+    case SheetSizeToken::intakeReview:
+        return {860, 600};
     }
     return {};
 }

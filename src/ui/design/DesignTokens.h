@@ -89,6 +89,11 @@ enum class SizeToken {
     warningCard,        // 420: the card of a warning after a step is done
     detailsBox,         // 500: the widest a summary box under a centred heading runs
     formPage,           // 780: the widest a form's page runs in a wide sheet
+    savePresetSheet,    // 320: the sheet that names a new precedent preset
+    milestoneSheet,     // 420: the sheet that records an institution's milestone
+    milestoneAnswers,   // 460: the same sheet when it asks questions
+    intakePreview,      // 360: the least width of an intake review's document preview
+    intakeAnswers,      // 380: the least width of an intake review's proposed values
 };
 
 // The smallest (or fixed) size of a sheet or dialog, named by the sheet.
@@ -99,7 +104,20 @@ enum class SheetSizeToken {
     documentPreview,     // 650 x 550: a document's preview dialog
     documentPreviewView, // 600 x 500: the preview inside it
     newMatterWizard,     // 700 x 500
-    mattersFolderPrompt  // 500 wide (fixed) x 450 high
+    mattersFolderPrompt, // 500 wide (fixed) x 450 high
+    newDocumentWizard,   // 700 x 600
+    crossPackFields,     // 500 x 450: another pack's fields in the New Document wizard
+    templateTester,      // 900 x 600
+    templateValidation,  // 700 x 500 (fixed)
+    editMatterDetails,   // 700 x 550
+    invoiceWording,      // 760 x 560
+    foldersWithoutLeads, // 640 x 480
+    newLead,             // 640 x 500
+    onboarding,          // 700 x 550
+    engineSetup,         // 620 x 620 (fixed)
+    termsAcceptance,     // 620 x 650 (fixed)
+    screeningResults,    // 560 wide (fixed) x 400 high
+    intakeReview,        // 860 x 600
 };
 
 // The type scale. Each style is a size relative to the application font, so that text follows the

@@ -28,7 +28,7 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     setObjectName(QStringLiteral("new_document.cross_pack"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Additional Information Required"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::crossPackFields));
     resize(kIdealWidth, kIdealHeight);
 
     auto *sheet = new QVBoxLayout(this);

@@ -22,8 +22,6 @@ class CrossPackFieldsSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(CrossPackFieldsSheet)
 
 public:
-    static constexpr int kMinimumWidth = 500;
-    static constexpr int kMinimumHeight = 450;
     static constexpr int kIdealWidth = 540;
     static constexpr int kIdealHeight = 520;
     // The automation identifiers: this prefix and the field's key for each box, and the generate button.

@@ -122,7 +122,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     model->setParent(this);
     setWindowTitle(QStringLiteral("Generate Documents"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::newDocumentWizard));
     resize(820, 700);
     setAutoFillBackground(true);
     applyCanvas();

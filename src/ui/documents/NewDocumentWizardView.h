@@ -29,9 +29,6 @@ class NewDocumentWizardView final : public QDialog
     Q_DISABLE_COPY_MOVE(NewDocumentWizardView)
 
 public:
-    static constexpr int kMinimumWidth = 700;
-    static constexpr int kMinimumHeight = 600;
-
     // What the sheet asks of its presenter.
     struct Actions
     {

@@ -372,7 +372,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
     dialog->setObjectName(QStringLiteral("new_document.save_preset_sheet"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Save Preset"));
-    dialog->setFixedWidth(kSavePresetWidth);
+    dialog->setFixedWidth(DesignTokens::size(SizeToken::savePresetSheet));
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space200));

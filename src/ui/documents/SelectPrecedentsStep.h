@@ -44,7 +44,6 @@ public:
     // precedents folder.
     static constexpr auto kRowPrefix = "new_document.precedent.";
     // The save sheet's width and its name field's.
-    static constexpr int kSavePresetWidth = 320;
     static constexpr int kPresetNameWidth = 250;
 
     SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);

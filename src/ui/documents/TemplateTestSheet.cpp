@@ -124,7 +124,7 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
     model->setParent(this);
     setObjectName(QStringLiteral("template_test"));
     setWindowTitle(tr("Test Templates"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::templateTester));
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins({});
@@ -192,7 +192,7 @@ TemplateTestSheet::TemplateTestSheet(TemplateTestModel *model, std::function<voi
     splitter->addWidget(m_detailStack);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({kListWidth, kMinimumWidth - kListWidth});
+    splitter->setSizes({kListWidth, DesignTokens::sheetSize(SheetSizeToken::templateTester).width() - kListWidth});
     sheet->addWidget(splitter, 1);
     sheet->addWidget(horizontalDivider(this));
 

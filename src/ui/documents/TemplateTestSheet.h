@@ -28,8 +28,6 @@ class TemplateTestSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(TemplateTestSheet)
 
 public:
-    static constexpr int kMinimumWidth = 900;
-    static constexpr int kMinimumHeight = 600;
     // The template list's width when the sheet opens.
     static constexpr int kListWidth = 280;
     // The collected values' band below the sandbox form at most this high; it scrolls beyond.

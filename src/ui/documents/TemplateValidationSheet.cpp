@@ -100,7 +100,7 @@ TemplateValidationSheet::TemplateValidationSheet(Actions actions, TestControlReg
 {
     setWindowTitle(QStringLiteral("Template Validation Results"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(DesignTokens::sheetSize(SheetSizeToken::templateValidation));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins({});

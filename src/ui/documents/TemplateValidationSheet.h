@@ -24,9 +24,6 @@ class TemplateValidationSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(TemplateValidationSheet)
 
 public:
-    static constexpr int kWidth = 700;
-    static constexpr int kHeight = 500;
-
     struct Actions
     {
         std::function<void()> validateAgain;

@@ -34,8 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMinimumWidth = 640;
-constexpr int kMinimumHeight = 480;
 constexpr int kStateSymbolExtent = 36;
 constexpr int kRowSpacing = 10;
 constexpr int kActionSpacing = 6;
@@ -65,7 +63,7 @@ FoldersWithoutLeadsSheet::FoldersWithoutLeadsSheet(FoldersWithoutLeadsViewModel 
     setWindowTitle(u"Folders Without Leads"_s);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::foldersWithoutLeads));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

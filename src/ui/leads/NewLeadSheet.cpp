@@ -35,8 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kNewLeadMinimumHeight = 500;
 constexpr int kFormMaximumWidth = 780;
 constexpr int kGroupSpacing = 18;
 constexpr int kFieldSpacing = 6;
@@ -57,8 +55,8 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     m_quitWatch = new ApplicationQuitWatch(m_seams.quitApplication, this);
-    setMinimumSize(kWidth, kNewLeadMinimumHeight);
-    resize(kWidth, kNewLeadMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::newLead));
+    resize(DesignTokens::sheetSize(SheetSizeToken::newLead));
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);

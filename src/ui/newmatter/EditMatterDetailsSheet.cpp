@@ -56,7 +56,7 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     model->setParent(this);
     setObjectName(QStringLiteral("edit_matter"));
     setWindowTitle(tr("Edit Matter Details"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::editMatterDetails));
     resize(kContentWidth, kDefaultHeight);
 
     auto *sheet = new QVBoxLayout(this);

@@ -25,8 +25,6 @@ class EditMatterDetailsSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(EditMatterDetailsSheet)
 
 public:
-    static constexpr int kMinimumWidth = 700;
-    static constexpr int kMinimumHeight = 550;
     // Tall enough that the form shows several fields below the Matter Information card.
     static constexpr int kDefaultHeight = 760;
     // The matter's card and form at most this wide; the explanation and stored values of a matter

@@ -1,6 +1,7 @@
 #include "ui/onboarding/EngineSetupSheet.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/RoundedPanel.h"
@@ -54,7 +55,7 @@ EngineSetupSheet::EngineSetupSheet(EngineSetupModel *model, const ScreenContext 
     m_model->setParent(this);
     setObjectName(QStringLiteral("engine_setup.sheet"));
     setWindowTitle(QStringLiteral("Setting Up Vellox Devoz"));
-    setFixedSize(kSize, kSize);
+    setFixedSize(DesignTokens::sheetSize(SheetSizeToken::engineSetup));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

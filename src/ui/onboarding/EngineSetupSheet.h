@@ -23,8 +23,6 @@ class EngineSetupSheet final : public StartupSheet
     Q_DISABLE_COPY_MOVE(EngineSetupSheet)
 
 public:
-    static constexpr int kSize = 620;
-
     // Takes `model`; the check starts when the sheet shows.
     EngineSetupSheet(EngineSetupModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~EngineSetupSheet() override;

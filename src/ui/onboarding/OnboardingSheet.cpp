@@ -1,6 +1,7 @@
 #include "ui/onboarding/OnboardingSheet.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/OnboardingStepIndicator.h"
 #include "ui/design/StyledLabels.h"
@@ -46,7 +47,7 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     m_welcome->setParent(this);
     setObjectName(QStringLiteral("onboarding.sheet"));
     setWindowTitle(QStringLiteral("Welcome to Vellox Devoz"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::onboarding));
     resize(kWidth, kHeight);
 
     auto *column = new QVBoxLayout(this);

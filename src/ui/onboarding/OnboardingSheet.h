@@ -24,8 +24,6 @@ class OnboardingSheet final : public StartupSheet
     Q_DISABLE_COPY_MOVE(OnboardingSheet)
 
 public:
-    static constexpr int kMinimumWidth = 700;
-    static constexpr int kMinimumHeight = 550;
     static constexpr int kWidth = 760;
     static constexpr int kHeight = 680;
 

@@ -1,6 +1,7 @@
 #include "ui/onboarding/TermsAcceptanceSheet.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/StyledLabels.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -27,7 +28,7 @@ TermsAcceptanceSheet::TermsAcceptanceSheet(TermsAcceptanceModel *model, const Sc
     m_model->setParent(this);
     setObjectName(QStringLiteral("terms.sheet"));
     setWindowTitle(QStringLiteral("Terms of Use"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(DesignTokens::sheetSize(SheetSizeToken::termsAcceptance));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

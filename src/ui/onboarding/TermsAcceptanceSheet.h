@@ -19,9 +19,6 @@ class TermsAcceptanceSheet final : public StartupSheet
     Q_DISABLE_COPY_MOVE(TermsAcceptanceSheet)
 
 public:
-    static constexpr int kWidth = 620;
-    static constexpr int kHeight = 650;
-
     // Takes `model`.
     TermsAcceptanceSheet(TermsAcceptanceModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~TermsAcceptanceSheet() override;

@@ -1,6 +1,7 @@
 #include "ui/shell/HomeSheets.h"
 
 #include "appmodel/AppRouter.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/home/MattersFolderPrompt.h"
 #include "ui/home/model/MattersFolderPromptModel.h"
 
@@ -28,7 +29,7 @@ void HomeSheets::install(RouterSheets &sheets, const Services &services, RouterS
                               QDialog *dialog = tester(sheet, window);
                               if (dialog) {
                                   dialog->setMinimumSize(dialog->minimumSize().expandedTo(
-                                      QSize(kTemplateTesterMinimumWidth, kTemplateTesterMinimumHeight)));
+                                      DesignTokens::sheetSize(SheetSizeToken::templateTester)));
                               }
                               return dialog;
                           });

@@ -20,9 +20,6 @@ public:
         TestControlRegistry *controls;
     };
 
-    static constexpr int kTemplateTesterMinimumWidth = 900;
-    static constexpr int kTemplateTesterMinimumHeight = 600;
-
     // Registers the home window's kinds with `sheets`. `wizard` builds the new-matter wizard for a
     // request with a folder and `tester` the template tester; either may be empty (nothing shows).
     static void install(RouterSheets &sheets, const Services &services, RouterSheets::Factory wizard = {},

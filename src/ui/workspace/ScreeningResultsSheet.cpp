@@ -34,9 +34,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize kSheetSize{560, 640};
-// Over a window shorter than the sheet, the sheet takes the window's height and its body scrolls.
-constexpr int kMinimumSheetHeight = 400;
+// The height the sheet opens at; over a window shorter than that, the sheet takes the window's height
+// (down to its smallest) and its body scrolls.
+constexpr int kOpeningHeight = 640;
 
 QLabel *sheetLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
                    QFont::Weight weight = QFont::Normal)
@@ -181,9 +181,10 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
     setObjectName(u"matter.screening.sheet"_s);
     setWindowTitle(u"PEP & Sanctions Screening"_s);
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(kSheetSize.width());
-    setMinimumHeight(kMinimumSheetHeight);
-    resize(kSheetSize);
+    const QSize smallest = DesignTokens::sheetSize(SheetSizeToken::screeningResults);
+    setFixedWidth(smallest.width());
+    setMinimumHeight(smallest.height());
+    resize(smallest.width(), kOpeningHeight);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -20,7 +20,7 @@ InvoiceWordingSheet::InvoiceWordingSheet(InvoiceScreedEditorViewModel &model, Fo
     setObjectName(QStringLiteral("invoice_screeds.sheet"));
     setWindowTitle(QStringLiteral("Invoice Wording"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::invoiceWording));
     resize(kWidth, kHeight);
 
     auto *column = new QVBoxLayout(this);

@@ -17,8 +17,6 @@ class InvoiceWordingSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(InvoiceWordingSheet)
 
 public:
-    static constexpr int kMinimumWidth = 760;
-    static constexpr int kMinimumHeight = 560;
     static constexpr int kWidth = 860;
     static constexpr int kHeight = 680;
 

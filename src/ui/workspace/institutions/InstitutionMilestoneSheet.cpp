@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kSheetWidth = 420;
-constexpr int kAnswerSheetWidth = 460;
-
 // The answers on the grant, as the response sheet offers them.
 const QStringList kAnswers{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Unsure")};
 
@@ -58,7 +55,7 @@ InstitutionMilestoneSheet::InstitutionMilestoneSheet(InstitutionsTabModel &model
     setObjectName(id);
     setWindowModality(Qt::WindowModal);
     const bool answers = sheet == Sheet::response || sheet == Sheet::grant;
-    setFixedWidth(answers ? kAnswerSheetWidth : kSheetWidth);
+    setFixedWidth(DesignTokens::size(answers ? SizeToken::milestoneAnswers : SizeToken::milestoneSheet));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space250));

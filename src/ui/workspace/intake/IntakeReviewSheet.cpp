@@ -30,8 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPaneMinimum = 360;
-constexpr int kRightPaneMinimum = 380;
 constexpr int kPaneIdeal = 440;
 
 QLabel *textLabel(const QString &text, TypeToken type, QWidget *parent, std::optional<ColorToken> color = {},
@@ -79,7 +77,7 @@ IntakeReviewSheet::IntakeReviewSheet(IntakeReviewSheetModel *model, const Screen
     setObjectName(u"intake.review"_s);
     setWindowTitle(u"Review Document"_s);
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumSize);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::intakeReview));
     resize(kPaneIdeal * 2 + 40, 640);
 
     auto *layout = new QHBoxLayout(this);
@@ -89,11 +87,11 @@ IntakeReviewSheet::IntakeReviewSheet(IntakeReviewSheetModel *model, const Screen
     layout->addWidget(split);
 
     m_preview = new IntakeDocumentPreview(m_model->review().sourceURL, &m_screen.controls, split);
-    m_preview->setMinimumWidth(kPaneMinimum);
+    m_preview->setMinimumWidth(DesignTokens::size(SizeToken::intakePreview));
     split->addWidget(m_preview);
 
     auto *right = new QWidget(split);
-    right->setMinimumWidth(kRightPaneMinimum);
+    right->setMinimumWidth(DesignTokens::size(SizeToken::intakeAnswers));
     auto *rightColumn = column(right, SpaceToken::space0);
     rightColumn->addWidget(makeHeader());
     rightColumn->addWidget(horizontalDivider(right));

@@ -24,8 +24,6 @@ class IntakeReviewSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(IntakeReviewSheet)
 
 public:
-    static constexpr QSize kMinimumSize{860, 600};
-
     // Takes ownership of `model`; `screen` outlives the sheet.
     IntakeReviewSheet(IntakeReviewSheetModel *model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~IntakeReviewSheet() override;
