@@ -15,6 +15,8 @@
 #include "notion/NotionCRMClient.h"
 #include "notion/SharedNoteCache.h"
 #include "screening/ScreeningTools.h"
+#include "templates/TemplateManager.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,23 +169,42 @@ IntakeCoordinatorServices AppServices::intakeServices() const
 WorkspaceServices AppServices::workspaceServices() const
 {
     ConfigurationService &settings = configuration();
-    return WorkspaceServices{templates(),
-                             email(),
-                             configuration(),
-                             matters(),
-                             recentMatters(),
-                             reminderScheduler(),
-                             notionClients(),
-                             notionClientSync(),
-                             notionMatters(),
-                             m_hub,
-                             m_clock,
-                             m_places.flags,
-                             WorkspaceServices::backgroundWriter(configuration()),
-                             institutionCatalog(),
-                             ScreeningTools::practiceLists(configuration(), m_clock),
-                             notionCRM(),
-                             *m_notion.noteCache,
-                             [&settings] { return settings.isNotionConfigured(); },
-                             documentEngine()};
+    TemplateManager &templateManager = templates();
+    const auto writeRoot = [&settings](const QString &folder) {
+        return WorkspaceServices::writeRoot(settings, folder);
+    };
+    const bool noNotion = m_places.flags.noNotion();
+    return WorkspaceServices{
+        .matter = {.templates = templateManager,
+                   .configuration = settings,
+                   .matters = matters(),
+                   .recentMatters = recentMatters(),
+                   .notionClients = notionClients(),
+                   .clientSync = notionClientSync(),
+                   .hub = m_hub,
+                   .clock = m_clock,
+                   .writeMetadata = WorkspaceServices::backgroundWriter(settings),
+                   .noNotion = noNotion},
+        .feedback = {.clock = m_clock},
+        .criticalDates = {.clock = m_clock, .reminders = reminderScheduler()},
+        .estate = {.institutionCatalog = institutionCatalog()},
+        .sharedNote = {.client = notionCRM(), .cache = *m_notion.noteCache, .clock = m_clock, .noNotion = noNotion},
+        .invoice = {.configuration = settings, .hub = m_hub, .clock = m_clock},
+        .generation = {.engine = documentEngine(),
+                       .precedents =
+                           [&templateManager](const MatterTemplate &matterTemplate) {
+                               return templateManager.getPrecedents(matterTemplate);
+                           },
+                       .clock = m_clock,
+                       .writeRoot = writeRoot},
+        .screening = {.tools = ScreeningTools::practiceLists(settings, m_clock),
+                      .clock = m_clock,
+                      .writeRoot = writeRoot},
+        .actions = {.email = email(),
+                    .notionMatters = notionMatters(),
+                    .configuration = settings,
+                    .clock = m_clock,
+                    .writeRoot = writeRoot,
+                    .isNotionConfigured = [&settings] { return settings.isNotionConfigured(); },
+                    .noNotion = noNotion}};
 }

@@ -15,7 +15,6 @@
 #include "engine/EmailService.h"
 #include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "intake/coordinator/IntakeCoordinatorServices.h"
-#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +61,7 @@ class TemplateManager;
 class TemplateValidator;
 class ThumbnailService;
 class UserDefaults;
+struct WorkspaceServices;
 
 // The application's services, made once by area, each area over the ones made before it (core,
 // matters, templates, engine, reminders, estate, intake, Notion, dashboard), and handed out by reference. Only the

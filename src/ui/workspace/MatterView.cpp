@@ -116,7 +116,8 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     m_session = new MatterSession(m_model, m_services.session, matterFolder, std::move(onRequestClose), this);
     m_sidebarModel = new MatterSidebarModel(*m_model, screen.clock, this);
     m_undoStack = new QUndoStack(this);
-    m_desktop = std::make_unique<MatterWindowDesktop>(*this, screen, m_services.workspace.matters.folderRevealer());
+    m_desktop =
+        std::make_unique<MatterWindowDesktop>(*this, screen, m_services.workspace.matter.matters.folderRevealer());
     m_model->actions().setDesktop(m_desktop->desktop());
 
     auto *row = new QHBoxLayout(this);
@@ -529,7 +530,7 @@ void MatterView::refreshPane()
     if (key.loading)
         return;
     MatterSectionViews::Context context{*m_model, m_screen, m_undoStack, &m_services.defaults,
-                                        &m_services.workspace.configuration};
+                                        &m_services.workspace.matter.configuration};
     context.documents = m_services.documents ? &*m_services.documents : nullptr;
     context.institutions = m_services.institutions ? &*m_services.institutions : nullptr;
     context.invoicing = m_services.invoicing ? &*m_services.invoicing : nullptr;

@@ -260,7 +260,7 @@ TEST_F(MatterOverviewPictureTest, TheSharedNoteReadEditedInConflictAndFailed)
     const auto addCard = [&](QList<NotionResult<SharedNoteSnapshot>> reads,
                              const std::function<void(SharedNoteCard &)> &then) {
         notes.reads = std::move(reads);
-        notesShown.push_back(std::make_unique<SharedNoteViewModel>(notes, cache, clock, false));
+        notesShown.push_back(std::make_unique<SharedNoteViewModel>(SharedNoteViewModel::Services{notes, cache, clock}));
         auto *card = new SharedNoteCard(*notesShown.back(), context(), &page);
         card->showPage(QStringLiteral("page-") + QString::number(notesShown.size()));
         settle();

@@ -24,11 +24,12 @@ InvoiceLineItem blankLine(const QString &description = {}, bool gst = true)
 
 } // namespace
 
-InvoiceViewModel::InvoiceViewModel(MatterViewModel &matter, ConfigurationService &configuration, NotificationHub &hub,
-                                   Clock &clock, const QString &builtInWording, QObject *parent)
-    : ViewModel(parent), m_matter(matter), m_configuration(configuration), m_clock(clock), m_store(builtInWording)
+InvoiceViewModel::InvoiceViewModel(MatterViewModel &matter, const Services &services, const QString &builtInWording,
+                                   QObject *parent)
+    : ViewModel(parent), m_matter(matter), m_configuration(services.configuration), m_clock(services.clock),
+      m_store(builtInWording)
 {
-    connect(&hub, &NotificationHub::invoiceScreedsChanged, this, [this] { handleScreedsChanged(); });
+    connect(&services.hub, &NotificationHub::invoiceScreedsChanged, this, [this] { handleScreedsChanged(); });
 }
 
 InvoiceViewModel::~InvoiceViewModel() = default;

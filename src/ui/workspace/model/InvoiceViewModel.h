@@ -72,9 +72,18 @@ public:
         bool operator==(const Snapshot &) const = default;
     };
 
+    struct Services
+    {
+        // The templates root, where the firm's invoice wording is kept.
+        ConfigurationService &configuration;
+        // Tells when the wording was saved elsewhere in the process.
+        NotificationHub &hub;
+        Clock &clock;
+    };
+
     // `matter` owns the model. `builtInWording`: the wording shipped with the application.
-    InvoiceViewModel(MatterViewModel &matter, ConfigurationService &configuration, NotificationHub &hub, Clock &clock,
-                     const QString &builtInWording, QObject *parent = nullptr);
+    InvoiceViewModel(MatterViewModel &matter, const Services &services, const QString &builtInWording,
+                     QObject *parent = nullptr);
     ~InvoiceViewModel() override;
 
     // ---- The bill (each change is handed to the matter) ----

@@ -8,7 +8,6 @@
 #include "platform/UrlOpener.h"
 #include "ui/workspace/model/MatterActionsSession.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
-#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QDir>
 #include <QPromise>
@@ -37,7 +36,7 @@ MatterActionsModel::~MatterActionsModel()
 
 QString MatterActionsModel::writeRoot() const
 {
-    return WorkspaceServices::writeRoot(m_services.configuration, m_session.matterFolder());
+    return m_services.writeRoot(m_session.matterFolder());
 }
 
 void MatterActionsModel::setDesktop(const MatterDesktop &desktop)

@@ -44,9 +44,11 @@ public:
         // The matter's page: made by the link to a new page, and given the link back to the matter
         // by "Save Notion Link".
         NotionMatterStore &notionMatters;
-        // The Notion databases a new link names, and the roots that writes into a matter folder stay below.
+        // The Notion databases a new link names.
         ConfigurationService &configuration;
         Clock &clock;
+        // The folder below which writes into a matter folder check for symbolic links.
+        std::function<QString(const QString &matterFolder)> writeRoot;
         // Whether Notion may be asked at all (in the application: ConfigurationService::isNotionConfigured).
         std::function<QFuture<bool>()> isNotionConfigured;
         // Notion is never written to (--no-notion).

@@ -2,8 +2,6 @@
 
 #include "estate/InvoiceScreedStore.h"
 #include "foundation/settings/ConfigurationService.h"
-#include "foundation/testcontrol/TestServerLaunchFlags.h"
-#include "templates/TemplateManager.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
@@ -12,41 +10,23 @@
 #include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterScreeningModel.h"
 #include "ui/workspace/model/SharedNoteViewModel.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
-MatterViewModel::MatterViewModel(WorkspaceServices services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+MatterViewModel::MatterViewModel(const WorkspaceServices &services, QObject *parent)
+    : ViewModel(parent), m_services(services.matter)
 {
-    m_feedback = std::make_unique<MatterFeedbackModel>(MatterFeedbackModel::Services{m_services.clock});
-    m_criticalDates = std::make_unique<CriticalDatesModel>(
-        *this, *m_feedback, CriticalDatesModel::Services{m_services.clock, m_services.reminders});
-    m_estate = std::make_unique<MatterEstateModel>(*this, *m_feedback,
-                                                   MatterEstateModel::Services{m_services.institutionCatalog});
-    m_sharedNote = std::make_unique<SharedNoteViewModel>(m_services.sharedNotes, m_services.noteCache, m_services.clock,
-                                                         m_services.flags.noNotion());
-    m_invoice = std::make_unique<InvoiceViewModel>(*this, m_services.configuration, m_services.hub, m_services.clock,
-                                                   InvoiceScreedStore::bundledDefaultPath());
-    ConfigurationService &configuration = m_services.configuration;
-    TemplateManager &templates = m_services.templates;
-    m_generation = std::make_unique<DocumentGenerationModel>(
-        *this,
-        DocumentGenerationModel::Services{
-            m_services.documentEngine,
-            [&templates](const MatterTemplate &matterTemplate) { return templates.getPrecedents(matterTemplate); },
-            m_services.clock,
-            [&configuration](const QString &folder) { return WorkspaceServices::writeRoot(configuration, folder); }});
-    m_screening = std::make_unique<MatterScreeningModel>(
-        *this,
-        MatterScreeningModel::Services{m_services.screening, m_services.clock, [&configuration](const QString &folder) {
-                                           return WorkspaceServices::writeRoot(configuration, folder);
-                                       }});
-    m_actions = std::make_unique<MatterActionsModel>(
-        *this, *m_feedback,
-        MatterActionsModel::Services{m_services.email, m_services.notionMatters, configuration, m_services.clock,
-                                     m_services.isNotionConfigured, m_services.flags.noNotion()});
+    m_feedback = std::make_unique<MatterFeedbackModel>(services.feedback);
+    m_criticalDates = std::make_unique<CriticalDatesModel>(*this, *m_feedback, services.criticalDates);
+    m_estate = std::make_unique<MatterEstateModel>(*this, *m_feedback, services.estate);
+    m_sharedNote = std::make_unique<SharedNoteViewModel>(services.sharedNote);
+    m_invoice = std::make_unique<InvoiceViewModel>(*this, services.invoice, InvoiceScreedStore::bundledDefaultPath());
+    m_generation = std::make_unique<DocumentGenerationModel>(*this, services.generation);
+    m_screening = std::make_unique<MatterScreeningModel>(*this, services.screening);
+    m_actions = std::make_unique<MatterActionsModel>(*this, *m_feedback, services.actions);
 }
 
 MatterViewModel::~MatterViewModel()

@@ -17,6 +17,7 @@
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "records/MatterMetadataLoadError.h"
+#include "records/RecordFileError.h"
 #include "records/templates/FieldValueText.h"
 #include "records/templates/MatterTemplate.h"
 #include "records/templates/PrecedentFile.h"
@@ -33,8 +34,8 @@
 #include "ui/workspace/model/MatterDocument.h"
 #include "ui/workspace/model/MatterSection.h"
 #include "ui/workspace/model/MatterViewError.h"
-#include "ui/workspace/model/WorkspaceServices.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
@@ -47,12 +48,15 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <tl/expected.hpp>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class ConfigurationService;
 class CriticalDatesModel;
 class DialogService;
 class DocumentGenerationModel;
@@ -60,9 +64,16 @@ class InvoiceViewModel;
 class MatterActionsModel;
 class MatterEstateModel;
 class MatterFeedbackModel;
+class MatterManager;
 class MatterScreeningModel;
+class NotificationHub;
+class NotionClientStore;
+class NotionClientSyncCoordinator;
+class RecentMattersService;
 class SharedNoteViewModel;
+class TemplateManager;
 class UrlOpener;
+struct WorkspaceServices;
 
 // The model of one open matter, behind every section of its window: loads the matter folder off
 // the main thread, takes every edit through updateField(), keeps the keys the user set by hand and
@@ -113,6 +124,30 @@ class MatterViewModel final
     Q_PROPERTY(MatterActionsModel *actions READ actionsObject CONSTANT)
 
 public:
+    // What the matter's model uses itself; its neighbours take theirs from the same WorkspaceServices.
+    struct Services
+    {
+        using WriteResult = tl::expected<MatterMetadata::Saved, RecordFileError>;
+        // Writes a matter's metadata file into its folder off the main thread, only while the file
+        // still holds the bytes of digest `expected` when one is given (MatterMetadata::saveIfUnchanged);
+        // the future finishes with the outcome.
+        using MetadataWriter = std::function<QFuture<WriteResult>(const MatterMetadata &metadata, const QString &folder,
+                                                                  const std::optional<QByteArray> &expected)>;
+
+        TemplateManager &templates;
+        ConfigurationService &configuration;
+        MatterManager &matters;
+        RecentMattersService &recentMatters;
+        // The first client's page: read when a linked matter opens, written back after a save.
+        NotionClientStore &notionClients;
+        NotionClientSyncCoordinator &clientSync;
+        NotificationHub &hub;
+        Clock &clock;
+        MetadataWriter writeMetadata;
+        // Notion is never read nor written (--no-notion).
+        bool noNotion = false;
+    };
+
     // One client person offered by a role block's person picker: its number (1 or 2) and name.
     struct PersonPickerClient
     {
@@ -129,7 +164,8 @@ public:
     // The interview is offered while at most this many values outside the matter and client keys are set.
     static constexpr int kInterviewValueLimit = 4;
 
-    explicit MatterViewModel(WorkspaceServices services, QObject *parent = nullptr);
+    // `services` holds this model's services and those of the models it makes; each takes its own.
+    explicit MatterViewModel(const WorkspaceServices &services, QObject *parent = nullptr);
     ~MatterViewModel() override;
 
     // ---- State ----
@@ -405,8 +441,7 @@ private:
     // Save steps.
     void startSave(bool isAutoSave, const SavePromises &promises);
     void finishWrite(bool isAutoSave, const MatterMetadata &written, const QString &folder,
-                     const SaveSnapshot &snapshot, const SavePromises &promises,
-                     const WorkspaceServices::WriteResult &result);
+                     const SaveSnapshot &snapshot, const SavePromises &promises, const Services::WriteResult &result);
     void afterRename(bool isAutoSave, bool renamed, const MatterMetadata &written, const SavePromises &promises);
     void finishSave();
     // The record a save writes, from the model as it is.
@@ -428,7 +463,7 @@ private:
 
     static void resolve(const SavePromises &promises, bool result);
 
-    WorkspaceServices m_services;
+    Services m_services;
 
     QString m_matterFolder;
     std::optional<MatterMetadata> m_metadata;

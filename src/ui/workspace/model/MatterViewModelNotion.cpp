@@ -1,7 +1,6 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
-#include "foundation/testcontrol/TestServerLaunchFlags.h"
 #include "foundation/text/ClientNameKeys.h"
 #include "notion/NotionClientStore.h"
 #include "notion/NotionClientSyncCoordinator.h"
@@ -14,7 +13,7 @@ QFuture<void> MatterViewModel::refreshClientDataFromNotion(const MatterMetadata 
 {
     if (!read.crm || read.crm->clientPageId.isEmpty())
         return QtFuture::makeReadyFuture();
-    if (m_services.flags.noNotion()) {
+    if (m_services.noNotion) {
         Logger::shared().info(QStringLiteral("Skipping Notion client refresh (--no-notion)"));
         return QtFuture::makeReadyFuture();
     }
@@ -72,7 +71,7 @@ void MatterViewModel::applyNotionClient(const QString &pageID, const Client &cli
 
 void MatterViewModel::queueClientWriteBack(const MatterMetadata &written)
 {
-    if (m_services.flags.noNotion() || !written.crm || written.crm->clientPageId.isEmpty() || !written.clients
+    if (m_services.noNotion || !written.crm || written.crm->clientPageId.isEmpty() || !written.clients
         || written.clients->isEmpty())
         return;
     Client first = written.clients->first();

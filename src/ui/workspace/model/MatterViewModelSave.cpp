@@ -103,10 +103,9 @@ void MatterViewModel::startSave(bool isAutoSave, const SavePromises &promises)
     const QString folder = m_matterFolder;
     const std::optional<QByteArray> expected =
         m_diskRecord ? std::optional(m_diskRecord->sourceDigest) : std::optional<QByteArray>();
-    const QFuture<WorkspaceServices::WriteResult> write =
-        m_work.track(m_services.writeMetadata(written, folder, expected));
+    const QFuture<Services::WriteResult> write = m_work.track(m_services.writeMetadata(written, folder, expected));
     continueOnContext(this, write,
-                      [this, isAutoSave, written, folder, snapshot, promises](const WorkspaceServices::WriteResult &r) {
+                      [this, isAutoSave, written, folder, snapshot, promises](const Services::WriteResult &r) {
                           finishWrite(isAutoSave, written, folder, snapshot, promises, r);
                       });
 }
@@ -130,7 +129,7 @@ MatterMetadata MatterViewModel::recordToWrite() const
 
 void MatterViewModel::finishWrite(bool isAutoSave, const MatterMetadata &written, const QString &folder,
                                   const SaveSnapshot &snapshot, const SavePromises &promises,
-                                  const WorkspaceServices::WriteResult &result)
+                                  const Services::WriteResult &result)
 {
     if (!result) {
         const QString description = result.error().description();
@@ -343,7 +342,7 @@ QFuture<bool> MatterViewModel::autoRenameFolderIfNeeded(const MatterMetadata &wr
                      whenFinished(
                          this, write,
                          [this, done, failed, folder, newFolder, newName, oldName,
-                          titled](const QFuture<WorkspaceServices::WriteResult> &writeFinished) {
+                          titled](const QFuture<Services::WriteResult> &writeFinished) {
                              if (writeFinished.resultCount() == 0 || !writeFinished.result()) {
                                  failed(writeFinished.resultCount() == 0
                                             ? QStringLiteral("the write did not finish")

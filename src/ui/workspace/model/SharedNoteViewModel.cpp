@@ -29,11 +29,11 @@ bool movedSince(const std::optional<SharedNoteSnapshot> &base, const SharedNoteS
 
 } // namespace
 
-SharedNoteViewModel::SharedNoteViewModel(SharedNoteClient &client, SharedNoteCache &cache, Clock &clock, bool noNotion,
-                                         QObject *parent)
-    : ViewModel(parent), m_client(client), m_cache(cache), m_clock(clock), m_noNotion(noNotion)
+SharedNoteViewModel::SharedNoteViewModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_client(services.client), m_cache(services.cache), m_clock(services.clock),
+      m_noNotion(services.noNotion)
 {
-    if (noNotion)
+    if (m_noNotion)
         m_readOnlyReason = noNotionReason();
 }
 

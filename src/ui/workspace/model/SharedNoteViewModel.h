@@ -69,9 +69,17 @@ public:
     static QString noNotionReason();
     static QString notionNotSetUpReason();
 
-    // `noNotion`: the process was started with --no-notion, so the note is never read nor written.
-    SharedNoteViewModel(SharedNoteClient &client, SharedNoteCache &cache, Clock &clock, bool noNotion,
-                        QObject *parent = nullptr);
+    struct Services
+    {
+        SharedNoteClient &client;
+        // The last version of every page, kept once for the process.
+        SharedNoteCache &cache;
+        Clock &clock;
+        // The process was started with --no-notion, so the note is never read nor written.
+        bool noNotion = false;
+    };
+
+    explicit SharedNoteViewModel(const Services &services, QObject *parent = nullptr);
     ~SharedNoteViewModel() override;
 
     const QString &devoz() const { return m_devoz; }

@@ -1,72 +1,36 @@
 #pragma once
 
-#include "records/MatterMetadata.h"
-#include "records/RecordFileError.h"
-#include "screening/ScreeningTools.h"
+#include "ui/workspace/model/CriticalDatesModel.h"
+#include "ui/workspace/model/DocumentGenerationModel.h"
+#include "ui/workspace/model/InvoiceViewModel.h"
+#include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterEstateModel.h"
+#include "ui/workspace/model/MatterFeedbackModel.h"
+#include "ui/workspace/model/MatterScreeningModel.h"
+#include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/SharedNoteViewModel.h"
 
-#include <QFuture>
 #include <QString>
 
-#include <tl/expected.hpp>
-
-#include <functional>
-#include <optional>
-
-class Clock;
 class ConfigurationService;
-class DocumentEngine;
-class EmailService;
-class InstitutionCatalogService;
-class MatterManager;
-class MatterNotificationScheduler;
-class NotionClientStore;
-class NotionClientSyncCoordinator;
-class NotionMatterStore;
-class NotificationHub;
-class RecentMattersService;
-class SharedNoteCache;
-class SharedNoteClient;
-class TemplateManager;
-class TestServerLaunchFlags;
 
-// What an open matter's model uses of the application's services, made once by the composition
-// root and handed to every matter's model. Every reference outlives the models.
+// The services of an open matter's models, made once by the composition root and handed to every
+// matter's model, which keeps its own and hands each model it makes that model's. Every reference
+// outlives the models.
 struct WorkspaceServices final
 {
-    using WriteResult = tl::expected<MatterMetadata::Saved, RecordFileError>;
-    // Writes a matter's metadata file into its folder off the main thread, only while the file
-    // still holds the bytes of digest `expected` when one is given (MatterMetadata::saveIfUnchanged);
-    // the future finishes with the outcome.
-    using MetadataWriter = std::function<QFuture<WriteResult>(const MatterMetadata &metadata, const QString &folder,
-                                                              const std::optional<QByteArray> &expected)>;
+    using WriteResult = MatterViewModel::Services::WriteResult;
+    using MetadataWriter = MatterViewModel::Services::MetadataWriter;
 
-    TemplateManager &templates;
-    EmailService &email;
-    ConfigurationService &configuration;
-    MatterManager &matters;
-    RecentMattersService &recentMatters;
-    MatterNotificationScheduler &reminders;
-    // The first client's page: read when a linked matter opens, written back after a save.
-    NotionClientStore &notionClients;
-    NotionClientSyncCoordinator &clientSync;
-    // The matter's page: the link back to the matter written by "Save Notion Link".
-    NotionMatterStore &notionMatters;
-    NotificationHub &hub;
-    Clock &clock;
-    const TestServerLaunchFlags &flags;
-    MetadataWriter writeMetadata;
-    // The institutions an estate matter's institutions are refreshed from.
-    InstitutionCatalogService &institutionCatalog;
-    // What each screening run is made with, afresh for every run.
-    ScreeningTools screening;
-    // The matter page's shared note, read and written through `sharedNotes`; the last version of
-    // every page is kept in the process's one `noteCache`.
-    SharedNoteClient &sharedNotes;
-    SharedNoteCache &noteCache;
-    // Whether Notion may be asked at all (in the application: ConfigurationService::isNotionConfigured).
-    std::function<QFuture<bool>()> isNotionConfigured;
-    // Renders the letters, settlement sets and wills of the open matter.
-    DocumentEngine &documentEngine;
+    MatterViewModel::Services matter;
+    MatterFeedbackModel::Services feedback;
+    CriticalDatesModel::Services criticalDates;
+    MatterEstateModel::Services estate;
+    SharedNoteViewModel::Services sharedNote;
+    InvoiceViewModel::Services invoice;
+    DocumentGenerationModel::Services generation;
+    MatterScreeningModel::Services screening;
+    MatterActionsModel::Services actions;
 
     // The writer of the application: MatterMetadata::saveIfUnchanged on the global thread pool, never through a
     // symbolic link between the configured root that holds the folder (matters or finalised

@@ -63,7 +63,7 @@ protected:
     MatterViewModel &openMatter(const MatterMetadata &metadata, bool notionConfigured = true)
     {
         WorkspaceServices made = services();
-        made.isNotionConfigured = [notionConfigured] { return QtFuture::makeReadyFuture(notionConfigured); };
+        made.actions.isNotionConfigured = [notionConfigured] { return QtFuture::makeReadyFuture(notionConfigured); };
         models.push_back(std::make_unique<MatterViewModel>(made));
         MatterViewModel &model = *models.back();
         await(model.load(writeMatter(metadata)));

@@ -154,7 +154,7 @@ protected:
     MatterViewModel &screened(const QString &folder)
     {
         WorkspaceServices made = services();
-        made.screening = fake.tools();
+        made.screening.tools = fake.tools();
         models.push_back(std::make_unique<MatterViewModel>(made));
         MatterViewModel &model = *models.back();
         await(model.load(folder));

@@ -101,7 +101,7 @@ protected:
     FakeClock clock;
     SharedNoteCache cache;
     FakeNoteClient client;
-    SharedNoteViewModel model{client, cache, clock, false};
+    SharedNoteViewModel model{SharedNoteViewModel::Services{client, cache, clock}};
 };
 
 TEST_F(SharedNoteTest, PhasesFollowReadsEditsAndWrites)
@@ -206,7 +206,7 @@ TEST_F(SharedNoteTest, FailuresKeepTheDevozAndSayWhatHappened)
 TEST_F(SharedNoteTest, AConflictIsSettledEitherWay)
 {
     for (const bool keepMine : {false, true}) {
-        SharedNoteViewModel conflicted(client, cache, clock, false);
+        SharedNoteViewModel conflicted(SharedNoteViewModel::Services{client, cache, clock});
         conflicted.loadNote(kPage);
         client.answerLast(note(QStringLiteral("base")));
         conflicted.updateDevoz(QStringLiteral("mine"));
@@ -285,7 +285,8 @@ TEST(SharedNoteWithoutNotionTest, TheCachedNoteShowsAndNothingIsRead)
     SharedNoteCache cache;
     FakeNoteClient client;
     cache.store(kPage, note(QStringLiteral("cached")));
-    SharedNoteViewModel model(client, cache, clock, true);
+    SharedNoteViewModel model(
+        SharedNoteViewModel::Services{.client = client, .cache = cache, .clock = clock, .noNotion = true});
     model.loadNote(kPage);
     EXPECT_EQ(model.devoz(), QStringLiteral("cached"));
     EXPECT_EQ(model.phase(), Phase::of(Kind::saved));

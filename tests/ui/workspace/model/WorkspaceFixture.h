@@ -126,7 +126,7 @@ protected:
     WorkspaceServices services()
     {
         WorkspaceServices made = app->workspaceServices();
-        made.writeMetadata = writer.writer();
+        made.matter.writeMetadata = writer.writer();
         return made;
     }
 
