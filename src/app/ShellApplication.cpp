@@ -18,6 +18,7 @@
 #include "appmodel/VelloxIntentInbox.h"
 #include "appmodel/VelloxIntentRoute.h"
 #include "estate/InstitutionCatalogService.h"
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
@@ -228,6 +229,9 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     : QObject(parent), m_options(std::move(options)), m_clock(clock),
       m_libraryLoading(std::make_unique<FutureSynchronizer>())
 {
+    // The matter index's lists are rebuilt whole every few minutes: their memory must go back when
+    // they are replaced.
+    keepLargeBlocksMapped();
     // Started first, so that it is done by the time the main window is built.
     m_libraryLoading->run(loadImageFormats);
     m_libraryLoading->run([font = QApplication::font()] { loadFonts(font); });

@@ -6,3 +6,9 @@ void releaseFreedMemory()
 {
     malloc_trim(0);
 }
+
+void keepLargeBlocksMapped()
+{
+    // Setting the bound also stops the library from moving it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}

@@ -11,6 +11,13 @@
 // would otherwise stay at its largest size. Takes a few milliseconds; call it on a worker.
 void releaseFreedMemory();
 
+// Gives every block of 128 KiB or more a mapping of its own, returned to the system the moment it is
+// freed. The C library otherwise raises that bound each time such a block is freed (up to 32 MiB),
+// so the next large lists (the arrays of an index of 50,000 matters, rebuilt every few minutes) come
+// from the thread pools among small blocks that outlive them, and much of what they held stays with
+// the process after they go. Once, at start.
+void keepLargeBlocksMapped();
+
 // Hands replaced values to a worker of `work`: freeing 50,000 entries (some 300,000 strings) takes
 // longer than a frame, and nothing on the main thread needs to wait for it. When another holder
 // still shares a value, the worker only lets go of its own reference. With `release`, the worker
