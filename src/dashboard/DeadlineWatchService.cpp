@@ -37,19 +37,19 @@ tl::expected<QList<DeadlineItem>, QString> DeadlineWatchService::scan(MattersRoo
     const auto collect = [&](const MattersRootScan::Matter &matter) {
         // The facts hold active dated entries only.
         for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
-            if (!entry.hardDeadline)
+            if (!entry.hardDeadline())
                 continue;
-            if (entry.ruleID && !MattersRootScan::ruleStillExists(rules, matter.type, *entry.ruleID))
+            if (entry.ruleID() && !MattersRootScan::ruleStillExists(rules, matter.type, *entry.ruleID()))
                 continue;
-            const long days = PlainDate::days(today, entry.date);
+            const long days = PlainDate::days(today, entry.date());
             if (days < -kLookbackDays)
                 continue;
-            items.append(DeadlineItem{.id = matter.number + QLatin1Char(':') + entry.id,
+            items.append(DeadlineItem{.id = matter.number + QLatin1Char(':') + entry.id(),
                                       .matterNumber = kept.own(matter.number),
                                       .matterFolder = kept.own(matter.folder),
                                       .matterTitle = kept.own(matter.title),
-                                      .entryTitle = kept.own(entry.title),
-                                      .date = entry.date,
+                                      .entryTitle = kept.own(entry.title()),
+                                      .date = entry.date(),
                                       .daysUntil = days});
         }
     };

@@ -52,18 +52,18 @@ tl::expected<TodaySummary, QString> TodayCardService::scan(MattersRootScan::Sour
     const auto collect = [&](const MattersRootScan::Matter &matter) {
         // The facts hold active dated entries only.
         for (const MatterDashboardFacts::CalendarDate &entry : matter.facts.dates) {
-            if (entry.hardDeadline || entry.date < windows.start || windows.end < entry.date)
+            if (entry.hardDeadline() || entry.date() < windows.start || windows.end < entry.date())
                 continue;
-            if (!MattersRootScan::ruleStillExists(rules, matter.type, entry.id))
+            if (!MattersRootScan::ruleStillExists(rules, matter.type, entry.id()))
                 continue;
-            summary.criticalDates.append({.id = matter.number + QLatin1Char(':') + entry.id,
+            summary.criticalDates.append({.id = matter.number + QLatin1Char(':') + entry.id(),
                                           .matterNumber = kept.own(matter.number),
                                           .matterFolder = kept.own(matter.folder),
                                           .matterTitle = kept.own(matter.title),
-                                          .entryTitle = kept.own(entry.title),
-                                          .date = entry.date,
-                                          .stage = kept.own(entry.stage),
-                                          .icon = kept.own(entry.icon)});
+                                          .entryTitle = kept.own(entry.title()),
+                                          .date = entry.date(),
+                                          .stage = kept.own(entry.stage()),
+                                          .icon = kept.own(entry.icon())});
         }
         for (const MatterDashboardFacts::Institution &institution : matter.facts.institutions) {
             const std::optional<QDateTime> &sentAt = institution.lastContact;

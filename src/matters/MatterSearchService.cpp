@@ -492,7 +492,7 @@ std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMatters
     // Growing copies every entry made so far.
     scanned.entries.reserve(names->size());
     scanned.facts.reserve(names->size());
-    StringPool pool;
+    MatterDashboardFacts::Pool pool;
     for (const QString &name : *names) {
         if (std::optional<FolderEntry> found = folderEntry(dir.filePath(name), source, &pool)) {
             scanned.entries.append(std::move(found->entry));
@@ -504,7 +504,7 @@ std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMatters
 
 std::optional<MatterSearchService::FolderEntry> MatterSearchService::folderEntry(const QString &folder,
                                                                                  const MatterMetadataSource &source,
-                                                                                 StringPool *pool)
+                                                                                 MatterDashboardFacts::Pool *pool)
 {
     const PathStatus status = pathStatus(folder, false);
     const QString name = MatterFileSupport::lastPathComponent(folder);
@@ -541,7 +541,7 @@ std::optional<MatterSearchService::FolderEntry> MatterSearchService::folderEntry
         found.facts = MatterDashboardFacts::of(members->createdDate, metadata->calendar, members->institutions,
                                                members->grantIssuedAt, pool);
     if (pool)
-        found.entry.matterType = pool->intern(found.entry.matterType);
+        found.entry.matterType = pool->texts().intern(found.entry.matterType);
     return found;
 }
 

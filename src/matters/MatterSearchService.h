@@ -17,7 +17,6 @@
 
 class ConfigurationService;
 class MatterSpotlightIndexer;
-class StringPool;
 
 // The in-memory index of every matter folder directly under the matters root and the finalised-
 // matters root, with the search of the home window and look-ups by matter number. Bound to the main
@@ -115,7 +114,7 @@ public:
     // The entry of one matter folder, as the scan makes it; none for what the scan leaves out. The
     // texts many matters repeat are taken through `pool` when one is given.
     static std::optional<FolderEntry> folderEntry(const QString &folder, const MatterMetadataSource &source,
-                                                  StringPool *pool = nullptr);
+                                                  MatterDashboardFacts::Pool *pool = nullptr);
     static std::optional<MatterSearchResult> legacyResult(const QString &folder,
                                                           const std::optional<QDateTime> &createdDate);
     static MatterSearchResult result(const QString &folder, const MatterMetadataSource::Metadata &metadata,

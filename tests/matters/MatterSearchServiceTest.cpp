@@ -2,9 +2,11 @@
 #include "TestEnvironment.h"
 
 #include "foundation/settings/ConfigurationService.h"
+#include "matters/MatterDashboardFacts.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
+#include "records/MatterCalendar.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,6 +433,60 @@ TEST_F(MatterSearchTest, LinkedFoldersAreNeitherIndexedNorOpened)
                                             "folder")));
     EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00002")), std::nullopt);
     EXPECT_EQ(awaitResult(service->resolveMatter(QStringLiteral("2025-00002"))), std::nullopt);
+}
+
+TEST(MatterDashboardFactsTest, EqualCalendarTextsOfManyRecordsShareOneCopy)
+{
+    const auto dated = [](const char *id, const char *title, std::optional<QString> stage, PlainDate date,
+                          std::optional<bool> hard = std::nullopt) {
+        CalendarEntry entry = calendarEntry(CalendarEntry::Status::active, date);
+        entry.id = QString::fromUtf8(id);
+        entry.title = QString::fromUtf8(title);
+        entry.stage = std::move(stage);
+        entry.hardDeadline = hard;
+        return entry;
+    };
+    const PlainDate march{2026, 3, 2};
+    const PlainDate april{2026, 4, 9};
+    MatterCalendar first;
+    first.entries = {dated("settlement", "Settlement", QStringLiteral("pre"), march, true),
+                     calendarEntry(CalendarEntry::Status::active, std::nullopt),
+                     calendarEntry(CalendarEntry::Status::hidden, april),
+                     dated("cooling", "Cooling off", std::nullopt, april)};
+    MatterCalendar second;
+    second.entries = {dated("settlement", "Settlement", QStringLiteral("pre"), april, false),
+                      dated("cooling", "Cooling off", QString(), march),
+                      dated("cooling", "Cooling off", std::nullopt, march)};
+
+    MatterDashboardFacts::Pool pool;
+    const auto facts = [&](const MatterCalendar &calendar, MatterDashboardFacts::Pool *through) {
+        return MatterDashboardFacts::of(QDateTime(), calendar, std::nullopt, std::nullopt, through);
+    };
+    const MatterDashboardFacts one = facts(first, &pool);
+    const MatterDashboardFacts other = facts(second, &pool);
+    // Only active dated entries, in calendar order, each with its own date and deadline.
+    ASSERT_EQ(one.dates.size(), 2u);
+    ASSERT_EQ(other.dates.size(), 3u);
+    EXPECT_EQ(one.dates[0].id(), QStringLiteral("settlement"));
+    EXPECT_EQ(one.dates[0].stage(), QStringLiteral("pre"));
+    EXPECT_EQ(one.dates[0].date(), march);
+    EXPECT_TRUE(one.dates[0].hardDeadline());
+    EXPECT_EQ(other.dates[0].date(), april);
+    EXPECT_FALSE(other.dates[0].hardDeadline());
+    EXPECT_EQ(one.dates[1].title(), QStringLiteral("Cooling off"));
+    EXPECT_EQ(one.dates[1].stage(), std::nullopt);
+    EXPECT_EQ(other.dates[1].stage(), QString());
+
+    // The same texts are one copy; an empty stage is not an absent one.
+    EXPECT_EQ(&one.dates[0].title(), &other.dates[0].title());
+    EXPECT_EQ(&one.dates[1].id(), &other.dates[2].id());
+    EXPECT_NE(&one.dates[1].id(), &other.dates[1].id());
+    EXPECT_EQ(other.dates[1].id().constData(), other.dates[2].id().constData());
+
+    // Without a pool the facts are the same, each with texts of its own.
+    const MatterDashboardFacts alone = facts(first, nullptr);
+    EXPECT_EQ(alone, one);
+    EXPECT_NE(&alone.dates[0].title(), &one.dates[0].title());
 }
 
 TEST(MatterSpotlightIndexerTest, DuplicateNumbersAreReported)
