@@ -1,5 +1,6 @@
 #include "matters/PaletteSearch.h"
 
+#include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/SearchFolding.h"
 
 #include <QTextBoundaryFinder>
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,32 +38,53 @@ struct ScoredTexts
     const FoldedTextFields &folded;
 };
 
-std::optional<double> scoreFolded(const ScoredTexts &matter, const QString &foldedQuery)
+// The scored fields, best weight first.
+constexpr std::array<std::pair<FoldedField, double>, 4> kWeights{{
+    {foldedNumber, 1.0},
+    {foldedClientNames, 0.85},
+    {foldedTitle, 0.7},
+    {foldedType, 0.5},
+}};
+
+std::optional<double> scoreFolded(const ScoredTexts &matter, QStringView foldedQuery)
 {
-    const bool prefolded = matter.folded.size() == foldedFieldCount;
-    const std::array<std::tuple<const QString *, FoldedField, double>, 4> fields{{
-        {&matter.number, foldedNumber, 1.0},
-        {&matter.clientNames, foldedClientNames, 0.85},
-        {&matter.title, foldedTitle, 0.7},
-        {&matter.type, foldedType, 0.5},
-    }};
+    // The index keeps the four fields folded in this order; other callers' are folded here.
+    std::optional<FoldedTextFields> foldedHere;
+    if (matter.folded.size() != foldedFieldCount)
+        foldedHere.emplace(FoldedTextFields{matter.number, matter.title, matter.type, matter.clientNames});
+    const FoldedTextFields &folded = foldedHere ? *foldedHere : matter.folded;
     std::optional<double> best;
-    for (const auto &[field, position, weight] : fields) {
-        if (field->isEmpty())
-            continue;
-        QString foldedHere;
-        const QStringView folded =
-            prefolded ? matter.folded.field(position) : QStringView(foldedHere = foldedForSearch(*field));
-        // One search answers all three tiers: found at the start, and as long as the field, is equal.
-        const qsizetype at = folded.indexOf(foldedQuery);
-        if (at < 0)
-            continue;
-        const int tier = at > 0 ? 100 : folded.size() == foldedQuery.size() ? 300 : 200;
-        const double score = weight * tier;
-        if (!best || score > *best)
-            best = score;
+    const auto offer = [&best](double weight, QStringView field, QStringView query) {
+        const int tier = !field.startsWith(query) ? 100 : field.size() == query.size() ? 300 : 200;
+        best = std::max(best.value_or(0), weight * tier);
+    };
+    if (foldedQuery.isEmpty()) {
+        // Found at the start of every field with a text, even one that folds to nothing.
+        const std::array<const QString *, foldedFieldCount> texts{&matter.number, &matter.title, &matter.type,
+                                                                  &matter.clientNames, nullptr};
+        for (const auto &[field, weight] : kWeights) {
+            if (!texts.at(std::size_t(field))->isEmpty())
+                offer(weight, folded.field(field), foldedQuery);
+        }
+        return best;
+    }
+    // One pass finds the fields that contain the query; only they are scored.
+    const unsigned containing = folded.containing(foldedQuery, foldedClientNames + 1);
+    if (containing == 0)
+        return std::nullopt;
+    for (const auto &[field, weight] : kWeights) {
+        if (containing & (1U << field))
+            offer(weight, folded.field(field), foldedQuery);
     }
     return best;
+}
+
+// A matter's number as ties are ordered by it: its folded text, which lies beside the texts just
+// searched, where folding left it unchanged.
+QStringView numberOf(const QString &number, const FoldedTextFields &folded)
+{
+    return folded.size() == foldedFieldCount && folded.isUnchanged(foldedNumber) ? folded.field(foldedNumber)
+                                                                                 : QStringView(number);
 }
 
 ScoredTexts textsOf(const PaletteMatterInput &matter)
@@ -70,22 +92,46 @@ ScoredTexts textsOf(const PaletteMatterInput &matter)
     return {matter.matterNumber, matter.clientNames, matter.title, matter.type, matter.foldedFields};
 }
 
-// The first `limit` of the scored matters, best first, with the number and then the input order as
-// the last keys so that the rows are those of a stable sort. `numberAt(order)` is a matter's number.
+// The best `limit` of the matters offered one at a time, best first, with the number and then the
+// input order as the last keys so that the rows are those of a stable sort. Only a matter that beats
+// the last one kept is placed. `numberAt(order)` is a matter's number.
 template <typename NumberAt>
-std::vector<Scored> best(std::vector<Scored> scored, qsizetype limit, const NumberAt &numberAt)
+class Best
 {
-    const auto kept = scored.begin() + qsizetype(std::min(size_t(limit), scored.size()));
-    std::partial_sort(scored.begin(), kept, scored.end(), [&numberAt](const Scored &a, const Scored &b) {
+public:
+    Best(qsizetype limit, const NumberAt &numberAt)
+        : m_limit(size_t(std::max<qsizetype>(limit, 0))), m_numberAt(numberAt)
+    {
+        m_kept.reserve(m_limit + 1);
+    }
+
+    void offer(double total, qsizetype order)
+    {
+        const Scored scored{total, order};
+        if (m_kept.size() == m_limit && (m_limit == 0 || !before(scored, m_kept.back())))
+            return;
+        m_kept.insert(std::upper_bound(m_kept.begin(), m_kept.end(), scored,
+                                       [this](const Scored &a, const Scored &b) { return before(a, b); }),
+                      scored);
+        if (m_kept.size() > m_limit)
+            m_kept.pop_back();
+    }
+    const std::vector<Scored> &kept() const { return m_kept; }
+
+private:
+    bool before(const Scored &a, const Scored &b) const
+    {
         if (a.total != b.total)
             return a.total > b.total;
-        if (const int numbers = numberAt(a.order).compare(numberAt(b.order)); numbers != 0)
+        if (const int numbers = m_numberAt(a.order).compare(m_numberAt(b.order)); numbers != 0)
             return numbers < 0;
         return a.order < b.order;
-    });
-    scored.erase(kept, scored.end());
-    return scored;
-}
+    }
+
+    size_t m_limit;
+    const NumberAt &m_numberAt;
+    std::vector<Scored> m_kept;
+};
 
 bool isNumericQuery(const QString &text)
 {
@@ -224,14 +270,16 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const QList<Pale
 
     const QString query = trimmed.toLower();
     const QString foldedQuery = foldedForSearch(query);
-    std::vector<Scored> scored;
+    const auto numberAt = [&matters](qsizetype i) {
+        return numberOf(matters.at(i).matterNumber, matters.at(i).foldedFields);
+    };
+    Best best(matterLimit, numberAt);
     for (qsizetype i = 0; i < matters.size(); ++i) {
         const PaletteMatterInput &matter = matters.at(i);
         if (const std::optional<double> score = scoreFolded(textsOf(matter), foldedQuery))
-            scored.push_back({*score + recencyBonus(matter.recentActivityDate, now), i});
+            best.offer(*score + recencyBonus(matter.recentActivityDate, now), i);
     }
-    const auto numberAt = [&matters](qsizetype i) -> const QString & { return matters.at(i).matterNumber; };
-    for (const Scored &kept : best(std::move(scored), matterLimit, numberAt))
+    for (const Scored &kept : best.kept())
         rows.append(PaletteResult(matters.at(kept.order)));
     if (isNumericQuery(trimmed))
         return rows;
@@ -285,32 +333,46 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const IndexedMat
     const QString query = trimmed.toLower();
     const QString foldedQuery = foldedForSearch(query);
     const bool narrowed = narrowing && narrowing->valid && foldedQuery.contains(narrowing->foldedQuery);
-    std::vector<qsizetype> matched;
-    std::vector<Scored> scored;
-    const auto score = [&](qsizetype i) {
+    static const FoldedTextFields none;
+    const auto numberAt = [&matters](qsizetype i) {
+        return numberOf(matters.entries.at(i).matterNumber, i < matters.folded.size() ? matters.folded.at(i) : none);
+    };
+    Best best(matterLimit, numberAt);
+    const auto matches = [&](qsizetype i) {
         const MatterSearchResult &entry = matters.entries.at(i);
-        static const FoldedTextFields none;
         const FoldedTextFields &folded = i < matters.folded.size() ? matters.folded.at(i) : none;
         const std::optional<double> found = scoreFolded(
             {entry.matterNumber, entry.clientNames, entry.matterTitle, entry.matterType, folded}, foldedQuery);
         if (!found)
-            return;
-        matched.push_back(i);
-        const auto activity = matters.activity.constFind(i);
-        const double bonus = activity == matters.activity.constEnd() ? 0 : recencyBonus(*activity, now);
-        scored.push_back({*found + bonus, i});
+            return false;
+        double bonus = 0;
+        if (!matters.activity.isEmpty()) {
+            if (const auto activity = matters.activity.constFind(i); activity != matters.activity.constEnd())
+                bonus = recencyBonus(*activity, now);
+        }
+        best.offer(*found + bonus, i);
+        return true;
     };
-    if (narrowed) {
-        for (const qsizetype i : narrowing->matched)
-            score(i);
-    } else {
+    if (!narrowing) {
         for (qsizetype i = 0; i < matters.entries.size(); ++i)
-            score(i);
-    }
-    if (narrowing)
+            matches(i);
+    } else {
+        // The matches are kept for the next query, in the last query's list when it is narrowed
+        // (its memory reused: the list is read ahead of where it is written).
+        std::vector<qsizetype> matched = std::move(narrowing->matched);
+        if (narrowed) {
+            const auto kept = std::remove_if(matched.begin(), matched.end(), [&](qsizetype i) { return !matches(i); });
+            matched.erase(kept, matched.end());
+        } else {
+            matched.clear();
+            for (qsizetype i = 0; i < matters.entries.size(); ++i) {
+                if (matches(i))
+                    matched.push_back(i);
+            }
+        }
         *narrowing = Narrowing{true, foldedQuery, std::move(matched)};
-    const auto numberAt = [&matters](qsizetype i) -> const QString & { return matters.entries.at(i).matterNumber; };
-    for (const Scored &kept : best(std::move(scored), matterLimit, numberAt))
+    }
+    for (const Scored &kept : best.kept())
         rows.append(PaletteResult(input(kept.order)));
     if (isNumericQuery(trimmed))
         return rows;

@@ -168,20 +168,31 @@ TEST(FoldedTextFieldsTest, EachTextIsFoldedAndAMatchNeverSpansTwo)
     EXPECT_EQ(fields.field(3), u"zoe muller");
     EXPECT_EQ(fields.field(4), u"");
 
+    EXPECT_EQ((QList<bool>{fields.isUnchanged(0), fields.isUnchanged(1), fields.isUnchanged(2), fields.isUnchanged(3),
+                           fields.isUnchanged(4)}),
+              (QList<bool>{true, false, true, false, false}))
+        << "folding left the number and the empty text as they were";
+
     const struct
     {
         const char16_t *query;
         bool found;
+        unsigned containing; // bit i: text i
     } cases[] = {
-        {u"2025", true},     {u"cafe", true}, {u"muller", true}, {u"01cafe", false}, // "…00001" + "cafe…"
-        {u"salezoe", false}, {u"e s", true},  {u"", true},       {u"zzz", false},
+        {u"2025", true, 0b0001}, {u"cafe", true, 0b0010}, {u"muller", true, 0b1000},
+        {u"01cafe", false, 0}, // "…00001" + "cafe…"
+        {u"salezoe", false, 0},  {u"e s", true, 0b0010},  {u"e", true, 0b1010},
+        {u"", true, 0},          {u"zzz", false, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(fields.anyContains(c.query), c.found) << QString::fromUtf16(c.query).toStdString();
+        EXPECT_EQ(fields.containing(c.query, 4), c.containing) << QString::fromUtf16(c.query).toStdString();
+    }
 
     // The first occurrence runs over the end of a text; a later one lies inside the next.
     EXPECT_TRUE((FoldedTextFields{u"ab", u"cbc"}.anyContains(u"bc")));
     EXPECT_FALSE((FoldedTextFields{u"ab", u"cab"}.anyContains(u"bc")));
+    EXPECT_EQ((FoldedTextFields{u"ab", u"cbc", u"bc"}.containing(u"bc", 3)), 0b110U);
     EXPECT_FALSE(FoldedTextFields().anyContains(u""));
 
     // Only the first texts: a match in a later one, or running into it, does not count.
@@ -190,6 +201,7 @@ TEST(FoldedTextFieldsTest, EachTextIsFoldedAndAMatchNeverSpansTwo)
     EXPECT_FALSE(fields.anyContains(u"salez", 4));
     EXPECT_FALSE(fields.anyContains(u"", 0));
     EXPECT_TRUE(fields.anyContains(u"muller", 9));
+    EXPECT_EQ(fields.containing(u"e", 3), 0b0010U);
 }
 
 TEST(CountedNounTest, TheNounAgreesWithTheCount)

@@ -86,6 +86,13 @@ TEST(PaletteSearchTest, RecencyAndTies)
                                  {}, 8, kNow);
     EXPECT_EQ(ids(rows),
               (QStringList{QStringLiteral("matter:/Matters/2024-0009"), QStringLiteral("matter:/Matters/2024-0010")}));
+
+    // Numbers order ties as written, also where folding would order them the other way.
+    QList<PaletteMatterInput> cased{matter("a-1", "Smith"), matter("B-2", "Smith")};
+    for (PaletteMatterInput &input : cased)
+        input.foldedFields = FoldedTextFields{input.matterNumber, input.title, input.type, input.clientNames, u""};
+    EXPECT_EQ(ids(PaletteSearch::search(QStringLiteral("smith"), cased, {}, 8, kNow)),
+              (QStringList{QStringLiteral("matter:/Matters/B-2"), QStringLiteral("matter:/Matters/a-1")}));
 }
 
 TEST(PaletteSearchTest, OnlyTheLimitIsKeptInTheOrderOfAStableSort)

@@ -27,9 +27,14 @@ public:
     bool anyContains(QStringView foldedQuery) const { return anyContains(foldedQuery, m_count); }
     // The same over the first `fields` texts only.
     bool anyContains(QStringView foldedQuery, qsizetype fields) const;
+    // Whether text `index` was folded already: its folded text is the text as given.
+    bool isUnchanged(qsizetype index) const { return index >= 0 && index < m_count && (m_unchanged >> index) & 1U; }
+    // Which of the first `fields` texts contain `foldedQuery` (not empty): bit i for text i.
+    unsigned containing(QStringView foldedQuery, qsizetype fields) const;
 
 private:
     QString m_text;
     std::array<qsizetype, kMaximumFields> m_ends{}; // where each text ends in m_text
     qsizetype m_count = 0;
+    unsigned m_unchanged = 0; // bit i: text i as given
 };
