@@ -28,8 +28,8 @@ CalendarEntry *findEntry(MatterCalendar &calendar, const QString &entryID)
 
 } // namespace
 
-CriticalDatesModel::CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback, Services services,
-                                       QObject *parent)
+CriticalDatesModel::CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback,
+                                       const Services &services, QObject *parent)
     : ViewModel(parent), m_matter(matter), m_feedback(feedback), m_services(services)
 { }
 

@@ -43,7 +43,7 @@ public:
     static constexpr std::chrono::milliseconds kReconcileDelay{2500};
 
     // `matter` is the matter's model and `feedback` its banner; both outlive this one.
-    CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback, Services services,
+    CriticalDatesModel(CriticalDatesMatter &matter, MatterFeedbackModel &feedback, const Services &services,
                        QObject *parent = nullptr);
     ~CriticalDatesModel() override;
 

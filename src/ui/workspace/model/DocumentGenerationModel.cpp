@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QUrl>
 
-DocumentGenerationModel::DocumentGenerationModel(MatterViewModel &session, Services services, QObject *parent)
-    : ViewModel(parent), m_session(session), m_services(std::move(services))
+DocumentGenerationModel::DocumentGenerationModel(MatterViewModel &session, const Services &services, QObject *parent)
+    : ViewModel(parent), m_session(session), m_services(services)
 { }
 
 DocumentGenerationModel::~DocumentGenerationModel()

@@ -53,7 +53,7 @@ public:
     };
 
     // `session` is the matter's model; it outlives this one.
-    DocumentGenerationModel(MatterViewModel &session, Services services, QObject *parent = nullptr);
+    DocumentGenerationModel(MatterViewModel &session, const Services &services, QObject *parent = nullptr);
     ~DocumentGenerationModel() override;
 
     DocumentGenerationPhase docgenPhase() const { return m_docgenPhase; }

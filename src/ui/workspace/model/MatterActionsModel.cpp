@@ -24,9 +24,9 @@ bool hasNotionPage(const std::optional<MatterMetadata> &metadata)
 
 } // namespace
 
-MatterActionsModel::MatterActionsModel(MatterActionsSession &session, MatterFeedbackModel &feedback, Services services,
-                                       QObject *parent)
-    : ViewModel(parent), m_session(session), m_feedback(feedback), m_services(std::move(services))
+MatterActionsModel::MatterActionsModel(MatterActionsSession &session, MatterFeedbackModel &feedback,
+                                       const Services &services, QObject *parent)
+    : ViewModel(parent), m_session(session), m_feedback(feedback), m_services(services)
 { }
 
 MatterActionsModel::~MatterActionsModel()

@@ -56,7 +56,7 @@ public:
     };
 
     // `session` is the matter's model and `feedback` its banner; both outlive this one.
-    MatterActionsModel(MatterActionsSession &session, MatterFeedbackModel &feedback, Services services,
+    MatterActionsModel(MatterActionsSession &session, MatterFeedbackModel &feedback, const Services &services,
                        QObject *parent = nullptr);
     ~MatterActionsModel() override;
 

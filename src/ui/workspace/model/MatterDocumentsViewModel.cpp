@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
-MatterDocumentsViewModel::MatterDocumentsViewModel(Services services, QObject *parent)
-    : ViewModel(parent), m_services(std::move(services))
+MatterDocumentsViewModel::MatterDocumentsViewModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 {
     MatterViewModel &matter = m_services.matter;
     connect(&matter, &MatterViewModel::generatedDocumentsChanged, this, [this] {

@@ -56,7 +56,7 @@ public:
         std::function<QFuture<void>()> generateMirrorWills;
     };
 
-    explicit MatterDocumentsViewModel(Services services, QObject *parent = nullptr);
+    explicit MatterDocumentsViewModel(const Services &services, QObject *parent = nullptr);
     ~MatterDocumentsViewModel() override;
 
     MatterViewModel &matter() const { return m_services.matter; }

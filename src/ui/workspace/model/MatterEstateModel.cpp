@@ -64,7 +64,7 @@ void markSent(MatterInstitution &institution, const QDateTime &date)
 
 } // namespace
 
-MatterEstateModel::MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, Services services,
+MatterEstateModel::MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, const Services &services,
                                      QObject *parent)
     : ViewModel(parent), m_matter(matter), m_feedback(feedback), m_services(services)
 { }

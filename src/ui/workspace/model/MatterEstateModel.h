@@ -36,7 +36,7 @@ public:
     };
 
     // `matter` is the matter's model and `feedback` its banner; both outlive this one.
-    MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, Services services,
+    MatterEstateModel(EstateMatter &matter, MatterFeedbackModel &feedback, const Services &services,
                       QObject *parent = nullptr);
     ~MatterEstateModel() override;
 

@@ -2,7 +2,8 @@
 
 #include "foundation/time/Clock.h"
 
-MatterFeedbackModel::MatterFeedbackModel(Services services, QObject *parent) : ViewModel(parent), m_services(services)
+MatterFeedbackModel::MatterFeedbackModel(const Services &services, QObject *parent)
+    : ViewModel(parent), m_services(services)
 { }
 
 void MatterFeedbackModel::showFeedback(const QString &message, ActionFeedback::FeedbackType type)

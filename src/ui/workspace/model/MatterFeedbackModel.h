@@ -29,7 +29,7 @@ public:
     // How long a success or info banner stays.
     static constexpr std::chrono::milliseconds kFeedbackDuration{3000};
 
-    explicit MatterFeedbackModel(Services services, QObject *parent = nullptr);
+    explicit MatterFeedbackModel(const Services &services, QObject *parent = nullptr);
 
     const std::optional<ActionFeedback> &actionFeedback() const { return m_actionFeedback; }
     // Shows a result banner; success and info banners go 3 s later unless another message replaced them.

@@ -119,8 +119,8 @@ std::optional<QString> nextReviewDate(const QDateTime &checkedAt)
 
 } // namespace
 
-MatterScreeningModel::MatterScreeningModel(MatterViewModel &session, Services services, QObject *parent)
-    : ViewModel(parent), m_session(session), m_services(std::move(services))
+MatterScreeningModel::MatterScreeningModel(MatterViewModel &session, const Services &services, QObject *parent)
+    : ViewModel(parent), m_session(session), m_services(services)
 { }
 
 MatterScreeningModel::~MatterScreeningModel()

@@ -42,7 +42,7 @@ public:
     };
 
     // `session` is the matter's model; it outlives this one.
-    MatterScreeningModel(MatterViewModel &session, Services services, QObject *parent = nullptr);
+    MatterScreeningModel(MatterViewModel &session, const Services &services, QObject *parent = nullptr);
     ~MatterScreeningModel() override;
 
     // The last screening run, waiting for the operator's decision; none once recorded.

@@ -32,9 +32,9 @@ const QStringList &SettlementTabViewModel::overrideSuffixes()
     return suffixes;
 }
 
-SettlementTabViewModel::SettlementTabViewModel(Services services, std::optional<SettlementSnapshot> seeded,
+SettlementTabViewModel::SettlementTabViewModel(const Services &services, std::optional<SettlementSnapshot> seeded,
                                                QObject *parent)
-    : ViewModel(parent), m_services(std::move(services)), m_seeded(seeded.has_value()), m_snapshot(std::move(seeded))
+    : ViewModel(parent), m_services(services), m_seeded(seeded.has_value()), m_snapshot(std::move(seeded))
 {
     connect(&m_services.matter, &MatterViewModel::formStoreChanged, this, &SettlementTabViewModel::followFormStore);
     followFormStore();

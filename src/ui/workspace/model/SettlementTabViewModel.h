@@ -75,7 +75,7 @@ public:
     // The five values an override is stored in, each after "settlement.override.<rollup key>".
     static const QStringList &overrideSuffixes();
 
-    explicit SettlementTabViewModel(Services services, std::optional<SettlementSnapshot> seeded = std::nullopt,
+    explicit SettlementTabViewModel(const Services &services, std::optional<SettlementSnapshot> seeded = std::nullopt,
                                     QObject *parent = nullptr);
     ~SettlementTabViewModel() override;
 
