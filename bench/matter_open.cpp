@@ -14,6 +14,7 @@
 #include "foundation/events/NotificationHub.h"
 #include "foundation/files/DirectoryListing.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

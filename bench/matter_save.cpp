@@ -16,6 +16,7 @@
 #include "matters/MatterManager.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterViewModel.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -21,6 +21,7 @@
 #include "templates/MutationSource.h"
 #include "ui/workspace/model/MatterViewModel.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
+#include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
