@@ -321,6 +321,8 @@ int size(SizeToken token)
         return 250;
     case SizeToken::datePopover:
         return 260;
+    case SizeToken::cardDatePopover:
+        return 300;
     case SizeToken::savePresetSheet:
         return 320;
     case SizeToken::stateMessage:
@@ -337,7 +339,14 @@ int size(SizeToken token)
     case SizeToken::milestoneAnswers:
         return 460;
     case SizeToken::detailsBox:
+    case SizeToken::interviewColumn:
         return 500;
+    case SizeToken::formColumn:
+        return 640;
+    case SizeToken::estateColumn:
+        return 700;
+    case SizeToken::pageColumn:
+        return 760;
     case SizeToken::formPage:
         return 780;
     }

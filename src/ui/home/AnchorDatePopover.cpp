@@ -17,7 +17,7 @@ AnchorDatePopover::AnchorDatePopover(const QString &label, const QDate &selectio
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    m_calendar->setFixedWidth(kCalendarWidth);
+    m_calendar->setFixedWidth(DesignTokens::size(SizeToken::cardDatePopover));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setAccessibleName(label);
     column->addWidget(m_calendar);

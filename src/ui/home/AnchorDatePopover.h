@@ -15,8 +15,6 @@ class AnchorDatePopover final : public QFrame
     Q_DISABLE_COPY_MOVE(AnchorDatePopover)
 
 public:
-    static constexpr int kCalendarWidth = 300;
-
     AnchorDatePopover(const QString &label, const QDate &selection, bool hasDate, QWidget *parent);
     ~AnchorDatePopover() override;
 

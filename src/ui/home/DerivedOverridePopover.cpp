@@ -28,7 +28,7 @@ DerivedOverridePopover::DerivedOverridePopover(const CalendarEntry &entry, const
     note->setWordWrap(true);
     TextStyles::setForeground(note, DesignTokens::color(ColorToken::secondary));
     column->addWidget(note);
-    m_calendar->setFixedWidth(kCalendarWidth);
+    m_calendar->setFixedWidth(DesignTokens::size(SizeToken::cardDatePopover));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(selection);
     m_calendar->setAccessibleName(entry.title);

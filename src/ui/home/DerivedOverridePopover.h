@@ -19,7 +19,6 @@ class DerivedOverridePopover final : public QFrame
 
 public:
     static constexpr auto kNote = "Custom date \u2014 the rule won't overwrite this on recompile.";
-    static constexpr int kCalendarWidth = 300;
 
     DerivedOverridePopover(const CalendarEntry &entry, const QDate &selection, QWidget *parent);
     ~DerivedOverridePopover() override;

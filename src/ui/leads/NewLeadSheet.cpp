@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFormMaximumWidth = 780;
 constexpr int kGroupSpacing = 18;
 constexpr int kFieldSpacing = 6;
 
@@ -85,7 +84,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     m_column->addWidget(horizontalDivider(this));
 
     auto *form = new QWidget(this);
-    form->setMaximumWidth(kFormMaximumWidth);
+    form->setMaximumWidth(DesignTokens::size(SizeToken::formPage));
     auto *groups = new QVBoxLayout(form);
     groups->setContentsMargins(DesignTokens::spacing(SpaceToken::space400), DesignTokens::spacing(SpaceToken::space300),
                                DesignTokens::spacing(SpaceToken::space400),

@@ -57,7 +57,7 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     setObjectName(QStringLiteral("edit_matter"));
     setWindowTitle(tr("Edit Matter Details"));
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::editMatterDetails));
-    resize(kContentWidth, kDefaultHeight);
+    resize(DesignTokens::size(SizeToken::formPage), kDefaultHeight);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins({});
@@ -229,7 +229,7 @@ void EditMatterDetailsSheet::rebuildContent()
 
 QWidget *EditMatterDetailsSheet::buildForm()
 {
-    // The card above the form, both at most kContentWidth wide and centred, in one scroll view: the
+    // The card above the form, both at most a form page wide and centred, in one scroll view: the
     // card and the form's stage bar scroll away with the fields rather than holding the sheet's height.
     auto *scroll = new QScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("edit_matter.scroll"));
@@ -241,7 +241,7 @@ QWidget *EditMatterDetailsSheet::buildForm()
     auto *outer = new QHBoxLayout(page);
     outer->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *inner = new QWidget(page);
-    inner->setMaximumWidth(kContentWidth);
+    inner->setMaximumWidth(DesignTokens::size(SizeToken::formPage));
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins({});
     column->setSpacing(DesignTokens::spacing(SpaceToken::space250));
@@ -318,12 +318,12 @@ QWidget *EditMatterDetailsSheet::buildTemplateNotFound()
                              TypeToken::caption, ColorToken::secondary, page);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setMaximumWidth(kHintWidth);
+    hint->setMaximumWidth(DesignTokens::size(SizeToken::noticeCard));
     column->addWidget(hint, 0, Qt::AlignHCenter);
     if (!metadata.customData.isEmpty()) {
         auto *box = new NewMatterCard(page);
         box->setObjectName(QStringLiteral("edit_matter.raw_data"));
-        box->setMaximumWidth(kRawDataWidth);
+        box->setMaximumWidth(DesignTokens::size(SizeToken::detailsBox));
         auto *rows = new QVBoxLayout(box);
         rows->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
         rows->setSpacing(DesignTokens::spacing(SpaceToken::space100));

@@ -29,9 +29,6 @@ public:
     static constexpr int kDefaultHeight = 760;
     // The matter's card and form at most this wide; the explanation and stored values of a matter
     // without a template at most these.
-    static constexpr int kContentWidth = 780;
-    static constexpr int kHintWidth = 400;
-    static constexpr int kRawDataWidth = 500;
     static constexpr auto kFieldPrefix = "edit_matter.field.";
 
     // Takes ownership of `model`.

@@ -40,8 +40,6 @@
 
 namespace {
 
-// The step's column is no wider than this, centred in a wider window.
-constexpr int kMaxColumnWidth = 500;
 // The progress bar counts in thousandths.
 constexpr int kProgressSteps = 1000;
 constexpr double kCardOutlineOpacity = 0.06;
@@ -107,7 +105,7 @@ QWidget *InterviewView::makeStepPage()
     auto *centring = new QHBoxLayout(content);
     centring->setContentsMargins(DesignTokens::margins(SpaceToken::space200, SpaceToken::space300));
     auto *column = new QWidget(content);
-    column->setMaximumWidth(kMaxColumnWidth);
+    column->setMaximumWidth(DesignTokens::size(SizeToken::interviewColumn));
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins({});
     stack->setSpacing(DesignTokens::spacing(SpaceToken::space250));

@@ -24,7 +24,6 @@ using namespace ReferenceParts;
 
 namespace {
 
-constexpr int kMaximumWidth = 700;
 constexpr auto kIdPrefix = "matter.estate.";
 
 RoundedPanel *estateCard(const QString &title, const QString &symbol, QWidget *parent, QVBoxLayout *&column)
@@ -62,7 +61,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     auto *holderRow = new QHBoxLayout(holder);
     holderRow->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *content = new QWidget(holder);
-    content->setMaximumWidth(kMaximumWidth);
+    content->setMaximumWidth(DesignTokens::size(SizeToken::estateColumn));
     holderRow->addWidget(content, 1, Qt::AlignTop);
     scroll->setWidget(holder);
     auto *column = new QVBoxLayout(content);

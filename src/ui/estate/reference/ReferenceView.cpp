@@ -31,7 +31,6 @@ using namespace ReferenceParts;
 namespace {
 
 constexpr int kListWidth = 230;
-constexpr int kContentMaximumWidth = 760;
 constexpr auto kRowPrefix = "reference.tool.";
 
 // The page a tool shows when its kept model could not be made.
@@ -116,7 +115,7 @@ ReferenceView::ReferenceView(const Services &services, const ScreenContext &scre
     auto *centring = new QHBoxLayout(holder);
     centring->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     auto *columnHolder = new QWidget(holder);
-    columnHolder->setMaximumWidth(kContentMaximumWidth);
+    columnHolder->setMaximumWidth(DesignTokens::size(SizeToken::pageColumn));
     m_column = new QVBoxLayout(columnHolder);
     m_column->setContentsMargins(QMargins());
     m_column->setSpacing(DesignTokens::spacing(SpaceToken::space200));

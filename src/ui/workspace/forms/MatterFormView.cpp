@@ -32,13 +32,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The form's column is no wider than this, centred in a wider window.
-constexpr int kMaxColumnWidth = 640;
-
-} // namespace
-
 MatterFormView::MatterFormView(FormStore &store, const Options &options, const FormEditing &editing, Clock &clock,
                                QWidget *parent)
     : QWidget(parent), m_store(store), m_options(options), m_editing(editing), m_clock(clock)
@@ -238,7 +231,7 @@ void MatterFormView::rebuildSections()
     auto *centring = new QHBoxLayout(m_content);
     centring->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     auto *column = new QWidget(m_content);
-    column->setMaximumWidth(kMaxColumnWidth);
+    column->setMaximumWidth(DesignTokens::size(SizeToken::formColumn));
     m_sectionsLayout = new QVBoxLayout(column);
     m_sectionsLayout->setContentsMargins({});
     m_sectionsLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));

@@ -38,7 +38,6 @@ using InstitutionWidgetParts::text;
 constexpr int kLogoSize = 48;
 // The labels of the contact rows, which share one column as wide as the widest of them.
 constexpr const char *kRowLabels[] = {"Estates Department", "Email", "Phone", "Postal Address", "Processing Time"};
-constexpr int kColumnWidth = 640;
 constexpr int kKindWidth = 140;
 constexpr int kValueWidth = 140;
 constexpr int kNotesMinimum = 60;
@@ -185,7 +184,7 @@ void InstitutionDetailView::rebuild()
     for (QWidget *card : {headerCard(*institution, content), workflowCard(*institution, content),
                           referencesCard(*institution, content), balancesCard(*institution, content),
                           notesCard(*institution, content), milestonesCard(*institution, content)}) {
-        card->setMaximumWidth(kColumnWidth);
+        card->setMaximumWidth(DesignTokens::size(SizeToken::formColumn));
         column->addWidget(card);
     }
     column->addStretch(1);

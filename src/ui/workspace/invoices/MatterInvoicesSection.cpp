@@ -51,7 +51,6 @@
 
 namespace {
 
-constexpr int kColumnWidth = 760;
 constexpr int kNumberWidth = 160;
 constexpr int kBillTypeWidth = 240;
 constexpr int kPayToWidth = 200;
@@ -97,7 +96,7 @@ MatterInvoicesSection::MatterInvoicesSection(const Services &services, const Scr
     auto *contentRow = new QHBoxLayout(content);
     contentRow->setContentsMargins(0, 0, 0, 0);
     auto *columnWidget = new QWidget(content);
-    columnWidget->setMaximumWidth(kColumnWidth);
+    columnWidget->setMaximumWidth(DesignTokens::size(SizeToken::pageColumn));
     contentRow->addWidget(columnWidget, 1);
     contentRow->addStretch(0);
     auto *column = new QVBoxLayout(columnWidget);
