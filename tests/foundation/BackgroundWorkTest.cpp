@@ -1,3 +1,4 @@
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -128,6 +130,37 @@ TEST(FutureSynchronizerTest, WaitForFinishedLetsEveryWorkerRun)
     work.waitForFinished();
     EXPECT_EQ(ran, 20);
     EXPECT_FALSE(work.token().isCancelled());
+}
+
+TEST(FreeOnPoolTest, LetsGoOfTheValuesOnAWorkerWithoutTheCallerWaiting)
+{
+    // The last holder's destructor waits for a gate the caller opens only once freeOnPool has
+    // returned: run on the caller, it would find the gate shut.
+    struct Freed
+    {
+        std::thread::id on;
+        bool gateWasOpen = false;
+    };
+    struct Probe
+    {
+        std::shared_future<void> gate;
+        std::promise<Freed> *freed;
+        ~Probe()
+        {
+            const bool open = gate.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            freed->set_value(Freed{std::this_thread::get_id(), open});
+        }
+    };
+    std::promise<void> gate;
+    std::promise<Freed> freed;
+    std::vector<std::shared_ptr<Probe>> values{std::shared_ptr<Probe>(new Probe{gate.get_future().share(), &freed})};
+    freeOnPool(false, std::move(values), std::vector<int>{});
+    gate.set_value();
+    std::future<Freed> outcome = freed.get_future();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const Freed result = outcome.get();
+    EXPECT_TRUE(result.gateWasOpen);
+    EXPECT_NE(result.on, std::this_thread::get_id());
 }
 
 TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheContextLives)

@@ -2,6 +2,9 @@
 
 #include "foundation/concurrency/FutureSynchronizer.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -32,4 +35,21 @@ void freeOnWorker(FutureSynchronizer &work, bool release, Replaced... replaced)
         if (release)
             releaseFreedMemory();
     });
+}
+
+// The same for an owner going away, whose own synchronizer would wait for the worker (or skip it
+// and free the values on the waiting thread): the values go to a worker of the global pool that
+// nothing waits for. The worker touches only the values it was handed; the pool lets it finish
+// before the application ends.
+template <typename... Released>
+void freeOnPool(bool release, Released... released)
+{
+    if ((std::empty(released) && ...))
+        return;
+    (void)QtConcurrent::run(QThreadPool::globalInstance(),
+                            [values = std::make_tuple(std::move(released)...), release]() mutable {
+                                values = {};
+                                if (release)
+                                    releaseFreedMemory();
+                            });
 }

@@ -52,7 +52,14 @@ MattersTableModel::MattersTableModel(const MatterSearchService &search, QObject 
     updateEmptyState();
 }
 
-MattersTableModel::~MattersTableModel() = default;
+MattersTableModel::~MattersTableModel()
+{
+    // The table may be the last holder of 50,000 entries and their sort keys: they are freed on a
+    // worker once any read in flight has stopped, so that leaving the matters page does not wait
+    // for it.
+    m_work.cancelAndWait();
+    freeOnPool(true, std::move(m_matters), std::move(m_folded), std::move(m_keys));
+}
 
 int MattersTableModel::rowCount(const QModelIndex &parent) const
 {
