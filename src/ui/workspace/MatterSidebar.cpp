@@ -79,7 +79,10 @@ MatterSidebar::MatterSidebar(MatterSidebarModel &model, const ScreenContext &scr
     scroll->setWidget(m_rows);
     layout->addWidget(scroll);
     connect(&m_model, &MatterSidebarModel::changed, this, &MatterSidebar::scheduleRebuild);
-    rebuild();
+    connect(&m_model, &MatterSidebarModel::selectionChanged, this, &MatterSidebar::showSelection);
+    // The rows are made when the sidebar comes on screen: a matter still loading changes them more
+    // than once before it shows.
+    m_stale = true;
 }
 
 MatterSidebar::~MatterSidebar() = default;
@@ -87,6 +90,8 @@ MatterSidebar::~MatterSidebar() = default;
 void MatterSidebar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_stale)
+        rebuild(); // before the first paint
     m_model.prepareOnAppear();
 }
 
@@ -100,12 +105,21 @@ void MatterSidebar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The rows take their colours from the appearance: a new one draws them anew.
-    if (event->type() == QEvent::PaletteChange && !m_rebuildPending)
-        rebuild();
+    if (event->type() == QEvent::PaletteChange && !m_rebuildPending) {
+        if (isVisible())
+            rebuild();
+        else
+            m_stale = true;
+    }
 }
 
 void MatterSidebar::scheduleRebuild()
 {
+    // Off screen the rows wait until the sidebar shows again.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     // A row's own click may have caused the change: it is replaced once its handler has returned.
     if (m_rebuildPending)
         return;
@@ -116,6 +130,9 @@ void MatterSidebar::scheduleRebuild()
 void MatterSidebar::rebuild()
 {
     m_rebuildPending = false;
+    m_stale = false;
+    m_sectionButtons.clear();
+    m_blockButtons.clear();
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -142,6 +159,25 @@ void MatterSidebar::rebuild()
     }
 }
 
+void MatterSidebar::showSelection()
+{
+    const MatterSection selected = m_model.workspace().selectedSection();
+    for (const auto &[section, button] : std::as_const(m_sectionButtons)) {
+        if (button)
+            button->setChecked(section == selected);
+    }
+    for (const auto &[stage, button] : std::as_const(m_blockButtons)) {
+        if (button)
+            showBlockSelected(button, m_model.isStageSelected(stage));
+    }
+}
+
+void MatterSidebar::showBlockSelected(QPushButton *button, bool selected)
+{
+    button->setFont(DesignTokens::font(TypeToken::subheadline, font(), selected ? QFont::DemiBold : QFont::Normal));
+    tint(button, selected ? ColorToken::primary : ColorToken::secondary);
+}
+
 QWidget *MatterSidebar::sectionRow(int index, QWidget *parent)
 {
     const MatterSidebarModel::Entry entry = m_model.entries().at(index);
@@ -153,7 +189,13 @@ QWidget *MatterSidebar::sectionRow(int index, QWidget *parent)
     button->setChecked(m_model.workspace().selectedSection() == entry.section);
     MatterSidebarModel *model = &m_model;
     const MatterSection section = entry.section;
-    connect(button, &QPushButton::clicked, model, [model, section] { model->selectSection(section); });
+    // A click toggles the button itself: the highlight then follows the selection, also when the
+    // row was already the selected one.
+    connect(button, &QPushButton::clicked, this, [this, model, section] {
+        model->selectSection(section);
+        showSelection();
+    });
+    m_sectionButtons.append({section, button});
     TestRegisteredModifier::attach(
         button, entry.identifier, TestControlKind::button, [model, section] { model->selectSection(section); },
         &m_screen.controls);
@@ -234,8 +276,8 @@ QWidget *MatterSidebar::blockRow(const QString &blockID, const QString &stage, Q
     MatterSidebarModel *model = &m_model;
 
     auto *open = flatButton(blockName, MatterSidebarModel::blockSymbol(blockName, stage), row);
-    open->setFont(DesignTokens::font(TypeToken::subheadline, font(), selected ? QFont::DemiBold : QFont::Normal));
-    tint(open, selected ? ColorToken::primary : ColorToken::secondary);
+    showBlockSelected(open, selected);
+    m_blockButtons.append({stage, open});
     connect(open, &QPushButton::clicked, model, [model, blockID, stage] { model->openBlock(blockID, stage, false); });
     TestRegisteredModifier::attach(
         open, QStringLiteral("matter.sidebar.block.") + blockID, TestControlKind::button,

@@ -36,6 +36,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
@@ -267,6 +268,44 @@ TEST_F(MatterViewTest, EveryControlIsReadByItsWordsNotItsIdentifier)
         ASSERT_NE(control, nullptr) << row.id;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), QLatin1String(row.spoken))
             << row.id;
+    }
+}
+
+TEST_F(MatterViewTest, TheSidebarMakesItsRowsWhenItComesOnScreen)
+{
+    MatterView &made = view(sample(QStringLiteral("2025-00002")));
+    await(made.opened());
+    settle();
+    auto *sidebar = made.findChild<MatterSidebar *>();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_TRUE(sidebar->findChildren<QPushButton *>().isEmpty()); // loaded off screen: nothing made yet
+
+    // On screen the rows are there before the event loop turns, ready for the first paint.
+    made.show();
+    const auto *shown = sidebar->findChild<QPushButton *>(QStringLiteral("matter.sidebar.documents"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(shown->icon().isNull());
+    advance(std::chrono::milliseconds(200)); // the stages are counted and drawn anew
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QPointer<QPushButton> documents =
+        sidebar->findChild<QPushButton *>(QStringLiteral("matter.sidebar.documents"));
+    const QPointer<QPushButton> overview = sidebar->findChild<QPushButton *>(QStringLiteral("matter.sidebar.overview"));
+    ASSERT_FALSE(documents.isNull());
+    ASSERT_FALSE(overview.isNull());
+    // Choosing a section moves the highlight on the rows as they are; choosing it again keeps it.
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        documents->click();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(documents.isNull());
+        ASSERT_FALSE(overview.isNull());
+        EXPECT_EQ(made.model().selectedSection(), MatterSection::documents);
+        EXPECT_TRUE(documents->isChecked());
+        EXPECT_FALSE(overview->isChecked());
     }
 }
 

@@ -55,7 +55,7 @@ MatterSidebarModel::MatterSidebarModel(MatterViewModel &model, Clock &clock, QOb
         scheduleRecount();
     });
     connect(&m_model, &MatterViewModel::selectedStageChanged, this, &MatterSidebarModel::expandSelectedStage);
-    connect(&m_model, &MatterViewModel::selectedSectionChanged, this, &MatterSidebarModel::changed);
+    connect(&m_model, &MatterViewModel::selectedSectionChanged, this, &MatterSidebarModel::selectionChanged);
     connect(&m_model, &MatterViewModel::metadataChanged, this, &MatterSidebarModel::changed);
     connect(&m_model.estate(), &MatterEstateModel::institutionsChanged, this, &MatterSidebarModel::changed);
     watchFormStore();
@@ -155,12 +155,14 @@ void MatterSidebarModel::prepareOnAppear()
     cancelAppear();
     m_appear = m_clock.callAfter(kAppearDelay, this, [this] {
         recalculateCompletions();
-        if (!m_model.selectedStage().isEmpty())
-            m_expandedStages.insert(m_model.selectedStage());
-        else if (const auto &matterTemplate = m_model.matterTemplate();
-                 matterTemplate && matterTemplate->workflowStages && !matterTemplate->workflowStages->isEmpty())
-            m_expandedStages.insert(matterTemplate->workflowStages->first());
-        emit changed();
+        QString stage = m_model.selectedStage();
+        if (stage.isEmpty() && hasStages())
+            stage = m_model.matterTemplate()->workflowStages->first();
+        // A matter without stages has nothing to count or open: its list stays as it is.
+        if (!stage.isEmpty() && !m_expandedStages.contains(stage)) {
+            m_expandedStages.insert(stage);
+            emit changed();
+        }
     });
 }
 
@@ -219,9 +221,12 @@ void MatterSidebarModel::recalculateCompletions()
 void MatterSidebarModel::expandSelectedStage()
 {
     const QString stage = m_model.selectedStage();
-    if (!stage.isEmpty())
+    if (!stage.isEmpty() && !m_expandedStages.contains(stage)) {
         m_expandedStages.insert(stage);
-    emit changed();
+        emit changed();
+        return;
+    }
+    emit selectionChanged();
 }
 
 // ---- Actions ----

@@ -110,6 +110,8 @@ public:
 signals:
     // The entries, stages or their counts changed: the list is drawn again.
     void changed();
+    // Only the selected section or stage changed: the rows stay, their highlight follows.
+    void selectionChanged();
 
 private:
     void scheduleRecount();

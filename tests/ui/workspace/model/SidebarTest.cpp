@@ -166,6 +166,25 @@ TEST_F(SidebarTest, ASidebarGoneWithinATenthOfASecondCountsNothing)
     EXPECT_FALSE(sidebar.isExpanded(QStringLiteral("pre_settlement")));
 }
 
+TEST_F(SidebarTest, TheStepAfterComingOnScreenChangesTheListOnlyWhenItCountsOrOpensAStage)
+{
+    struct Case
+    {
+        const char *type;
+        bool changes;
+    };
+    for (const Case &row : {Case{"Flat", false}, Case{"Staged", true}}) {
+        SCOPED_TRACE(row.type);
+        MatterViewModel &model = matter(QLatin1String(row.type));
+        MatterSidebarModel sidebar(model, clock);
+        QSignalSpy changes(&sidebar, &MatterSidebarModel::changed);
+        sidebar.prepareOnAppear();
+        advance(MatterSidebarModel::kAppearDelay);
+        EXPECT_EQ(!changes.isEmpty(), row.changes);
+        EXPECT_EQ(sidebar.isExpanded(QStringLiteral("pre_settlement")), row.changes);
+    }
+}
+
 TEST_F(SidebarTest, OpeningAStageScrollsToItsFirstVisibleBlockOrSelectsIt)
 {
     MatterViewModel &model = matter(QStringLiteral("Staged"));
