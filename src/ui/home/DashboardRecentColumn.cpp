@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // A chip of the stage: accent text on a faint accent fill.
@@ -189,7 +192,7 @@ void DashboardRecentColumn::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // The rows' colours and symbols follow the appearance.
     if (event->type() == QEvent::PaletteChange && m_content)
-        rebuild();
+        rebuild(true);
 }
 
 void DashboardRecentColumn::rowEntered(const QString &folderPath)
@@ -250,8 +253,12 @@ QString DashboardRecentColumn::matterLink(const RecentMatter &matter)
     return QLatin1String(kMatterLinkPrefix) + matter.matterNumber;
 }
 
-void DashboardRecentColumn::rebuild()
+void DashboardRecentColumn::rebuild(bool remakeRows)
 {
+    // Opening a matter moves one entry to the top: the rows that stay as they were are moved into
+    // the new content instead of being made again.
+    m_reusable = remakeRows ? QList<MadeRow>() : std::exchange(m_madeRows, {});
+    m_madeRows.clear();
     m_rows.clear();
     m_registerOnlyTitles.clear();
     m_emptyText.clear();
@@ -333,23 +340,43 @@ void DashboardRecentColumn::rebuild()
     sections->addWidget(section);
     m_column->addWidget(m_content);
     m_content->show();
+    m_reusable.clear(); // those not taken go with the replaced content
 }
 
 QWidget *DashboardRecentColumn::makeRow(const RecentMatter &matter, bool pinned, bool firstLocal,
                                         const std::optional<QString> &registerPageId, QWidget *parent)
 {
-    auto *row = new RecentMatterRow(*this, matter, pinned, firstLocal, registerPageId);
-    m_rows.append(row);
-    if (!m_callbacks.fileDropped) {
-        row->setParent(parent);
-        return row;
+    MadeRow made{.matter = matter,
+                 .pinned = pinned,
+                 .firstLocal = firstLocal,
+                 .registerPageId = registerPageId,
+                 .offersPin = pinned || m_services.recents.pinnedMatters().size() < RecentMattersService::maxPinned};
+    const auto same = std::find_if(m_reusable.begin(), m_reusable.end(),
+                                   [&made](const MadeRow &old) { return old.widget && old.row && old.sameAs(made); });
+    if (same != m_reusable.end()) {
+        made.widget = same->widget;
+        made.row = same->row;
+        m_reusable.erase(same);
+        made.widget->setParent(parent);
+        made.widget->show(); // a widget moved to another parent is hidden until shown
+    } else {
+        auto *row = new RecentMatterRow(*this, matter, pinned, firstLocal, registerPageId);
+        made.row = row;
+        if (!m_callbacks.fileDropped) {
+            row->setParent(parent);
+            made.widget = row;
+        } else {
+            const auto dropped = [column = QPointer<DashboardRecentColumn>(this), matter](const QList<QUrl> &urls) {
+                const QStringList files = MatterFileDropTarget::localFiles(urls);
+                if (column && column->m_callbacks.fileDropped && !files.isEmpty())
+                    column->m_callbacks.fileDropped(matter, files);
+            };
+            made.widget = new FileDropHighlightTarget(kRowDropRadius, dropped, row, m_services.clock, {}, parent);
+        }
     }
-    const auto dropped = [column = QPointer<DashboardRecentColumn>(this), matter](const QList<QUrl> &urls) {
-        const QStringList files = MatterFileDropTarget::localFiles(urls);
-        if (column && column->m_callbacks.fileDropped && !files.isEmpty())
-            column->m_callbacks.fileDropped(matter, files);
-    };
-    return new FileDropHighlightTarget(kRowDropRadius, dropped, row, m_services.clock, {}, parent);
+    m_rows.append(made.row);
+    m_madeRows.append(made);
+    return made.widget;
 }
 
 QWidget *DashboardRecentColumn::makeRegisterOnlyRow(const NotionMatterSummary &summary, QWidget *parent)

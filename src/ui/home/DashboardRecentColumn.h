@@ -27,7 +27,9 @@ class TestControlRegistry;
 // recent ones merged with the matter register's recent edits (at most ten), or an empty state. A
 // row with a local folder opens the matter, takes dropped files, reveals, pins and copies; a
 // register row without a folder opens its register page. Every other action goes to the host's
-// callbacks; an absent callback turns its control off. It keeps only the two hover states.
+// callbacks; an absent callback turns its control off. It keeps only the two hover states. A change
+// of the lists makes again only the rows whose entry, pin or place changed; a new appearance makes
+// them all again.
 class DashboardRecentColumn final : public QWidget
 {
     Q_OBJECT
@@ -101,7 +103,28 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void rebuild();
+    // A local row as made: what it was made from, its widget (the drop target around the row, or
+    // the row) and the row.
+    struct MadeRow
+    {
+        RecentMatter matter;
+        bool pinned = false;
+        bool firstLocal = false;
+        std::optional<QString> registerPageId;
+        bool offersPin = false;
+        QPointer<QWidget> widget;
+        QPointer<RecentMatterRow> row;
+
+        bool sameAs(const MadeRow &other) const
+        {
+            return matter == other.matter && pinned == other.pinned && firstLocal == other.firstLocal
+                && registerPageId == other.registerPageId && offersPin == other.offersPin;
+        }
+    };
+
+    // Builds the column's content anew; rows made from the same entry, pin and place as before are
+    // moved into it rather than made again, unless `remakeRows`.
+    void rebuild(bool remakeRows = false);
     QWidget *makeRow(const RecentMatter &matter, bool pinned, bool firstLocal,
                      const std::optional<QString> &registerPageId, QWidget *parent);
     QWidget *makeRegisterOnlyRow(const NotionMatterSummary &row, QWidget *parent);
@@ -114,6 +137,8 @@ private:
     QVBoxLayout *m_column;
     QWidget *m_content = nullptr;
     QList<QPointer<RecentMatterRow>> m_rows;
+    QList<MadeRow> m_madeRows; // the local rows on show
+    QList<MadeRow> m_reusable; // during a rebuild: the rows of the content it replaces
     QStringList m_registerOnlyTitles;
     QString m_emptyText;
     bool m_refreshWarning = false;

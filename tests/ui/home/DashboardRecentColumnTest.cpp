@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -164,6 +165,44 @@ TEST_F(DashboardRecentColumnTest, FourPinsTakeThePinButtonAndMenuItemFromRecentR
     EXPECT_TRUE(pinnedRow->isPinned());
     EXPECT_TRUE(pinnedRow->pinButton());
     EXPECT_TRUE(menuTexts(*pinnedRow).contains(QStringLiteral("Unpin from dashboard")));
+}
+
+TEST_F(DashboardRecentColumnTest, AMatterOpenedAgainRemakesOnlyTheRowsWhoseEntryOrPlaceChanged)
+{
+    const RecentMatter first = matter(QStringLiteral("2026-00001"));
+    const RecentMatter second = matter(QStringLiteral("2026-00002"));
+    const RecentMatter third = matter(QStringLiteral("2026-00003"));
+    openedRecently({first, second, third});
+    show();
+    ASSERT_EQ(column->rows().size(), 3);
+    const QPointer<RecentMatterRow> wasFirst = column->rows().at(0);
+    const QPointer<RecentMatterRow> kept = column->rows().at(1);
+    const QPointer<RecentMatterRow> wasThird = column->rows().at(2);
+
+    // The third goes to the top; the first is no longer the first row, whose controls go by the
+    // plain names; the second keeps its entry, pin and register link.
+    openedRecently({third, first, second});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<RecentMatterRow *> rows = column->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(wasFirst.isNull());
+    EXPECT_TRUE(wasThird.isNull());
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(rows.at(2), kept.data());
+    QStringList numbers;
+    for (const RecentMatterRow *row : rows)
+        numbers.append(row->matter().matterNumber);
+    EXPECT_EQ(numbers,
+              (QStringList{QStringLiteral("2026-00003"), QStringLiteral("2026-00001"), QStringLiteral("2026-00002")}));
+    // The kept row is on show below the others and its controls are registered again.
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_GT(kept->mapTo(column.get(), QPoint()).y(), rows.at(1)->mapTo(column.get(), QPoint()).y());
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.open_recent_matter")));
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.open_recent_matter.") + uuidText(first.id)));
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.open_recent_matter.") + uuidText(second.id)));
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.toggle_pin.") + uuidText(second.id)));
+    ASSERT_TRUE(invoke(QStringLiteral("dashboard.open_recent_matter.") + uuidText(second.id)));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("2026-00002")});
 }
 
 TEST_F(DashboardRecentColumnTest, PinColoursFollowThePointerAndThePinnedState)
