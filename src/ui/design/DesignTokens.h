@@ -84,21 +84,21 @@ enum class SizeToken {
     quickTooltip,       // 250: the widest a quick tooltip runs before it wraps
     datePopover,        // 260: the calendar and typed field of a date popover
     cardDatePopover,    // 300: the calendar of a popover that sets a date on the critical dates card
+    savePresetSheet,    // 320: the sheet that names a new precedent preset
     stateMessage,       // 360: the widest a centred state or progress message runs, and a progress bar
     detailsBoxMinimum,  // 360: the least width of a summary box under a centred heading
+    intakePreview,      // 360: the least width of an intake review's document preview
+    intakeAnswers,      // 380: the least width of an intake review's proposed values
     noticeCard,         // 400: a notice or tip card in a wizard step or prompt, and a centred hint
     warningCard,        // 420: the card of a warning after a step is done
+    milestoneSheet,     // 420: the sheet that records an institution's milestone
+    milestoneAnswers,   // 460: the same sheet when it asks questions
     detailsBox,         // 500: the widest a summary box under a centred heading runs
-    formPage,           // 780: the widest a form's page runs in a wide sheet
     interviewColumn,    // 500: the widest an interview step's column runs, centred in a wider window
     formColumn,         // 640: the widest a matter form's column and an institution's cards run
     estateColumn,       // 700: the widest the estate tab's content runs
     pageColumn,         // 760: the widest the invoices tab's and the Reference page's content runs
-    savePresetSheet,    // 320: the sheet that names a new precedent preset
-    milestoneSheet,     // 420: the sheet that records an institution's milestone
-    milestoneAnswers,   // 460: the same sheet when it asks questions
-    intakePreview,      // 360: the least width of an intake review's document preview
-    intakeAnswers,      // 380: the least width of an intake review's proposed values
+    formPage,           // 780: the widest a form's page runs in a wide sheet
 };
 
 // The smallest (or fixed) size of a sheet or dialog, named by the sheet.
