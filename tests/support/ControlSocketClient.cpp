@@ -1,11 +1,34 @@
 #include "ControlSocketClient.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
+
+// Runs the event loop until `socket` has a whole line or `timeoutMs` has passed. Unlike
+// QTest::qWaitFor, which sleeps 10 ms between passes with the loop stopped, this blocks in the loop
+// itself, so a server in the same process keeps its timers and a bench's stall recorder sees only
+// the server's own work.
+bool waitForLine(QLocalSocket &socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake; // ends the last wait at the deadline
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
+            return socket.canReadLine();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 QJsonObject inWindow(QJsonObject request, const QString &window)
 {
@@ -38,7 +61,7 @@ QJsonObject ControlSocketClient::ask(const QJsonObject &request, int timeoutMs)
 {
     m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     m_socket.flush();
-    if (!QTest::qWaitFor([&] { return m_socket.canReadLine(); }, timeoutMs))
+    if (!waitForLine(m_socket, timeoutMs))
         return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("no answer in time")}};
     return QJsonDocument::fromJson(m_socket.readLine()).object();
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A client of the application's control socket: one JSON object per line each way, one request at a
-// time. Waits run the event loop (QTest::qWaitFor), so a server in the same process answers too.
+// time. Waits run the event loop, so a server in the same process answers too.
 class ControlSocketClient final
 {
 public:
