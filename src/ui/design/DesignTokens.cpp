@@ -304,38 +304,68 @@ int size(SizeToken token)
         return 28;
     case SizeToken::textAreaMinimum:
         return 60;
+    case SizeToken::standingNotesMinimum:
+        return 72;
+    case SizeToken::loadingSpinner:
+        return 84;
+    case SizeToken::jumpRail:
+        return 96;
     case SizeToken::stateField:
         return 100;
     case SizeToken::postcodeField:
         return 110;
+    case SizeToken::footerButton:
+    case SizeToken::narrativeMinimum:
+    case SizeToken::leadLogMinimum:
+        return 120;
+    case SizeToken::standingNotesMaximum:
+        return 136;
+    case SizeToken::textAreaMaximum:
+    case SizeToken::numberField:
+        return 150;
+    case SizeToken::collectedValues:
+        return 180;
     case SizeToken::phoneField:
     case SizeToken::promptButton:
         return 200;
     case SizeToken::filterField:
+    case SizeToken::crossPackRows:
+    case SizeToken::screedList:
         return 220;
+    case SizeToken::referenceList:
+        return 230;
     case SizeToken::progressBarMinimum:
         return 240;
-    case SizeToken::textAreaMaximum:
-        return 150;
+    case SizeToken::presetNameField:
     case SizeToken::quickTooltip:
         return 250;
     case SizeToken::datePopover:
         return 260;
+    case SizeToken::screedWord:
+        return 280;
     case SizeToken::cardDatePopover:
+    case SizeToken::setupProgress:
         return 300;
     case SizeToken::savePresetSheet:
+    case SizeToken::aboutText:
+    case SizeToken::screedName:
+    case SizeToken::leadLogColumn:
         return 320;
     case SizeToken::stateMessage:
     case SizeToken::detailsBoxMinimum:
     case SizeToken::intakePreview:
+    case SizeToken::bulkDeclineSheet:
         return 360;
     case SizeToken::intakeAnswers:
+    case SizeToken::windowMessage:
         return 380;
     case SizeToken::noticeCard:
         return 400;
     case SizeToken::warningCard:
     case SizeToken::milestoneSheet:
         return 420;
+    case SizeToken::onboardingSubtitle:
+        return 450;
     case SizeToken::milestoneAnswers:
         return 460;
     case SizeToken::detailsBox:
@@ -368,26 +398,42 @@ QSize sheetSize(SheetSizeToken token)
         return {600, 500};
     case SheetSizeToken::newMatterWizard:
         return {700, 500};
+    case SheetSizeToken::newMatterWizardOpening:
+        return {820, 640};
     case SheetSizeToken::mattersFolderPrompt:
         return {500, 450};
     case SheetSizeToken::newDocumentWizard:
         return {700, 600};
+    case SheetSizeToken::newDocumentWizardOpening:
+        return {820, 700};
     case SheetSizeToken::crossPackFields:
         return {500, 450};
+    case SheetSizeToken::crossPackFieldsOpening:
+        return {540, 520};
     case SheetSizeToken::templateTester:
         return {900, 600};
     case SheetSizeToken::templateValidation:
         return {700, 500};
     case SheetSizeToken::editMatterDetails:
         return {700, 550};
+    case SheetSizeToken::editMatterDetailsOpening:
+        return {780, 760};
     case SheetSizeToken::invoiceWording:
         return {760, 560};
+    case SheetSizeToken::invoiceWordingOpening:
+        return {860, 680};
     case SheetSizeToken::foldersWithoutLeads:
         return {640, 480};
     case SheetSizeToken::newLead:
         return {640, 500};
+    case SheetSizeToken::leadInspector:
+        return {640, 600};
+    case SheetSizeToken::leadInspectorOpening:
+        return {760, 600};
     case SheetSizeToken::onboarding:
         return {700, 550};
+    case SheetSizeToken::onboardingOpening:
+        return {760, 680};
     case SheetSizeToken::engineSetup:
         return {620, 620};
     case SheetSizeToken::termsAcceptance:

@@ -62,67 +62,97 @@ enum class RadiusToken {
 // counted in characters or lines of a font is written as that count times the font's measure
 // instead, so that it follows the font.
 enum class SizeToken {
-    minimumExtent,      //   1: the least a view that shrinks freely is given (a scaled picture, a scrolled body)
-    hairline,           //   1: the thickness of a rule or divider and of an amount field's resting underline
-    roundingSlack,      //   1: added to a measured text's width, so that rounding neither wraps nor crowds it
-    focusedUnderline,   //   2: an amount field's underline while it has the focus
-    progressStrip,      //   3: the height of a wizard's progress strip
-    statusDot,          //   6: the dot beside a missing field
-    rowSymbolButton,    //  18: a small symbol button on a dashboard row
-    pickerRowSymbol,    //  20: the symbol column of a picker's row
-    toggle,             //  22: a styled toggle
-    noticeDismiss,      //  24: the least size of a notice's dismiss button
-    featureSymbol,      //  28: the symbol column of an onboarding feature row
-    textAreaMinimum,    //  60: the least height of a text area for a few lines
-    stateField,         // 100: the State field of an address
-    postcodeField,      // 110: the Postcode field of an address
-    phoneField,         // 200: a phone number field
-    promptButton,       // 200: the least width of a prompt's lone main button
-    filterField,        // 220: a table's filter field
-    progressBarMinimum, // 240: the least width of a progress bar under a title
-    textAreaMaximum,    // 150: how tall a text area for a few lines may grow, at the least
-    quickTooltip,       // 250: the widest a quick tooltip runs before it wraps
-    datePopover,        // 260: the calendar and typed field of a date popover
-    cardDatePopover,    // 300: the calendar of a popover that sets a date on the critical dates card
-    savePresetSheet,    // 320: the sheet that names a new precedent preset
-    stateMessage,       // 360: the widest a centred state or progress message runs, and a progress bar
-    detailsBoxMinimum,  // 360: the least width of a summary box under a centred heading
-    intakePreview,      // 360: the least width of an intake review's document preview
-    intakeAnswers,      // 380: the least width of an intake review's proposed values
-    noticeCard,         // 400: a notice or tip card in a wizard step or prompt, and a centred hint
-    warningCard,        // 420: the card of a warning after a step is done
-    milestoneSheet,     // 420: the sheet that records an institution's milestone
-    milestoneAnswers,   // 460: the same sheet when it asks questions
-    detailsBox,         // 500: the widest a summary box under a centred heading runs
-    interviewColumn,    // 500: the widest an interview step's column runs, centred in a wider window
-    formColumn,         // 640: the widest a matter form's column and an institution's cards run
-    estateColumn,       // 700: the widest the estate tab's content runs
-    pageColumn,         // 760: the widest the invoices tab's and the Reference page's content runs
-    formPage,           // 780: the widest a form's page runs in a wide sheet
+    minimumExtent,        //   1: the least a view that shrinks freely is given (a scaled picture, a scrolled body)
+    hairline,             //   1: the thickness of a rule or divider and of an amount field's resting underline
+    roundingSlack,        //   1: added to a measured text's width, so that rounding neither wraps nor crowds it
+    focusedUnderline,     //   2: an amount field's underline while it has the focus
+    progressStrip,        //   3: the height of a wizard's progress strip
+    statusDot,            //   6: the dot beside a missing field
+    rowSymbolButton,      //  18: a small symbol button on a dashboard row
+    pickerRowSymbol,      //  20: the symbol column of a picker's row
+    toggle,               //  22: a styled toggle
+    noticeDismiss,        //  24: the least size of a notice's dismiss button
+    featureSymbol,        //  28: the symbol column of an onboarding feature row
+    textAreaMinimum,      //  60: the least height of a text area for a few lines
+    standingNotesMinimum, //  72: the least height of a lead's standing notes
+    loadingSpinner,       //  84: the loading state's spinner, its ring and stroke
+    jumpRail,             //  96: the rail of jump links beside a precedent's preview
+    stateField,           // 100: the State field of an address
+    postcodeField,        // 110: the Postcode field of an address
+    footerButton,         // 120: the least width of an onboarding step's main footer button
+    narrativeMinimum,     // 120: the least height of an invoice wording's fee narrative
+    leadLogMinimum,       // 120: the least height of a lead's follow-up timeline and notes
+    standingNotesMaximum, // 136: how tall a lead's standing notes grow
+    textAreaMaximum,      // 150: how tall a text area for a few lines may grow, at the least
+    numberField,          // 150: a starting number's field
+    collectedValues,      // 180: how tall the template tester's collected values run before they scroll
+    phoneField,           // 200: a phone number field
+    promptButton,         // 200: the least width of a prompt's lone main button
+    filterField,          // 220: a table's filter field
+    crossPackRows,        // 220: the height of another pack's rows in the New Document wizard
+    screedList,           // 220: the list of invoice wordings beside the one edited
+    referenceList,        // 230: the list of tools on the Reference page
+    progressBarMinimum,   // 240: the least width of a progress bar under a title
+    presetNameField,      // 250: the name field of the sheet that names a new precedent preset
+    quickTooltip,         // 250: the widest a quick tooltip runs before it wraps
+    datePopover,          // 260: the calendar and typed field of a date popover
+    screedWord,           // 280: the field that adds a word to an invoice wording
+    cardDatePopover,      // 300: the calendar of a popover that sets a date on the critical dates card
+    setupProgress,        // 300: the widest the engine setup's progress bar and failure text run
+    savePresetSheet,      // 320: the sheet that names a new precedent preset
+    aboutText,            // 320: the lines of the About window
+    screedName,           // 320: the name field of an invoice wording
+    leadLogColumn,        // 320: the widest a lead's follow-up column runs
+    stateMessage,         // 360: the widest a centred state or progress message runs, and a progress bar
+    detailsBoxMinimum,    // 360: the least width of a summary box under a centred heading
+    intakePreview,        // 360: the least width of an intake review's document preview
+    bulkDeclineSheet,     // 360: the sheet that shows leads being declined in bulk
+    intakeAnswers,        // 380: the least width of an intake review's proposed values
+    windowMessage,        // 380: the message of a matter window whose matter cannot be shown
+    noticeCard,           // 400: a notice or tip card in a wizard step or prompt, and a centred hint
+    warningCard,          // 420: the card of a warning after a step is done
+    milestoneSheet,       // 420: the sheet that records an institution's milestone
+    onboardingSubtitle,   // 450: the widest an onboarding section's subtitle runs
+    milestoneAnswers,     // 460: the same sheet when it asks questions
+    detailsBox,           // 500: the widest a summary box under a centred heading runs
+    interviewColumn,      // 500: the widest an interview step's column runs, centred in a wider window
+    formColumn,           // 640: the widest a matter form's column and an institution's cards run
+    estateColumn,         // 700: the widest the estate tab's content runs
+    pageColumn,           // 760: the widest the invoices tab's and the Reference page's content runs
+    formPage,             // 780: the widest a form's page runs in a wide sheet
 };
 
-// The smallest (or fixed) size of a sheet or dialog, named by the sheet.
+// The smallest (or fixed) size of a sheet or dialog, named by the sheet, and the size a resizable
+// one opens at (…Opening).
 enum class SheetSizeToken {
-    picker,              // 520 x 460: the client and matter pickers
-    institutionPicker,   // 650 x 500
-    settlementOverride,  // 440 x 460 (fixed)
-    documentPreview,     // 650 x 550: a document's preview dialog
-    documentPreviewView, // 600 x 500: the preview inside it
-    newMatterWizard,     // 700 x 500
-    mattersFolderPrompt, // 500 wide (fixed) x 450 high
-    newDocumentWizard,   // 700 x 600
-    crossPackFields,     // 500 x 450: another pack's fields in the New Document wizard
-    templateTester,      // 900 x 600
-    templateValidation,  // 700 x 500 (fixed)
-    editMatterDetails,   // 700 x 550
-    invoiceWording,      // 760 x 560
-    foldersWithoutLeads, // 640 x 480
-    newLead,             // 640 x 500
-    onboarding,          // 700 x 550
-    engineSetup,         // 620 x 620 (fixed)
-    termsAcceptance,     // 620 x 650 (fixed)
-    screeningResults,    // 560 wide (fixed) x 400 high
-    intakeReview,        // 860 x 600
+    picker,                   // 520 x 460: the client and matter pickers
+    institutionPicker,        // 650 x 500
+    settlementOverride,       // 440 x 460 (fixed)
+    documentPreview,          // 650 x 550: a document's preview dialog
+    documentPreviewView,      // 600 x 500: the preview inside it
+    newMatterWizard,          // 700 x 500
+    newMatterWizardOpening,   // 820 x 640: the size it opens at
+    mattersFolderPrompt,      // 500 wide (fixed) x 450 high
+    newDocumentWizard,        // 700 x 600
+    newDocumentWizardOpening, // 820 x 700: the size it opens at
+    crossPackFields,          // 500 x 450: another pack's fields in the New Document wizard
+    crossPackFieldsOpening,   // 540 x 520: the size it opens at
+    templateTester,           // 900 x 600
+    templateValidation,       // 700 x 500 (fixed)
+    editMatterDetails,        // 700 x 550
+    editMatterDetailsOpening, // 780 x 760: the size it opens at, tall enough for several fields below the matter's card
+    invoiceWording,           // 760 x 560
+    invoiceWordingOpening,    // 860 x 680: the size it opens at
+    foldersWithoutLeads,      // 640 x 480
+    newLead,                  // 640 x 500
+    leadInspector,            // 640 x 600: a lead's inspector
+    leadInspectorOpening,     // 760 x 600: the size it opens at
+    onboarding,               // 700 x 550
+    onboardingOpening,        // 760 x 680: the size it opens at
+    engineSetup,              // 620 x 620 (fixed)
+    termsAcceptance,          // 620 x 650 (fixed)
+    screeningResults,         // 560 wide (fixed) x 400 high
+    intakeReview,             // 860 x 600
 };
 
 // The type scale. Each style is a size relative to the application font, so that text follows the

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr qreal kRing = 80;
 constexpr qreal kDisc = 60;
 constexpr qreal kLine = 4;
 constexpr qreal kArcFraction = 0.3;
@@ -23,7 +22,8 @@ class LoadingRing final : public QWidget
 public:
     LoadingRing(const qreal &angle, QWidget *parent) : QWidget(parent), m_angle(angle)
     {
-        setFixedSize(int(kRing + kLine), int(kRing + kLine));
+        const int side = DesignTokens::size(SizeToken::loadingSpinner);
+        setFixedSize(side, side);
     }
 
 protected:
@@ -34,7 +34,9 @@ protected:
         const QPalette pal = palette();
         const QColor accent = DesignTokens::color(ColorToken::accent, DesignTokens::schemeOf(pal), pal);
         const QPointF centre = QRectF(rect()).center();
-        const QRectF ring(centre - QPointF(kRing / 2, kRing / 2), QSizeF(kRing, kRing));
+        // The ring's stroke is centred on it, so the ring stands in half a stroke from each side.
+        const qreal diameter = width() - kLine;
+        const QRectF ring(centre - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
 
         painter.setPen(QPen(DesignTokens::withOpacity(accent, 0.2), kLine));
         painter.drawEllipse(ring);

@@ -34,9 +34,9 @@ OnboardingSectionHeader::OnboardingSectionHeader(const QString &icon, const QStr
         TextStyles::makeSecondarySubheadline(m_subtitle);
         m_subtitle->setAlignment(Qt::AlignHCenter);
         m_subtitle->setWordWrap(true);
-        m_subtitle->setMaximumWidth(kSubtitleWidth);
+        m_subtitle->setMaximumWidth(DesignTokens::size(SizeToken::onboardingSubtitle));
         // Laid out at its full width (up to the limit), so that it wraps there rather than early.
-        m_subtitle->setMinimumWidth(std::min(kSubtitleWidth,
+        m_subtitle->setMinimumWidth(std::min(DesignTokens::size(SizeToken::onboardingSubtitle),
                                              m_subtitle->fontMetrics().horizontalAdvance(*subtitle)
                                                  + DesignTokens::size(SizeToken::roundingSlack)));
         column->addWidget(m_subtitle, 0, Qt::AlignHCenter);

@@ -14,8 +14,6 @@ class OnboardingSectionHeader final : public QWidget
     Q_DISABLE_COPY_MOVE(OnboardingSectionHeader)
 
 public:
-    static constexpr int kSubtitleWidth = 450;
-
     OnboardingSectionHeader(const QString &icon, const QString &title, const std::optional<QString> &subtitle,
                             QWidget *parent = nullptr);
 

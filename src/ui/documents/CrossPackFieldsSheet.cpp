@@ -29,7 +29,7 @@ CrossPackFieldsSheet::CrossPackFieldsSheet(NewDocumentViewModel &model, const Sc
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Additional Information Required"));
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::crossPackFields));
-    resize(kIdealWidth, kIdealHeight);
+    resize(DesignTokens::sheetSize(SheetSizeToken::crossPackFieldsOpening));
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);

@@ -22,8 +22,6 @@ class CrossPackFieldsSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(CrossPackFieldsSheet)
 
 public:
-    static constexpr int kIdealWidth = 540;
-    static constexpr int kIdealHeight = 520;
     // The automation identifiers: this prefix and the field's key for each box, and the generate button.
     static constexpr auto kFieldPrefix = "new_document.cross_pack.";
     static constexpr auto kGenerateID = "new_document.cross_pack.generate";

@@ -27,8 +27,6 @@ enum Role {
     NodeRole,
 };
 
-constexpr int kRowsHeight = 220;
-
 QIcon symbol(const QWidget *widget, const char *name, ColorToken color)
 {
     return QIcon(SymbolIcons::tintedPixmap(QLatin1String(name), 16, PreviewStyle::color(widget, color),
@@ -89,7 +87,7 @@ CrossPackSection::CrossPackSection(NewDocumentViewModel &model, const ScreenCont
     m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tree->setFixedHeight(kRowsHeight);
+    m_tree->setFixedHeight(DesignTokens::size(SizeToken::crossPackRows));
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CrossPackSection::packExpanded);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
         if (!m_rebuilding && item->data(0, NodeRole).isValid())

@@ -123,7 +123,7 @@ NewDocumentWizardView::NewDocumentWizardView(NewDocumentViewModel *model, Action
     setWindowTitle(QStringLiteral("Generate Documents"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::newDocumentWizard));
-    resize(820, 700);
+    resize(DesignTokens::sheetSize(SheetSizeToken::newDocumentWizardOpening));
     setAutoFillBackground(true);
     applyCanvas();
 

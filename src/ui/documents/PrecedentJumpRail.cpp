@@ -24,7 +24,7 @@ QFont railFont(const QFont &base)
 PrecedentJumpRail::PrecedentJumpRail(std::function<void(int section)> onJump, QWidget *parent)
     : QWidget(parent), m_onJump(std::move(onJump))
 {
-    setFixedWidth(kWidth);
+    setFixedWidth(DesignTokens::size(SizeToken::jumpRail));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
     auto *scroll = new QScrollArea(this);
@@ -86,15 +86,16 @@ void PrecedentJumpRailRow::setActive(bool active)
 QSize PrecedentJumpRailRow::sizeHint() const
 {
     const QFontMetrics metrics(railFont(font()));
-    const int lines = metrics.horizontalAdvance(m_entry.name) > PrecedentJumpRail::kWidth - 40 ? 2 : 1;
-    return {PrecedentJumpRail::kWidth, lines * metrics.lineSpacing() + 2 * DesignTokens::spacing(SpaceToken::space050)};
+    const int lines = metrics.horizontalAdvance(m_entry.name) > DesignTokens::size(SizeToken::jumpRail) - 40 ? 2 : 1;
+    return {DesignTokens::size(SizeToken::jumpRail),
+            lines * metrics.lineSpacing() + 2 * DesignTokens::spacing(SpaceToken::space050)};
 }
 
 QString PrecedentJumpRailRow::shownName() const
 {
     // At most two lines, the second cut short.
     const QFontMetrics metrics(railFont(font()));
-    const int width = PrecedentJumpRail::kWidth - 40;
+    const int width = DesignTokens::size(SizeToken::jumpRail) - 40;
     QTextLayout layout(m_entry.name, railFont(font()));
     layout.beginLayout();
     QStringList lines;

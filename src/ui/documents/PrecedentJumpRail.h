@@ -18,8 +18,6 @@ class PrecedentJumpRail final : public QWidget
     Q_DISABLE_COPY_MOVE(PrecedentJumpRail)
 
 public:
-    static constexpr int kWidth = 96;
-
     struct Entry
     {
         QString name;

@@ -380,7 +380,7 @@ void SelectPrecedentsStep::refreshSavePresetDialog()
                       0, Qt::AlignHCenter);
     auto *name = new QLineEdit(dialog);
     name->setPlaceholderText(QStringLiteral("Preset name"));
-    name->setFixedWidth(kPresetNameWidth);
+    name->setFixedWidth(DesignTokens::size(SizeToken::presetNameField));
     name->setText(m_model.precedents().newPresetName());
     column->addWidget(name, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;

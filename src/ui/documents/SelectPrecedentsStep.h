@@ -43,8 +43,6 @@ public:
     // The automation identifiers of the precedent rows: this prefix and the path below the
     // precedents folder.
     static constexpr auto kRowPrefix = "new_document.precedent.";
-    // The save sheet's width and its name field's.
-    static constexpr int kPresetNameWidth = 250;
 
     SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~SelectPrecedentsStep() override;

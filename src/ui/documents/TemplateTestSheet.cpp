@@ -596,7 +596,7 @@ QWidget *TemplateTestSheet::buildFormPage(const MatterTemplate &matterTemplate)
     m_collectedLayout->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     // The values below the form, in a band of their own that scrolls once they are many.
     QScrollArea *band = scrolling(collected, page);
-    band->setMaximumHeight(kCollectedHeight);
+    band->setMaximumHeight(DesignTokens::size(SizeToken::collectedValues));
     m_collected = band;
     column->addWidget(band);
     return page;

@@ -30,8 +30,6 @@ class TemplateTestSheet final : public QDialog
 public:
     // The template list's width when the sheet opens.
     static constexpr int kListWidth = 280;
-    // The collected values' band below the sandbox form at most this high; it scrolls beyond.
-    static constexpr int kCollectedHeight = 180;
     // The automation identifiers of the template rows: this prefix and the template's id.
     static constexpr auto kRowPrefix = "template_test.template.";
     static constexpr auto kFieldPrefix = "template_test.field.";

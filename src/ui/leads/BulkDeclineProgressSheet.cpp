@@ -18,7 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kWidthUnits = 45; // 360
 constexpr int kSymbolExtent = 36;
 
 QLabel *line(TypeToken size, ColorToken color, QWidget *parent)
@@ -50,7 +49,7 @@ BulkDeclineProgressSheet::BulkDeclineProgressSheet(FoldersWithoutLeadsViewModel 
     setWindowTitle(u"Marking Folders as Declined"_s);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kWidthUnits * DesignTokens::spacing(SpaceToken::space100));
+    setFixedWidth(DesignTokens::size(SizeToken::bulkDeclineSheet));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     column->addWidget(m_forms);

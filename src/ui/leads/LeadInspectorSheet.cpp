@@ -18,11 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The inspector's least and usual size, in spacing units.
-constexpr int kMinimumWidthUnits = 80;  // 640
-constexpr int kMinimumHeightUnits = 75; // 600
-constexpr int kIdealWidthUnits = 95;    // 760
-
 LeadInspectorLoader::Services loaderServices(const LeadScreenServices &services, const ScreenContext &screens)
 {
     LeadInspectorLoader::Services made{*services.client, *services.matters, screens.clock};
@@ -47,9 +42,8 @@ LeadInspectorSheet::LeadInspectorSheet(const Lead &lead, const LeadScreenService
     setWindowTitle(lead.name.isEmpty() ? u"Lead"_s : lead.name);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    const int unit = DesignTokens::spacing(SpaceToken::space100);
-    setMinimumSize(kMinimumWidthUnits * unit, kMinimumHeightUnits * unit);
-    resize(kIdealWidthUnits * unit, kMinimumHeightUnits * unit);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::leadInspector));
+    resize(DesignTokens::sheetSize(SheetSizeToken::leadInspectorOpening));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_loading);

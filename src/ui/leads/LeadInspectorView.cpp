@@ -49,13 +49,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The widest the right-hand column grows, in spacing units (320).
-constexpr int kLogColumnWidthUnits = 40;
-// The least height of the timeline and the notes editor, and of the standing notes, in units.
-constexpr int kLogMinimumHeightUnits = 15;
-constexpr int kStandingMinimumHeightUnits = 9;
-constexpr int kStandingMaximumHeightUnits = 17;
-
 int units(int count)
 {
     return count * DesignTokens::spacing(SpaceToken::space100);
@@ -140,7 +133,7 @@ LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspecto
     scroll->setWidget(left);
     body->addWidget(scroll, 1);
     auto *right = new QWidget(this);
-    right->setMaximumWidth(units(kLogColumnWidthUnits));
+    right->setMaximumWidth(DesignTokens::size(SizeToken::leadLogColumn));
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     rightColumn->setSpacing(DesignTokens::spacing(SpaceToken::space200));
@@ -497,7 +490,7 @@ QWidget *LeadInspectorView::makeLog()
     m_logPages = new QStackedWidget(log);
     auto *timelineScroll = new QScrollArea(m_logPages);
     timelineScroll->setWidgetResizable(true);
-    timelineScroll->setMinimumHeight(units(kLogMinimumHeightUnits));
+    timelineScroll->setMinimumHeight(DesignTokens::size(SizeToken::leadLogMinimum));
     timelineScroll->setObjectName(u"lead_inspector.log_timeline"_s);
     m_timeline = new QWidget(timelineScroll);
     m_timelineRows = new QVBoxLayout(m_timeline);
@@ -508,7 +501,7 @@ QWidget *LeadInspectorView::makeLog()
     m_notes->setObjectName(u"lead_inspector.notes"_s);
     m_notes->setAccessibleName(u"Follow-up log"_s);
     m_notes->setTabChangesFocus(true);
-    m_notes->setMinimumHeight(units(kLogMinimumHeightUnits));
+    m_notes->setMinimumHeight(DesignTokens::size(SizeToken::leadLogMinimum));
     m_logPages->addWidget(timelineScroll);
     m_logPages->addWidget(m_notes);
     column->addWidget(m_logPages, 1);
@@ -546,8 +539,8 @@ QWidget *LeadInspectorView::makeStandingNotes()
     m_standingNotes->setTabChangesFocus(true);
     m_standingNotes->setObjectName(u"lead_inspector.standing_notes"_s);
     m_standingNotes->setAccessibleName(u"Standing notes"_s);
-    m_standingNotes->setMinimumHeight(units(kStandingMinimumHeightUnits));
-    m_standingNotes->setMaximumHeight(units(kStandingMaximumHeightUnits));
+    m_standingNotes->setMinimumHeight(DesignTokens::size(SizeToken::standingNotesMinimum));
+    m_standingNotes->setMaximumHeight(DesignTokens::size(SizeToken::standingNotesMaximum));
     connect(m_standingNotes, &QPlainTextEdit::textChanged, this, [this] {
         Lead noted = m_model.lead();
         noted.standingNotes = m_standingNotes->toPlainText();

@@ -57,7 +57,7 @@ EditMatterDetailsSheet::EditMatterDetailsSheet(EditMatterDetailsViewModel *model
     setObjectName(QStringLiteral("edit_matter"));
     setWindowTitle(tr("Edit Matter Details"));
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::editMatterDetails));
-    resize(DesignTokens::size(SizeToken::formPage), kDefaultHeight);
+    resize(DesignTokens::sheetSize(SheetSizeToken::editMatterDetailsOpening));
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins({});

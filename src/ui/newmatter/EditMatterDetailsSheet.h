@@ -25,10 +25,6 @@ class EditMatterDetailsSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(EditMatterDetailsSheet)
 
 public:
-    // Tall enough that the form shows several fields below the Matter Information card.
-    static constexpr int kDefaultHeight = 760;
-    // The matter's card and form at most this wide; the explanation and stored values of a matter
-    // without a template at most these.
     static constexpr auto kFieldPrefix = "edit_matter.field.";
 
     // Takes ownership of `model`.

@@ -111,7 +111,7 @@ NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, const Serv
     setWindowTitle(QStringLiteral("New Matter"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::newMatterWizard));
-    resize(820, 640);
+    resize(DesignTokens::sheetSize(SheetSizeToken::newMatterWizardOpening));
     setAutoFillBackground(true);
     QPalette canvas = palette();
     canvas.setColor(QPalette::Window, DesignTokens::color(ColorToken::canvasBackground));

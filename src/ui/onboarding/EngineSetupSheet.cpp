@@ -26,8 +26,6 @@
 #include <chrono>
 
 namespace {
-// The widest the progress bar and the failure text grow.
-constexpr int kProgressWidth = 300;
 // How far the failure's message stands in from the column on each side.
 constexpr int kFailureInset = 60;
 // One turn of the progress symbol every two seconds, in steps of this many degrees.
@@ -134,7 +132,7 @@ QWidget *EngineSetupSheet::buildProgress()
     m_bar = new QProgressBar(view);
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
-    m_bar->setMaximumWidth(kProgressWidth);
+    m_bar->setMaximumWidth(DesignTokens::size(SizeToken::setupProgress));
     m_bar->setAccessibleName(QStringLiteral("Setup progress"));
     column->addWidget(m_bar, 0, Qt::AlignHCenter);
     m_percent = styledLabel({}, TypeToken::caption, view, QFont::Normal, ColorToken::secondary);

@@ -9,16 +9,11 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-// The primary footer button's least width, so that short titles still make a broad target.
-constexpr int kPrimaryButtonMinimumWidth = 120;
-} // namespace
-
 QPushButton *OnboardingParts::primaryButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFont(DesignTokens::font(TypeToken::body, button->font(), QFont::DemiBold));
-    button->setMinimumWidth(kPrimaryButtonMinimumWidth);
+    button->setMinimumWidth(DesignTokens::size(SizeToken::footerButton));
     button->setDefault(true);
     button->setAccessibleName(title);
     return button;

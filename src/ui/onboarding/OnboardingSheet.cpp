@@ -48,7 +48,7 @@ OnboardingSheet::OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welco
     setObjectName(QStringLiteral("onboarding.sheet"));
     setWindowTitle(QStringLiteral("Welcome to Vellox Devoz"));
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::onboarding));
-    resize(kWidth, kHeight);
+    resize(DesignTokens::sheetSize(SheetSizeToken::onboardingOpening));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

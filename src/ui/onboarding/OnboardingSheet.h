@@ -24,9 +24,6 @@ class OnboardingSheet final : public StartupSheet
     Q_DISABLE_COPY_MOVE(OnboardingSheet)
 
 public:
-    static constexpr int kWidth = 760;
-    static constexpr int kHeight = 680;
-
     // Takes both models; the welcome step's model lives as long as the sheet, so an unlock that has
     // started finishes even when the step is left.
     OnboardingSheet(OnboardingModel *model, WelcomeStepModel *welcome, ConfigurationService &configuration,

@@ -35,8 +35,6 @@ namespace {
 // The widest a step's column grows.
 constexpr int kWelcomeWidth = 550;
 constexpr int kFormWidth = 600;
-// The width of the starting number's field.
-constexpr int kNumberFieldWidth = 150;
 // How much of a folder's path its row shows.
 constexpr int kPathWidthInCharacters = 64;
 
@@ -405,7 +403,7 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
     starting->addWidget(
         styledLabel(QStringLiteral("Starting Number"), TypeToken::subheadline, m_startingBlock, QFont::Medium));
     m_nextNumber = new QLineEdit(m_startingBlock);
-    m_nextNumber->setFixedWidth(kNumberFieldWidth);
+    m_nextNumber->setFixedWidth(DesignTokens::size(SizeToken::numberField));
     m_nextNumber->setPlaceholderText(QStringLiteral("Number"));
     starting->addWidget(m_nextNumber);
     numbering->addWidget(m_startingBlock);

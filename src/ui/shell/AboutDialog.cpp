@@ -21,14 +21,13 @@
 namespace {
 
 constexpr int kIconSize = 96;
-constexpr int kTextWidth = 320;
 
 QLabel *centredLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setFixedWidth(kTextWidth);
+    label->setFixedWidth(DesignTokens::size(SizeToken::aboutText));
     return label;
 }
 

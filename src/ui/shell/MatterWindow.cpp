@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kMessageWidth = 380;
-
 // The folder-with-question-mark symbol, or the plain folder while the symbol table lacks it.
 QPixmap unavailablePixmap(const QWidget &widget)
 {
@@ -124,7 +122,8 @@ void MatterWindow::showContent()
     case MatterWindowModel::Content::NotFound:
         m_message->setText(m_model->message());
         // A wrapped label in a centred layout keeps the height its text needs at this width.
-        m_message->setFixedSize(kMessageWidth, m_message->heightForWidth(kMessageWidth));
+        m_message->setFixedSize(DesignTokens::size(SizeToken::windowMessage),
+                                m_message->heightForWidth(DesignTokens::size(SizeToken::windowMessage)));
         m_stack->setCurrentWidget(m_unavailable);
         break;
     }

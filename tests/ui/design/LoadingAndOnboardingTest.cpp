@@ -144,7 +144,7 @@ TEST(LoadingAndOnboardingTest, HeadersRowsAndCards)
     renderForCheck(header, QStringLiteral("onboarding-section-header"));
     QLabel *subtitle = header.subtitleLabel();
     ASSERT_TRUE(subtitle);
-    EXPECT_EQ(subtitle->width(), OnboardingSectionHeader::kSubtitleWidth);
+    EXPECT_EQ(subtitle->width(), DesignTokens::size(SizeToken::onboardingSubtitle));
     EXPECT_GE(subtitle->height(), 2 * subtitle->fontMetrics().height());
     EXPECT_TRUE(subtitle->alignment() & Qt::AlignHCenter);
 

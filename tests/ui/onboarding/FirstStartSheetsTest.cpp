@@ -103,7 +103,7 @@ protected:
                                               .clock = m_shared.clock,
                                               .homeFolder = path(QStringLiteral("home"))});
         auto *sheet = new OnboardingSheet(model, welcome, *config, screens->context());
-        sheet->setFixedSize(OnboardingSheet::kWidth, OnboardingSheet::kHeight);
+        sheet->setFixedSize(DesignTokens::sheetSize(SheetSizeToken::onboardingOpening));
         return sheet;
     }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kListWidth = 220;
 constexpr int kNoticeLines = 4;
 
 // A symbol beside a wrapped text on a tinted rounded panel; the text label is returned.
@@ -207,7 +206,7 @@ QWidget *InvoiceScreedsEditorView::makeEditorPage()
 QWidget *InvoiceScreedsEditorView::makeListColumn(QWidget *parent)
 {
     auto *list = new QWidget(parent);
-    list->setFixedWidth(kListWidth);
+    list->setFixedWidth(DesignTokens::size(SizeToken::screedList));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));

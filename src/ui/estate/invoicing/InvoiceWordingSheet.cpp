@@ -21,7 +21,7 @@ InvoiceWordingSheet::InvoiceWordingSheet(InvoiceScreedEditorViewModel &model, Fo
     setWindowTitle(QStringLiteral("Invoice Wording"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::invoiceWording));
-    resize(kWidth, kHeight);
+    resize(DesignTokens::sheetSize(SheetSizeToken::invoiceWordingOpening));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -17,9 +17,6 @@ class InvoiceWordingSheet final : public QDialog
     Q_DISABLE_COPY_MOVE(InvoiceWordingSheet)
 
 public:
-    static constexpr int kWidth = 860;
-    static constexpr int kHeight = 680;
-
     InvoiceWordingSheet(InvoiceScreedEditorViewModel &model, FolderRevealer &folders, const ScreenContext &screen,
                         QWidget *parent = nullptr);
 

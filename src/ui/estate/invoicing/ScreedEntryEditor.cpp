@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr int kNameWidth = 320;
-constexpr int kNewWordWidth = 280;
-constexpr int kNarrativeHeight = 120;
-
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -79,7 +75,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     nameColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     nameColumn->addWidget(caption(QStringLiteral("Name"), this), 0, Qt::AlignLeft);
     m_name->setPlaceholderText(QStringLiteral("e.g. Purchase of Land"));
-    m_name->setFixedWidth(kNameWidth);
+    m_name->setFixedWidth(DesignTokens::size(SizeToken::screedName));
     TestRegisteredModifier::attach(
         m_name, QStringLiteral("invoice_screeds.name"), TestControlKind::textField,
         [field = m_name] { field->setFocus(Qt::OtherFocusReason); }, &controls);
@@ -135,7 +131,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     words->addWidget(m_chips);
     auto *addRow = new QHBoxLayout;
     m_newWord->setPlaceholderText(QStringLiteral("Add word — e.g. conveyancing purchase"));
-    m_newWord->setMaximumWidth(kNewWordWidth);
+    m_newWord->setMaximumWidth(DesignTokens::size(SizeToken::screedWord));
     m_newWord->setText(m_newWordText);
     TestRegisteredModifier::attach(
         m_newWord, QStringLiteral("invoice_screeds.new_word"), TestControlKind::textField,
@@ -163,7 +159,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     words->addWidget(m_validation);
 
     QVBoxLayout *narrative = group(column, QStringLiteral("Fee narrative (lump sum)"), this);
-    m_narrative->setMinimumHeight(kNarrativeHeight);
+    m_narrative->setMinimumHeight(DesignTokens::size(SizeToken::narrativeMinimum));
     m_narrative->setTabChangesFocus(true);
     m_narrative->setAccessibleName(QStringLiteral("Fee narrative"));
     connect(m_narrative, &QPlainTextEdit::textChanged, this, [this] {

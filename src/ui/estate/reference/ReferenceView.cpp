@@ -30,7 +30,6 @@ using namespace ReferenceParts;
 
 namespace {
 
-constexpr int kListWidth = 230;
 constexpr auto kRowPrefix = "reference.tool.";
 
 // The page a tool shows when its kept model could not be made.
@@ -80,7 +79,7 @@ ReferenceView::ReferenceView(const Services &services, const ScreenContext &scre
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     m_list->setObjectName(u"reference.tools"_s);
-    m_list->setFixedWidth(kListWidth);
+    m_list->setFixedWidth(DesignTokens::size(SizeToken::referenceList));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(fontMetrics().height(), fontMetrics().height()));
     m_list->setSpacing(DesignTokens::spacing(SpaceToken::space025));
