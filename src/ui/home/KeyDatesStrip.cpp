@@ -51,6 +51,12 @@ private:
     QColor m_color;
 };
 
+// "as of 3:04 pm" read out.
+QString asOfAccessibleName(const QString &asOf)
+{
+    return QStringLiteral("Last refreshed at ") + asOf.mid(QStringLiteral("as of ").size());
+}
+
 QColor muted()
 {
     return DesignTokens::color(ColorToken::secondary);
@@ -72,8 +78,10 @@ KeyDatesStrip::KeyDatesStrip(KeyDatesStripModel &model, TestControlRegistry *con
     setObjectName(QStringLiteral("dashboard.keyDates"));
     m_layout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     m_layout->setSpacing(0);
-    connect(&model, &KeyDatesStripModel::briefingChanged, this, &KeyDatesStrip::rebuild);
-    connect(&model, &KeyDatesStripModel::expandedChanged, this, &KeyDatesStrip::rebuild);
+    connect(&model, &KeyDatesStripModel::briefingChanged, this, &KeyDatesStrip::follow);
+    connect(&model, &KeyDatesStripModel::expandedChanged, this, &KeyDatesStrip::follow);
+    connect(&model, &KeyDatesStripModel::asOfChanged, this, &KeyDatesStrip::showAsOf);
+    m_shown = m_model.appearance();
     rebuild();
 }
 
@@ -95,8 +103,35 @@ QColor KeyDatesStrip::columnColor(KeyDateColumn column)
     return DesignTokens::color(ColorToken::secondary);
 }
 
+void KeyDatesStrip::follow()
+{
+    KeyDatesStripModel::Appearance appearance = m_model.appearance();
+    if (appearance == m_shown) {
+        showAsOf();
+        return;
+    }
+    m_shown = std::move(appearance);
+    rebuild();
+}
+
+void KeyDatesStrip::showAsOf()
+{
+    const std::optional<QString> asOf = m_model.asOfText();
+    if (!asOf || !m_asOf) {
+        // The label comes or goes: the header is made again.
+        if (asOf.has_value() != (m_asOf != nullptr))
+            rebuild();
+        return;
+    }
+    if (m_asOf->text() == *asOf)
+        return;
+    m_asOf->setText(*asOf);
+    m_asOf->setAccessibleName(asOfAccessibleName(*asOf));
+}
+
 void KeyDatesStrip::rebuild()
 {
+    m_asOf = nullptr;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater(); // the row clicked may be the one asking for this
@@ -133,7 +168,7 @@ void KeyDatesStrip::rebuild()
     m_layout->addWidget(m_content);
 }
 
-QWidget *KeyDatesStrip::header(QWidget *parent) const
+QWidget *KeyDatesStrip::header(QWidget *parent)
 {
     auto *header = new QWidget(parent);
     auto *row = new QHBoxLayout(header);
@@ -152,8 +187,9 @@ QWidget *KeyDatesStrip::header(QWidget *parent) const
         auto *label = DashboardParts::label(*asOf, caption, DashboardParts::Ink{ColorToken::secondary}, header);
         label->setObjectName(QStringLiteral("asOf"));
         label->setToolTip(QStringLiteral("When these dates were last read from your matters"));
-        label->setAccessibleName(QStringLiteral("Last refreshed at ") + asOf->mid(QStringLiteral("as of ").size()));
+        label->setAccessibleName(asOfAccessibleName(*asOf));
         row->addWidget(label);
+        m_asOf = label;
     }
     return header;
 }

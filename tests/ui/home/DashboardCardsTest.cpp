@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -87,6 +88,36 @@ TEST_F(DashboardCardsTest, RowsOpenTheirMatterAndAFullColumnExpands)
     EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.open_key_date.date:5")));
     controls.entry(QStringLiteral("dashboard.open_key_date.hard:h1"))->invoke();
     EXPECT_EQ(openedMatters, (QStringList{QStringLiteral("2025-00000"), QStringLiteral("2025-00002")}));
+}
+
+TEST_F(DashboardCardsTest, ARescanFindingTheSameDatesKeepsTheRowsAndMovesOnlyTheTime)
+{
+    fillKeyDates();
+    KeyDatesStrip strip(keyDates(), &controls);
+    strip.resize(900, 400);
+    strip.show();
+    settle();
+    const QPointer<QLabel> total = child<QLabel>(strip, "total");
+    const QPointer<QLabel> asOf = child<QLabel>(strip, "asOf");
+    ASSERT_TRUE(total && asOf);
+    const QString firstTime = asOf->text();
+
+    fillKeyDates(); // the same dates, read again
+    keyDates().setLastRefreshedAt(QDateTime(QDate(2026, 3, 9), QTime(22, 58), Qt::UTC));
+    settle();
+    ASSERT_TRUE(total && asOf);
+    EXPECT_EQ(asOf->text(), keyDates().asOfText());
+    EXPECT_NE(asOf->text(), firstTime);
+    EXPECT_TRUE(asOf->accessibleName().startsWith(QStringLiteral("Last refreshed at ")));
+    ASSERT_TRUE(controls.entry(QStringLiteral("dashboard.open_key_date.hard:h1")));
+
+    // A date gone: the rows are made again.
+    keyDates().setDeadlines({});
+    settle();
+    EXPECT_FALSE(total);
+    EXPECT_EQ(child<QLabel>(strip, "total")->text(), QStringLiteral("(5)"));
+    EXPECT_EQ(child<QLabel>(strip, "asOf")->text(), keyDates().asOfText());
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.open_key_date.hard:h1")));
 }
 
 TEST_F(DashboardCardsTest, TheProcessingCardShowsItsFiguresWhenExpandedAndOpensTheAuthoritiesPages)

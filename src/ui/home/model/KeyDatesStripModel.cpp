@@ -20,9 +20,11 @@ KeyDatesStripModel::~KeyDatesStripModel() = default;
 
 void KeyDatesStripModel::follow(const TodayCardService &today, const DeadlineWatchService &deadlines)
 {
-    const auto takeSummary = [this, &today] { setSummary(today.summary(), today.lastRefreshedAt()); };
-    connect(&today, &TodayCardService::summaryChanged, this, takeSummary);
-    connect(&today, &TodayCardService::lastRefreshedAtChanged, this, takeSummary);
+    connect(&today, &TodayCardService::summaryChanged, this,
+            [this, &today] { setSummary(today.summary(), today.lastRefreshedAt()); });
+    // Each refresh of the today card moves its time; its summary changes far less often.
+    connect(&today, &TodayCardService::lastRefreshedAtChanged, this,
+            [this, &today] { setLastRefreshedAt(today.lastRefreshedAt()); });
     connect(&deadlines, &DeadlineWatchService::itemsChanged, this,
             [this, &deadlines] { setDeadlines(deadlines.items()); });
     m_summary = today.summary();
@@ -36,6 +38,19 @@ void KeyDatesStripModel::setSummary(const TodaySummary &summary, const std::opti
     m_summary = summary;
     m_lastRefreshedAt = lastRefreshedAt;
     rebuild();
+}
+
+void KeyDatesStripModel::setLastRefreshedAt(const std::optional<QDateTime> &lastRefreshedAt)
+{
+    if (lastRefreshedAt == m_lastRefreshedAt)
+        return;
+    m_lastRefreshedAt = lastRefreshedAt;
+    // Past midnight the rows fall into other columns.
+    if (PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone()) != m_today) {
+        rebuild();
+        return;
+    }
+    emit asOfChanged();
 }
 
 void KeyDatesStripModel::setDeadlines(const QList<DeadlineItem> &deadlines)
@@ -58,6 +73,25 @@ std::optional<QString> KeyDatesStripModel::asOfText() const
     const QLocale locale(QLocale::English, QLocale::Australia);
     return QStringLiteral("as of ")
         + locale.toString(m_lastRefreshedAt->toTimeZone(QTimeZone::systemTimeZone()).time(), QLocale::ShortFormat);
+}
+
+KeyDatesStripModel::Appearance KeyDatesStripModel::appearance() const
+{
+    Appearance made{.total = m_briefing.total(),
+                    .highlightedId = m_briefing.highlightedId(),
+                    .chips = m_briefing.justCreated,
+                    .today = m_today};
+    for (const KeyDateColumn key : KeyDatesBriefing::kColumns) {
+        const qsizetype count = m_briefing.count(key);
+        if (count == 0 && !KeyDatesBriefing::showsWhenEmpty(key))
+            continue;
+        made.columns.append(Appearance::Column{.key = key,
+                                               .count = count,
+                                               .rows = visibleRows(key),
+                                               .more = moreText(key),
+                                               .moreToolTip = moreToolTip(key)});
+    }
+    return made;
 }
 
 int KeyDatesStripModel::cap(KeyDateColumn column)

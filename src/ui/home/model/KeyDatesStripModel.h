@@ -41,9 +41,36 @@ public:
     explicit KeyDatesStripModel(const Services &services, QObject *parent = nullptr);
     ~KeyDatesStripModel() override;
 
+    // What the strip shows of the briefing: its rows, counts and chips as of the day they were
+    // placed by, without the time they were read. Two briefings that look alike compare equal, so
+    // that a rescan finding what was there leaves the strip as it is.
+    struct Appearance
+    {
+        struct Column
+        {
+            KeyDateColumn key = KeyDateColumn::overdue;
+            qsizetype count = 0;
+            QList<KeyDateRow> rows;
+            std::optional<QString> more;
+            QString moreToolTip;
+
+            bool operator==(const Column &) const = default;
+        };
+
+        qsizetype total = 0;
+        QList<Column> columns; // those that stand
+        std::optional<QString> highlightedId;
+        QList<KeyDateChip> chips;
+        PlainDate today;
+
+        bool operator==(const Appearance &) const = default;
+    };
+
     // Takes both services' values now and whenever they publish.
     void follow(const TodayCardService &today, const DeadlineWatchService &deadlines);
     void setSummary(const TodaySummary &summary, const std::optional<QDateTime> &lastRefreshedAt);
+    // Only the time the matters were read: the briefing is placed again only on another day.
+    void setLastRefreshedAt(const std::optional<QDateTime> &lastRefreshedAt);
     void setDeadlines(const QList<DeadlineItem> &deadlines);
 
     const KeyDatesBriefing &briefing() const { return m_briefing; }
@@ -51,6 +78,7 @@ public:
     PlainDate today() const { return m_today; }
     // "as of 3:04 pm": when the today card last read the matters, in the machine's zone.
     std::optional<QString> asOfText() const;
+    Appearance appearance() const;
 
     // How many rows a collapsed column shows.
     static int cap(KeyDateColumn column);
@@ -71,6 +99,8 @@ public:
 signals:
     void briefingChanged();
     void expandedChanged();
+    // The time the matters were read changed, the briefing did not.
+    void asOfChanged();
 
 private:
     void rebuild();

@@ -247,4 +247,42 @@ TEST_F(KeyDatesStripModelTest, RowsOpenTheirMatterAndCopyItsNumberOrLink)
               (QStringList{QStringLiteral("2024-00123"), QStringLiteral("vellox://open?matter=2024-00123")}));
 }
 
+TEST_F(KeyDatesStripModelTest, ANewReadingTimePlacesTheRowsAgainOnlyOnAnotherDay)
+{
+    TodaySummary summary;
+    summary.criticalDates = {critical(QStringLiteral("a"), QStringLiteral("1"), 1)};
+    model.setSummary(summary, clock.now());
+    const KeyDatesStripModel::Appearance before = model.appearance();
+    QSignalSpy rebuilt(&model, &KeyDatesStripModel::briefingChanged);
+    QSignalSpy timed(&model, &KeyDatesStripModel::asOfChanged);
+
+    model.setLastRefreshedAt(clock.now()); // the same time: nothing
+    clock.advance(std::chrono::minutes(5));
+    model.setLastRefreshedAt(clock.now());
+    EXPECT_EQ(rebuilt.size(), 0);
+    EXPECT_EQ(timed.size(), 1);
+    EXPECT_EQ(model.appearance(), before);
+
+    // Tomorrow in Sydney the row is due today.
+    clock.advance(std::chrono::hours(24));
+    model.setLastRefreshedAt(clock.now());
+    EXPECT_EQ(rebuilt.size(), 1);
+    EXPECT_EQ(ids(model.visibleRows(Column::today)), QStringList{QStringLiteral("date:a")});
+    EXPECT_NE(model.appearance(), before);
+}
+
+TEST_F(KeyDatesStripModelTest, TheAppearanceChangesWithWhatTheStripShows)
+{
+    dueToday(6);
+    const KeyDatesStripModel::Appearance six = model.appearance();
+    dueToday(6); // the same rows read again
+    EXPECT_EQ(model.appearance(), six);
+    model.toggleColumn(Column::today);
+    EXPECT_NE(model.appearance(), six); // a sixth row and "Show less"
+    model.toggleColumn(Column::today);
+    EXPECT_EQ(model.appearance(), six);
+    dueToday(7); // a row beyond the cap still changes the count and the more button
+    EXPECT_NE(model.appearance(), six);
+}
+
 } // namespace
