@@ -24,12 +24,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <chrono>
 #include <memory>
@@ -41,6 +43,14 @@ namespace {
 constexpr int kShadowRadius = 30;
 constexpr int kShadowOffset = 14;
 constexpr double kShadowOpacity = 0.28;
+
+// What the panel's shadow covers of the layer, the panel standing at `panel`: half the radius
+// around the fallen shape, a pixel more for the antialiased edge.
+QRect shadowBounds(const QRect &panel)
+{
+    const int reach = kShadowRadius / 2 + 1;
+    return panel.translated(0, kShadowOffset).adjusted(-reach, -reach, reach, reach);
+}
 
 // The panel: the control background in a rounded rectangle with a faint outline.
 class PalettePanel final : public QFrame
@@ -83,11 +93,17 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
       m_listLayout(new QVBoxLayout(m_listContent)),
       m_message(DashboardParts::label(QStringLiteral("No matches"), DesignTokens::font(TypeToken::callout, font()),
                                       DashboardParts::Ink{ColorToken::secondary}, m_panel)),
-      m_messageBox(new QWidget(m_panel))
+      m_messageBox(new QWidget(m_panel)), m_backing(new QWidget(host))
 {
     setObjectName(QStringLiteral("palette.layer"));
     host->installEventFilter(this);
     setGeometry(host->rect());
+    // Filled with the panel's own colour, and opaque only while that colour is.
+    m_backing->setObjectName(QStringLiteral("palette.backing"));
+    m_backing->setBackgroundRole(QPalette::Base);
+    m_backing->setAutoFillBackground(true);
+    m_backing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_backing->hide();
 
     m_panel->setFixedWidth(kPanelWidth);
     auto *column = new QVBoxLayout(m_panel);
@@ -162,7 +178,10 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
     followOpen();
 }
 
-CommandPaletteView::~CommandPaletteView() = default;
+CommandPaletteView::~CommandPaletteView()
+{
+    delete m_backing.data();
+}
 
 QStringList CommandPaletteView::headers() const
 {
@@ -181,11 +200,14 @@ void CommandPaletteView::followOpen()
 {
     if (!m_model.isOpen()) {
         hide();
+        m_backing->hide();
         return;
     }
     rebuild(false);
     raise();
+    m_backing->stackUnder(this);
     show();
+    m_backing->show();
     // At once, and again when the window has settled after the menu that opened it.
     focusField();
     m_screens.clock.callAfter(std::chrono::milliseconds(kRefocusMs), this, [this] {
@@ -270,11 +292,16 @@ void CommandPaletteView::rebuild(bool reuse)
         const int content = m_listLayout->sizeHint().height();
         m_scroll->setFixedHeight(qMin(content, kRowHeight * kVisibleRows));
     }
-    // The panel takes the height of what it shows now, at once.
+    // The panel takes the height of what it shows now, at once. Only the shadow around it is drawn
+    // again, and only when the panel moved or changed size: the layer spans the whole window, and
+    // everything under it would be drawn again with it.
+    const QRect before = m_panel->geometry();
     m_panel->layout()->invalidate();
     m_panel->setFixedHeight(m_panel->layout()->sizeHint().height());
     m_panel->move((width() - m_panel->width()) / 2, kPanelTop);
-    update();
+    if (m_panel->geometry() != before)
+        update(shadowBounds(before) | shadowBounds(m_panel->geometry()));
+    placeBacking();
     followSelection();
 }
 
@@ -375,6 +402,7 @@ bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         m_panel->move((width() - m_panel->width()) / 2, kPanelTop);
+        placeBacking();
     } else if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
         switch (press->key()) {
@@ -398,12 +426,37 @@ bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CommandPaletteView::paintEvent(QPaintEvent *)
+QRegion CommandPaletteView::panelInterior() const
+{
+    const int corner = qCeil(DesignTokens::radius(RadiusToken::medium));
+    QRegion inside(m_panel->geometry().adjusted(1, corner, -1, -corner));
+    if (m_scroll->isVisibleTo(m_panel)) {
+        const QWidget *viewport = m_scroll->viewport();
+        inside += QRect(viewport->mapTo(this, QPoint(0, 0)), viewport->size());
+    }
+    return inside;
+}
+
+void CommandPaletteView::placeBacking()
+{
+    m_panel->layout()->activate();
+    const QRegion inside = panelInterior();
+    const QRect bounds = inside.boundingRect();
+    m_backing->setGeometry(bounds.translated(pos()));
+    m_backing->setMask(inside.translated(-bounds.topLeft()));
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent *event)
 {
     // The panel's shadow, soft and dropped below it: rings of falling opacity around its shape.
+    // Under the panel's opaque inside nothing of it shows.
     if (!m_panel->isVisible())
         return;
+    const QRegion shown = event->region() - panelInterior();
+    if (shown.isEmpty())
+        return;
     QPainter painter(this);
+    painter.setClipRegion(shown);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QRectF shape = QRectF(m_panel->geometry()).translated(0, kShadowOffset);

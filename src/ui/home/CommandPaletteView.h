@@ -11,6 +11,7 @@ class QAbstractButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QRegion;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -59,6 +60,11 @@ private:
     // `reuse`: rows of the same id as before keep their widgets (what the palette offers is unchanged).
     void rebuild(bool reuse = true);
     void followSelection();
+    // Places the backing under the panel's opaque inside.
+    void placeBacking();
+    // Where the panel's drawing covers everything under it, in this layer's coordinates: inside its
+    // outline and clear of its corners, and the list (which fills its background).
+    QRegion panelInterior() const;
     void focusField();
     QAbstractButton *makeRow(const PaletteResult &result);
 
@@ -73,6 +79,9 @@ private:
     QVBoxLayout *m_listLayout;
     QLabel *m_message;
     QWidget *m_messageBox;
+    // An opaque widget of the host just under this layer, over the panel's opaque inside: what is
+    // redrawn in the panel then stops there instead of redrawing the window under it.
+    QPointer<QWidget> m_backing;
     QList<QAbstractButton *> m_rows;
     QList<SlidingSelectionModifier *> m_highlights;
     // Each shown row by its result's id, with its highlight.

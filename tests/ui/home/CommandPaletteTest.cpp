@@ -7,7 +7,9 @@
 #include "ui/home/model/HomeActions.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -294,6 +296,42 @@ TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
     QTest::keyClick(view.queryField(), Qt::Key_Escape);
     EXPECT_FALSE(model.isOpen());
     EXPECT_FALSE(view.isVisible());
+}
+
+// The palette draws over the window without drawing the window under its panel again: what the
+// window shows must still be what its widgets draw, as the list grows, empties and fills again,
+// and away from the panel and its shadow the window shows as it does without the palette.
+TEST_F(CommandPaletteTest, TheWindowShowsWhatItsWidgetsDrawWhileTheRowsChange)
+{
+    start();
+    for (int number = 1; number <= 12; ++number)
+        indexed(u"2025-%1"_s.arg(number, 4, 10, QLatin1Char('0')), u"SMITH Client %1"_s.arg(number));
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    settle();
+    const auto shown = [this] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage closed = shown();
+    request();
+    for (const QString &query : {u"smith"_s, u"smithx"_s, u"smi"_s, QString(), u"client 1"_s}) {
+        model.setQuery(query);
+        settle();
+        const QImage open = shown();
+        EXPECT_TRUE(open == window->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "query \"" << query.toStdString() << "\" with " << view.rows().size() << " rows";
+        const QRect reach =
+            QRect(view.panel()->mapTo(window.get(), QPoint(0, 0)), view.panel()->size()).adjusted(-32, -32, 32, 48);
+        int changed = 0;
+        for (int y = 0; y < open.height(); ++y) {
+            for (int x = 0; x < open.width(); ++x)
+                changed += !reach.contains(x, y) && open.pixel(x, y) != closed.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(changed, 0) << "query \"" << query.toStdString() << "\": pixels changed away from the panel";
+    }
+    model.close();
+    settle();
+    EXPECT_TRUE(shown() == closed) << "nothing of the palette stays once it closes";
 }
 
 TEST_F(CommandPaletteTest, WithNothingToOfferOnlyTheSearchRowShows)
