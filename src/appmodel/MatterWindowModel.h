@@ -34,10 +34,6 @@ public:
 
     static constexpr auto kWindowIdentifier = "vellox.matter";
     static constexpr auto kMainWindowIdentifier = "vellox.main";
-    static constexpr int kMinimumWidth = 700;
-    static constexpr int kMinimumHeight = 500;
-    static constexpr int kDefaultWidth = 800;
-    static constexpr int kDefaultHeight = 900;
 
     // `matterNumber` is the window's value (none or empty: a window without a matter).
     MatterWindowModel(std::optional<QString> matterNumber, MatterSearchService &search, QObject *parent = nullptr);

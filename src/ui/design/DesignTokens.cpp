@@ -292,22 +292,38 @@ int size(SizeToken token)
         return 3;
     case SizeToken::statusDot:
         return 6;
+    case SizeToken::timelineMarker:
+        return 12;
+    case SizeToken::cardSymbolColumn:
+        return 14;
+    case SizeToken::rowLeadingSymbol:
+        return 16;
     case SizeToken::rowSymbolButton:
+    case SizeToken::fundsLineSymbol:
         return 18;
     case SizeToken::pickerRowSymbol:
         return 20;
     case SizeToken::toggle:
         return 22;
     case SizeToken::noticeDismiss:
+    case SizeToken::lineDeleteButton:
         return 24;
     case SizeToken::featureSymbol:
         return 28;
+    case SizeToken::noteReadingMinimum:
+        return 40;
+    case SizeToken::gstColumn:
+        return 44;
     case SizeToken::textAreaMinimum:
         return 60;
     case SizeToken::standingNotesMinimum:
         return 72;
+    case SizeToken::noteEditorMinimum:
+        return 80;
     case SizeToken::loadingSpinner:
         return 84;
+    case SizeToken::settlementAmount:
+        return 90;
     case SizeToken::jumpRail:
         return 96;
     case SizeToken::stateField:
@@ -317,40 +333,58 @@ int size(SizeToken token)
     case SizeToken::footerButton:
     case SizeToken::narrativeMinimum:
     case SizeToken::leadLogMinimum:
+    case SizeToken::invoiceAmount:
         return 120;
     case SizeToken::standingNotesMaximum:
         return 136;
+    case SizeToken::storedValuesKey:
+    case SizeToken::institutionField:
+        return 140;
     case SizeToken::textAreaMaximum:
     case SizeToken::numberField:
         return 150;
+    case SizeToken::invoiceNumberField:
+        return 160;
     case SizeToken::collectedValues:
+    case SizeToken::storedValuesHeight:
         return 180;
     case SizeToken::phoneField:
     case SizeToken::promptButton:
+    case SizeToken::payToField:
         return 200;
     case SizeToken::filterField:
     case SizeToken::crossPackRows:
     case SizeToken::screedList:
+    case SizeToken::settlementField:
+    case SizeToken::noteEditorMaximum:
         return 220;
     case SizeToken::referenceList:
         return 230;
     case SizeToken::progressBarMinimum:
+    case SizeToken::matterSidebar:
+    case SizeToken::billTypeField:
         return 240;
     case SizeToken::presetNameField:
     case SizeToken::quickTooltip:
         return 250;
+    case SizeToken::documentSearchField:
+        return 256;
     case SizeToken::datePopover:
         return 260;
     case SizeToken::screedWord:
+    case SizeToken::storedValuesNotice:
         return 280;
     case SizeToken::cardDatePopover:
     case SizeToken::setupProgress:
+    case SizeToken::institutionList:
         return 300;
     case SizeToken::savePresetSheet:
     case SizeToken::aboutText:
     case SizeToken::screedName:
     case SizeToken::leadLogColumn:
         return 320;
+    case SizeToken::matterInspector:
+        return 330;
     case SizeToken::stateMessage:
     case SizeToken::detailsBoxMinimum:
     case SizeToken::intakePreview:
@@ -360,11 +394,13 @@ int size(SizeToken token)
     case SizeToken::windowMessage:
         return 380;
     case SizeToken::noticeCard:
+    case SizeToken::matterPaneMinimum:
         return 400;
     case SizeToken::warningCard:
     case SizeToken::milestoneSheet:
         return 420;
     case SizeToken::onboardingSubtitle:
+    case SizeToken::storedValuesBox:
         return 450;
     case SizeToken::milestoneAnswers:
         return 460;
@@ -390,6 +426,8 @@ QSize sheetSize(SheetSizeToken token)
         return {520, 460};
     case SheetSizeToken::institutionPicker:
         return {650, 500};
+    case SheetSizeToken::institutionPickerOpening:
+        return {700, 600};
     case SheetSizeToken::settlementOverride:
         return {440, 460};
     case SheetSizeToken::documentPreview:
@@ -440,8 +478,20 @@ QSize sheetSize(SheetSizeToken token)
         return {620, 650};
     case SheetSizeToken::screeningResults:
         return {560, 400};
+    case SheetSizeToken::screeningResultsOpening:
+        return {560, 640};
     case SheetSizeToken::intakeReview:
         return {860, 600};
+    case SheetSizeToken::intakeReviewOpening:
+        return {920, 640};
+    case SheetSizeToken::matterView:
+        return {800, 600};
+    case SheetSizeToken::matterViewWithInspector:
+        return {1130, 600};
+    case SheetSizeToken::matterWindow:
+        return {700, 500};
+    case SheetSizeToken::matterWindowOpening:
+        return {800, 900};
     }
     return {};
 }

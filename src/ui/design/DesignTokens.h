@@ -67,42 +67,65 @@ enum class SizeToken {
     roundingSlack,        //   1: added to a measured text's width, so that rounding neither wraps nor crowds it
     focusedUnderline,     //   2: an amount field's underline while it has the focus
     progressStrip,        //   3: the height of a wizard's progress strip
-    statusDot,            //   6: the dot beside a missing field
-    rowSymbolButton,      //  18: a small symbol button on a dashboard row
+    statusDot,            //   6: the dot beside a missing field and on the matter header's pill
+    timelineMarker,       //  12: the marker of a step on a workflow timeline, and the rule through it
+    cardSymbolColumn,     //  14: the symbol column of an overview card's rows, so that their values line up
+    rowLeadingSymbol,     //  16: the leading symbol of a card's row: a phase, a critical date's status or toggle
+    rowSymbolButton,      //  18: a small symbol button on a dashboard row or a matter sidebar's block
+    fundsLineSymbol,      //  18: the symbol on a line of a settlement's sources and destinations of funds
     pickerRowSymbol,      //  20: the symbol column of a picker's row
     toggle,               //  22: a styled toggle
     noticeDismiss,        //  24: the least size of a notice's dismiss button
+    lineDeleteButton,     //  24: the delete button at the end of an invoice's line
     featureSymbol,        //  28: the symbol column of an onboarding feature row
+    noteReadingMinimum,   //  40: the least height of a shared note as it is read
+    gstColumn,            //  44: the GST column of an invoice's lines
     textAreaMinimum,      //  60: the least height of a text area for a few lines
     standingNotesMinimum, //  72: the least height of a lead's standing notes
+    noteEditorMinimum,    //  80: the least height of a shared note's editor
     loadingSpinner,       //  84: the loading state's spinner, its ring and stroke
+    settlementAmount,     //  90: an amount on a line of a settlement's sources and destinations of funds
     jumpRail,             //  96: the rail of jump links beside a precedent's preview
     stateField,           // 100: the State field of an address
     postcodeField,        // 110: the Postcode field of an address
     footerButton,         // 120: the least width of an onboarding step's main footer button
     narrativeMinimum,     // 120: the least height of an invoice wording's fee narrative
     leadLogMinimum,       // 120: the least height of a lead's follow-up timeline and notes
+    invoiceAmount,        // 120: an invoice line's amount and the payment received
     standingNotesMaximum, // 136: how tall a lead's standing notes grow
+    storedValuesKey,      // 140: the key column of a matter's stored values without a template
+    institutionField,     // 140: an institution's reference kind and value at death fields
     textAreaMaximum,      // 150: how tall a text area for a few lines may grow, at the least
     numberField,          // 150: a starting number's field
+    invoiceNumberField,   // 160: an invoice's number field
     collectedValues,      // 180: how tall the template tester's collected values run before they scroll
+    storedValuesHeight,   // 180: how tall a matter's stored values run before they scroll
     phoneField,           // 200: a phone number field
     promptButton,         // 200: the least width of a prompt's lone main button
+    payToField,           // 200: the widest an invoice's pay-to field runs
     filterField,          // 220: a table's filter field
     crossPackRows,        // 220: the height of another pack's rows in the New Document wizard
     screedList,           // 220: the list of invoice wordings beside the one edited
+    settlementField,      // 220: a settlement's money and menu fields
+    noteEditorMaximum,    // 220: how tall a shared note's editor grows
     referenceList,        // 230: the list of tools on the Reference page
     progressBarMinimum,   // 240: the least width of a progress bar under a title
+    matterSidebar,        // 240: a matter's sidebar
+    billTypeField,        // 240: the widest an invoice's bill type menu runs
     presetNameField,      // 250: the name field of the sheet that names a new precedent preset
     quickTooltip,         // 250: the widest a quick tooltip runs before it wraps
+    documentSearchField,  // 256: the widest a matter's documents search field runs
     datePopover,          // 260: the calendar and typed field of a date popover
     screedWord,           // 280: the field that adds a word to an invoice wording
+    storedValuesNotice,   // 280: the widest the notice of a matter without a template runs
     cardDatePopover,      // 300: the calendar of a popover that sets a date on the critical dates card
     setupProgress,        // 300: the widest the engine setup's progress bar and failure text run
+    institutionList,      // 300: the list of a matter's institutions beside the one shown
     savePresetSheet,      // 320: the sheet that names a new precedent preset
     aboutText,            // 320: the lines of the About window
     screedName,           // 320: the name field of an invoice wording
     leadLogColumn,        // 320: the widest a lead's follow-up column runs
+    matterInspector,      // 330: a matter's critical dates inspector
     stateMessage,         // 360: the widest a centred state or progress message runs, and a progress bar
     detailsBoxMinimum,    // 360: the least width of a summary box under a centred heading
     intakePreview,        // 360: the least width of an intake review's document preview
@@ -110,9 +133,11 @@ enum class SizeToken {
     intakeAnswers,        // 380: the least width of an intake review's proposed values
     windowMessage,        // 380: the message of a matter window whose matter cannot be shown
     noticeCard,           // 400: a notice or tip card in a wizard step or prompt, and a centred hint
+    matterPaneMinimum,    // 400: the least width of a matter's section pane
     warningCard,          // 420: the card of a warning after a step is done
     milestoneSheet,       // 420: the sheet that records an institution's milestone
     onboardingSubtitle,   // 450: the widest an onboarding section's subtitle runs
+    storedValuesBox,      // 450: the widest a matter's stored values without a template run
     milestoneAnswers,     // 460: the same sheet when it asks questions
     detailsBox,           // 500: the widest a summary box under a centred heading runs
     interviewColumn,      // 500: the widest an interview step's column runs, centred in a wider window
@@ -122,11 +147,12 @@ enum class SizeToken {
     formPage,             // 780: the widest a form's page runs in a wide sheet
 };
 
-// The smallest (or fixed) size of a sheet or dialog, named by the sheet, and the size a resizable
+// The smallest (or fixed) size of a sheet, dialog or window, named by it, and the size a resizable
 // one opens at (…Opening).
 enum class SheetSizeToken {
     picker,                   // 520 x 460: the client and matter pickers
     institutionPicker,        // 650 x 500
+    institutionPickerOpening, // 700 x 600: the size it opens at
     settlementOverride,       // 440 x 460 (fixed)
     documentPreview,          // 650 x 550: a document's preview dialog
     documentPreviewView,      // 600 x 500: the preview inside it
@@ -152,7 +178,14 @@ enum class SheetSizeToken {
     engineSetup,              // 620 x 620 (fixed)
     termsAcceptance,          // 620 x 650 (fixed)
     screeningResults,         // 560 wide (fixed) x 400 high
+    screeningResultsOpening,  // 560 x 640: the size it opens at; over a shorter window it takes the window's height and
+                              // its body scrolls
     intakeReview,             // 860 x 600
+    intakeReviewOpening,      // 920 x 640: the size it opens at
+    matterView,               // 800 x 600: a matter's view
+    matterViewWithInspector,  // 1130 x 600: a matter's view with the critical dates inspector
+    matterWindow,             // 700 x 500: a matter's window
+    matterWindowOpening,      // 800 x 900: the size it opens at, within the screen
 };
 
 // The type scale. Each style is a size relative to the application font, so that text follows the

@@ -42,8 +42,8 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     m_model->setParent(this);
     setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(MatterWindowModel::kMinimumWidth, MatterWindowModel::kMinimumHeight);
-    WindowFit::resizeWithinScreen(*this, {MatterWindowModel::kDefaultWidth, MatterWindowModel::kDefaultHeight});
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::matterWindow));
+    WindowFit::resizeWithinScreen(*this, DesignTokens::sheetSize(SheetSizeToken::matterWindowOpening));
 
     m_stack = new QStackedLayout(this);
 

@@ -52,7 +52,7 @@ QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, con
     line->setLayout(layout);
     QLabel *pin = OverviewCardParts::cardSymbol(QStringLiteral("mappin"), TypeToken::caption,
                                                 tokenColor(parent, ColorToken::secondary), line);
-    pin->setFixedWidth(OverviewCardParts::kSymbolColumn);
+    pin->setFixedWidth(DesignTokens::size(SizeToken::cardSymbolColumn));
     pin->setAlignment(Qt::AlignCenter);
     layout->addWidget(pin);
     QLabel *none = OverviewCardParts::textLabel(QStringLiteral("No address recorded"), TypeToken::caption, line);

@@ -27,12 +27,6 @@
 
 namespace {
 
-// The notice's explanation and its list of stored values are no wider than these.
-constexpr int kNoticeTextWidth = 280;
-constexpr int kRawDataWidth = 450;
-constexpr int kRawDataHeight = 180;
-// The column of keys in the list of stored values.
-constexpr int kRawKeyWidth = 140;
 // A stored value shows on at most this many lines.
 constexpr int kRawValueLines = 2;
 
@@ -190,7 +184,7 @@ QWidget *MatterDetailsTab::makeNotice()
     message->setFont(DesignTokens::font(TypeToken::caption, font()));
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
-    message->setMaximumWidth(kNoticeTextWidth);
+    message->setMaximumWidth(DesignTokens::size(SizeToken::storedValuesNotice));
     FieldDecorations::tint(message, ColorToken::secondary);
     addCentred(column, message);
 
@@ -225,7 +219,7 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
 {
     auto *list = new QWidget(parent);
     list->setObjectName(QStringLiteral("matter.details.raw_data"));
-    list->setMaximumWidth(kRawDataWidth);
+    list->setMaximumWidth(DesignTokens::size(SizeToken::storedValuesBox));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins({});
     column->setSpacing(DesignTokens::spacing(SpaceToken::space075));
@@ -248,7 +242,7 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
     // As tall as its rows, up to its maximum; scrolled beyond.
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    scroll->setMaximumHeight(kRawDataHeight);
+    scroll->setMaximumHeight(DesignTokens::size(SizeToken::storedValuesHeight));
     scroll->viewport()->setAutoFillBackground(false);
     panelLayout->addWidget(scroll);
 
@@ -263,7 +257,7 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
         row->setSpacing(0);
         auto *keyLabel = new LineLimitedLabel(key, 1, rows);
         keyLabel->setFont(keyFont);
-        keyLabel->setFixedWidth(kRawKeyWidth);
+        keyLabel->setFixedWidth(DesignTokens::size(SizeToken::storedValuesKey));
         keyLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         FieldDecorations::tint(keyLabel, ColorToken::secondary);
         row->addWidget(keyLabel);

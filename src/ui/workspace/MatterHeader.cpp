@@ -19,7 +19,6 @@ namespace {
 constexpr double kBadgeFillOpacity = 0.18;
 constexpr double kPillFillOpacity = 0.04;
 constexpr double kRuleOpacity = 0.06;
-constexpr int kPillDotSize = 6;
 
 // A rounded capsule drawn behind its content in a colour of the palette's text at some opacity.
 class Capsule final : public QWidget
@@ -48,7 +47,10 @@ private:
 class Dot final : public QWidget
 {
 public:
-    explicit Dot(QWidget *parent) : QWidget(parent) { setFixedSize(kPillDotSize, kPillDotSize); }
+    explicit Dot(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(DesignTokens::size(SizeToken::statusDot), DesignTokens::size(SizeToken::statusDot));
+    }
     void setColor(const QColor &color)
     {
         m_color = color;

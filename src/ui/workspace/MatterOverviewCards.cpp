@@ -66,7 +66,6 @@ QHBoxLayout *captionRow(const QString &symbol, const QString &text, const QStrin
 constexpr double kChipFillOpacity = 0.10;
 constexpr double kPhaseBadgeFillOpacity = 0.08;
 constexpr int kPhaseDot = 6;
-constexpr int kPhaseSymbolSlot = 16;
 
 // How a phase of the institutions' workflow is drawn: its symbol and colour.
 struct PhaseLook
@@ -134,7 +133,7 @@ QWidget *institutionRow(const MatterInstitution &institution, InstitutionPhase p
     line->setLayout(layout);
 
     QLabel *symbol = cardSymbol(look.symbol, TypeToken::subheadline, color, line);
-    symbol->setFixedWidth(kPhaseSymbolSlot);
+    symbol->setFixedWidth(DesignTokens::size(SizeToken::rowLeadingSymbol));
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
     auto *text = new QVBoxLayout();

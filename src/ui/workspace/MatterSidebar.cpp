@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int kBlockCircleSize = 12;
-// The jump button's clickable square around the circle.
-constexpr int kJumpExtent = 18;
 
 // A row's button: flat, its symbol and text at the leading edge, the selected one highlighted.
 QPushButton *flatButton(const QString &text, const QString &symbol, QWidget *parent)
@@ -295,7 +293,8 @@ QWidget *MatterSidebar::blockRow(const QString &blockID, const QString &stage, Q
         auto *circle = new StatusCircle(pair.completed, pair.total, kBlockCircleSize, jump);
         circle->setAttribute(Qt::WA_TransparentForMouseEvents);
         circleLayout->addWidget(circle, 0, Qt::AlignCenter);
-        jump->setFixedSize(kJumpExtent, kJumpExtent);
+        jump->setFixedSize(DesignTokens::size(SizeToken::rowSymbolButton),
+                           DesignTokens::size(SizeToken::rowSymbolButton));
         connect(jump, &QToolButton::clicked, model,
                 [model, blockID, stage] { model->openBlock(blockID, stage, true); });
         layout->addWidget(jump);

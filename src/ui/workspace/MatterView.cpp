@@ -158,11 +158,11 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
     split->setContentsMargins({});
     split->setSpacing(0);
     m_sidebar = new MatterSidebar(*m_sidebarModel, screen, m_split);
-    m_sidebar->setFixedWidth(kSidebarWidth);
+    m_sidebar->setFixedWidth(DesignTokens::size(SizeToken::matterSidebar));
     split->addWidget(m_sidebar);
     split->addWidget(verticalDivider(m_split));
     m_pane = new QWidget(m_split);
-    m_pane->setMinimumWidth(kPaneMinimumWidth);
+    m_pane->setMinimumWidth(DesignTokens::size(SizeToken::matterPaneMinimum));
     m_paneLayout = new QVBoxLayout(m_pane);
     m_paneLayout->setContentsMargins({});
     split->addWidget(m_pane, 1);
@@ -182,7 +182,7 @@ MatterView::MatterView(const Services &services, const ScreenContext &screen, co
 
     m_inspector = new QScrollArea(this);
     m_inspector->setObjectName(QStringLiteral("matter.inspector"));
-    m_inspector->setFixedWidth(kInspectorWidth);
+    m_inspector->setFixedWidth(DesignTokens::size(SizeToken::matterInspector));
     m_inspector->setFocusPolicy(Qt::NoFocus); // Tab goes to the inspector's rows
     auto *inspectorContent = new QWidget(m_inspector);
     m_inspectorLayout = new QVBoxLayout(inspectorContent);
@@ -551,10 +551,11 @@ void MatterView::refreshInspector()
     // Raising the minimum widens this view at once, past the window's edge: the width it had in the
     // window is the one to compare.
     const int widthInWindow = width();
-    setMinimumSize(shown ? kMinimumWidthWithInspector : kMinimumWidth, kMinimumHeight);
+    setMinimumSize(
+        DesignTokens::sheetSize(shown ? SheetSizeToken::matterViewWithInspector : SheetSizeToken::matterView));
     // The window grows to make room for the inspector rather than cutting it off.
     if (QWidget *host = window(); host != this && isVisible() && widthInWindow < minimumWidth())
-        host->resize(host->width() + minimumWidth() - widthInWindow, std::max(host->height(), kMinimumHeight));
+        host->resize(host->width() + minimumWidth() - widthInWindow, std::max(host->height(), minimumHeight()));
     if (m_criticalDatesCard) {
         // Nothing on it acts while another computer holds the matter.
         const bool readOnly = m_model->isReadOnly();

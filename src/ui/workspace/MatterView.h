@@ -78,12 +78,6 @@ public:
             criticalDatesCard;
     };
 
-    static constexpr int kSidebarWidth = 240;
-    static constexpr int kPaneMinimumWidth = 400;
-    static constexpr int kInspectorWidth = 330;
-    static constexpr int kMinimumWidth = 800;
-    static constexpr int kMinimumWidthWithInspector = 1130;
-    static constexpr int kMinimumHeight = 600;
     static constexpr auto kReadOnlyInspectorTip = "Another computer is editing this matter";
 
     // Starts opening the matter at once. `droppedFiles` were dropped on the host for this matter.

@@ -67,7 +67,7 @@ QWidget *copyableRow(const QString &symbol, const QString &value, const QString 
     line->setLayout(layout);
     if (!symbol.isEmpty()) {
         QLabel *icon = cardSymbol(symbol, TypeToken::caption, tokenColor(parent, ColorToken::secondary), line);
-        icon->setFixedWidth(kSymbolColumn);
+        icon->setFixedWidth(DesignTokens::size(SizeToken::cardSymbolColumn));
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);
     }

@@ -16,9 +16,6 @@ class QWidget;
 // The small pieces the overview's cards are drawn from.
 namespace OverviewCardParts {
 
-// The width of the symbol column of a card's rows, so that their values line up.
-constexpr int kSymbolColumn = 14;
-
 QColor tokenColor(const QWidget *widget, ColorToken token);
 // The faintest text colour, of placeholders and what is missing.
 QColor tertiaryColor(const QWidget *widget);

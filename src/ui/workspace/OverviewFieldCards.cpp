@@ -72,7 +72,7 @@ QWidget *representativeLine(const QString &summary, QWidget *parent)
     line->setLayout(layout);
     QLabel *key = cardSymbol(QStringLiteral("person.badge.key.fill"), TypeToken::caption,
                              tokenColor(parent, ColorToken::systemOrange), line);
-    key->setFixedWidth(OverviewCardParts::kSymbolColumn);
+    key->setFixedWidth(DesignTokens::size(SizeToken::cardSymbolColumn));
     key->setAlignment(Qt::AlignCenter);
     layout->addWidget(key, 0, Qt::AlignTop);
     QLabel *text = secondaryLabel(QStringLiteral("Acts via ") + summary, TypeToken::caption, line);
@@ -231,7 +231,7 @@ QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, 
             if (field.icon) {
                 QLabel *icon =
                     cardSymbol(*field.icon, TypeToken::caption, tokenColor(frame, ColorToken::secondary), line);
-                icon->setFixedWidth(OverviewCardParts::kSymbolColumn);
+                icon->setFixedWidth(DesignTokens::size(SizeToken::cardSymbolColumn));
                 icon->setAlignment(Qt::AlignCenter);
                 pair->addWidget(icon);
             }

@@ -34,10 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The height the sheet opens at; over a window shorter than that, the sheet takes the window's height
-// (down to its smallest) and its body scrolls.
-constexpr int kOpeningHeight = 640;
-
 QLabel *sheetLabel(const QString &text, TypeToken type, QWidget *parent, bool secondary = false,
                    QFont::Weight weight = QFont::Normal)
 {
@@ -184,7 +180,7 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
     const QSize smallest = DesignTokens::sheetSize(SheetSizeToken::screeningResults);
     setFixedWidth(smallest.width());
     setMinimumHeight(smallest.height());
-    resize(smallest.width(), kOpeningHeight);
+    resize(DesignTokens::sheetSize(SheetSizeToken::screeningResultsOpening));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -52,9 +52,6 @@ constexpr double kEditorFillOpacity = 0.3;
 constexpr double kEditorEdgeOpacity = 0.35;
 constexpr double kConflictTint = 0.10;
 constexpr double kFailedTint = 0.08;
-constexpr int kReadingMinHeight = 40;
-constexpr int kEditorMinHeight = 80;
-constexpr int kEditorMaxHeight = 220;
 
 // The note in reading mode: the whole area takes the click, and shows a faint fill under the pointer.
 class NoteButton final : public QAbstractButton
@@ -180,7 +177,7 @@ SharedNoteCard::SharedNoteCard(SharedNoteViewModel &note, const ScreenContext &s
     m_readingText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_readingText->setAttribute(Qt::WA_TransparentForMouseEvents);
     readingLayout->addWidget(m_readingText);
-    reading->setMinimumHeight(kReadingMinHeight);
+    reading->setMinimumHeight(DesignTokens::size(SizeToken::noteReadingMinimum));
     connect(reading, &QAbstractButton::clicked, this, [model] { model->beginEditing(); });
     TestRegisteredModifier::attach(
         reading, QStringLiteral("matter.overview.shared_note.edit"), TestControlKind::button,
@@ -454,7 +451,9 @@ void SharedNoteCard::fitEditor()
     const QMargins margins = m_editing->layout()->contentsMargins();
     const int lines = int(m_editor->document()->size().height());
     const int text = lines * m_editor->fontMetrics().lineSpacing() + 2 * int(m_editor->document()->documentMargin());
-    m_editing->setFixedHeight(std::clamp(text + margins.top() + margins.bottom(), kEditorMinHeight, kEditorMaxHeight));
+    m_editing->setFixedHeight(std::clamp(text + margins.top() + margins.bottom(),
+                                         DesignTokens::size(SizeToken::noteEditorMinimum),
+                                         DesignTokens::size(SizeToken::noteEditorMaximum)));
 }
 
 void SharedNoteCard::fadeIn(QWidget *widget)

@@ -36,8 +36,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {std::max(metrics.horizontalAdvance(text()), int(WorkflowTimeline::kMarker)),
-                WorkflowTimeline::kMarker + DesignTokens::spacing(SpaceToken::space025) + 1 + metrics.height()};
+        return {std::max(metrics.horizontalAdvance(text()), DesignTokens::size(SizeToken::timelineMarker)),
+                DesignTokens::size(SizeToken::timelineMarker) + DesignTokens::spacing(SpaceToken::space025) + 1
+                    + metrics.height()};
     }
 
 protected:
@@ -49,13 +50,14 @@ protected:
         const QColor secondary = tokenColor(this, ColorToken::secondary);
         const QColor primary = tokenColor(this, ColorToken::primary);
         const QColor white = tokenColor(this, ColorToken::white);
-        const QRectF marker((width() - WorkflowTimeline::kMarker) / 2.0, 0, WorkflowTimeline::kMarker,
-                            WorkflowTimeline::kMarker);
+        const QRectF marker((width() - DesignTokens::size(SizeToken::timelineMarker)) / 2.0, 0,
+                            DesignTokens::size(SizeToken::timelineMarker),
+                            DesignTokens::size(SizeToken::timelineMarker));
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_mark == StageMark::upcoming ? DesignTokens::withOpacity(secondary, 0.15) : accent);
         painter.drawEllipse(marker);
         if (m_mark == StageMark::done) {
-            const int extent = WorkflowTimeline::kMarker - 4;
+            const int extent = DesignTokens::size(SizeToken::timelineMarker) - 4;
             painter.drawPixmap(
                 QPointF(marker.center().x() - extent / 2.0, marker.center().y() - extent / 2.0),
                 SymbolIcons::tintedPixmap(QStringLiteral("checkmark"), extent, white, devicePixelRatioF()));
@@ -65,8 +67,9 @@ protected:
             painter.drawEllipse(QRectF(marker.center().x() - dot / 2, marker.center().y() - dot / 2, dot, dot));
         }
         painter.setPen(m_mark == StageMark::upcoming ? secondary : primary);
-        const QRect label(0, WorkflowTimeline::kMarker + DesignTokens::spacing(SpaceToken::space025) + 1, width(),
-                          height() - WorkflowTimeline::kMarker);
+        const QRect label(
+            0, DesignTokens::size(SizeToken::timelineMarker) + DesignTokens::spacing(SpaceToken::space025) + 1, width(),
+            height() - DesignTokens::size(SizeToken::timelineMarker));
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());
         if (hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
@@ -86,7 +89,7 @@ public:
     Connector(bool reached, QWidget *parent) : QWidget(parent), m_reached(reached)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(WorkflowTimeline::kMarker);
+        setFixedHeight(DesignTokens::size(SizeToken::timelineMarker));
         setMinimumWidth(DesignTokens::spacing(SpaceToken::space050));
     }
 
@@ -96,7 +99,7 @@ protected:
         QPainter painter(this);
         const QColor color = m_reached ? tokenColor(this, ColorToken::accent)
                                        : DesignTokens::withOpacity(tokenColor(this, ColorToken::secondary), 0.2);
-        painter.fillRect(QRect(0, WorkflowTimeline::kMarker / 2, width(), 1), color);
+        painter.fillRect(QRect(0, DesignTokens::size(SizeToken::timelineMarker) / 2, width(), 1), color);
     }
 
 private:

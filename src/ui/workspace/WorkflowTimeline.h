@@ -22,7 +22,6 @@ class WorkflowTimeline final : public QWidget
     Q_DISABLE_COPY_MOVE(WorkflowTimeline)
 
 public:
-    static constexpr int kMarker = 12;
     static constexpr int kInnerDot = 4;
 
     WorkflowTimeline(const QStringList &stages, int currentIndex, std::function<void(const QString &)> onStageSelected,

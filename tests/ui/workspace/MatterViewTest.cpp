@@ -12,6 +12,7 @@
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UrlOpener.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/EffectLayer.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/SymbolLabel.h"
@@ -140,7 +141,7 @@ protected:
         }
         views.push_back(std::make_unique<MatterView>(viewServices, screens.context(), folder, close));
         MatterView &made = *views.back();
-        made.resize(MatterView::kMinimumWidthWithInspector, 700);
+        made.resize(DesignTokens::sheetSize(SheetSizeToken::matterViewWithInspector).width(), 700);
         return made;
     }
 
@@ -194,7 +195,9 @@ TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
     advance(std::chrono::milliseconds(200));
     EXPECT_EQ(made.model().selectedSection(), MatterSection::details);
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.field.client.surname")).has_value());
-    EXPECT_EQ(made.minimumWidth(), MatterView::kMinimumWidthWithInspector); // a calendar: the inspector shows
+    EXPECT_EQ(
+        made.minimumWidth(),
+        DesignTokens::sheetSize(SheetSizeToken::matterViewWithInspector).width()); // a calendar: the inspector shows
 
     // An edit shows "Editing..."; Save writes it.
     made.model().updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
@@ -476,7 +479,7 @@ TEST_F(MatterViewTest, AWindowTooNarrowForTheInspectorGrowsToShowIt)
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(made->session().showsCriticalDatesInspector());
-    EXPECT_GE(window.width(), MatterView::kMinimumWidthWithInspector);
+    EXPECT_GE(window.width(), DesignTokens::sheetSize(SheetSizeToken::matterViewWithInspector).width());
     const auto *inspector = made->findChild<QWidget *>(QStringLiteral("matter.inspector"));
     ASSERT_NE(inspector, nullptr);
     EXPECT_LE(inspector->mapTo(&window, QPoint(inspector->width(), 0)).x(), window.width());
@@ -618,13 +621,13 @@ TEST_F(MatterViewTest, ALongMessageWrapsWholeInTheToastAtTheSmallestWidth)
         if (!inspector)
             made.session().toggleCriticalDatesInspector();
         QCoreApplication::processEvents();
-        made.resize(made.minimumWidth(), MatterView::kMinimumHeight);
+        made.resize(made.minimumWidth(), DesignTokens::sheetSize(SheetSizeToken::matterView).height());
         show(QStringLiteral("Changes saved"), ActionFeedback::FeedbackType::success);
         EXPECT_EQ(toast.height(), oneLine);
         // Shown in a wide window, then the window narrowed to its smallest.
-        made.resize(made.minimumWidth() + 600, MatterView::kMinimumHeight);
+        made.resize(made.minimumWidth() + 600, DesignTokens::sheetSize(SheetSizeToken::matterView).height());
         show(failure, ActionFeedback::FeedbackType::error);
-        made.resize(made.minimumWidth(), MatterView::kMinimumHeight);
+        made.resize(made.minimumWidth(), DesignTokens::sheetSize(SheetSizeToken::matterView).height());
         QCoreApplication::processEvents();
         const QLabel *message = toast.messageLabel();
         EXPECT_EQ(message->text(), failure);

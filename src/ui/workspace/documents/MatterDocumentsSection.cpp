@@ -36,9 +36,6 @@
 
 namespace {
 
-// The search field's widest: about 250 pixels.
-constexpr int kSearchWidthSteps = 8;
-
 QPushButton *selectionBarButton(const QString &text, const QString &symbol, bool bordered, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -244,7 +241,7 @@ QWidget *MatterDocumentsSection::makeHeaderBar()
     MatterDocumentsViewModel *model = m_model;
 
     m_search = new SearchField(QStringLiteral("Search documents..."), QStringLiteral("Search documents"), bar);
-    m_search->setMaximumWidth(DesignTokens::spacing(SpaceToken::space400) * kSearchWidthSteps);
+    m_search->setMaximumWidth(DesignTokens::size(SizeToken::documentSearchField));
     m_search->clearButton()->hide();
     TestRegisteredModifier::attach(
         m_search->lineEdit(), QStringLiteral("matter.docs.search"), TestControlKind::textField,

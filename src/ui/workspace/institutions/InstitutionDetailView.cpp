@@ -38,10 +38,6 @@ using InstitutionWidgetParts::text;
 constexpr int kLogoSize = 48;
 // The labels of the contact rows, which share one column as wide as the widest of them.
 constexpr const char *kRowLabels[] = {"Estates Department", "Email", "Phone", "Postal Address", "Processing Time"};
-constexpr int kKindWidth = 140;
-constexpr int kValueWidth = 140;
-constexpr int kNotesMinimum = 60;
-constexpr int kNotesMaximum = 150;
 
 int space(SpaceToken token)
 {
@@ -540,7 +536,7 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
             kind->addItem(InstitutionDetailModel::kindName(each), QVariant::fromValue(int(each)));
         kind->setCurrentIndex(kind->findData(int(identifier.kind)));
         // Every kind's name whole, and the kind columns of the rows level.
-        kind->setFixedWidth(std::max(kKindWidth, kind->minimumSizeHint().width()));
+        kind->setFixedWidth(std::max(DesignTokens::size(SizeToken::institutionField), kind->minimumSizeHint().width()));
         connect(kind, &QComboBox::activated, model, [model, kind, id] {
             model->setIdentifierKind(id, InstitutionIdentifier::Kind(kind->currentData().toInt()));
         });
@@ -592,7 +588,7 @@ QWidget *InstitutionDetailView::balancesCard(const MatterInstitution &institutio
     const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kValuePrefix, institution.id);
     auto *value = new QLineEdit(shownText(key, institution.valueAtDeath.value_or(QString())), card);
     value->setPlaceholderText(QStringLiteral("e.g. 45250.00"));
-    value->setFixedWidth(kValueWidth);
+    value->setFixedWidth(DesignTokens::size(SizeToken::institutionField));
     connect(value, &QLineEdit::textEdited, model, [this, model, key](const QString &typed) {
         m_typed.insert(key, typed);
         model->editValueAtDeath(typed);
@@ -623,9 +619,10 @@ QWidget *InstitutionDetailView::notesCard(const MatterInstitution &institution, 
     card->setObjectName(QStringLiteral("matter.institutions.card.notes"));
     column->addWidget(new SectionHeader(QStringLiteral("Matter Notes"), QStringLiteral("note.text"), card));
     const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kNotesPrefix, institution.id);
-    QPlainTextEdit *notes =
-        notesEditor(QStringLiteral("Notes about this institution for the matter…"),
-                    shownText(key, institution.matterNotes.value_or(QString())), kNotesMinimum, kNotesMaximum, card);
+    QPlainTextEdit *notes = notesEditor(QStringLiteral("Notes about this institution for the matter…"),
+                                        shownText(key, institution.matterNotes.value_or(QString())),
+                                        DesignTokens::size(SizeToken::textAreaMinimum),
+                                        DesignTokens::size(SizeToken::textAreaMaximum), card);
     notes->setObjectName(QStringLiteral("matter.institutions.matter_notes"));
     notes->setEnabled(!m_model.tab().isReadOnly());
     InstitutionDetailModel *const model = &m_model;

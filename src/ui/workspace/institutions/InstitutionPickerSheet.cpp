@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr QSize kSheetSize{700, 600};
 constexpr int kPickerLogoSize = 24;
 
 using InstitutionWidgetParts::text;
@@ -69,7 +68,7 @@ InstitutionPickerSheet::InstitutionPickerSheet(InstitutionPickerModel *model, co
     setAccessibleName(QStringLiteral("institution_picker"));
     setWindowTitle(QStringLiteral("Add Institution"));
     setWindowModality(Qt::WindowModal);
-    resize(kSheetSize);
+    resize(DesignTokens::sheetSize(SheetSizeToken::institutionPickerOpening));
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::institutionPicker));
 
     auto *column = new QVBoxLayout(this);

@@ -231,7 +231,7 @@ QWidget *MatterInstitutionsSection::makeListPane()
 {
     auto *pane = new QWidget(m_main);
     pane->setObjectName(QStringLiteral("matter.institutions.list"));
-    pane->setFixedWidth(kListWidth);
+    pane->setFixedWidth(DesignTokens::size(SizeToken::institutionList));
     pane->setAutoFillBackground(true);
     m_listPane = pane;
     restylePane();

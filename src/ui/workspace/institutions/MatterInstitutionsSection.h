@@ -41,8 +41,6 @@ public:
         InstitutionLogoService *logos = nullptr;
     };
 
-    static constexpr int kListWidth = 300;
-
     MatterInstitutionsSection(const Services &services, MatterViewModel &matter, const ScreenContext &screen,
                               QWidget *parent = nullptr);
     ~MatterInstitutionsSection() override;

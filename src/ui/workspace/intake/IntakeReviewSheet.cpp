@@ -78,7 +78,7 @@ IntakeReviewSheet::IntakeReviewSheet(IntakeReviewSheetModel *model, const Screen
     setWindowTitle(u"Review Document"_s);
     setWindowModality(Qt::WindowModal);
     setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::intakeReview));
-    resize(kPaneIdeal * 2 + 40, 640);
+    resize(DesignTokens::sheetSize(SheetSizeToken::intakeReviewOpening));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

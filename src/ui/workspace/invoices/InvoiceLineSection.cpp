@@ -22,11 +22,8 @@
 
 namespace {
 
-constexpr int kAmountWidth = 120;
 constexpr int kLineHeight = 28; // one line of text, as tall as the amount beside it
 constexpr int kDescriptionMargin = 2;
-constexpr int kGstWidth = 44;
-constexpr int kDeleteWidth = 24;
 
 QLabel *caption(const QString &text, Qt::Alignment alignment, QWidget *parent)
 {
@@ -64,12 +61,12 @@ InvoiceLineSection::InvoiceLineSection(const QString &title, const QString &addI
     captions->setSpacing(DesignTokens::spacing(SpaceToken::space150));
     captions->addWidget(caption(QStringLiteral("Description"), Qt::AlignLeft, this), 1);
     QLabel *amount = caption(QStringLiteral("Amount (ex GST)"), Qt::AlignRight, this);
-    amount->setFixedWidth(kAmountWidth);
+    amount->setFixedWidth(DesignTokens::size(SizeToken::invoiceAmount));
     captions->addWidget(amount);
     QLabel *gst = caption(QStringLiteral("GST"), Qt::AlignHCenter, this);
-    gst->setFixedWidth(kGstWidth);
+    gst->setFixedWidth(DesignTokens::size(SizeToken::gstColumn));
     captions->addWidget(gst);
-    captions->addSpacing(kDeleteWidth);
+    captions->addSpacing(DesignTokens::size(SizeToken::lineDeleteButton));
     column->addLayout(captions);
 
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +142,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     layout->addWidget(row.description, 1);
 
     row.amount = new MoneyEntryField(line.amount, row.widget);
-    row.amount->setFixedWidth(kAmountWidth);
+    row.amount->setFixedWidth(DesignTokens::size(SizeToken::invoiceAmount));
     TestRegisteredModifier::attach(
         row.amount->lineEdit(), prefix + QStringLiteral("amount"), TestControlKind::textField,
         [field = row.amount->lineEdit()] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
@@ -156,7 +153,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     layout->addWidget(row.amount, 0, Qt::AlignVCenter);
 
     auto *gstCell = new QWidget(row.widget);
-    gstCell->setFixedWidth(kGstWidth);
+    gstCell->setFixedWidth(DesignTokens::size(SizeToken::gstColumn));
     auto *gstLayout = new QHBoxLayout(gstCell);
     gstLayout->setContentsMargins(0, 0, 0, 0);
     row.gst = new QCheckBox(gstCell);
@@ -174,7 +171,7 @@ InvoiceLineSection::Row InvoiceLineSection::makeRow(const InvoiceLineItem &line,
     row.remove = new QToolButton(row.widget);
     row.remove->setAutoRaise(true);
     row.remove->setIcon(SymbolIcons::icon(QStringLiteral("trash")));
-    row.remove->setFixedWidth(kDeleteWidth);
+    row.remove->setFixedWidth(DesignTokens::size(SizeToken::lineDeleteButton));
     row.remove->setToolTip(QStringLiteral("Delete this line item"));
     TestRegisteredModifier::attach(
         row.remove, prefix + QStringLiteral("delete"), TestControlKind::button,

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kPaymentWidth = 120;
-
 // A label beside its value; `headline` for the amount due.
 QLabel *addRow(QVBoxLayout *column, const QString &label, QWidget *value, bool headline, QWidget *parent)
 {
@@ -70,7 +68,7 @@ InvoiceTotalsCard::InvoiceTotalsCard(InvoiceViewModel &bill, TestControlRegistry
     addRow(column, QStringLiteral("Total (ex GST)"), m_total, false, this);
     addRow(column, QStringLiteral("Total GST"), m_gst, false, this);
     column->addWidget(horizontalDivider(card));
-    m_payment->setFixedWidth(kPaymentWidth);
+    m_payment->setFixedWidth(DesignTokens::size(SizeToken::invoiceAmount));
     addRow(column, QStringLiteral("Payment received"), m_payment, false, this);
     TestRegisteredModifier::attach(
         m_payment->lineEdit(), QStringLiteral("matter.invoices.payment"), TestControlKind::textField,

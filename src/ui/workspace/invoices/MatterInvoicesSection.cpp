@@ -51,10 +51,6 @@
 
 namespace {
 
-constexpr int kNumberWidth = 160;
-constexpr int kBillTypeWidth = 240;
-constexpr int kPayToWidth = 200;
-
 QLabel *secondaryCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -233,7 +229,7 @@ QWidget *MatterInvoicesSection::makeHeader()
     numberColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     numberColumn->addWidget(secondaryCaption(QStringLiteral("Invoice number"), header), 0, Qt::AlignRight);
     m_number = new QLineEdit(header);
-    m_number->setFixedWidth(kNumberWidth);
+    m_number->setFixedWidth(DesignTokens::size(SizeToken::invoiceNumberField));
     TestRegisteredModifier::attach(
         m_number, QStringLiteral("matter.invoices.number"), TestControlKind::textField,
         [field = m_number] { field->setFocus(Qt::OtherFocusReason); }, &m_screen.controls);
@@ -250,7 +246,7 @@ QWidget *MatterInvoicesSection::makeHeader()
     auto *second = new QHBoxLayout;
     second->setSpacing(DesignTokens::spacing(SpaceToken::space300));
     auto *types = new QWidget(header);
-    types->setMaximumWidth(kBillTypeWidth);
+    types->setMaximumWidth(DesignTokens::size(SizeToken::billTypeField));
     types->setAccessibleName(QStringLiteral("Bill type"));
     auto *typeRow = new QHBoxLayout(types);
     typeRow->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +277,7 @@ QWidget *MatterInvoicesSection::makeHeader()
     payToRow->setContentsMargins(0, 0, 0, 0);
     payToRow->addWidget(new QLabel(QStringLiteral("Pay to"), m_payToColumn));
     m_payTo = new QComboBox(m_payToColumn);
-    m_payTo->setMaximumWidth(kPayToWidth);
+    m_payTo->setMaximumWidth(DesignTokens::size(SizeToken::payToField));
     m_payTo->setToolTip(QStringLiteral("Which firm account this bill directs payment to."));
     TestRegisteredModifier::attach(
         m_payTo, QStringLiteral("matter.invoices.pay_to"), TestControlKind::button,

@@ -71,7 +71,7 @@ SettlementBasicsCard::SettlementBasicsCard(SettlementTabViewModel &model, const 
     buildMoneyColumn(m_price, m_model.priceKey(), m_priceLayout);
     m_ledgerPriceNote = SettlementControls::note(QString(), priceColumn);
     m_ledgerPriceNote->setObjectName(QStringLiteral("matter.settlement.ledger_price_note"));
-    m_ledgerPriceNote->setFixedWidth(SettlementControls::kNarrowFieldWidth);
+    m_ledgerPriceNote->setFixedWidth(DesignTokens::size(SizeToken::settlementField));
     SettlementControls::tintText(m_ledgerPriceNote, ColorToken::systemOrange);
     m_priceLayout->addWidget(m_ledgerPriceNote);
     money->addWidget(priceColumn);
@@ -120,8 +120,8 @@ void SettlementBasicsCard::buildMoneyColumn(MoneyColumn &column, const QString &
     QWidget *owner = layout->parentWidget();
     SettlementTabViewModel &model = m_model;
     SettlementFieldChrome *chrome = SettlementControls::textField(
-        SettlementControls::kFieldPrefix + key, SettlementControls::kNarrowFieldWidth, m_screen.controls, owner,
-        [&model, key](const QString &text) { model.setText(key, text); });
+        SettlementControls::kFieldPrefix + key, DesignTokens::size(SizeToken::settlementField), m_screen.controls,
+        owner, [&model, key](const QString &text) { model.setText(key, text); });
     column.column = chrome;
     column.field = chrome->field();
     column.field->setPlaceholderText(QStringLiteral("$0"));

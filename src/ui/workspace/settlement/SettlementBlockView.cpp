@@ -179,8 +179,8 @@ QWidget *SettlementBlockView::textColumn(const TemplateField &field, QWidget *pa
     SettlementTabViewModel &model = m_model;
     const QString key = field.key;
     SettlementFieldChrome *chrome = SettlementControls::textField(
-        SettlementControls::kFieldPrefix + key, narrow ? SettlementControls::kNarrowFieldWidth : 0, m_screen.controls,
-        column, [&model, key](const QString &text) { model.setText(key, text); });
+        SettlementControls::kFieldPrefix + key, narrow ? DesignTokens::size(SizeToken::settlementField) : 0,
+        m_screen.controls, column, [&model, key](const QString &text) { model.setText(key, text); });
     line->addWidget(chrome, narrow ? 0 : 1);
     QLineEdit *edit = chrome->field();
     m_refreshers.append([edit, &model, key] { SettlementControls::showText(edit, model.text(key)); });
@@ -262,7 +262,7 @@ QWidget *SettlementBlockView::menuColumn(const TemplateField &field, QWidget *pa
     QVBoxLayout *layout = stacked(column);
     layout->addWidget(labelLine(field, column));
     auto *menu = new QComboBox(column);
-    menu->setFixedWidth(SettlementControls::kNarrowFieldWidth);
+    menu->setFixedWidth(DesignTokens::size(SizeToken::settlementField));
     menu->addItem(QStringLiteral("\u2014"), QString());
     for (const QString &option : field.options.value_or(QStringList{}))
         menu->addItem(option, option);

@@ -60,11 +60,5 @@ QPushButton *linkButton(const QString &title, const QString &id, TestControlRegi
 
 // The identifiers of the fields are this prefix and the field's key.
 inline const QString kFieldPrefix = QStringLiteral("matter.settlement.field.");
-// The width of the money and menu fields.
-constexpr int kNarrowFieldWidth = 220;
-// The width of the amount fields and of the symbols on the lines of the funds' sources and
-// destinations.
-constexpr int kAmountWidth = 90;
-constexpr int kSymbolWidth = 18;
 
 } // namespace SettlementControls

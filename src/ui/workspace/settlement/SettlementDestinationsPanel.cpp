@@ -265,7 +265,7 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     row.icon = new QLabel(row.widget);
-    row.icon->setFixedWidth(SettlementControls::kSymbolWidth);
+    row.icon->setFixedWidth(DesignTokens::size(SizeToken::fundsLineSymbol));
     row.icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(row.icon);
 
@@ -276,7 +276,7 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     row.amount = chromedField(QStringLiteral("matter.settlement.destinations.amount"), row.widget, &amountChrome);
     row.amount->setPlaceholderText(QStringLiteral("$0"));
     row.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amountChrome->setFixedWidth(SettlementControls::kAmountWidth);
+    amountChrome->setFixedWidth(DesignTokens::size(SizeToken::settlementAmount));
     layout->addWidget(amountChrome);
     connect(row.name, &QLineEdit::textEdited, this,
             [this, id](const QString &text) { edit(id, [&text](MatterDestination &d) { d.name = text; }); });

@@ -65,7 +65,7 @@ SettlementSourceCard::SettlementSourceCard(SettlementTabViewModel &model, TestCo
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(DesignTokens::spacing(SpaceToken::space050));
         auto *icon = new QLabel(this);
-        icon->setFixedWidth(SettlementControls::kSymbolWidth);
+        icon->setFixedWidth(DesignTokens::size(SizeToken::fundsLineSymbol));
         icon->setAlignment(Qt::AlignCenter);
         const int extent = QFontMetrics(DesignTokens::font(TypeToken::caption, icon->font())).height();
         SettlementControls::followPalette(icon, [symbol = source.symbol, extent](QWidget *widget) {
@@ -79,7 +79,7 @@ SettlementSourceCard::SettlementSourceCard(SettlementTabViewModel &model, TestCo
         row->addWidget(label, 1);
         const QString key = source.fieldKey();
         SettlementFieldChrome *chrome = SettlementControls::textField(
-            SettlementControls::kFieldPrefix + key, SettlementControls::kAmountWidth, controls, this,
+            SettlementControls::kFieldPrefix + key, DesignTokens::size(SizeToken::settlementAmount), controls, this,
             [&model, key](const QString &text) { model.setText(key, text); });
         chrome->field()->setPlaceholderText(QStringLiteral("$0"));
         chrome->field()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
