@@ -312,6 +312,7 @@ int size(SizeToken token)
         return 28;
     case SizeToken::noteReadingMinimum:
         return 40;
+    case SizeToken::paletteRow:
     case SizeToken::gstColumn:
         return 44;
     case SizeToken::textAreaMinimum:
@@ -345,13 +346,19 @@ int size(SizeToken token)
         return 150;
     case SizeToken::invoiceNumberField:
         return 160;
+    case SizeToken::sidebarMinimum:
     case SizeToken::collectedValues:
     case SizeToken::storedValuesHeight:
         return 180;
     case SizeToken::phoneField:
     case SizeToken::promptButton:
     case SizeToken::payToField:
+    case SizeToken::overlayProgressBar:
         return 200;
+    case SizeToken::sidebar:
+        return 210;
+    case SizeToken::updateSummary:
+        return 216;
     case SizeToken::filterField:
     case SizeToken::crossPackRows:
     case SizeToken::screedList:
@@ -373,6 +380,7 @@ int size(SizeToken token)
         return 260;
     case SizeToken::screedWord:
     case SizeToken::storedValuesNotice:
+    case SizeToken::sidebarMaximum:
         return 280;
     case SizeToken::cardDatePopover:
     case SizeToken::setupProgress:
@@ -385,16 +393,24 @@ int size(SizeToken token)
         return 320;
     case SizeToken::matterInspector:
         return 330;
+    case SizeToken::whatsNewList:
+        return 340;
+    case SizeToken::updateProgress:
+        return 352;
     case SizeToken::stateMessage:
     case SizeToken::detailsBoxMinimum:
     case SizeToken::intakePreview:
     case SizeToken::bulkDeclineSheet:
         return 360;
+    case SizeToken::updateReady:
+        return 368;
     case SizeToken::intakeAnswers:
     case SizeToken::windowMessage:
+    case SizeToken::whatsNewPopover:
         return 380;
     case SizeToken::noticeCard:
     case SizeToken::matterPaneMinimum:
+    case SizeToken::updateWide:
         return 400;
     case SizeToken::warningCard:
     case SizeToken::milestoneSheet:
@@ -407,6 +423,8 @@ int size(SizeToken token)
     case SizeToken::detailsBox:
     case SizeToken::interviewColumn:
         return 500;
+    case SizeToken::commandPalette:
+        return 560;
     case SizeToken::formColumn:
         return 640;
     case SizeToken::estateColumn:
@@ -415,6 +433,8 @@ int size(SizeToken token)
         return 760;
     case SizeToken::formPage:
         return 780;
+    case SizeToken::dashboardColumn:
+        return 1060;
     }
     return 0;
 }
@@ -492,6 +512,8 @@ QSize sheetSize(SheetSizeToken token)
         return {700, 500};
     case SheetSizeToken::matterWindowOpening:
         return {800, 900};
+    case SheetSizeToken::mainPage:
+        return {760, 640};
     }
     return {};
 }

@@ -79,6 +79,7 @@ enum class SizeToken {
     lineDeleteButton,     //  24: the delete button at the end of an invoice's line
     featureSymbol,        //  28: the symbol column of an onboarding feature row
     noteReadingMinimum,   //  40: the least height of a shared note as it is read
+    paletteRow,           //  44: a row of the command palette
     gstColumn,            //  44: the GST column of an invoice's lines
     textAreaMinimum,      //  60: the least height of a text area for a few lines
     standingNotesMinimum, //  72: the least height of a lead's standing notes
@@ -98,11 +99,15 @@ enum class SizeToken {
     textAreaMaximum,      // 150: how tall a text area for a few lines may grow, at the least
     numberField,          // 150: a starting number's field
     invoiceNumberField,   // 160: an invoice's number field
+    sidebarMinimum,       // 180: the least width of the main window's sidebar
     collectedValues,      // 180: how tall the template tester's collected values run before they scroll
     storedValuesHeight,   // 180: how tall a matter's stored values run before they scroll
     phoneField,           // 200: a phone number field
     promptButton,         // 200: the least width of a prompt's lone main button
     payToField,           // 200: the widest an invoice's pay-to field runs
+    overlayProgressBar,   // 200: the progress bar of the validation overlay
+    sidebar,              // 210: the main window's sidebar as it opens or unfolds
+    updateSummary,        // 216: how tall an update's summary runs before it scrolls
     filterField,          // 220: a table's filter field
     crossPackRows,        // 220: the height of another pack's rows in the New Document wizard
     screedList,           // 220: the list of invoice wordings beside the one edited
@@ -118,6 +123,7 @@ enum class SizeToken {
     datePopover,          // 260: the calendar and typed field of a date popover
     screedWord,           // 280: the field that adds a word to an invoice wording
     storedValuesNotice,   // 280: the widest the notice of a matter without a template runs
+    sidebarMaximum,       // 280: the widest the main window's sidebar runs
     cardDatePopover,      // 300: the calendar of a popover that sets a date on the critical dates card
     setupProgress,        // 300: the widest the engine setup's progress bar and failure text run
     institutionList,      // 300: the list of a matter's institutions beside the one shown
@@ -126,14 +132,19 @@ enum class SizeToken {
     screedName,           // 320: the name field of an invoice wording
     leadLogColumn,        // 320: the widest a lead's follow-up column runs
     matterInspector,      // 330: a matter's critical dates inspector
+    whatsNewList,         // 340: how tall the list of what is new runs before it scrolls
+    updateProgress,       // 352: the update popover while an update downloads or installs
     stateMessage,         // 360: the widest a centred state or progress message runs, and a progress bar
     detailsBoxMinimum,    // 360: the least width of a summary box under a centred heading
     intakePreview,        // 360: the least width of an intake review's document preview
     bulkDeclineSheet,     // 360: the sheet that shows leads being declined in bulk
+    updateReady,          // 368: the update popover when an update is ready
     intakeAnswers,        // 380: the least width of an intake review's proposed values
     windowMessage,        // 380: the message of a matter window whose matter cannot be shown
+    whatsNewPopover,      // 380: the popover of what is new
     noticeCard,           // 400: a notice or tip card in a wizard step or prompt, and a centred hint
     matterPaneMinimum,    // 400: the least width of a matter's section pane
+    updateWide,           // 400: the update popover when an update failed or was installed
     warningCard,          // 420: the card of a warning after a step is done
     milestoneSheet,       // 420: the sheet that records an institution's milestone
     onboardingSubtitle,   // 450: the widest an onboarding section's subtitle runs
@@ -141,10 +152,12 @@ enum class SizeToken {
     milestoneAnswers,     // 460: the same sheet when it asks questions
     detailsBox,           // 500: the widest a summary box under a centred heading runs
     interviewColumn,      // 500: the widest an interview step's column runs, centred in a wider window
+    commandPalette,       // 560: the command palette's panel
     formColumn,           // 640: the widest a matter form's column and an institution's cards run
     estateColumn,         // 700: the widest the estate tab's content runs
     pageColumn,           // 760: the widest the invoices tab's and the Reference page's content runs
     formPage,             // 780: the widest a form's page runs in a wide sheet
+    dashboardColumn,      // 1060: the widest the dashboard's column runs
 };
 
 // The smallest (or fixed) size of a sheet, dialog or window, named by it, and the size a resizable
@@ -186,6 +199,7 @@ enum class SheetSizeToken {
     matterViewWithInspector,  // 1130 x 600: a matter's view with the critical dates inspector
     matterWindow,             // 700 x 500: a matter's window
     matterWindowOpening,      // 800 x 900: the size it opens at, within the screen
+    mainPage,                 // 760 x 640: the least size of a page of the main window beside its sidebar
 };
 
 // The type scale. Each style is a size relative to the application font, so that text follows the

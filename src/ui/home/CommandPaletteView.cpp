@@ -105,7 +105,7 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
     m_backing->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_backing->hide();
 
-    m_panel->setFixedWidth(kPanelWidth);
+    m_panel->setFixedWidth(DesignTokens::size(SizeToken::commandPalette));
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, DesignTokens::spacing(SpaceToken::space075)); // clear of the corners
     column->setSpacing(0);
@@ -290,7 +290,7 @@ void CommandPaletteView::rebuild(bool reuse)
     if (hasRows) {
         m_listContent->adjustSize();
         const int content = m_listLayout->sizeHint().height();
-        m_scroll->setFixedHeight(qMin(content, kRowHeight * kVisibleRows));
+        m_scroll->setFixedHeight(qMin(content, DesignTokens::size(SizeToken::paletteRow) * kVisibleRows));
     }
     // The panel takes the height of what it shows now, at once. Only the shadow around it is drawn
     // again, and only when the panel moved or changed size: the layer spans the whole window, and
@@ -317,7 +317,7 @@ QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
         },
         m_listContent);
     *self = row;
-    row->setFixedHeight(kRowHeight);
+    row->setFixedHeight(DesignTokens::size(SizeToken::paletteRow));
     row->setObjectName(QStringLiteral("palette.row"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(

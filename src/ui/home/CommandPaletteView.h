@@ -31,9 +31,7 @@ class CommandPaletteView final : public QWidget
     Q_DISABLE_COPY_MOVE(CommandPaletteView)
 
 public:
-    static constexpr int kPanelWidth = 560;
     static constexpr int kPanelTop = 120;
-    static constexpr int kRowHeight = 44;
     static constexpr int kVisibleRows = 8;
     static constexpr int kRefocusMs = 150;
 

@@ -91,8 +91,8 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
-    m_sidebar->setMaximumWidth(kSidebarMaximumWidth);
+    m_sidebar->setMinimumWidth(DesignTokens::size(SizeToken::sidebarMinimum));
+    m_sidebar->setMaximumWidth(DesignTokens::size(SizeToken::sidebarMaximum));
     const int iconExtent = m_sidebar->fontMetrics().height();
     m_sidebar->setIconSize(QSize(iconExtent, iconExtent));
     tintSymbols();
@@ -100,7 +100,7 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     m_detail->addWidget(m_pageHolder);
     m_detail->addWidget(m_workspace);
-    m_detail->setMinimumSize(kDetailMinimumWidth, kDetailMinimumHeight);
+    m_detail->setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::mainPage));
     // The palette's opening hook sits on the detail column, an empty mark of no size.
     auto *paletteHook = new QWidget(m_detail);
     paletteHook->setFixedSize(0, 0);
@@ -110,7 +110,8 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     m_split->setChildrenCollapsible(false);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
-    m_split->setSizes({kSidebarIdealWidth, kDetailMinimumWidth});
+    m_split->setSizes(
+        {DesignTokens::size(SizeToken::sidebar), DesignTokens::sheetSize(SheetSizeToken::mainPage).width()});
 
     auto select = [this](const QModelIndex &index) {
         if (index.isValid())
@@ -220,18 +221,20 @@ void ContentView::foldSidebar(bool shown)
         m_fold = nullptr;
     }
     const auto settle = [this, shown] {
-        m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
-        m_sidebar->setMaximumWidth(kSidebarMaximumWidth);
+        m_sidebar->setMinimumWidth(DesignTokens::size(SizeToken::sidebarMinimum));
+        m_sidebar->setMaximumWidth(DesignTokens::size(SizeToken::sidebarMaximum));
         m_sidebar->setVisible(shown);
         if (shown)
-            m_split->setSizes({kSidebarIdealWidth, qMax(kDetailMinimumWidth, m_split->width() - kSidebarIdealWidth)});
+            m_split->setSizes({DesignTokens::size(SizeToken::sidebar),
+                               qMax(DesignTokens::sheetSize(SheetSizeToken::mainPage).width(),
+                                    m_split->width() - DesignTokens::size(SizeToken::sidebar))});
     };
     if (m_screens.motion.reduceMotion() || !isVisible()) {
         settle();
         return;
     }
     const int from = shown ? 0 : m_sidebar->width();
-    const int to = shown ? kSidebarIdealWidth : 0;
+    const int to = shown ? DesignTokens::size(SizeToken::sidebar) : 0;
     m_sidebar->setMinimumWidth(0);
     m_sidebar->setMaximumWidth(from);
     m_sidebar->show();

@@ -55,12 +55,6 @@ public:
 
     using PageFactory = std::function<QWidget *(QWidget *parent)>;
 
-    static constexpr int kSidebarMinimumWidth = 180;
-    static constexpr int kSidebarIdealWidth = 210;
-    static constexpr int kSidebarMaximumWidth = 280;
-    static constexpr int kDetailMinimumWidth = 760;
-    static constexpr int kDetailMinimumHeight = 640;
-
     ContentView(const Services &services, const ScreenContext &screens, QWidget *parent = nullptr);
     ~ContentView() override;
 

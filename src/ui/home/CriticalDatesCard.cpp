@@ -430,7 +430,7 @@ QWidget *CriticalDatesCard::makeLeadingColumn(const CalendarEntry &entry, QWidge
 {
     if (m_model.canToggle(entry)) {
         QToolButton *toggle = cardSymbolButton(parent);
-        toggle->setFixedWidth(kLeadingColumnWidth);
+        toggle->setFixedWidth(DesignTokens::size(SizeToken::rowLeadingSymbol));
         const QString id = QStringLiteral("critical_dates.toggle.") + entry.id;
         toggle->setObjectName(id);
         CriticalDatesCardModel *model = &m_model;
@@ -447,7 +447,7 @@ QWidget *CriticalDatesCard::makeLeadingColumn(const CalendarEntry &entry, QWidge
         symbolLabel(symbol, TypeToken::callout, tintColor(m_model.statusTint(entry)), parent, SymbolBox::natural);
     icon->setObjectName(QStringLiteral("critical_dates.symbol.") + entry.id);
     icon->setProperty("tint", int(m_model.statusTint(entry)));
-    icon->setFixedWidth(kLeadingColumnWidth);
+    icon->setFixedWidth(DesignTokens::size(SizeToken::rowLeadingSymbol));
     icon->setAlignment(Qt::AlignCenter);
     return icon;
 }

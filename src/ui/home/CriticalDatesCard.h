@@ -33,7 +33,6 @@ class CriticalDatesCard final : public QFrame
 
 public:
     static constexpr std::chrono::milliseconds kRedrawInterval{3'600'000};
-    static constexpr int kLeadingColumnWidth = 16;
 
     // The card reads its mute flag and permission when it is first shown.
     CriticalDatesCard(CriticalDatesCardModel &model, const ScreenContext &screen, QWidget *parent = nullptr);

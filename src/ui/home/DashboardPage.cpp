@@ -93,7 +93,7 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
       m_refresh(services.refresh), m_scroll(new QScrollArea(this)), m_overlay(new ValidationProgressOverlay(this))
 {
     setObjectName(QStringLiteral("dashboard.page"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::mainPage));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
@@ -101,10 +101,10 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     auto *centring = new QHBoxLayout(content);
     centring->setContentsMargins(0, kTopBand, 0, 0);
     auto *columnWidget = new QWidget(content);
-    columnWidget->setMaximumWidth(kMaximumWidth);
+    columnWidget->setMaximumWidth(DesignTokens::size(SizeToken::dashboardColumn));
     // The column takes the width up to its maximum; what is left goes to both sides alike.
     centring->addStretch(1);
-    centring->addWidget(columnWidget, kMaximumWidth);
+    centring->addWidget(columnWidget, DesignTokens::size(SizeToken::dashboardColumn));
     centring->addStretch(1);
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, DesignTokens::spacing(SpaceToken::space250));

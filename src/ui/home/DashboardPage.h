@@ -42,9 +42,6 @@ class DashboardPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DashboardPage)
 
 public:
-    static constexpr int kMaximumWidth = 1060;
-    static constexpr int kMinimumWidth = 760;
-    static constexpr int kMinimumHeight = 640;
     static constexpr int kTopBand = 16;
 
     // The places in the column that cards made elsewhere fill, top to bottom.

@@ -27,18 +27,8 @@ using State = UpdateBadgeModel::DisplayState;
 
 namespace {
 
-// Widths of the popover's faces and the summary's height limit, in spacing units (8 px).
-constexpr int kProgressWidthUnits = 44; // 352
-constexpr int kReadyWidthUnits = 46;    // 368
-constexpr int kWideWidthUnits = 50;     // 400
-constexpr int kSummaryHeightUnits = 27; // 216
 constexpr int kPulseMilliseconds = 1500;
 constexpr int kPulseRepeats = 3;
-
-int unit()
-{
-    return DesignTokens::spacing(SpaceToken::space100);
-}
 
 // HTML notes as plain text with their line breaks: nothing of the notes is rendered as markup.
 QString plainNotes(const QString &html)
@@ -83,7 +73,7 @@ UpdateBadgePopover::UpdateBadgePopover(UpdateBadgeModel &model, const ScreenCont
     m_summaryScroll->setWidgetResizable(true);
     m_summaryScroll->setFrameShape(QFrame::NoFrame);
     m_summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summaryScroll->setMaximumHeight(kSummaryHeightUnits * unit());
+    m_summaryScroll->setMaximumHeight(DesignTokens::size(SizeToken::updateSummary));
     column->addWidget(m_summaryScroll);
 
     auto *row = new QHBoxLayout(m_buttons);
@@ -183,7 +173,7 @@ void UpdateBadgePopover::refresh()
     QString title;
     QString detail;
     std::optional<QString> notes;
-    int widthUnits = kProgressWidthUnits;
+    int faceWidth = DesignTokens::size(SizeToken::updateProgress);
     bool progress = false;
     switch (state) {
     case State::hidden:
@@ -198,21 +188,21 @@ void UpdateBadgePopover::refresh()
         notes = m_model.summary();
         break;
     case State::ready:
-        widthUnits = kReadyWidthUnits;
+        faceWidth = DesignTokens::size(SizeToken::updateReady);
         title = m_model.readyTitle();
         m_titleSymbol = m_model.isCritical() ? QStringLiteral("exclamationmark.shield.fill")
                                              : QStringLiteral("arrow.down.circle.fill");
         notes = m_model.summary();
         break;
     case State::error:
-        widthUnits = kWideWidthUnits;
+        faceWidth = DesignTokens::size(SizeToken::updateWide);
         title = QStringLiteral("Update couldn't finish");
         m_titleSymbol = QStringLiteral("exclamationmark.triangle.fill");
         m_titleColor = DesignTokens::color(ColorToken::systemOrange, scheme, palette());
         detail = m_model.errorText();
         break;
     case State::updated:
-        widthUnits = kWideWidthUnits;
+        faceWidth = DesignTokens::size(SizeToken::updateWide);
         title = m_model.badgeTitle();
         m_titleSymbol = QStringLiteral("checkmark.circle.fill");
         m_titleColor = DesignTokens::color(ColorToken::systemGreen, scheme, palette());
@@ -222,7 +212,7 @@ void UpdateBadgePopover::refresh()
             detail = QStringLiteral("The update was installed successfully.");
         break;
     }
-    setFixedWidth(widthUnits * unit());
+    setFixedWidth(faceWidth);
     layout()->setSpacing(DesignTokens::spacing(progress ? SpaceToken::space100 : SpaceToken::space150));
     m_title->setText(title);
     m_detail->setText(detail);

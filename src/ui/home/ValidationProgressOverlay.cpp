@@ -39,7 +39,7 @@ ValidationProgressOverlay::ValidationProgressOverlay(QWidget *parent) : QWidget(
     m_status->setObjectName(QStringLiteral("status"));
     lines->addWidget(m_status);
     m_bar = new QProgressBar(this);
-    m_bar->setFixedWidth(kBarWidth);
+    m_bar->setFixedWidth(DesignTokens::size(SizeToken::overlayProgressBar));
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 1000);
     m_bar->setMaximumHeight(fontMetrics().height() / 2);

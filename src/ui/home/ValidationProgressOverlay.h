@@ -16,8 +16,6 @@ class ValidationProgressOverlay final : public QWidget
     Q_DISABLE_COPY_MOVE(ValidationProgressOverlay)
 
 public:
-    static constexpr int kBarWidth = 200;
-
     explicit ValidationProgressOverlay(QWidget *parent = nullptr);
     ~ValidationProgressOverlay() override;
 

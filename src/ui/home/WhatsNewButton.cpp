@@ -56,7 +56,7 @@ WhatsNewPopover::WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry
         this, QStringLiteral("home.whats_new.popover"), TestControlKind::action, [this] { close(); }, controls);
     setFrameShape(QFrame::StyledPanel);
     setAccessibleName(QLatin1String(kTitle));
-    setFixedWidth(kWidth);
+    setFixedWidth(DesignTokens::size(SizeToken::whatsNewPopover));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -70,7 +70,8 @@ WhatsNewPopover::WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry
     auto *entries = new QVBoxLayout(list);
     entries->setContentsMargins(0, 0, 0, 0);
     entries->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    const int textWidth = kWidth - 2 * DesignTokens::spacing(SpaceToken::space200) - 2 * frameWidth();
+    const int textWidth = DesignTokens::size(SizeToken::whatsNewPopover)
+        - 2 * DesignTokens::spacing(SpaceToken::space200) - 2 * frameWidth();
     for (const WhatsNewEntry &entry : store.visibleEntries()) {
         auto *block = new QVBoxLayout;
         block->setSpacing(DesignTokens::spacing(SpaceToken::space075));
@@ -97,8 +98,8 @@ WhatsNewPopover::WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry
     list->setFixedWidth(textWidth);
     list->adjustSize();
     // As tall as the notes, up to the limit; then it scrolls.
-    scroll->setFixedHeight(std::min(list->sizeHint().height(), kMaximumListHeight));
-    if (list->sizeHint().height() > kMaximumListHeight) {
+    scroll->setFixedHeight(std::min(list->sizeHint().height(), DesignTokens::size(SizeToken::whatsNewList)));
+    if (list->sizeHint().height() > DesignTokens::size(SizeToken::whatsNewList)) {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         list->setFixedWidth(textWidth - scroll->verticalScrollBar()->sizeHint().width());
     }

@@ -17,9 +17,6 @@ class WhatsNewPopover final : public QFrame
     Q_DISABLE_COPY_MOVE(WhatsNewPopover)
 
 public:
-    static constexpr int kWidth = 380;
-    static constexpr int kMaximumListHeight = 340;
-
     // Registered as "home.whats_new.popover" while open; performing it closes the popup.
     WhatsNewPopover(const WhatsNewStore &store, TestControlRegistry *controls, QWidget *parent);
     ~WhatsNewPopover() override;

@@ -2,6 +2,7 @@
 
 #include "matters/PaletteSearch.h"
 #include "matters/RecentMatter.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/home/CommandPaletteView.h"
 #include "ui/home/model/CommandPaletteModel.h"
 #include "ui/home/model/HomeActions.h"
@@ -278,10 +279,10 @@ TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
     EXPECT_FALSE(view.isVisible());
     request();
     ASSERT_TRUE(view.isVisible());
-    EXPECT_EQ(view.panel()->width(), CommandPaletteView::kPanelWidth);
+    EXPECT_EQ(view.panel()->width(), DesignTokens::size(SizeToken::commandPalette));
     EXPECT_EQ(view.panel()->y(), CommandPaletteView::kPanelTop);
     EXPECT_TRUE(view.queryField()->hasFocus());
-    EXPECT_LE(view.list()->height(), CommandPaletteView::kRowHeight * CommandPaletteView::kVisibleRows);
+    EXPECT_LE(view.list()->height(), DesignTokens::size(SizeToken::paletteRow) * CommandPaletteView::kVisibleRows);
 
     ASSERT_TRUE(type(u"palette.query"_s, u"set"_s));
     EXPECT_EQ(model.query(), u"set"_s);

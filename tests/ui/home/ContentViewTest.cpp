@@ -1,6 +1,7 @@
 #include "HomeWindowFixture.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/ToolbarActionButton.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -125,7 +126,8 @@ TEST_F(ContentViewTest, WithMotionTheSidebarFoldsAwayAndComesBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->isVisible(); }, 5000));
     router().setWorkspace(std::nullopt);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return sidebar->isVisible() && sidebar->width() >= ContentView::kSidebarMinimumWidth; }, 5000));
+        [&] { return sidebar->isVisible() && sidebar->width() >= DesignTokens::size(SizeToken::sidebarMinimum); },
+        5000));
 }
 
 TEST_F(ContentViewTest, TheQuickActionsAreRegisteredDisabledDuringAStartUpSheet)

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/home/DashboardCards.h"
 #include "ui/home/HomeSearchBlock.h"
 #include "ui/home/InstitutionCard.h"
@@ -388,7 +389,7 @@ TEST_F(DashboardPageTest, TheValidationOverlayFollowsTheProgress)
         overlay.setProgress(c.progress);
         EXPECT_EQ(overlay.statusText(), c.status);
         EXPECT_EQ(overlay.findChild<QProgressBar *>()->isVisible(), c.bar);
-        EXPECT_EQ(overlay.findChild<QProgressBar *>()->width(), ValidationProgressOverlay::kBarWidth);
+        EXPECT_EQ(overlay.findChild<QProgressBar *>()->width(), DesignTokens::size(SizeToken::overlayProgressBar));
         if (c.bar) {
             EXPECT_EQ(overlay.filesText(), c.files);
         }

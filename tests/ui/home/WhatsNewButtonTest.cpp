@@ -6,6 +6,7 @@
 #include "foundation/settings/UserDefaults.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "system/WhatsNewStore.h"
+#include "ui/design/DesignTokens.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/home/WhatsNewButton.h"
 
@@ -104,9 +105,9 @@ TEST_F(WhatsNewButtonTest, NoNotesNoButtonAndALongNoteScrolls)
     WhatsNewPopover popover(*notes, &controls, nullptr);
     const QScrollArea *list = popover.findChild<QScrollArea *>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->height(), WhatsNewPopover::kMaximumListHeight);
+    EXPECT_EQ(list->height(), DesignTokens::size(SizeToken::whatsNewList));
     // The note itself is whole inside the scrolling list.
-    EXPECT_GT(list->widget()->sizeHint().height(), WhatsNewPopover::kMaximumListHeight);
+    EXPECT_GT(list->widget()->sizeHint().height(), DesignTokens::size(SizeToken::whatsNewList));
 }
 
 // The capsule unread and read, and the popover of the two newest notes; each drawn light and dark
