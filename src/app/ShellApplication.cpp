@@ -63,6 +63,7 @@
 #include "ui/screen/DesktopUrlOpener.h"
 #include "ui/screen/WidgetDialogService.h"
 #include "ui/screen/WindowScreenContext.h"
+#include "ui/screen/WindowSurface.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/model/SettingsWindowModel.h"
 #include "ui/shell/AboutDialog.h"
@@ -353,16 +354,17 @@ void ShellApplication::start()
 {
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
     // main window's frame built, then its home view, then the home view's pages, then the window
-    // shown, then (once it has been painted) the launch sequence with what the arguments ask for, then the window icon
-    // (the icon theme's first look-up, then the pictures). A step arms the next when it is done, on a timer rather than
+    // placed and its surface made (a band a turn), then the window shown, then (once it has been
+    // painted) the launch sequence with what the arguments ask for, then the window icon (the icon
+    // theme's first look-up, then the pictures). A step arms the next when it is done, on a timer rather than
     // as a posted call: the loop handles posted calls and the window system's events in one pass, so a posted step
     // would run in one stretch with the window's first paint.
     runLaunchStep(0);
 }
 
-void ShellApplication::runLaunchStep(int step, int waits)
+void ShellApplication::runLaunchStep(int step, int turn)
 {
-    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this, step, waits] {
+    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this, step, turn] {
         if (m_shutDown || m_launchFinished)
             return;
         if (step == 0) {
@@ -372,13 +374,22 @@ void ShellApplication::runLaunchStep(int step, int waits)
         } else if (step == 2) {
             buildMainWindow();
         } else if (step == 3) {
+            // The window at the frame its placement after launch gives it (which then finds it there,
+            // instead of painting it all again at another size), its surface made ahead, a band a turn.
+            if (m_mainWindow && turn == 0)
+                m_mainWindow->takePlacedFrame();
+            if (m_mainWindow && !WindowSurface::prepareBand(*m_mainWindow, turn)) {
+                runLaunchStep(step, turn + 1);
+                return;
+            }
+        } else if (step == 4) {
             openMainWindow();
         } else {
             // The launch waits for the window's first paint, for a while: a window the window system
             // does not show (minimised, or on no screen) holds it up no longer.
             const QWindow *window = m_mainWindow ? m_mainWindow->windowHandle() : nullptr;
-            if (window && !window->isExposed() && waits < kLaunchExposeWaits) {
-                runLaunchStep(step, waits + 1);
+            if (window && !window->isExposed() && turn < kLaunchExposeWaits) {
+                runLaunchStep(step, turn + 1);
                 return;
             }
             finishLaunching();

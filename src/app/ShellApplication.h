@@ -120,9 +120,10 @@ private:
     static constexpr std::chrono::milliseconds kLaunchStepGap{1};
     static constexpr int kLaunchExposeWaits = 125;
     // Runs the start's step `step` (0: build the main window's frame, 1: its home view, 2: the home
-    // view's pages, 3: show it, 4: finish launching once the window is painted) on a later turn of
-    // the event loop, and then arms the one after it; `waits` counts the looks for the paint so far.
-    void runLaunchStep(int step, int waits = 0);
+    // view's pages, 3: place it and make its surface, 4: show it, 5: finish launching once the window
+    // is painted) on a later turn of the event loop, and then arms the one after it; `turn` counts the
+    // step's turns so far (the surface's bands, the looks for the paint).
+    void runLaunchStep(int step, int turn = 0);
     // The launch sequence and the launch arguments, once (before a later start's request too).
     void finishLaunching();
     // Builds the main window the first time, without showing it: its frame (the menus and the start-up

@@ -64,16 +64,25 @@ void MainWindow::setHome(ContentView *home)
 
 void MainWindow::place()
 {
+    setGeometry(placedFrame());
+    m_rememberFrame = true;
+}
+
+void MainWindow::takePlacedFrame()
+{
+    setGeometry(placedFrame());
+}
+
+QRect MainWindow::placedFrame() const
+{
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append(screen->geometry());
     std::optional<QRect> available;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         available = primary->availableGeometry();
-    const QRect frame =
-        MainWindowPlacement::frame(m_defaults.stringValue(UserDefaultKeys::mainWindowFrame.key()), screens, available);
-    setGeometry(frame);
-    m_rememberFrame = true;
+    return MainWindowPlacement::frame(m_defaults.stringValue(UserDefaultKeys::mainWindowFrame.key()), screens,
+                                      available);
 }
 
 void MainWindow::saveFrame()

@@ -29,6 +29,9 @@ public:
 
     // Puts the window at the remembered frame (or the default one) and starts remembering it.
     void place();
+    // Takes the frame place() would give it, without remembering it: a window given it before it is
+    // shown is not resized when it is placed.
+    void takePlacedFrame();
     bool isRememberingFrame() const { return m_rememberFrame; }
     WindowScreenContext &screens() const { return m_screens; }
     // Fills the frame with the home window's content, puts its toolbar on the window and lays its
@@ -42,6 +45,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The remembered frame when it lies on a screen and is large enough, else the default one.
+    QRect placedFrame() const;
     void saveFrame();
     void showStartupStatus();
 
