@@ -30,6 +30,7 @@
 #include "ui/shell/HomeLeadSheets.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 void DashboardPageFactory::install(ContentView &home, const Services &services)
 {
@@ -48,8 +49,13 @@ DashboardPageFactory::DashboardPageFactory(ContentView &home, const Services &se
                                            .clock = app.clock(),
                                            .index = &app.matterSearch()},
         this);
+    // The refresh an activation starts runs on a turn of its own: the window system reports the
+    // activation in the same pass as the window's paint (at launch, its first paint).
     connect(qApp, &QGuiApplication::applicationStateChanged, m_activation,
-            &ApplicationActivation::applicationStateChanged);
+            [activation = m_activation](Qt::ApplicationState state) {
+                QTimer::singleShot(kActivationDelay, Qt::PreciseTimer, activation,
+                                   [activation, state] { activation->applicationStateChanged(state); });
+            });
     // The dashboard's first showing leaves its institutions to the first index (see refresh()).
     MatterSearchService &search = app.matterSearch();
     connect(&search, &MatterSearchService::hasFinishedInitialIndexChanged, m_institutions,

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 
 class AppServices;
@@ -47,6 +48,9 @@ public:
     QWidget *build(QWidget *parent);
 
 private:
+    // How long after the application's activation its dashboard refresh starts: the next turn of the
+    // event loop.
+    static constexpr std::chrono::milliseconds kActivationDelay{1};
     DashboardPageFactory(ContentView &home, const Services &services);
     // Made with the first page.
     HomeRefresh &refresh();

@@ -37,11 +37,22 @@ bool WindowSurface::prepareBand(QWidget &window, int band)
     const QRect rect(0, band * bandHeight, size.width(), bandHeight);
     if (rect.top() >= size.height())
         return true;
-    store->beginPaint(QRegion(rect));
+    const bool last = rect.bottom() + 1 >= size.height();
+    const QRect painted = last ? QRect(QPoint(0, 0), size) : rect;
+    store->beginPaint(QRegion(painted));
     if (QPaintDevice *device = store->paintDevice()) {
         QPainter painter(device);
-        painter.fillRect(rect, window.palette().window());
+        const QColor background = window.palette().window().color();
+        painter.fillRect(rect, background);
+        // The raster engine splits a tall translucent fill among the painting threads, which the
+        // first such fill starts: the window's first paint would start them. The background blended
+        // over itself, all of it at the last band (its memory is in place by then), starts them now.
+        if (last) {
+            QColor translucent = background;
+            translucent.setAlpha(254);
+            painter.fillRect(painted, translucent);
+        }
     }
     store->endPaint();
-    return rect.bottom() + 1 >= size.height();
+    return last;
 }

@@ -6,7 +6,8 @@ class QWidget;
 // and the first write into each page of that memory costs a page fault: for a large window tens of
 // milliseconds in the one turn of the event loop that paints it. Before the window is shown, its
 // native window and surface can be made and the surface written once, a band of about a mebibyte at
-// a time on turns of their own: the first paint then finds the memory in place.
+// a time on turns of their own: the first paint then finds the memory in place (and the painting
+// threads it would start, started).
 namespace WindowSurface {
 
 // Makes `window`'s native window and its surface at the window's size (without showing it) and
