@@ -99,7 +99,8 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
 
     auto *content = new QWidget(m_scroll);
     auto *centring = new QHBoxLayout(content);
-    centring->setContentsMargins(0, kTopBand, 0, 0);
+    centring->setContentsMargins(
+        DesignTokens::margins(SpaceToken::space0, SpaceToken::space200, SpaceToken::space0, SpaceToken::space0));
     auto *columnWidget = new QWidget(content);
     columnWidget->setMaximumWidth(DesignTokens::size(SizeToken::dashboardColumn));
     // The column takes the width up to its maximum; what is left goes to both sides alike.

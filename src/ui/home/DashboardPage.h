@@ -42,8 +42,6 @@ class DashboardPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DashboardPage)
 
 public:
-    static constexpr int kTopBand = 16;
-
     // The places in the column that cards made elsewhere fill, top to bottom.
     enum class Slot {
         greeting,

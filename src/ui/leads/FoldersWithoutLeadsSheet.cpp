@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kStateSymbolExtent = 36;
 constexpr int kRowSpacing = 10;
-constexpr int kActionSpacing = 6;
 
 QString rowId(const OrphanRow &row, const QString &suffix)
 {
@@ -276,7 +275,7 @@ QWidget *FoldersWithoutLeadsSheet::normalRow(const OrphanRow &row)
     label->setFont(DesignTokens::font(TypeToken::body, font(), QFont::Medium));
     texts->addWidget(label);
     auto *dates = new QHBoxLayout;
-    dates->setSpacing(kActionSpacing);
+    dates->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     if (row.datePrefix) {
         QLabel *date = secondaryText(*row.datePrefix, TypeToken::caption, made);
         date->setFont(QFont(QStringLiteral("monospace"), date->font().pointSize()));

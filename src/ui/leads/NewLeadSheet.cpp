@@ -36,7 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kGroupSpacing = 18;
-constexpr int kFieldSpacing = 6;
 
 constexpr LeadSource kSources[] = {LeadSource::referral, LeadSource::repeatClient, LeadSource::newClient,
                                    LeadSource::googleOrWeb, LeadSource::other};
@@ -122,7 +121,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     auto *caller = new QWidget(form);
     auto *callerColumn = new QVBoxLayout(caller);
     callerColumn->setContentsMargins(0, 0, 0, 0);
-    callerColumn->setSpacing(kFieldSpacing);
+    callerColumn->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     QLineEdit *callerName =
         textField(u"Caller name (if not the client)"_s, u"new_pnm.caller_name"_s, m_model->callerName());
     connect(callerName, &QLineEdit::textChanged, m_model, [model = m_model](const QString &text) {
@@ -131,7 +130,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     });
     callerColumn->addWidget(callerName);
     auto *contact = new QHBoxLayout;
-    contact->setSpacing(kFieldSpacing);
+    contact->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     QLineEdit *phone = textField(u"Phone"_s, u"new_pnm.caller_phone"_s, m_model->callerPhone());
     connect(phone, &QLineEdit::textChanged, m_model, [model = m_model](const QString &text) {
         model->setCallerPhone(text);
@@ -147,7 +146,7 @@ NewLeadSheet::NewLeadSheet(NewPNMViewModel *model, QString initialInquiry, Seams
     m_hint->setObjectName(u"new_pnm.duplicate_hint"_s);
     auto *hintRow = new QHBoxLayout(m_hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
-    hintRow->setSpacing(kFieldSpacing);
+    hintRow->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     const QFont caption = DesignTokens::font(TypeToken::caption, font());
     auto *hintSymbol = new QLabel(m_hint);
     hintSymbol->setPixmap(
@@ -237,7 +236,7 @@ QWidget *NewLeadSheet::group(const QString &title, bool required, QWidget *contr
     auto *made = new QWidget(this);
     auto *column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kFieldSpacing);
+    column->setSpacing(DesignTokens::spacing(SpaceToken::space075));
     auto *labels = new QHBoxLayout;
     labels->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     const QFont labelFont = DesignTokens::font(TypeToken::callout, font(), QFont::Medium);

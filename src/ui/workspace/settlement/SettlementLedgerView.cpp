@@ -28,8 +28,6 @@ using SettlementStatementLines::Line;
 
 constexpr int kVendorWidth = 80;
 constexpr int kPurchaserWidth = 90;
-// The hover background reaches this far beyond the row's content on the left and the right.
-constexpr int kHoverOverhang = 4;
 
 QLabel *styled(QLabel *label, TypeToken size, QFont::Weight weight, ColorToken color)
 {
@@ -312,7 +310,8 @@ SettlementHoverRow::SettlementHoverRow(QWidget *content, QWidget *parent) : QAbs
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFocusPolicy(Qt::TabFocus);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kHoverOverhang, 0, kHoverOverhang, 0);
+    // The hover background reaches a small step beyond the row's content on the left and the right.
+    layout->setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space0));
     layout->addWidget(content);
 }
 
@@ -423,7 +422,7 @@ void SettlementLedgerView::rebuild()
     // so that every cell lines up.
     for (QWidget *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!qobject_cast<SettlementHoverRow *>(child))
-            child->setContentsMargins(kHoverOverhang, 0, kHoverOverhang, 0);
+            child->setContentsMargins(DesignTokens::margins(SpaceToken::space050, SpaceToken::space0));
     }
 
     // Each column is as narrow as its widest text at the least, and its usual width where that is wider.
