@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 // The widgets take every margin, gap, corner radius, font size and widget dimension from
-// DesignTokens: this scan of src/ui finds the calls that set one from a number instead.
+// DesignTokens: this scan of src/ui finds the calls that set one from a number instead, written
+// out or held in a constant of the file's own (or of a header it includes).
 namespace {
 
 struct Allowed
@@ -31,6 +32,14 @@ constexpr Allowed kAllowed[] = {
     {"design/gallery/pages/FilesPage.cpp", "setFixedSize(260, 200)", "a sample's frame on a gallery page"},
     {"design/gallery/pages/InteractionPage.cpp", "setFixedSize(150, 44)", "a sample's frame on a gallery page"},
     {"design/gallery/pages/InteractionPage.cpp", "setFixedSize(200, 30)", "a sample's frame on a gallery page"},
+    {"design/gallery/DesignGallery.cpp", "resize(1180, 820)", "the gallery's own window, not a screen's"},
+    {"design/gallery/DesignGallery.cpp", "QSize(900, 200)", "the gallery's own page frame, not a screen's"},
+    {"leads/FoldersWithoutLeadsSheet.cpp", "kRowSpacing",
+     "the folder rows' 10-pixel gap lies between two spacing steps"},
+    {"leads/NewLeadSheet.cpp", "setSpacing(kGroupSpacing)",
+     "the 18-pixel gap between groups lies between two spacing steps"},
+    {"onboarding/EngineSetupSheet.cpp", "kFailureInset",
+     "the failure text's 60-pixel inset narrows it under the bar, not a gap"},
 };
 
 struct Finding
@@ -80,23 +89,68 @@ bool hasLiteralRadii(const QString &arguments)
     return radii.match(arguments.trimmed()).hasMatch();
 }
 
-QList<Finding> literalSizesIn(const QString &relativePath, const QString &source)
+// The names of the constants in `source` that hold a number written out: `constexpr int kListWidth
+// = 220;`, `static constexpr QSize kSheet{700, 600};` or `const int side = 18;` in a function.
+QStringList numericConstantsIn(const QString &source)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\b(?:constexpr|const)\s+(?:int|qreal|double|float|auto|QSizeF?)\s+(\w+)\s*)"
+                       R"((?:=\s*(?:QSizeF?)?([^;{]*)|\{([^;}]*)\})\s*;)"));
+    static const QRegularExpression numbersOnly(QStringLiteral(R"(^[\s\d.,+\-*/()]*$)"));
+    QStringList names;
+    for (auto match = declaration.globalMatch(source); match.hasNext();) {
+        const QRegularExpressionMatch one = match.next();
+        const QString value = one.captured(2).isEmpty() ? one.captured(3) : one.captured(2);
+        if (numbersOnly.match(value).hasMatch() && hasNonZeroNumber(value))
+            names.append(one.captured(1));
+    }
+    return names;
+}
+
+// Whether `arguments` use one of `constants` as a size. Like a number written out, a constant that
+// multiplies or divides is a count (of characters, lines or rows), unless it counts spacing steps,
+// which makes a size of its own.
+bool hasConstantSize(const QString &arguments, const QStringList &constants)
+{
+    const bool countsSteps = arguments.contains(QStringLiteral("spacing("));
+    for (const QString &name : constants) {
+        const QRegularExpression use(QStringLiteral(R"((?<![\w.])%1(?!\w))").arg(name));
+        for (auto match = use.globalMatch(arguments); match.hasNext();) {
+            const QRegularExpressionMatch one = match.next();
+            const QString before = arguments.left(one.capturedStart()).trimmed();
+            const QString after = arguments.mid(one.capturedEnd()).trimmed();
+            const bool factor = before.endsWith(QLatin1Char('*')) || before.endsWith(QLatin1Char('/'))
+                || after.startsWith(QLatin1Char('*')) || after.startsWith(QLatin1Char('/'));
+            if (!factor || countsSteps)
+                return true;
+        }
+    }
+    return false;
+}
+
+QList<Finding> literalSizesIn(const QString &relativePath, const QString &source, const QStringList &constants = {})
 {
     static const QRegularExpression call(QStringLiteral(
         R"(\b(setContentsMargins|setTextMargins|setSpacing|addSpacing|setHorizontalSpacing|setVerticalSpacing|)"
-        R"(setPointSizeF?|setPixelSize|addRoundedRect|drawRoundedRect|)"
+        R"(setPointSizeF?|setPixelSize|addRoundedRect|drawRoundedRect|resize|)"
         R"(set(?:Fixed|Minimum|Maximum)(?:Size|Width|Height))\s*\(([^;]*)\)\s*;)"));
     QList<Finding> found;
     for (auto match = call.globalMatch(source); match.hasNext();) {
         const QRegularExpressionMatch one = match.next();
         const QString name = one.captured(1);
         const QString arguments = one.captured(2);
+        // A list's or a string's resize(count) is not a widget's.
+        if (name == QStringLiteral("resize") && !arguments.contains(QLatin1Char(','))
+            && source.mid(one.capturedStart() - 1, 1) == QStringLiteral("."))
+            continue;
+        const bool radii = name.endsWith(QStringLiteral("RoundedRect"));
         const bool dimension = name.startsWith(QStringLiteral("setFixed"))
-            || name.startsWith(QStringLiteral("setMinimum")) || name.startsWith(QStringLiteral("setMaximum"));
-        const bool literal = name.endsWith(QStringLiteral("RoundedRect")) ? hasLiteralRadii(arguments)
-            : dimension                                                   ? hasLiteralDimension(arguments)
-                                                                          : hasNonZeroNumber(arguments);
-        if (!literal)
+            || name.startsWith(QStringLiteral("setMinimum")) || name.startsWith(QStringLiteral("setMaximum"))
+            || name == QStringLiteral("resize");
+        const bool literal = radii ? hasLiteralRadii(arguments)
+            : dimension            ? hasLiteralDimension(arguments)
+                                   : hasNonZeroNumber(arguments);
+        if (!literal && (radii || !hasConstantSize(arguments, constants)))
             continue;
         const QString text = one.captured(0).simplified();
         bool allowed = false;
@@ -112,6 +166,22 @@ QList<Finding> literalSizesIn(const QString &relativePath, const QString &source
 QString sourceRoot()
 {
     return BuildTree::sourcePath(u"src/ui/");
+}
+
+// The numeric constants of `source` and of the headers of src/ui it includes (its own among them).
+QStringList constantsSeenBy(const QString &source)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(#include\s+"ui/([^"]+\.h)")re"));
+    QStringList constants = numericConstantsIn(source);
+    for (auto match = include.globalMatch(source); match.hasNext();) {
+        const QString header = match.next().captured(1);
+        if (header.startsWith(QStringLiteral("design/DesignTokens.")))
+            continue;
+        QFile file(sourceRoot() + header);
+        if (file.open(QIODevice::ReadOnly))
+            constants.append(numericConstantsIn(QString::fromUtf8(file.readAll())));
+    }
+    return constants;
 }
 
 } // namespace
@@ -144,10 +214,54 @@ TEST(LiteralSizesTest, TheScanFindsWrittenOutSizes)
         {"note->setMinimumHeight(2 * line + frame);", false},
         {"spin->setMaximum(99);", false},
         {"share->setFixedWidth(QFontMetrics(mono).horizontalAdvance(u\"100%\"_s) + gap);", false},
+        {"resize(820, 640);", true},
+        {"dialog->resize(QSize(540, 520));", true},
+        {"window.resize(size);", false},
+        {"rows.resize(10);", false},
+        {"resize(DesignTokens::sheetSize(SheetSizeToken::newLead));", false},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.source);
         EXPECT_EQ(!literalSizesIn(QStringLiteral("design/Example.cpp"), QString::fromUtf8(row.source)).isEmpty(),
+                  row.found);
+    }
+}
+
+TEST(LiteralSizesTest, TheScanFindsSizesHeldInConstants)
+{
+    const struct
+    {
+        const char *source;
+        bool found;
+    } cases[] = {
+        {"constexpr int kListWidth = 220;\nvoid f() { list->setFixedWidth(kListWidth); }", true},
+        {"static constexpr int kPanelWidth = 560;\nvoid f() { panel->setFixedWidth(Palette::kPanelWidth); }", true},
+        {"constexpr QSize kSheetSize{700, 600};\nvoid f() { resize(kSheetSize); }", true},
+        {"constexpr int kWidth = 760;\nconstexpr int kHeight = 680;\nvoid f() { resize(kWidth, kHeight); }", true},
+        {"void f() {\n    const int side = 18;\n    jump->setFixedSize(side, side);\n}", true},
+        {"constexpr int kMaximum = 340;\nvoid f() { list->setFixedHeight(std::min(hint, kMaximum)); }", true},
+        {"constexpr int kUnits = 45;\nvoid f() { setFixedWidth(kUnits * DesignTokens::spacing(SpaceToken::space100)); "
+         "}",
+         true},
+        {"constexpr int kRowSpacing = 10;\nvoid f() { rows->setSpacing(kRowSpacing); }", true},
+        {"constexpr int kInset = 60;\nvoid f() { row->setContentsMargins(kInset, 0, kInset, 0); }", true},
+        {"constexpr int kLines = 4;\nvoid f() { edit->setMaximumHeight(metrics.lineSpacing() * kLines); }", false},
+        {"constexpr int kRows = 8;\nvoid f() { list->setFixedHeight(DesignTokens::size(SizeToken::paletteRow) * "
+         "kRows); "
+         "}",
+         false},
+        {"constexpr int kMaximumRows = 10;\nvoid f() { rows.resize(kMaximumRows); }", false},
+        {"constexpr int kListWidth = 220;\nvoid f() { list->setFixedWidth(kListWidthOfOther); }", false},
+        {"constexpr int kNone = 0;\nvoid f() { list->setFixedWidth(kNone); }", false},
+        {"void f() {\n    const int gap = DesignTokens::spacing(SpaceToken::space100);\n    "
+         "box->setFixedWidth(gap);\n}",
+         false},
+        {"constexpr int kCorner = 12;\nvoid f() { path.addRoundedRect(rect, kCorner / 2.0, kCorner / 2.0); }", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.source);
+        const QString source = QString::fromUtf8(row.source);
+        EXPECT_EQ(!literalSizesIn(QStringLiteral("design/Example.cpp"), source, numericConstantsIn(source)).isEmpty(),
                   row.found);
     }
 }
@@ -166,7 +280,8 @@ TEST(LiteralSizesTest, WidgetsTakeTheirSizesFromTheTokens)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         scanned.append(relative);
-        found.append(literalSizesIn(relative, QString::fromUtf8(file.readAll())));
+        const QString source = QString::fromUtf8(file.readAll());
+        found.append(literalSizesIn(relative, source, constantsSeenBy(source)));
     }
     EXPECT_GT(scanned.size(), 50);
     for (const Finding &finding : found)
