@@ -171,7 +171,8 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .search = &search,
             .revealer = &app.matters().folderRevealer(),
             .registerRows = dashboard.recentNotionMatters.get(),
-            .whatsNew = &app.whatsNew()},
+            .whatsNew = &app.whatsNew(),
+            .briefings = &m_briefings},
         m_services.screens);
     return page;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/text/TaglinePicker.h"
+#include "ui/home/model/KeyDatesBriefing.h"
 #include "ui/screen/DesktopClipboard.h"
 
 #include <QFuture>
@@ -63,4 +64,5 @@ private:
     HomeRefresh *m_refresh = nullptr;
     TaglinePicker m_taglines;
     DesktopClipboard m_clipboard;
+    KeyDatesBriefingCache m_briefings;
 };

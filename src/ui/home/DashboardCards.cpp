@@ -152,7 +152,8 @@ void fill(DashboardPage &page, const Services &services, const ScreenContext &sc
                 [&deadlines = services.deadlines] {
                     deadlines.scanCoalescer().request(HomeRefresh::kScanInterval,
                                                       [&deadlines] { (void)deadlines.refresh(); });
-                }},
+                },
+            .briefings = services.briefings},
         &page);
     keyDates->follow(services.today, services.deadlines);
     page.fill(DashboardPage::Slot::keyDates, new KeyDatesStrip(*keyDates, &screens.controls));

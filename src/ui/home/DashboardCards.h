@@ -16,6 +16,7 @@ class DocumentActivityService;
 class FolderRevealer;
 class HomeBanners;
 class HomeWindowState;
+class KeyDatesBriefingCache;
 class LRSUpdateService;
 class MatterSearchService;
 class OpenLeadsTileViewModel;
@@ -62,6 +63,8 @@ struct Services
     RecentNotionMattersService *registerRows = nullptr; // none: no register rows
     // The release notes behind the greeting row's What's New button; none: no button.
     WhatsNewStore *whatsNew = nullptr;
+    // The key dates' last briefing, kept across pages; none: each page places the dates afresh.
+    KeyDatesBriefingCache *briefings = nullptr;
 };
 
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens);

@@ -1,5 +1,6 @@
 #include "ui/home/model/KeyDatesBriefing.h"
 
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/text/MatterFolderName.h"
 
 #include <QDate>
@@ -222,4 +223,38 @@ QString KeyDatesBriefing::matterLabel(const QString &matterTitle, const QString 
 QString KeyDatesBriefing::matterLink(const QString &matterNumber)
 {
     return QString::fromLatin1(kLinkPrefix) + matterNumber;
+}
+
+KeyDatesBriefingCache::~KeyDatesBriefingCache()
+{
+    release();
+}
+
+KeyDatesBriefing KeyDatesBriefingCache::build(const TodaySummary &summary, const QList<DeadlineItem> &deadlines,
+                                              const PlainDate &today)
+{
+    // The services hand out the lists they hold: the same list shares its data with the one kept.
+    if (m_built && m_built->m_today == today && m_criticalDates.isSharedWith(summary.criticalDates)
+        && m_recentlyCreated.isSharedWith(summary.recentlyCreated) && m_deadlines.isSharedWith(deadlines))
+        return *m_built;
+    release();
+    m_criticalDates = summary.criticalDates;
+    m_recentlyCreated = summary.recentlyCreated;
+    m_deadlines = deadlines;
+    m_built = KeyDatesBriefing::build(summary, deadlines, today);
+    return *m_built;
+}
+
+void KeyDatesBriefingCache::release()
+{
+    // The briefing shares the lists: it goes with them.
+    std::optional<KeyDatesBriefing> built = std::exchange(m_built, std::nullopt);
+    QList<QList<qint32>> columns;
+    if (built) {
+        for (QList<qint32> &column : built->m_columns)
+            columns.append(std::move(column));
+    }
+    built.reset();
+    freeOnPool(false, std::exchange(m_criticalDates, {}), std::exchange(m_recentlyCreated, {}),
+               std::exchange(m_deadlines, {}), std::move(columns));
 }

@@ -97,6 +97,8 @@ public:
     static QString matterLink(const QString &matterNumber);
 
 private:
+    friend class KeyDatesBriefingCache;
+
     // Where a row comes from: a critical date's index, or the bitwise complement of a hard
     // deadline's.
     using Source = qint32;
@@ -112,4 +114,27 @@ private:
     QList<DeadlineItem> m_deadlines;
     PlainDate m_today;
     std::array<QList<Source>, 5> m_columns;
+};
+
+// The last briefing built, given again while it is asked for with the same lists on the same day:
+// each dashboard page has a strip model of its own, and a practice's dates (tens of thousands of
+// them) are placed once per change of the lists rather than at every return to the dashboard. The
+// lists it holds, once replaced, are freed on a worker. Main thread.
+class KeyDatesBriefingCache
+{
+public:
+    KeyDatesBriefingCache() = default;
+    ~KeyDatesBriefingCache();
+    KeyDatesBriefingCache(const KeyDatesBriefingCache &) = delete;
+    KeyDatesBriefingCache &operator=(const KeyDatesBriefingCache &) = delete;
+
+    KeyDatesBriefing build(const TodaySummary &summary, const QList<DeadlineItem> &deadlines, const PlainDate &today);
+
+private:
+    void release();
+
+    QList<TodaySummary::CriticalDateItem> m_criticalDates;
+    QList<TodaySummary::RecentlyCreatedItem> m_recentlyCreated;
+    QList<DeadlineItem> m_deadlines;
+    std::optional<KeyDatesBriefing> m_built;
 };

@@ -62,7 +62,8 @@ void KeyDatesStripModel::setDeadlines(const QList<DeadlineItem> &deadlines)
 void KeyDatesStripModel::rebuild()
 {
     m_today = PlainDate::fromDate(m_services.clock.now(), PlainDate::sydneyTimeZone());
-    m_briefing = KeyDatesBriefing::build(m_summary, m_deadlines, m_today);
+    m_briefing = m_services.briefings ? m_services.briefings->build(m_summary, m_deadlines, m_today)
+                                      : KeyDatesBriefing::build(m_summary, m_deadlines, m_today);
     emit briefingChanged();
 }
 

@@ -36,6 +36,8 @@ public:
         Clipboard &clipboard;
         std::function<void(const QString &matterNumber)> openMatter; // by number, no section
         std::function<void()> refreshDeadlines;
+        // Shared by the strips of successive pages; none: each briefing is built afresh.
+        KeyDatesBriefingCache *briefings = nullptr;
     };
 
     explicit KeyDatesStripModel(const Services &services, QObject *parent = nullptr);

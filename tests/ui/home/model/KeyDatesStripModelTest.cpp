@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +151,55 @@ TEST(KeyDatesBriefingTest, OnlyMattersWithoutARowGetAChip)
     const KeyDatesBriefing quiet = KeyDatesBriefing::build(chipsOnly, {}, kToday);
     EXPECT_EQ(quiet.total(), 0);
     EXPECT_EQ(quiet.justCreated.constFirst().registeredId, QStringLiteral("dashboard.open_key_date"));
+}
+
+TEST(KeyDatesBriefingTest, TheCacheGivesTheLastBriefingOnlyForTheSameListsOnTheSameDay)
+{
+    // Every row and chip of a briefing, by column.
+    const auto shown = [](const KeyDatesBriefing &briefing) {
+        QStringList all;
+        for (const KeyDateColumn column : KeyDatesBriefing::kColumns)
+            all.append(KeyDatesBriefing::title(column) + QLatin1Char('=') + ids(briefing.rows(column)).join(u','));
+        for (const KeyDateChip &chip : briefing.justCreated)
+            all.append(chip.id);
+        return all;
+    };
+    TodaySummary summary;
+    summary.criticalDates = {critical(QStringLiteral("a"), QStringLiteral("1"), 1)};
+    summary.recentlyCreated = {created(QStringLiteral("2"))};
+    const QList<DeadlineItem> deadlines = {hard(QStringLiteral("h"), QStringLiteral("1"), 9)};
+
+    const struct
+    {
+        const char *change;
+        std::function<void(TodaySummary &, QList<DeadlineItem> &, PlainDate &)> apply;
+    } cases[] = {
+        {"nothing", [](TodaySummary &, QList<DeadlineItem> &, PlainDate &) {}},
+        {"a critical date added",
+         [](TodaySummary &changed, QList<DeadlineItem> &, PlainDate &) {
+             changed.criticalDates.append(critical(QStringLiteral("b"), QStringLiteral("3"), 0));
+         }},
+        {"a critical date moved in place",
+         [](TodaySummary &changed, QList<DeadlineItem> &, PlainDate &) { changed.criticalDates[0].date = kToday; }},
+        {"a new matter",
+         [](TodaySummary &changed, QList<DeadlineItem> &, PlainDate &) {
+             changed.recentlyCreated.append(created(QStringLiteral("4")));
+         }},
+        {"a deadline gone", [](TodaySummary &, QList<DeadlineItem> &changed, PlainDate &) { changed.clear(); }},
+        {"the next day", [](TodaySummary &, QList<DeadlineItem> &, PlainDate &day) { day = kToday.adding(1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        KeyDatesBriefingCache cache;
+        const KeyDatesBriefing first = cache.build(summary, deadlines, kToday);
+        EXPECT_EQ(shown(first), shown(KeyDatesBriefing::build(summary, deadlines, kToday)));
+        TodaySummary nextSummary = summary;
+        QList<DeadlineItem> nextDeadlines = deadlines;
+        PlainDate nextDay = kToday;
+        c.apply(nextSummary, nextDeadlines, nextDay);
+        EXPECT_EQ(shown(cache.build(nextSummary, nextDeadlines, nextDay)),
+                  shown(KeyDatesBriefing::build(nextSummary, nextDeadlines, nextDay)));
+    }
 }
 
 TEST(KeyDatesBriefingTest, TheHighlightedRow)
