@@ -283,14 +283,16 @@ void MattersTableModel::readIndex()
     const int read = ++m_reads;
     QList<MatterSearchResult> matters = m_search.indexedMatters();
     QList<FoldedTextFields> folded = m_search.indexedFoldedFields();
+    const Filter filter{.text = m_filter, .showFinalised = m_showFinalised};
     if (matters.size() <= kEntriesSortedAtOnce) {
-        apply(prepare(std::move(matters), std::move(folded), m_sortOrder));
+        apply(prepare(std::move(matters), std::move(folded), m_sortOrder, filter));
         return;
     }
     // Shared, so that the main thread takes the lists out of the future that carries them.
     const QFuture<std::shared_ptr<Prepared>> prepared =
-        m_work.run([matters = std::move(matters), folded = std::move(folded), order = m_sortOrder]() mutable {
-            return std::make_shared<Prepared>(prepare(std::move(matters), std::move(folded), std::move(order)));
+        m_work.run([matters = std::move(matters), folded = std::move(folded), order = m_sortOrder, filter]() mutable {
+            return std::make_shared<Prepared>(
+                prepare(std::move(matters), std::move(folded), std::move(order), std::move(filter)));
         });
     m_reading = true;
     updateEmptyState();
@@ -305,7 +307,8 @@ void MattersTableModel::readIndex()
 }
 
 MattersTableModel::Prepared MattersTableModel::prepare(QList<MatterSearchResult> matters,
-                                                       QList<FoldedTextFields> folded, QList<SortKey> sortOrder)
+                                                       QList<FoldedTextFields> folded, QList<SortKey> sortOrder,
+                                                       Filter filter)
 {
     Prepared prepared;
     const QCollator collator = fileNameCollator();
@@ -316,9 +319,14 @@ MattersTableModel::Prepared MattersTableModel::prepare(QList<MatterSearchResult>
                                          .type = collator.sortKey(matter.matterType)});
     }
     prepared.sorted = sortedPositions(matters, prepared.keys, sortOrder);
+    prepared.visible = visiblePositions(matters, folded, prepared.sorted, filter);
+    prepared.active = std::count_if(matters.cbegin(), matters.cend(),
+                                    [](const MatterSearchResult &matter) { return !matter.isFinalised; });
     prepared.matters = std::move(matters);
     prepared.folded = std::move(folded);
     prepared.sortOrder = std::move(sortOrder);
+    prepared.filter = std::move(filter.text);
+    prepared.showFinalised = filter.showFinalised;
     return prepared;
 }
 
@@ -331,9 +339,16 @@ void MattersTableModel::apply(Prepared prepared)
     freeOnWorker(m_work, true, std::exchange(m_matters, std::move(prepared.matters)),
                  std::exchange(m_folded, std::move(prepared.folded)), std::exchange(m_keys, std::move(prepared.keys)));
     m_sorted = std::move(prepared.sorted);
-    if (prepared.sortOrder != m_sortOrder) // sorted again meanwhile
+    m_active = prepared.active;
+    // Sorted or filtered otherwise meanwhile, the rows are placed again here.
+    if (prepared.sortOrder != m_sortOrder) {
         sortEntries();
-    refilter();
+        refilter();
+    } else if (prepared.filter != m_filter || prepared.showFinalised != m_showFinalised) {
+        refilter();
+    } else {
+        m_visible = std::move(prepared.visible);
+    }
     endResetModel();
     updateSummary();
     updateEmptyState();
@@ -386,23 +401,30 @@ void MattersTableModel::sortEntries()
 
 void MattersTableModel::refilter(Within within)
 {
-    const QString query = foldedForSearch(m_filter);
-    const std::vector<int> &candidates = within == Within::visible ? m_visible : m_sorted;
+    m_visible = visiblePositions(m_matters, m_folded, within == Within::visible ? m_visible : m_sorted,
+                                 Filter{.text = m_filter, .showFinalised = m_showFinalised});
+}
+
+std::vector<int> MattersTableModel::visiblePositions(const QList<MatterSearchResult> &matters,
+                                                     const QList<FoldedTextFields> &folded,
+                                                     const std::vector<int> &candidates, const Filter &filter)
+{
+    const QString query = foldedForSearch(filter.text);
     // Each entry is read in index order, the order its texts lie in memory: read in sort order,
     // nearly every entry of a large index would be fetched from afar, at several times the cost.
-    std::vector<char> shown(size_t(m_matters.size()), 0);
+    std::vector<char> shown(size_t(matters.size()), 0);
     for (const int position : candidates)
         shown[size_t(position)] = 1;
     static const FoldedTextFields none;
-    for (qsizetype position = 0; position < m_matters.size(); ++position) {
+    for (qsizetype position = 0; position < matters.size(); ++position) {
         char &entry = shown[size_t(position)];
         if (!entry)
             continue;
-        if (!m_showFinalised && m_matters.at(position).isFinalised) {
+        if (!filter.showFinalised && matters.at(position).isFinalised) {
             entry = 0;
-        } else if (!m_filter.isEmpty()) {
-            const FoldedTextFields &folded = position < m_folded.size() ? m_folded.at(position) : none;
-            entry = folded.anyContains(query, kFilteredFields) ? 1 : 0;
+        } else if (!filter.text.isEmpty()) {
+            const FoldedTextFields &texts = position < folded.size() ? folded.at(position) : none;
+            entry = texts.anyContains(query, kFilteredFields) ? 1 : 0;
         }
     }
     std::vector<int> visible;
@@ -411,14 +433,12 @@ void MattersTableModel::refilter(Within within)
         if (shown[size_t(position)])
             visible.push_back(position);
     }
-    m_visible = std::move(visible);
+    return visible;
 }
 
 void MattersTableModel::updateSummary()
 {
-    qsizetype active = 0;
-    for (const MatterSearchResult &matter : m_matters)
-        active += matter.isFinalised ? 0 : 1;
+    const qsizetype active = m_active;
     const qsizetype finalised = m_matters.size() - active;
     const QString summary = m_showFinalised
         ? QStringLiteral("%1 active \u00b7 %2 finalised. Double-click to open.").arg(active).arg(finalised)

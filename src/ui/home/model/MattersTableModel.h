@@ -142,7 +142,8 @@ private:
         QCollatorSortKey clients;
         QCollatorSortKey type;
     };
-    // The index as read once per change, with its sort keys and sorted order.
+    // The index as read once per change, with its sort keys and sorted order, and the rows the
+    // filter and the finalised switch of the moment leave visible.
     struct Prepared
     {
         QList<MatterSearchResult> matters;
@@ -150,12 +151,26 @@ private:
         std::vector<SortKeys> keys;
         std::vector<int> sorted;
         QList<SortKey> sortOrder; // the order `sorted` follows
+        std::vector<int> visible;
+        QString filter; // what `visible` was filtered by
+        bool showFinalised = false;
+        qsizetype active = 0; // the matters not finalised
+    };
+    // What the rows are filtered by.
+    struct Filter
+    {
+        QString text;
+        bool showFinalised = false;
     };
 
     void readIndex();
     void apply(Prepared prepared);
-    static Prepared prepare(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
-                            QList<SortKey> sortOrder);
+    static Prepared prepare(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded, QList<SortKey> sortOrder,
+                            Filter filter);
+    // The positions of `candidates` (in their order) that `filter` leaves visible.
+    static std::vector<int> visiblePositions(const QList<MatterSearchResult> &matters,
+                                             const QList<FoldedTextFields> &folded, const std::vector<int> &candidates,
+                                             const Filter &filter);
     static std::vector<int> sortedPositions(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys,
                                             const QList<SortKey> &sortOrder);
     static int compare(const QList<MatterSearchResult> &matters, const std::vector<SortKeys> &keys, int one, int other,
@@ -181,6 +196,7 @@ private:
     QString m_filter;
     bool m_showFinalised = false;
     QList<SortKey> m_sortOrder{SortKey{numberColumn, Qt::DescendingOrder}};
+    qsizetype m_active = 0; // the matters not finalised
     QString m_summaryText;
     EmptyState m_emptyState = EmptyState::indexing;
     int m_reads = 0;           // the newest read of the index; only it is applied

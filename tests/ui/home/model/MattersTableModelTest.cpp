@@ -280,6 +280,46 @@ TEST_F(MattersTableModelTest, ALargeIndexIsSortedOnTheThreadPoolAndShownWhenRead
                            QStringLiteral("2025-00000")}));
 }
 
+TEST_F(MattersTableModelTest, ALargeIndexReadAgainShowsWhatTheFilterAndTheSwitchOfTheMomentLeave)
+{
+    // Odd matters are Ann Lee's, every fourth of them finalised (502 of 1,005); even ones Bo Wu's.
+    const int count = int(MattersTableModel::kEntriesSortedAtOnce) + 10;
+    for (int i = 0; i < count; ++i) {
+        add(QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')),
+            i % 2 ? QStringLiteral("Ann Lee") : QStringLiteral("Bo Wu"))
+            .isFinalised = i % 4 == 3;
+    }
+    publish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() > 0; }, 20000));
+    model().setFilter(QStringLiteral("lee"));
+    EXPECT_EQ(model().rowCount(), 503);
+
+    // Read with the filter as it stands.
+    search->upsert(add(QStringLiteral("2025-99999"), QStringLiteral("Ann Lee")));
+    pending.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 504; }, 20000));
+    EXPECT_EQ(model().summaryText(), QStringLiteral("1509 active matters. Double-click to open."));
+
+    // The filter changes while the index is read: the read shows what the new one leaves.
+    search->upsert(add(QStringLiteral("2025-99998"), QStringLiteral("Bo Wu")));
+    pending.clear();
+    model().setFilter(QStringLiteral("wu"));
+    EXPECT_EQ(model().rowCount(), 1005);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 1006; }, 20000));
+
+    // So does the finalised switch.
+    MatterSearchResult &finalised = add(QStringLiteral("2025-99997"), QStringLiteral("Ann Lee"));
+    finalised.isFinalised = true;
+    search->upsert(finalised);
+    pending.clear();
+    model().setShowFinalised(true);
+    model().setFilter(QStringLiteral("lee"));
+    EXPECT_EQ(model().rowCount(), 1006);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 1007; }, 20000));
+    EXPECT_EQ(model().summaryText(), QStringLiteral("1510 active \u00b7 503 finalised. Double-click to open."));
+    EXPECT_EQ(column().first(), QStringLiteral("2025-99999"));
+}
+
 TEST_F(MattersTableModelTest, EmptyStatesInTheirOrder)
 {
     model();
