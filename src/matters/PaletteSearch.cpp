@@ -4,6 +4,8 @@
 #include "foundation/text/SearchFolding.h"
 
 #include <QTextBoundaryFinder>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+// How many candidates a slice of a search scores at the least: fewer are not worth a thread.
+constexpr qsizetype kSliceCandidates = 4096;
 
 struct Scored
 {
@@ -337,39 +342,71 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const IndexedMat
     const auto numberAt = [&matters](qsizetype i) {
         return numberOf(matters.entries.at(i).matterNumber, i < matters.folded.size() ? matters.folded.at(i) : none);
     };
-    Best best(matterLimit, numberAt);
-    const auto matches = [&](qsizetype i) {
+    // A matter's total, none when it does not match.
+    const auto scoreAt = [&](qsizetype i) -> std::optional<double> {
         const MatterSearchResult &entry = matters.entries.at(i);
         const FoldedTextFields &folded = i < matters.folded.size() ? matters.folded.at(i) : none;
         const std::optional<double> found = scoreFolded(
             {entry.matterNumber, entry.clientNames, entry.matterTitle, entry.matterType, folded}, foldedQuery);
         if (!found)
-            return false;
+            return std::nullopt;
         double bonus = 0;
         if (!matters.activity.isEmpty()) {
             if (const auto activity = matters.activity.constFind(i); activity != matters.activity.constEnd())
                 bonus = recencyBonus(*activity, now);
         }
-        best.offer(*found + bonus, i);
-        return true;
+        return *found + bonus;
     };
-    if (!narrowing) {
-        for (qsizetype i = 0; i < matters.entries.size(); ++i)
-            matches(i);
-    } else {
-        // The matches are kept for the next query, in the last query's list when it is narrowed
-        // (its memory reused: the list is read ahead of where it is written).
-        std::vector<qsizetype> matched = std::move(narrowing->matched);
-        if (narrowed) {
-            const auto kept = std::remove_if(matched.begin(), matched.end(), [&](qsizetype i) { return !matches(i); });
-            matched.erase(kept, matched.end());
-        } else {
-            matched.clear();
-            for (qsizetype i = 0; i < matters.entries.size(); ++i) {
-                if (matches(i))
-                    matched.push_back(i);
+    // The candidates: the last query's matches when this query narrows them, else the whole index.
+    // The matches are kept for the next query in the same list (its memory reused).
+    std::vector<qsizetype> matched = narrowing ? std::move(narrowing->matched) : std::vector<qsizetype>();
+    if (!narrowed)
+        matched.clear();
+    const qsizetype candidates = narrowed ? qsizetype(matched.size()) : matters.entries.size();
+    // A large index is scored in slices on the pool's threads as well as this one, each slice with
+    // its own best and matches; the best of the slices' best are the best of all, and the slices'
+    // matches in slice order are in index order.
+    struct Slice
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        std::vector<Scored> kept;
+        std::vector<qsizetype> matched;
+    };
+    const qsizetype sliceCount =
+        std::clamp<qsizetype>(candidates / kSliceCandidates, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<Slice> slices(static_cast<size_t>(sliceCount));
+    for (qsizetype k = 0; k < sliceCount; ++k) {
+        slices[size_t(k)].from = candidates * k / sliceCount;
+        slices[size_t(k)].to = candidates * (k + 1) / sliceCount;
+    }
+    const auto scoreSlice = [&](Slice &slice) {
+        Best best(matterLimit, numberAt);
+        if (narrowing)
+            slice.matched.reserve(size_t(slice.to - slice.from));
+        for (qsizetype k = slice.from; k < slice.to; ++k) {
+            const qsizetype i = narrowed ? matched[size_t(k)] : k;
+            if (const std::optional<double> total = scoreAt(i)) {
+                best.offer(*total, i);
+                if (narrowing)
+                    slice.matched.push_back(i);
             }
         }
+        slice.kept = best.kept();
+    };
+    if (slices.size() == 1)
+        scoreSlice(slices.front());
+    else
+        QtConcurrent::blockingMap(slices, scoreSlice);
+    Best best(matterLimit, numberAt);
+    for (const Slice &slice : slices) {
+        for (const Scored &kept : slice.kept)
+            best.offer(kept.total, kept.order);
+    }
+    if (narrowing) {
+        matched.clear(); // every slice has read its candidates
+        for (const Slice &slice : slices)
+            matched.insert(matched.end(), slice.matched.begin(), slice.matched.end());
         *narrowing = Narrowing{true, foldedQuery, std::move(matched)};
     }
     for (const Scored &kept : best.kept())

@@ -165,42 +165,75 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// The same matters as the index holds them and as the plain search takes them.
+struct SearchedBothWays
+{
+    QList<PaletteMatterInput> matters;
+    PaletteSearch::IndexedMatters indexed;
+
+    // Matter `i`: its number repeats every `numbers` matters, every `smithfield`th is titled so.
+    void add(int i, int numbers, int smithfield, const char *clients, std::optional<QDateTime> activity,
+             bool withFoldedTexts)
+    {
+        MatterSearchResult entry;
+        entry.folderURL = QStringLiteral("/Matters/%1").arg(i);
+        entry.matterNumber = QStringLiteral("2025-%1").arg(i % numbers, 5, 10, QLatin1Char('0'));
+        entry.matterTitle = i % smithfield == 0 ? QStringLiteral("Smithfield purchase") : QStringLiteral("Sale");
+        entry.matterType = i % 3 ? QStringLiteral("Conveyancing") : QStringLiteral("Wills");
+        entry.clientNames = QString::fromUtf8(clients);
+        if (activity)
+            indexed.activity.insert(i, *activity);
+        indexed.entries.append(entry);
+        indexed.folded.append(withFoldedTexts
+                                  ? FoldedTextFields{entry.matterNumber, entry.matterTitle, entry.matterType,
+                                                     entry.clientNames, entry.propertyAddress}
+                                  : FoldedTextFields());
+        matters.append(PaletteMatterInput{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
+                                          entry.folderURL, activity});
+    }
+
+    // Each query typed in turn gives the same rows both ways.
+    void expectTheSameRows(const QStringList &typed, const QList<PaletteAction> &actions) const
+    {
+        PaletteSearch::Narrowing narrowing;
+        for (const QString &query : typed) {
+            SCOPED_TRACE(query.toStdString());
+            EXPECT_EQ(ids(PaletteSearch::search(query, indexed, actions, 8, kNow, &narrowing)),
+                      ids(PaletteSearch::search(query, matters, actions, 8, kNow)));
+        }
+    }
+};
+
 // The index's entries searched in place, with the recent activity by position and the narrowing a
 // query typed key by key carries, give the rows the plain search gives over the same matters.
 TEST(PaletteSearchTest, TheIndexSearchedInPlaceAndNarrowedGivesTheSameRows)
 {
     const char *const clients[] = {"Zoë Müller", "Pia Ashby", "", "Café Holdings", "Ann Smith", "Pia Smith"};
-    QList<PaletteMatterInput> matters;
-    PaletteSearch::IndexedMatters indexed;
+    SearchedBothWays both;
     for (int i = 0; i < 60; ++i) {
-        MatterSearchResult entry;
-        entry.folderURL = QStringLiteral("/Matters/%1").arg(i);
-        entry.matterNumber = QStringLiteral("2025-%1").arg(i % 50, 5, 10, QLatin1Char('0')); // some twice
-        entry.matterTitle = i % 7 == 0 ? QStringLiteral("Smithfield purchase") : QStringLiteral("Sale");
-        entry.matterType = i % 3 ? QStringLiteral("Conveyancing") : QStringLiteral("Wills");
-        entry.clientNames = QString::fromUtf8(clients[i % 6]);
-        std::optional<QDateTime> activity;
-        if (i % 9 == 0) {
-            activity = kNow.addDays(-i / 3);
-            indexed.activity.insert(i, *activity);
-        }
-        indexed.entries.append(entry);
-        // Every third entry without folded texts: they are folded while searching.
-        indexed.folded.append(i % 3 ? FoldedTextFields{entry.matterNumber, entry.matterTitle, entry.matterType,
-                                                       entry.clientNames, entry.propertyAddress}
-                                    : FoldedTextFields());
-        matters.append(PaletteMatterInput{entry.matterNumber, entry.matterTitle, entry.matterType, entry.clientNames,
-                                          entry.folderURL, activity});
+        // Some numbers twice; every third entry without folded texts: they are folded while searching.
+        both.add(i, 50, 7, clients[i % 6], i % 9 == 0 ? std::optional(kNow.addDays(-i / 3)) : std::nullopt, i % 3);
     }
-    const QList<PaletteAction> actions{action("settings", "Settings…"), action("smith", "Smith tools", false)};
-    PaletteSearch::Narrowing narrowing;
-    const QStringList typed{u"s"_s,          u"sm"_s,    u"smi"_s,   u"smith"_s,  u"smi"_s, u""_s,    u"2025-0001"_s,
-                            u"2025-00012"_s, u" PIA "_s, u"pia s"_s, u"muller"_s, u"zzz"_s, u"zzzz"_s};
-    for (const QString &query : typed) {
-        SCOPED_TRACE(query.toStdString());
-        EXPECT_EQ(ids(PaletteSearch::search(query, indexed, actions, 8, kNow, &narrowing)),
-                  ids(PaletteSearch::search(query, matters, actions, 8, kNow)));
+    both.expectTheSameRows({u"s"_s, u"sm"_s, u"smi"_s, u"smith"_s, u"smi"_s, u""_s, u"2025-0001"_s, u"2025-00012"_s,
+                            u" PIA "_s, u"pia s"_s, u"muller"_s, u"zzz"_s, u"zzzz"_s},
+                           {action("settings", "Settings…"), action("smith", "Smith tools", false)});
+}
+
+// An index large enough to be scored in slices gives the rows of the plain search too: equal totals
+// and numbers met in different slices keep the order of a stable sort, and the matches carried to
+// the next query lose none.
+TEST(PaletteSearchTest, ALargeIndexScoredInSlicesGivesTheSameRows)
+{
+    const char *const clients[] = {"Ann Smith", "Pia Ashby", "Smithers Pty Ltd", "Zoë Müller", "", "Pia Smith"};
+    SearchedBothWays both;
+    for (int i = 0; i < 20000; ++i) {
+        // Equal numbers far apart; a few recent matters in every slice.
+        both.add(i, 997, 11, clients[i % 6], i % 1499 == 7 ? std::optional(kNow.addDays(-(i % 20))) : std::nullopt,
+                 true);
     }
+    both.expectTheSameRows({u"s"_s, u"sm"_s, u"smi"_s, u"smith"_s, u"smithe"_s, u"smi"_s, u"pia"_s, u"2025-0099"_s,
+                            u"ale"_s, u"zzz"_s, u""_s, u"a"_s},
+                           {action("settings", "Settings…")});
 }
 
 } // namespace
