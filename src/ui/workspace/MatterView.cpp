@@ -49,6 +49,7 @@
 #include <QSequentialAnimationGroup>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -508,10 +509,37 @@ void MatterView::refreshBody()
             m_body->addWidget(m_interview);
         }
         m_body->setCurrentWidget(m_interview);
+    } else if (m_body->currentWidget() == m_loading && !m_splitReady) {
+        leaveLoadingLater();
+        return;
     } else {
         m_body->setCurrentWidget(m_split);
     }
+    m_splitReady = false;
     refreshPane();
+}
+
+void MatterView::leaveLoadingLater()
+{
+    // The loading view stays while the matter is made ready to show in steps, each on a turn of the
+    // event loop of its own, so that opening a matter is not one long stretch of the main thread:
+    // first the section is built behind the loading view, then the sidebar's rows are made and the
+    // whole is laid out, and its first paint follows. A timer rather than a queued call: the event
+    // loop runs its due timers (animations among them) before it comes to each step, where a
+    // queued call would follow the work before it at once.
+    if (m_leavePending)
+        return;
+    m_leavePending = true;
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        m_leavePending = false;
+        if (m_splitReady) {
+            refreshBody();
+            return;
+        }
+        m_splitReady = true;
+        refreshPane();
+        leaveLoadingLater();
+    });
 }
 
 void MatterView::refreshPane()

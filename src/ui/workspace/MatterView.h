@@ -119,6 +119,7 @@ private:
     void refreshPane();
     void refreshInspector();
     void scheduleRefresh();
+    void leaveLoadingLater();
 
     const ScreenContext &m_screen;
     Services m_services;
@@ -167,4 +168,8 @@ private:
     };
     std::optional<PaneKey> m_paneKey;
     bool m_refreshPending = false;
+    // The section has been built behind the loading view; the sidebar and pane come on screen on
+    // the next step.
+    bool m_splitReady = false;
+    bool m_leavePending = false;
 };
