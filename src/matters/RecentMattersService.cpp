@@ -326,8 +326,16 @@ void RecentMattersService::loadPinned()
 void RecentMattersService::saveList(const QString &key, const QList<RecentMatter> &entries, const QString &failure)
 {
     m_defaults.setData(key, RecentMatter::encodeList(entries));
-    if (const auto synced = m_defaults.sync(); !synced)
-        Logger::shared().warning(failure + synced.error().text());
+    // The defaults outlive this service, whose synchronizer waits for the write.
+    m_writes.run([&defaults = m_defaults, failure] {
+        if (const auto synced = defaults.sync(); !synced)
+            Logger::shared().warning(failure + synced.error().text());
+    });
+}
+
+void RecentMattersService::waitForWrites()
+{
+    m_writes.waitForFinished();
 }
 
 void RecentMattersService::save()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "matters/RecentMatter.h"
 
@@ -17,7 +18,9 @@ class UserDefaults;
 // The per-user lists of recently opened matters (at most 10, latest first) and pinned matters (at
 // most 4, in pinning order), kept as JSON in the per-user defaults (UserDefaultKeys::recentMatters and
 // pinnedMatters). Saves of a matter (the matter-saved notification) and folder renames keep the
-// entries current. Bound to the main thread; every change is written at once.
+// entries current. Bound to the main thread; every change goes into the defaults at once and to
+// their file on a worker (locking and flushing the file may take long on a busy disk, and the list
+// changes as a matter opens).
 struct MatterMetadata;
 
 class RecentMattersService final : public QObject
@@ -96,6 +99,8 @@ public:
     void save();
     void loadPinned();
     void savePinned();
+    // Returns once the file writes started so far have ended (tests).
+    void waitForWrites();
 
     // The first entry of each identity key, order kept.
     static QList<RecentMatter> deduplicated(const QList<RecentMatter> &entries);
@@ -123,4 +128,5 @@ private:
     Clock &m_clock;
     QList<RecentMatter> m_recentMatters;
     QList<RecentMatter> m_pinnedMatters;
+    FutureSynchronizer m_writes; // last: the writes end before the rest goes
 };

@@ -260,6 +260,7 @@ TEST_F(RecentMattersTest, AStoreThatCannotBeWrittenIsLoggedWithTheReason)
     LogCapture log;
     service.recordOpened(folder(1), summary(1));
     service.pin(folder(2), summary(2));
+    service.waitForWrites();
     EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
                                    QStringLiteral("Failed to save recent matters: the settings file “")));
     EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
