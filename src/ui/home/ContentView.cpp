@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -168,7 +169,9 @@ void ContentView::showDestination()
     if (m_page) {
         m_pageLayout->removeWidget(m_page);
         m_page->hide();
-        m_page->deleteLater();
+        // Taken down on a later turn of the loop: the page that replaces it is made and shown
+        // first, rather than after the old one's widgets and models are gone.
+        QTimer::singleShot(0, m_page, &QObject::deleteLater);
     }
     m_page = makePage(m_state->destination(), m_pageHolder);
     m_pageLayout->addWidget(m_page);
