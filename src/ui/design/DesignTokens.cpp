@@ -390,6 +390,7 @@ int size(SizeToken token)
     case SizeToken::aboutText:
     case SizeToken::screedName:
     case SizeToken::leadLogColumn:
+    case SizeToken::declinePopover:
         return 320;
     case SizeToken::matterInspector:
         return 330;
@@ -404,6 +405,8 @@ int size(SizeToken token)
         return 360;
     case SizeToken::updateReady:
         return 368;
+    case SizeToken::abandonPopover:
+        return 376;
     case SizeToken::intakeAnswers:
     case SizeToken::windowMessage:
     case SizeToken::whatsNewPopover:
@@ -423,8 +426,12 @@ int size(SizeToken token)
     case SizeToken::detailsBox:
     case SizeToken::interviewColumn:
         return 500;
+    case SizeToken::onboardingWelcome:
+        return 550;
     case SizeToken::commandPalette:
         return 560;
+    case SizeToken::onboardingForm:
+        return 600;
     case SizeToken::formColumn:
         return 640;
     case SizeToken::estateColumn:

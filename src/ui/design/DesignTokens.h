@@ -131,6 +131,7 @@ enum class SizeToken {
     aboutText,            // 320: the lines of the About window
     screedName,           // 320: the name field of an invoice wording
     leadLogColumn,        // 320: the widest a lead's follow-up column runs
+    declinePopover,       // 320: the popover that asks why a lead is declined
     matterInspector,      // 330: a matter's critical dates inspector
     whatsNewList,         // 340: how tall the list of what is new runs before it scrolls
     updateProgress,       // 352: the update popover while an update downloads or installs
@@ -139,6 +140,7 @@ enum class SizeToken {
     intakePreview,        // 360: the least width of an intake review's document preview
     bulkDeclineSheet,     // 360: the sheet that shows leads being declined in bulk
     updateReady,          // 368: the update popover when an update is ready
+    abandonPopover,       // 376: the popover that asks whether to abandon a lead's conversion
     intakeAnswers,        // 380: the least width of an intake review's proposed values
     windowMessage,        // 380: the message of a matter window whose matter cannot be shown
     whatsNewPopover,      // 380: the popover of what is new
@@ -152,7 +154,9 @@ enum class SizeToken {
     milestoneAnswers,     // 460: the same sheet when it asks questions
     detailsBox,           // 500: the widest a summary box under a centred heading runs
     interviewColumn,      // 500: the widest an interview step's column runs, centred in a wider window
+    onboardingWelcome,    // 550: the widest the onboarding's welcome and closing steps run
     commandPalette,       // 560: the command palette's panel
+    onboardingForm,       // 600: the widest the onboarding's form steps run
     formColumn,           // 640: the widest a matter form's column and an institution's cards run
     estateColumn,         // 700: the widest the estate tab's content runs
     pageColumn,           // 760: the widest the invoices tab's and the Reference page's content runs

@@ -19,14 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The popovers' widths, in spacing units.
-constexpr int kDeclineWidthUnits = 40; // 320
-constexpr int kAbandonWidthUnits = 47; // 376
-
-QVBoxLayout *popoverColumn(QFrame *popover, const QString &title, int widthUnits)
+QVBoxLayout *popoverColumn(QFrame *popover, const QString &title, SizeToken width)
 {
     popover->setFrameShape(QFrame::StyledPanel);
-    popover->setFixedWidth(widthUnits * DesignTokens::spacing(SpaceToken::space100));
+    popover->setFixedWidth(DesignTokens::size(width));
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     column->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -107,7 +103,7 @@ DeclineReasonPopover::DeclineReasonPopover(TestControlRegistry &controls, QWidge
     : LeadPopover(parent), m_reasons(new QButtonGroup(this)), m_confirm(new QPushButton(u"Mark Declined"_s, this))
 {
     setObjectName(u"lead_inspector.declinePopover"_s);
-    QVBoxLayout *column = popoverColumn(this, u"Decline reason"_s, kDeclineWidthUnits);
+    QVBoxLayout *column = popoverColumn(this, u"Decline reason"_s, SizeToken::declinePopover);
     auto *picker = new QWidget(this);
     picker->setObjectName(u"lead_inspector.declinePopover.picker"_s);
     picker->setAccessibleName(u"Decline reason"_s);
@@ -160,7 +156,7 @@ AbandonConversionPopover::AbandonConversionPopover(TestControlRegistry &controls
     : LeadPopover(parent), m_confirm(new QPushButton(u"Abandon"_s, this))
 {
     setObjectName(u"lead_inspector.abandonPopover"_s);
-    QVBoxLayout *column = popoverColumn(this, u"Abandon conversion?"_s, kAbandonWidthUnits);
+    QVBoxLayout *column = popoverColumn(this, u"Abandon conversion?"_s, SizeToken::abandonPopover);
     auto *text =
         new QLabel(u"The matter (if any) remains in place. The Lead's link is cleared and the journal is "
                    u"archived with an <code>-abandoned</code> suffix. An audit note is appended to the Lead."_s,

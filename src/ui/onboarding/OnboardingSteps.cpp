@@ -32,19 +32,16 @@
 #include <utility>
 
 namespace {
-// The widest a step's column grows.
-constexpr int kWelcomeWidth = 550;
-constexpr int kFormWidth = 600;
 // How much of a folder's path its row shows.
 constexpr int kPathWidthInCharacters = 64;
 
 // A column of at most `width`, centred in `step`.
-QVBoxLayout *centredColumn(QWidget *step, int width, SpaceToken spacing)
+QVBoxLayout *centredColumn(QWidget *step, SizeToken width, SpaceToken spacing)
 {
     auto *outer = new QHBoxLayout(step);
     outer->setContentsMargins(DesignTokens::margins(SpaceToken::space300));
     auto *content = new QWidget(step);
-    content->setMaximumWidth(width);
+    content->setMaximumWidth(DesignTokens::size(width));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignTokens::spacing(spacing));
@@ -82,7 +79,7 @@ WelcomeStepView::WelcomeStepView(WelcomeStepModel &model, const ScreenContext &s
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("onboarding.welcome"));
-    QVBoxLayout *column = centredColumn(this, kWelcomeWidth, SpaceToken::space300);
+    QVBoxLayout *column = centredColumn(this, SizeToken::onboardingWelcome, SpaceToken::space300);
     QWidget *content = column->parentWidget();
     column->addWidget(
         new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), TypeToken::display, ColorToken::accent, content), 0,
@@ -275,7 +272,7 @@ PathsStepView::PathsStepView(PathsSetupModel *model, const ScreenContext &screen
 {
     model->setParent(this);
     setObjectName(QStringLiteral("onboarding.paths"));
-    QVBoxLayout *column = centredColumn(this, kFormWidth, SpaceToken::space300);
+    QVBoxLayout *column = centredColumn(this, SizeToken::onboardingForm, SpaceToken::space300);
     QWidget *content = column->parentWidget();
     column->addWidget(
         new OnboardingSectionHeader(QStringLiteral("folder.circle.fill"), QStringLiteral("Configure File Locations"),
@@ -336,7 +333,7 @@ NumberingStepView::NumberingStepView(OnboardingModel &model, const ScreenContext
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("onboarding.numbering"));
-    QVBoxLayout *column = centredColumn(this, kFormWidth, SpaceToken::space300);
+    QVBoxLayout *column = centredColumn(this, SizeToken::onboardingForm, SpaceToken::space300);
     QWidget *content = column->parentWidget();
     column->addWidget(
         new OnboardingSectionHeader(QStringLiteral("number.circle.fill"), QStringLiteral("Matter Numbering"),
@@ -475,7 +472,7 @@ CompleteStepView::CompleteStepView(CompleteStepModel *model, QWidget *parent) : 
 {
     model->setParent(this);
     setObjectName(QStringLiteral("onboarding.complete"));
-    QVBoxLayout *column = centredColumn(this, kWelcomeWidth, SpaceToken::space300);
+    QVBoxLayout *column = centredColumn(this, SizeToken::onboardingWelcome, SpaceToken::space300);
     QWidget *content = column->parentWidget();
     m_status =
         new SymbolLabel(QStringLiteral("checkmark.circle.fill"), TypeToken::display, ColorToken::systemGreen, content);
