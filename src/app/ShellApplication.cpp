@@ -688,23 +688,8 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
     });
     if (model->content() == MatterWindowModel::Content::Matter)
         m_root->openMatterWindows().windowShowsFolder(matterNumber, model->matterFolder());
-    // Shown once its surface is in place: the first paint then does not take the surface's page
-    // faults in the same stretch as building the window.
-    showMatterWindowWhenPrepared(window);
-}
-
-void ShellApplication::showMatterWindowWhenPrepared(QPointer<QWidget> window, int band)
-{
-    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this, window, band] {
-        if (!window || m_shutDown)
-            return;
-        if (!WindowSurface::prepareBand(*window, band)) {
-            showMatterWindowWhenPrepared(window, band + 1);
-            return;
-        }
-        window->show();
-        window->raise();
-    });
+    window->show();
+    window->raise();
 }
 
 QWidget *ShellApplication::controlWindow(const QString &name) const
