@@ -163,12 +163,13 @@ void AppDelegate::applicationWillTerminate()
     m_services.locks().releaseAllLocks();
     Logger::shared().info(QStringLiteral("Application terminating, released all matter locks"));
 
-    // When the application stopped being active, for the missed reminders; waited for half a second
-    // here at most. The task keeps its own reference to the store, so a slow write outliving the wait
-    // is safe; the delegate waits for it when it goes.
+    // When the application stopped being active, for the missed reminders; its write waited for half
+    // a second here at most. The task keeps its own reference to the store, so a slow write outliving
+    // the wait is safe; the delegate waits for it when it goes.
     auto done = std::make_shared<QSemaphore>();
     (void)m_workers.run([store = m_services.notificationStateShared(), done] {
         store->markInactive();
+        (void)store->waitForWrites();
         done->release();
     });
     done->tryAcquire(1, int(kInactiveRecordWait.count()));

@@ -312,16 +312,15 @@ void MatterNotificationScheduler::continueWithPlan(const QString &reason,
             recorded.remove(identifier);
         }
     }
-    m_store.replaceScheduled(recorded);
-
-    const QDateTime stamp = m_clock.now();
     QMap<QString, QList<ScheduledReminder>> byMatter;
     for (auto it = state.matters.cbegin(); it != state.matters.cend(); ++it)
         byMatter.insert(it.key(), {});
     for (const ScheduledReminder &reminder : planned)
         byMatter[reminder.matterNumber].append(reminder);
+    QMap<QString, QString> fingerprints;
     for (auto it = byMatter.cbegin(); it != byMatter.cend(); ++it)
-        m_store.recordPlan(it.key(), ReminderPlan::planFingerprint(*it), stamp);
+        fingerprints.insert(it.key(), ReminderPlan::planFingerprint(*it));
+    m_store.recordReconcile(recorded, fingerprints);
 
     Logger::shared().info(QStringLiteral("MatterNotificationScheduler: reconciled — ") + QString::number(planned.size())
                           + QStringLiteral(" scheduled, ") + QString::number(withdraw.size())

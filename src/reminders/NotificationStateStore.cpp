@@ -1,5 +1,6 @@
 #include "reminders/NotificationStateStore.h"
 
+#include "foundation/concurrency/SerialExecutor.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/json/JsonObjectReader.h"
@@ -12,6 +13,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <condition_variable>
+#include <optional>
 
 namespace {
 
@@ -21,11 +24,74 @@ QDateTime wholeSeconds(const QDateTime &instant)
     return QDateTime::fromSecsSinceEpoch(instant.toSecsSinceEpoch(), Qt::UTC);
 }
 
+// Sets `field` to `value`; whether that changed it.
+template <typename T>
+bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// Whether `state` changed.
+bool recordPlanIn(NotificationState &state, const QString &matterNumber, const QString &fingerprint,
+                  const QDateTime &at)
+{
+    auto record = state.matters.find(matterNumber);
+    const bool added = record == state.matters.end();
+    if (added)
+        record = state.matters.insert(matterNumber, MatterDeviceState());
+    const bool fingerprintChanged = assign(record->lastPlanFingerprint, std::optional<QString>(fingerprint));
+    const bool stampChanged = assign(record->lastReconciledAt, std::optional<QDateTime>(wholeSeconds(at)));
+    return added || fingerprintChanged || stampChanged;
+}
+
+// Whether `state` changed.
+bool replaceScheduledIn(NotificationState &state, const QMap<QString, ScheduledReminder> &reminders,
+                        const QDateTime &now)
+{
+    const bool remindersChanged = assign(state.scheduled, reminders);
+    const bool stampChanged = assign(state.lastGlobalReconciledAt, std::optional<QDateTime>(wholeSeconds(now)));
+    return remindersChanged || stampChanged;
+}
+
+tl::expected<void, UserFacingError> writeState(const QString &fileURL, const NotificationState &state)
+{
+    const QString folder = QFileInfo(fileURL).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: could not create ")
+                                 + folder);
+        return tl::make_unexpected(UserFacingError{QStringLiteral("Could not create ") + folder, {}});
+    }
+    const QByteArray bytes = QJsonDocument(state.toJson()).toJson(QJsonDocument::Indented);
+    auto written = writeFileAtomically(fileURL, bytes);
+    if (!written)
+        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: ")
+                                 + written.error().message);
+    return written;
+}
+
 } // namespace
 
+// What the store hands its writer, shared with the writer's blocks. Writes are numbered in the order
+// their states were handed over.
+struct NotificationStateStore::Outbox
+{
+    std::mutex mutex;
+    std::condition_variable written;
+    std::optional<NotificationState> next; // handed over, not yet taken by the writer
+    quint64 handedOver = 0;                // the number of the newest state handed over
+    quint64 finished = 0;                  // the number of the newest state whose write has ended
+    tl::expected<void, UserFacingError> lastOutcome;
+};
+
 NotificationStateStore::NotificationStateStore(QString fileURL, const Clock &clock)
-    : m_fileURL(std::move(fileURL)), m_clock(clock)
+    : m_fileURL(std::move(fileURL)), m_clock(clock), m_outbox(std::make_shared<Outbox>()),
+      m_writer(std::make_unique<SerialExecutor>())
 { }
+
+NotificationStateStore::~NotificationStateStore() = default;
 
 QString NotificationStateStore::defaultFileURL()
 {
@@ -77,20 +143,51 @@ void NotificationStateStore::loadLocked()
     m_state = std::move(*decoded);
 }
 
-tl::expected<void, UserFacingError> NotificationStateStore::persistLocked()
+quint64 NotificationStateStore::writeBehindLocked(bool changed)
 {
-    const QString folder = QFileInfo(m_fileURL).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: could not create ")
-                                 + folder);
-        return tl::make_unexpected(UserFacingError{QStringLiteral("Could not create ") + folder, {}});
+    const std::lock_guard lock(m_outbox->mutex);
+    if (!changed && m_outbox->lastOutcome)
+        return m_outbox->handedOver;
+    const bool blockQueued = m_outbox->next.has_value();
+    m_outbox->next = m_state;
+    const quint64 number = ++m_outbox->handedOver;
+    if (!blockQueued) {
+        m_writer->post([outbox = m_outbox, fileURL = m_fileURL] {
+            std::unique_lock taking(outbox->mutex);
+            if (!outbox->next)
+                return;
+            const NotificationState state = std::move(*outbox->next);
+            outbox->next.reset();
+            const quint64 writing = outbox->handedOver;
+            taking.unlock();
+
+            auto outcome = writeState(fileURL, state);
+
+            taking.lock();
+            outbox->finished = writing;
+            outbox->lastOutcome = std::move(outcome);
+            taking.unlock();
+            outbox->written.notify_all();
+        });
     }
-    const QByteArray bytes = QJsonDocument(m_state.toJson()).toJson(QJsonDocument::Indented);
-    auto written = writeFileAtomically(m_fileURL, bytes);
-    if (!written)
-        Logger::shared().warning(QStringLiteral("NotificationStateStore: failed to persist state: ")
-                                 + written.error().message);
-    return written;
+    return number;
+}
+
+tl::expected<void, UserFacingError> NotificationStateStore::waitForWrite(quint64 write)
+{
+    std::unique_lock lock(m_outbox->mutex);
+    m_outbox->written.wait(lock, [&] { return m_outbox->finished >= write; });
+    return m_outbox->lastOutcome;
+}
+
+tl::expected<void, UserFacingError> NotificationStateStore::waitForWrites()
+{
+    quint64 newest = 0;
+    {
+        const std::lock_guard lock(m_outbox->mutex);
+        newest = m_outbox->handedOver;
+    }
+    return waitForWrite(newest);
 }
 
 NotificationState NotificationStateStore::snapshot()
@@ -102,45 +199,57 @@ NotificationState NotificationStateStore::snapshot()
 
 tl::expected<void, UserFacingError> NotificationStateStore::setMuted(bool muted, const QString &matterNumber)
 {
-    const std::lock_guard lock(m_mutex);
-    loadLocked();
-    m_state.matters[matterNumber].mutedOnThisDevice = muted;
-    return persistLocked();
+    quint64 write = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        loadLocked();
+        const auto record = m_state.matters.constFind(matterNumber);
+        const bool changed = record == m_state.matters.constEnd() || record->mutedOnThisDevice != muted;
+        if (changed)
+            m_state.matters[matterNumber].mutedOnThisDevice = muted;
+        write = writeBehindLocked(changed);
+    }
+    return waitForWrite(write);
 }
 
 void NotificationStateStore::recordPlan(const QString &matterNumber, const QString &fingerprint, const QDateTime &at)
 {
     const std::lock_guard lock(m_mutex);
     loadLocked();
-    MatterDeviceState &record = m_state.matters[matterNumber];
-    record.lastPlanFingerprint = fingerprint;
-    record.lastReconciledAt = wholeSeconds(at);
-    (void)persistLocked();
+    writeBehindLocked(recordPlanIn(m_state, matterNumber, fingerprint, at));
 }
 
 void NotificationStateStore::replaceScheduled(const QMap<QString, ScheduledReminder> &reminders)
 {
     const std::lock_guard lock(m_mutex);
     loadLocked();
-    m_state.scheduled = reminders;
-    m_state.lastGlobalReconciledAt = wholeSeconds(m_clock.now());
-    (void)persistLocked();
+    writeBehindLocked(replaceScheduledIn(m_state, reminders, m_clock.now()));
+}
+
+void NotificationStateStore::recordReconcile(const QMap<QString, ScheduledReminder> &reminders,
+                                             const QMap<QString, QString> &fingerprintsByMatter)
+{
+    const std::lock_guard lock(m_mutex);
+    loadLocked();
+    const QDateTime now = m_clock.now();
+    bool changed = replaceScheduledIn(m_state, reminders, now);
+    for (auto it = fingerprintsByMatter.cbegin(); it != fingerprintsByMatter.cend(); ++it)
+        changed |= recordPlanIn(m_state, it.key(), *it, now);
+    writeBehindLocked(changed);
 }
 
 void NotificationStateStore::markInactive()
 {
     const std::lock_guard lock(m_mutex);
     loadLocked();
-    m_state.lastInactiveAt = wholeSeconds(m_clock.now());
-    (void)persistLocked();
+    writeBehindLocked(assign(m_state.lastInactiveAt, std::optional<QDateTime>(wholeSeconds(m_clock.now()))));
 }
 
 void NotificationStateStore::clearInactive()
 {
     const std::lock_guard lock(m_mutex);
     loadLocked();
-    m_state.lastInactiveAt.reset();
-    (void)persistLocked();
+    writeBehindLocked(assign(m_state.lastInactiveAt, std::optional<QDateTime>()));
 }
 
 QList<ScheduledReminder> NotificationStateStore::remindersFiredSinceInactive(const QDateTime &upTo)

@@ -30,19 +30,25 @@ protected:
         m_config = std::make_unique<ConfigurationService>(path(QStringLiteral("AppSupport")));
         m_config->assignMattersRootPath(path(QStringLiteral("Matters")));
         QDir().mkpath(path(QStringLiteral("Matters")));
-        m_store = std::make_unique<NotificationStateStore>(path(QStringLiteral("state.json")), m_clock);
         MatterTemplate conveyancing = templateWithCalendar(R"({"dates":[],"notifications":[
             {"id":"cool","date_id":"c","offset_days":[0]}]})");
         conveyancing.loadedFromMatterJSON = true;
-        MatterNotificationScheduler::TemplateSource source;
-        source.availableTemplates = [this] { return m_templatesLoaded ? m_templates : QList<MatterTemplate>{}; };
-        source.loadTemplates = [this] {
+        m_source.availableTemplates = [this] { return m_templatesLoaded ? m_templates : QList<MatterTemplate>{}; };
+        m_source.loadTemplates = [this] {
             ++m_loadCount;
             m_templatesLoaded = true;
             return QtFuture::makeReadyFuture();
         };
         m_templates = {conveyancing};
-        m_scheduler = std::make_unique<MatterNotificationScheduler>(m_center, *m_store, *m_config, source, m_clock);
+        useStateFile(path(QStringLiteral("state.json")));
+    }
+
+    // A new store over `file`, and a new scheduler over it.
+    void useStateFile(const QString &file)
+    {
+        m_scheduler.reset();
+        m_store = std::make_unique<NotificationStateStore>(file, m_clock);
+        m_scheduler = std::make_unique<MatterNotificationScheduler>(m_center, *m_store, *m_config, m_source, m_clock);
     }
 
     // A matter with a hard deadline `daysAhead` days from the fake now and, optionally, an ordinary date.
@@ -102,6 +108,7 @@ protected:
     std::unique_ptr<ConfigurationService> m_config;
     std::unique_ptr<NotificationStateStore> m_store;
     QList<MatterTemplate> m_templates;
+    MatterNotificationScheduler::TemplateSource m_source;
     bool m_templatesLoaded = false;
     int m_loadCount = 0;
     std::unique_ptr<MatterNotificationScheduler> m_scheduler;
@@ -483,7 +490,33 @@ TEST_F(MatterNotificationSchedulerTest, FailedMuteWriteKeepsThePreviousFlag)
     // Once the folder can be written, the next change does not carry the failed mute with it.
     QFile::remove(path(QStringLiteral("blocked")));
     store.markInactive();
+    ASSERT_TRUE(store.waitForWrites().has_value());
     NotificationStateStore reread(path(QStringLiteral("blocked/state.json")), m_clock);
     EXPECT_FALSE(reread.snapshot().matters.value(QStringLiteral("2026-00002")).mutedOnThisDevice);
     EXPECT_TRUE(reread.snapshot().lastInactiveAt.has_value());
+}
+
+// A reconcile records its outcome in one write, however many matters it covers; a write that fails
+// is logged, and the next reconcile writes the state though nothing changed.
+TEST_F(MatterNotificationSchedulerTest, AReconcileWritesOnceAndAFailedWriteIsRetried)
+{
+    const QString blocker = writeFile(QStringLiteral("blocked"), "in the way");
+    useStateFile(path(QStringLiteral("blocked/state.json")));
+    for (int i = 0; i < 40; ++i)
+        addMatter(i, 5 + i);
+    LogCapture log;
+    reconcile();
+    EXPECT_FALSE(m_store->waitForWrites().has_value());
+    EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                        QStringLiteral("NotificationStateStore: failed to persist state: could not create ") + blocker),
+              1);
+    const NotificationState recorded = m_store->snapshot();
+    EXPECT_EQ(recorded.scheduled.size(), 56);
+    EXPECT_GT(recorded.matters.size(), 20);
+
+    QFile::remove(blocker);
+    reconcile();
+    ASSERT_TRUE(m_store->waitForWrites().has_value());
+    EXPECT_EQ(m_store->snapshot(), recorded);
+    EXPECT_EQ(NotificationStateStore(m_store->fileURL(), m_clock).snapshot(), recorded);
 }

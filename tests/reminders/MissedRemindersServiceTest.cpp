@@ -73,11 +73,16 @@ TEST_F(MissedRemindersServiceTest, ShowsTheTenLatestAndClosesTheStretch)
                         QStringLiteral("MissedRemindersService: added 10 new missed reminders (10 total displayed)")),
               1);
     EXPECT_FALSE(m_store->snapshot().lastInactiveAt.has_value());
+    ASSERT_TRUE(m_store->waitForWrites().has_value());
+    EXPECT_FALSE(NotificationStateStore(m_store->fileURL(), m_clock).snapshot().lastInactiveAt.has_value());
 
-    // The stretch is closed: a second capture finds nothing and changes nothing.
+    // The stretch is closed: a second capture finds nothing and changes nothing, on disk neither.
+    writeFile(QStringLiteral("state.json"), "left alone");
     m_service->captureOnResume();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(shown().size(), 10);
+    ASSERT_TRUE(m_store->waitForWrites().has_value());
+    EXPECT_EQ(readFile(QStringLiteral("state.json")), QByteArray("left alone"));
 }
 
 TEST_F(MissedRemindersServiceTest, NewOnesGoFirstAndTheListStaysAtTen)

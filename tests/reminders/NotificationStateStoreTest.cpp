@@ -5,10 +5,13 @@
 #include "RemindersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -53,6 +56,8 @@ TEST_F(NotificationStateStoreTest, FirstChangeCreatesTheFileWhichReadsBack)
     store->recordPlan(QStringLiteral("2026-00042"), QStringLiteral("abc"), m_clock.now().addMSecs(400));
     m_clock.advance(std::chrono::milliseconds(1500));
     store->markInactive();
+    // The file is written behind; waiting for the writes gives it with the last change.
+    ASSERT_TRUE(store->waitForWrites().has_value());
 
     const QJsonObject json =
         QJsonDocument::fromJson(readFile(QStringLiteral("VelloxDevoz/notifications/state.json"))).object();
@@ -114,9 +119,13 @@ TEST_F(NotificationStateStoreTest, RejectedFilesStartFresh)
         if (QLatin1StringView(c.level) == QLatin1StringView("WARNING")) {
             EXPECT_TRUE(lines.first().endsWith(QStringLiteral("). Starting fresh.")));
         }
-        // Loading never writes; the next change replaces the file with a version-1 one.
-        EXPECT_EQ(readFile(QStringLiteral("VelloxDevoz/notifications/state.json")), c.contents);
+        // Loading never writes, nor does a change that changes nothing; the next change replaces the
+        // file with a version-1 one.
         store->clearInactive();
+        ASSERT_TRUE(store->waitForWrites().has_value());
+        EXPECT_EQ(readFile(QStringLiteral("VelloxDevoz/notifications/state.json")), c.contents);
+        store->markInactive();
+        ASSERT_TRUE(store->waitForWrites().has_value());
         EXPECT_EQ(QJsonDocument::fromJson(readFile(QStringLiteral("VelloxDevoz/notifications/state.json")))
                       .object()[QStringLiteral("version")]
                       .toInt(),
@@ -163,19 +172,76 @@ TEST_F(NotificationStateStoreTest, OperationsTouchOnlyTheirFields)
 TEST_F(NotificationStateStoreTest, FailedWriteKeepsStateForTheNextOne)
 {
     // A file where the folder should be makes every write fail.
-    writeFile(QStringLiteral("VelloxDevoz/notifications"), "in the way");
+    const QString blocker = writeFile(QStringLiteral("VelloxDevoz/notifications"), "in the way");
+    const QString failure =
+        QStringLiteral("NotificationStateStore: failed to persist state: could not create ") + blocker;
     auto store = makeStore();
     {
         LogCapture log;
-        store->setMuted(true, QStringLiteral("m1"));
-        EXPECT_TRUE(log.contains(QStringLiteral("[WARNING] ")));
-        EXPECT_TRUE(log.contains(QStringLiteral("NotificationStateStore: failed to persist state: ")));
+        const auto muted = store->setMuted(true, QStringLiteral("m1"));
+        ASSERT_FALSE(muted.has_value());
+        EXPECT_EQ(muted.error().message, QStringLiteral("Could not create ") + blocker);
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), failure), 1);
     }
-    store->setMuted(true, QStringLiteral("m2"));
-    QFile::remove(path(QStringLiteral("VelloxDevoz/notifications")));
+    {
+        // Written behind: the writer logs the failure and waiting for it reports it.
+        LogCapture log;
+        store->markInactive();
+        EXPECT_FALSE(store->waitForWrites().has_value());
+        EXPECT_EQ(log.count(QStringLiteral("WARNING"), failure), 1);
+    }
+    EXPECT_FALSE(store->setMuted(true, QStringLiteral("m2")).has_value());
+    QFile::remove(blocker);
+    // Nothing changes, but the last write failed: the state goes out again.
     store->markInactive();
+    ASSERT_TRUE(store->waitForWrites().has_value());
     const NotificationState reread = makeStore()->snapshot();
     EXPECT_TRUE(reread.matters.value(QStringLiteral("m1")).mutedOnThisDevice);
     EXPECT_TRUE(reread.matters.value(QStringLiteral("m2")).mutedOnThisDevice);
     EXPECT_TRUE(reread.lastInactiveAt.has_value());
+    EXPECT_EQ(reread, store->snapshot());
+}
+
+TEST_F(NotificationStateStoreTest, WritesKeepTheOrderOfChangesAndSkipChangesThatChangeNothing)
+{
+    auto store = makeStore();
+    // Quick changes, each undoing part of the one before: the file ends with the last of them.
+    for (int i = 0; i < 20; ++i) {
+        m_clock.advance(std::chrono::seconds(1));
+        store->markInactive();
+        store->recordPlan(QStringLiteral("m1"), QStringLiteral("fp") + QString::number(i), m_clock.now());
+        store->clearInactive();
+        store->setMuted(i % 2 == 0, QStringLiteral("m2"));
+    }
+    store->replaceScheduled({{QStringLiteral("a"), reminder("a", "2026-03-05T22:00:00Z")}});
+    ASSERT_TRUE(store->waitForWrites().has_value());
+    const NotificationState last = store->snapshot();
+    EXPECT_EQ(last.matters.value(QStringLiteral("m1")).lastPlanFingerprint, QStringLiteral("fp19"));
+    EXPECT_FALSE(last.matters.value(QStringLiteral("m2")).mutedOnThisDevice);
+    EXPECT_FALSE(last.lastInactiveAt.has_value());
+    EXPECT_EQ(makeStore()->snapshot(), last);
+
+    // Once the file is replaced behind the store's back, a change that changes nothing leaves it be.
+    const QString statePath = QStringLiteral("VelloxDevoz/notifications/state.json");
+    writeFile(statePath, "left alone");
+    m_clock.advance(std::chrono::milliseconds(400)); // the file keeps whole seconds
+    const QList<std::pair<const char *, std::function<void()>>> noChanges = {
+        {"clearInactive", [&] { store->clearInactive(); }},
+        {"setMuted", [&] { EXPECT_TRUE(store->setMuted(false, QStringLiteral("m2")).has_value()); }},
+        {"recordPlan", [&] { store->recordPlan(QStringLiteral("m1"), QStringLiteral("fp19"), m_clock.now()); }},
+        {"replaceScheduled", [&] { store->replaceScheduled(last.scheduled); }},
+        {"recordReconcile",
+         [&] {
+             store->recordReconcile(last.scheduled, {{QStringLiteral("m1"), QStringLiteral("fp19")}});
+         }},
+    };
+    for (const auto &[name, change] : noChanges) {
+        change();
+        ASSERT_TRUE(store->waitForWrites().has_value());
+        EXPECT_EQ(readFile(statePath), QByteArray("left alone")) << name;
+    }
+    EXPECT_EQ(store->snapshot(), last);
+    store->markInactive();
+    ASSERT_TRUE(store->waitForWrites().has_value());
+    EXPECT_EQ(makeStore()->snapshot(), store->snapshot());
 }
