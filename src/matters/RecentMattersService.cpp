@@ -323,29 +323,25 @@ void RecentMattersService::loadPinned()
         savePinned();
 }
 
-void RecentMattersService::saveList(const QString &key, const QList<RecentMatter> &entries, const QString &failure)
+void RecentMattersService::saveList(const QString &key, const QList<RecentMatter> &entries)
 {
+    // The defaults write the list behind, off this thread, and log a write that fails.
     m_defaults.setData(key, RecentMatter::encodeList(entries));
-    // The defaults outlive this service, whose synchronizer waits for the write.
-    m_writes.run([&defaults = m_defaults, failure] {
-        if (const auto synced = defaults.sync(); !synced)
-            Logger::shared().warning(failure + synced.error().text());
-    });
 }
 
 void RecentMattersService::waitForWrites()
 {
-    m_writes.waitForFinished();
+    m_defaults.waitForWrites();
 }
 
 void RecentMattersService::save()
 {
-    saveList(m_storageKey, m_recentMatters, QStringLiteral("Failed to save recent matters: "));
+    saveList(m_storageKey, m_recentMatters);
 }
 
 void RecentMattersService::savePinned()
 {
-    saveList(m_pinnedStorageKey, m_pinnedMatters, QStringLiteral("Failed to save pinned matters: "));
+    saveList(m_pinnedStorageKey, m_pinnedMatters);
 }
 
 std::optional<QString> RecentMattersService::currentStage(const MatterMetadata &metadata)

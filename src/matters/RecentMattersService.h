@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/settings/UserDefaultKeys.h"
 #include "matters/RecentMatter.h"
 
@@ -99,7 +98,7 @@ public:
     void save();
     void loadPinned();
     void savePinned();
-    // Returns once the file writes started so far have ended (tests).
+    // Returns once the defaults have written the lists saved so far behind (tests).
     void waitForWrites();
 
     // The first entry of each identity key, order kept.
@@ -120,7 +119,7 @@ private:
     // Sets `list` to the stored entries whose folders exist, de-duplicated and capped; true when
     // that differs from what is stored (which is then to be rewritten).
     bool loadList(const QString &key, const QString &failureText, int cap, QList<RecentMatter> &list);
-    void saveList(const QString &key, const QList<RecentMatter> &entries, const QString &failure);
+    void saveList(const QString &key, const QList<RecentMatter> &entries);
 
     UserDefaults &m_defaults;
     QString m_storageKey;
@@ -128,5 +127,4 @@ private:
     Clock &m_clock;
     QList<RecentMatter> m_recentMatters;
     QList<RecentMatter> m_pinnedMatters;
-    FutureSynchronizer m_writes; // last: the writes end before the rest goes
 };

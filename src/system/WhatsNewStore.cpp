@@ -67,7 +67,6 @@ WhatsNewStore::WhatsNewStore(UserDefaults &defaults, QList<WhatsNewEntry> entrie
     if (!m_seenVersion) {
         m_seenVersion = m_currentVersion;
         m_defaults.setString(key, m_currentVersion);
-        (void)m_defaults.sync();
     }
 }
 
@@ -86,7 +85,6 @@ bool WhatsNewStore::hasUnread() const
 void WhatsNewStore::markSeen()
 {
     m_defaults.setString(UserDefaultKeys::lastSeenWhatsNewVersion.key(), m_currentVersion);
-    (void)m_defaults.sync();
     if (m_seenVersion == m_currentVersion)
         return;
     m_seenVersion = m_currentVersion;

@@ -261,8 +261,8 @@ TEST_F(RecentMattersTest, AStoreThatCannotBeWrittenIsLoggedWithTheReason)
     service.recordOpened(folder(1), summary(1));
     service.pin(folder(2), summary(2));
     service.waitForWrites();
+    // The defaults log the failed write of the lists with the file and the reason.
     EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
-                                   QStringLiteral("Failed to save recent matters: the settings file “")));
-    EXPECT_TRUE(log.containsPrefix(QStringLiteral("WARNING"),
-                                   QStringLiteral("Failed to save pinned matters: the settings file “")));
+                                   QStringLiteral("Could not write the per-user defaults: the settings file “")
+                                       + unwritable.fileName() + QStringLiteral("” could not be written")));
 }

@@ -4,21 +4,29 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QSettings;
+class QVariant;
+class SerialExecutor;
 
 // The per-user defaults: small values of this user (terms and onboarding state, local numbering,
 // window state, dismissed hints), in QSettings under organisation "brenquist", application
 // "VelloxDevoz". Readers are typed: a value that is absent or not of the asked type reads as none.
-// Writes reach the file on sync() or when the object goes away.
+//
+// Reads and sets work on a copy in memory, loaded from the file once, and never wait on the disk.
+// Changes are written behind on a worker of this store: a set on the main thread is written once
+// the turn that made it ends (the sets of one turn in one write), a set elsewhere at once; a write
+// that fails is logged and its changes go with the next one. After each write the copy takes up
+// what another process wrote, for the keys this one has not changed since. sync() writes on the
+// calling thread and says why it could not; the destructor writes what is left.
 //
 // The keys, their types and what a reset clears are in one table, UserDefaultKeys:
 //
@@ -55,12 +63,27 @@ public:
     void setData(const QString &key, const QByteArray &value);
     void setDateTime(const QString &key, const QDateTime &value);
 
-    // Writes pending changes to the file now; why it could not, otherwise.
+    // Writes every change made so far to the file now, on the calling thread; why it could not,
+    // otherwise (the changes then stay pending).
     tl::expected<void, UserFacingError> sync();
+    // Returns once the changes made so far have been written behind (or the write failed and was
+    // logged). Never call it from within a write.
+    void waitForWrites();
     // The file the values live in.
     QString fileName() const;
 
 private:
-    mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    struct Store;
+
+    explicit UserDefaults(std::function<std::unique_ptr<QSettings>()> open);
+    QVariant read(const QString &key) const;
+    void change(const QString &key, const QVariant &value);
+    void scheduleWrite();
+    // Hands the changes made so far to the file and writes it, on the calling thread; with
+    // `always`, also when nothing changed (which takes up another process's writes).
+    static tl::expected<void, UserFacingError> write(Store &store, bool always);
+    static void postWrite(SerialExecutor &writer, std::shared_ptr<Store> store);
+
+    std::shared_ptr<Store> m_store;
+    std::shared_ptr<SerialExecutor> m_writer; // shared so that a write scheduled for a turn's end can outlive this
 };
