@@ -18,6 +18,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -143,6 +146,8 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         return wait(socket, request);
     if (command == QLatin1String("key"))
         return key(socket, request);
+    if (command == QLatin1String("open"))
+        return open(socket, request);
     QJsonObject answer;
     if (command == QLatin1String("list")) {
         answer = list(windowOf(request));
@@ -152,8 +157,6 @@ void TestControlServer::handle(QLocalSocket *socket, const QJsonObject &request)
         answer = drop(request);
     } else if (command == QLatin1String("read")) {
         answer = read(request);
-    } else if (command == QLatin1String("open")) {
-        answer = open(request);
     } else if (command == QLatin1String("close")) {
         answer = close(request);
     } else if (command == QLatin1String("answer")) {
@@ -381,12 +384,35 @@ void TestControlServer::settleWaits()
     }
 }
 
-QJsonObject TestControlServer::open(const QJsonObject &request)
+void TestControlServer::open(QLocalSocket *socket, const QJsonObject &request)
 {
     if (!m_windows)
-        return failure(QStringLiteral("No windows in this application"));
-    const std::optional<QString> error = m_windows->openWindow(windowOf(request));
-    return error ? failure(*error) : success();
+        return write(socket, failure(QStringLiteral("No windows in this application")));
+    const int timeoutMs = request.value(QStringLiteral("timeoutMs")).toInt(kDefaultWaitMs);
+    if (timeoutMs < 0)
+        return write(socket, failure(QStringLiteral("timeoutMs is negative")));
+    // Answered once: when the window is on screen or cannot be opened, or when the time is up.
+    struct Opening
+    {
+        QPointer<QLocalSocket> socket;
+        ScheduledCallPtr timeout;
+        bool answered = false;
+    };
+    auto opening = std::make_shared<Opening>(Opening{.socket = socket, .timeout = {}});
+    auto answer = [server = QPointer<TestControlServer>(this), opening](const QJsonObject &reply) {
+        if (!server || std::exchange(opening->answered, true))
+            return;
+        if (ScheduledCallPtr timeout = std::exchange(opening->timeout, {}))
+            timeout->cancel();
+        server->finish(opening->socket, reply);
+    };
+    const QString window = windowOf(request);
+    m_busy.insert(socket);
+    opening->timeout = m_clock.callAfter(std::chrono::milliseconds(timeoutMs), this, [answer, window] {
+        answer(failure(QStringLiteral("Timed out waiting for window ") + window + QStringLiteral(" to show")));
+    });
+    m_windows->openWindow(window,
+                          [answer](std::optional<QString> error) { answer(error ? failure(*error) : success()); });
 }
 
 QJsonObject TestControlServer::close(const QJsonObject &request)

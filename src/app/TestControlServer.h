@@ -44,7 +44,9 @@ struct TestControlEntry;
 //                                               them: at the smallest size it takes), pictured as a PNG at the
 //                                               absolute path (optional) and described as ui/design/LayoutFacts.h
 //                                               says, then given back its size
-//   {"command":"open","window":".."}         -> {"ok":true} once the window is open (or raised)
+//   {"command":"open","window":"..","timeoutMs":n} -> {"ok":true} once the window is open (or raised) and
+//                                               on screen, or a failure after n ms (10000 when unset);
+//                                               the event loop runs on meanwhile
 //   {"command":"close","window":".."}        -> {"ok":true} at once; the window closes afterwards, as its
 //                                               close button would close it
 //   {"command":"answer","window":"..","paths":[".."]} -> {"ok":true} once the window's next file panel is
@@ -102,7 +104,7 @@ private:
 
     void acceptConnections();
     void readLines(QLocalSocket *socket);
-    // Answers `request` at once, or marks the socket busy and answers it later (type, wait).
+    // Answers `request` at once, or marks the socket busy and answers it later (type, wait, key, open).
     void handle(QLocalSocket *socket, const QJsonObject &request);
     // Writes `answer` to the socket while it exists and reads its next request.
     void finish(const QPointer<QLocalSocket> &socket, const QJsonObject &answer);
@@ -117,7 +119,7 @@ private:
     void type(QLocalSocket *socket, const QJsonObject &request);
     QJsonObject read(const QJsonObject &request) const;
     void wait(QLocalSocket *socket, const QJsonObject &request);
-    QJsonObject open(const QJsonObject &request);
+    void open(QLocalSocket *socket, const QJsonObject &request);
     QJsonObject close(const QJsonObject &request);
     QJsonObject setAppearance(const QJsonObject &request);
     QJsonObject answerFilePanel(const QJsonObject &request);

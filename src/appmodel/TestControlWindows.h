@@ -7,6 +7,7 @@
 
 #include <tl/expected.hpp>
 
+#include <functional>
 #include <optional>
 
 // The application's windows as the control socket's `open`, `close` and `grab` reach them, provided by the
@@ -18,8 +19,14 @@ class TestControlWindows
 public:
     virtual ~TestControlWindows() = default;
 
-    // Opens the named window, or raises it when it is open; an error text for an unknown name.
-    virtual std::optional<QString> openWindow(const QString &window) = 0;
+    // Called once with no error when the window is on screen, else with an error text.
+    using Opened = std::function<void(std::optional<QString> error)>;
+
+    // Opens the named window, or raises it when it is open, and calls `opened` once it is on screen
+    // (shown, and exposed by the window system): at once for a window that already is, or with an
+    // error text for an unknown name or a window that goes before it is on screen. A window the
+    // window system never shows leaves `opened` uncalled: the caller sets its own time limit.
+    virtual void openWindow(const QString &window, Opened opened) = 0;
     // Closes the named window as its close button would, once the caller has returned (closing the
     // last window may end the application); an error text when it is not open.
     virtual std::optional<QString> closeWindow(const QString &window) = 0;

@@ -24,6 +24,13 @@ protected:
         return client.ask(QJsonDocument::fromJson(line).object(), 5000);
     }
     static bool ok(const QJsonObject &answer) { return answer.value(QStringLiteral("ok")).toBool(); }
+    // The next line `socket` receives, or an empty object when none comes in time.
+    static QJsonObject nextAnswer(QLocalSocket &socket)
+    {
+        return QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000)
+            ? QJsonDocument::fromJson(socket.readLine()).object()
+            : QJsonObject();
+    }
 
     // A text field whose text is kept here; typing appends, as at the end of a field.
     void registerField(TestControlRegistry &registry, const QString &id, QString &text)
@@ -38,16 +45,19 @@ protected:
     const QUuid owner = QUuid::createUuid();
 };
 
-// One window, "main": its pictures hold its name and the appearance in force.
+// One window, "main", on screen as soon as it is opened: its pictures hold its name and the
+// appearance in force. "matter:2026-00001" opens, and comes on screen when the test says.
 class FakeWindows final : public TestControlWindows
 {
 public:
-    std::optional<QString> openWindow(const QString &window) override
+    void openWindow(const QString &window, Opened onScreen) override
     {
+        if (window == QLatin1String("matter:2026-00001"))
+            return (void)pending.append(std::move(onScreen));
         if (window != QLatin1String("main"))
-            return QStringLiteral("No window ") + window;
+            return onScreen(QStringLiteral("No window ") + window);
         ++opened;
-        return std::nullopt;
+        onScreen(std::nullopt);
     }
     std::optional<QString> closeWindow(const QString &window) override
     {
@@ -99,6 +109,7 @@ public:
     }
 
     int opened = 0;
+    QList<Opened> pending;
     int closed = 0;
     QList<QStringList> answered;
     QStringList pressed;
@@ -256,11 +267,7 @@ TEST_F(TestControlServerTest, WaitsForAControlWithoutHoldingTheEventLoopAndGives
     QLocalSocket raw;
     raw.connectToServer(server.socketPath());
     ASSERT_TRUE(raw.waitForConnected(5000));
-    auto answerOf = [&raw] {
-        return QTest::qWaitFor([&] { return raw.canReadLine(); }, 5000)
-            ? QJsonDocument::fromJson(raw.readLine()).object()
-            : QJsonObject();
-    };
+    auto answerOf = [&raw] { return nextAnswer(raw); };
     raw.write("{\"command\":\"wait\",\"id\":\"matter_picker.search\",\"timeoutMs\":5000}\n"
               "{\"command\":\"list\"}\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
@@ -292,6 +299,64 @@ TEST_F(TestControlServerTest, WaitsForAControlWithoutHoldingTheEventLoopAndGives
     raw.write(R"({"command":"list"})"
               "\n");
     EXPECT_TRUE(ok(answerOf()));
+}
+
+TEST_F(TestControlServerTest, AnswersOpenOnceTheWindowIsOnScreenWithoutHoldingTheEventLoopAndGivesUpAtItsLimit)
+{
+    TestControlRegistry registry(true, clock);
+    TestControlServer server(registry, clock, path(QStringLiteral("run/test-control.socket")));
+    FakeWindows windows;
+    server.setWindows(&windows);
+    ASSERT_TRUE(server.listen());
+    QLocalSocket raw;
+    raw.connectToServer(server.socketPath());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    auto answerOf = [&raw] { return nextAnswer(raw); };
+    auto failed = [](const QString &error) {
+        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+    };
+
+    // Not answered while the window is on its way; the next request waits behind it.
+    raw.write(R"({"command":"open","window":"matter:2026-00001"})"
+              "\n"
+              R"({"command":"list"})"
+              "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.pending.size() == 1; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return raw.canReadLine(); }, 100));
+    windows.pending.takeFirst()(std::nullopt);
+    EXPECT_EQ(answerOf(), (QJsonObject{{QStringLiteral("ok"), true}}));
+    EXPECT_TRUE(ok(answerOf()));
+
+    // A window that goes before it shows, one that never shows (told of too late: no second answer),
+    // and names that are no window.
+    raw.write(R"({"command":"open","window":"matter:2026-00001"})"
+              "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.pending.size() == 1; }, 5000));
+    windows.pending.takeFirst()(QStringLiteral("Window matter:2026-00001 closed before it showed"));
+    EXPECT_EQ(answerOf(), failed(QStringLiteral("Window matter:2026-00001 closed before it showed")));
+    raw.write(R"({"command":"open","window":"matter:2026-00001","timeoutMs":3000})"
+              "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.pending.size() == 1; }, 5000));
+    clock.advance(std::chrono::milliseconds(2999));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return raw.canReadLine(); }, 100));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(answerOf(), failed(QStringLiteral("Timed out waiting for window matter:2026-00001 to show")));
+    windows.pending.takeFirst()(std::nullopt);
+    for (const char *unknown : {"matter:", "matter:2026-00002", "nowhere"}) {
+        raw.write(QJsonDocument(QJsonObject{{QStringLiteral("command"), QStringLiteral("open")},
+                                            {QStringLiteral("window"), QLatin1String(unknown)}})
+                      .toJson(QJsonDocument::Compact)
+                  + '\n');
+        EXPECT_EQ(answerOf(), failed(QStringLiteral("No window ") + QLatin1String(unknown))) << unknown;
+    }
+    raw.write(R"({"command":"open","window":"main","timeoutMs":-1})"
+              "\n");
+    EXPECT_EQ(answerOf(), failed(QStringLiteral("timeoutMs is negative")));
+    raw.write(R"({"command":"open","window":"main"})"
+              "\n");
+    EXPECT_EQ(answerOf(), (QJsonObject{{QStringLiteral("ok"), true}}));
+    EXPECT_FALSE(raw.canReadLine());
+    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheAppearanceAskedFor)

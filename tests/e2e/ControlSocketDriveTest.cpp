@@ -1,6 +1,6 @@
 // The real vellox executable on a copy of the sample practice, driven through its control socket as
-// a person would drive it: wait for a control, invoke it, type, read back; and a client that hangs
-// up while a dialog is open.
+// a person would drive it: wait for a control, invoke it, type, read back; a window opened and
+// acted on at once; and a client that hangs up while a dialog is open.
 
 #include "RunningApplication.h"
 
@@ -52,6 +52,37 @@ TEST(ControlSocketDriveTest, TypesIntoTheMatterPickersSearchAndReadsItBack)
     QFile picture(app.path(QStringLiteral("main.png")));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+
+    EXPECT_TRUE(app.quit());
+}
+
+TEST(ControlSocketDriveTest, OpenAnswersOnceTheWindowIsOnScreenSoItCanBeActedOnStraightAway)
+{
+    RunningApplication app;
+    ASSERT_TRUE(app.start()) << app.error().toStdString();
+    ControlSocketClient &control = app.control();
+    ASSERT_TRUE(app.waitForStartUp());
+    auto ask = [&](const QString &command, const QString &window, const QString &picture = {}) {
+        QJsonObject request{{QStringLiteral("command"), command}, {QStringLiteral("window"), window}};
+        if (!picture.isEmpty())
+            request.insert(QStringLiteral("path"), app.path(picture));
+        return control.ask(request);
+    };
+
+    // A sample matter, and a number with no folder (its window says so): each pictured and closed
+    // right after the answer, which only a window on screen allows; opened again while open, raised.
+    for (const QString &window : {QStringLiteral("matter:2025-00001"), QStringLiteral("matter:2026-00001")}) {
+        const QJsonObject opened = ask(QStringLiteral("open"), window);
+        ASSERT_TRUE(opened.value(QStringLiteral("ok")).toBool()) << QJsonDocument(opened).toJson().toStdString();
+        const QJsonObject grabbed = ask(QStringLiteral("grab"), window, QStringLiteral("window.png"));
+        EXPECT_TRUE(grabbed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(grabbed).toJson().toStdString();
+        EXPECT_TRUE(ask(QStringLiteral("open"), window).value(QStringLiteral("ok")).toBool());
+        EXPECT_TRUE(ask(QStringLiteral("close"), window).value(QStringLiteral("ok")).toBool());
+    }
+    for (const QString &window : {QStringLiteral("matter:"), QStringLiteral("nowhere")}) {
+        const QJsonObject refused = ask(QStringLiteral("open"), window);
+        EXPECT_EQ(refused.value(QStringLiteral("error")).toString(), QStringLiteral("No window ") + window);
+    }
 
     EXPECT_TRUE(app.quit());
 }

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -100,6 +101,54 @@ QString typedText(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return {};
 }
 
+bool isOnScreen(const QWidget &window)
+{
+    return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed();
+}
+
+// Calls its callback once its window is on screen: after the window system's expose event that
+// brings it there (and the first paint it runs) has been handled. When the window goes first, with
+// an error. A child of the window.
+class OnScreenWatch final : public QObject
+{
+public:
+    OnScreenWatch(QWidget &window, QString name, TestControlWindows::Opened opened)
+        : QObject(&window), m_window(window), m_name(std::move(name)), m_opened(std::move(opened))
+    {
+        // The window's native window may be made only as it is shown: the expose events of every window
+        // are looked at.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OnScreenWatch() override
+    {
+        if (const TestControlWindows::Opened opened = std::exchange(m_opened, {}))
+            opened(QStringLiteral("Window ") + m_name + QStringLiteral(" closed before it showed"));
+    }
+    Q_DISABLE_COPY_MOVE(OnScreenWatch)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched == m_window.windowHandle())
+            QMetaObject::invokeMethod(this, &OnScreenWatch::check, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void check()
+    {
+        if (!m_opened || !isOnScreen(m_window))
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        std::exchange(m_opened, {})(std::nullopt);
+        deleteLater();
+    }
+
+    QWidget &m_window;
+    const QString m_name;
+    TestControlWindows::Opened m_opened;
+};
+
 // Whether `widget` is `window` or lies in a window parented (at any depth) to it.
 bool belongsTo(const QWidget *widget, const QWidget *window)
 {
@@ -116,11 +165,14 @@ ShellControlWindows::ShellControlWindows(Hooks hooks, ColorSchemePreference &col
     : m_hooks(std::move(hooks)), m_colorScheme(colorScheme)
 { }
 
-std::optional<QString> ShellControlWindows::openWindow(const QString &window)
+void ShellControlWindows::openWindow(const QString &window, Opened opened)
 {
-    if (!m_hooks.open(window))
-        return QStringLiteral("No window ") + window;
-    return std::nullopt;
+    QWidget *found = m_hooks.open(window) ? m_hooks.find(window) : nullptr;
+    if (!found)
+        return opened(QStringLiteral("No window ") + window);
+    if (isOnScreen(*found))
+        return opened(std::nullopt);
+    new OnScreenWatch(*found, window, std::move(opened));
 }
 
 std::optional<QString> ShellControlWindows::closeWindow(const QString &window)

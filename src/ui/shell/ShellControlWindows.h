@@ -26,7 +26,7 @@ public:
     // `colorScheme` outlives this.
     ShellControlWindows(Hooks hooks, ColorSchemePreference &colorScheme);
 
-    std::optional<QString> openWindow(const QString &window) override;
+    void openWindow(const QString &window, Opened opened) override;
     std::optional<QString> closeWindow(const QString &window) override;
     std::optional<QString> grabWindow(const QString &window, const QString &path) override;
     std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
