@@ -651,6 +651,9 @@ void ShellApplication::installMainWindowPages(const LeadScreenServices &leadServ
 void ShellApplication::openMatterWindow(const QString &matterNumber)
 {
     if (QPointer<MatterWindow> open = m_matterWindows.value(matterNumber); open) {
+        // A window not shown yet is having its surface made: it shows and comes to the front on its own.
+        if (!open->isVisible())
+            return;
         open->show();
         open->raise();
         open->activateWindow();
@@ -688,8 +691,23 @@ void ShellApplication::openMatterWindowFor(const QString &matterNumber)
     });
     if (model->content() == MatterWindowModel::Content::Matter)
         m_root->openMatterWindows().windowShowsFolder(matterNumber, model->matterFolder());
-    window->show();
-    window->raise();
+    // Shown once its surface is in place: the first paint then does not take the surface's page
+    // faults in the same stretch as building the window.
+    showMatterWindowWhenPrepared(window);
+}
+
+void ShellApplication::showMatterWindowWhenPrepared(QPointer<QWidget> window, int band)
+{
+    QTimer::singleShot(kLaunchStepGap, Qt::PreciseTimer, this, [this, window, band] {
+        if (!window || m_shutDown)
+            return;
+        if (!WindowSurface::prepareBand(*window, band)) {
+            showMatterWindowWhenPrepared(window, band + 1);
+            return;
+        }
+        window->show();
+        window->raise();
+    });
 }
 
 QWidget *ShellApplication::controlWindow(const QString &name) const

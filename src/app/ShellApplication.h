@@ -135,6 +135,9 @@ private:
     void installMainWindowPages(const LeadScreenServices &leadServices, OpenLeadsTileViewModel &leadsTile,
                                 HomeLeadSheets &leadSheets);
     void openMatterWindowFor(const QString &matterNumber);
+    // Makes `window`'s surface a band a turn (from `band`) and then shows it, unless it has gone or
+    // the application is shutting down.
+    void showMatterWindowWhenPrepared(QPointer<QWidget> window, int band = 0);
     // The window the control socket names "main", "settings", "about" or "matter:<number>", or null.
     QWidget *controlWindow(const QString &name) const;
     // The dialogs of the window the control socket names, or null when it is not open.
