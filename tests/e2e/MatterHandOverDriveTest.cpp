@@ -33,7 +33,9 @@ bool editAndSave(RunningApplication &app, const QString &folder, const QString &
 {
     ControlSocketClient &control = app.control();
     const QString field = QStringLiteral("matter.field.") + key;
-    return control.invoke(QStringLiteral("matter.sidebar.block.purchase-property")) && control.wait(field, 20000)
+    // The sidebar's rows come once the matter has loaded, after its lock is taken.
+    const QString block = QStringLiteral("matter.sidebar.block.purchase-property");
+    return control.wait(block, 20000) && control.invoke(block) && control.wait(field, 20000)
         && control.type(field, marker) && control.invoke(QStringLiteral("matter.save"))
         && QTest::qWaitFor([&] { return storedValue(folder, key).endsWith(marker); }, 20000);
 }
@@ -100,6 +102,7 @@ TEST(MatterHandOverDriveTest, TakingOverFromAnotherComputerKeepsWhatItSaved)
     // The first, holding it now, changes the surname, which renames the folder, and closes; the
     // second's take-over finds the folder by the matter's number and saves there.
     ControlSocketClient &renamer = first.control();
+    ASSERT_TRUE(renamer.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));
     ASSERT_TRUE(renamer.invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
     ASSERT_TRUE(renamer.wait(QStringLiteral("matter.field.client.surname"), 20000));
     ASSERT_TRUE(renamer.type(QStringLiteral("matter.field.client.surname"), QStringLiteral("ton")));
