@@ -64,7 +64,7 @@ void MainWindow::setHome(ContentView *home)
 
 void MainWindow::place()
 {
-    setGeometry(placedFrame());
+    takePlacedFrame();
     m_rememberFrame = true;
 }
 

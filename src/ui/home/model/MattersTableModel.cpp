@@ -283,7 +283,7 @@ void MattersTableModel::readIndex()
     const int read = ++m_reads;
     QList<MatterSearchResult> matters = m_search.indexedMatters();
     QList<FoldedTextFields> folded = m_search.indexedFoldedFields();
-    const Filter filter{.text = m_filter, .showFinalised = m_showFinalised};
+    const Filter filter = currentFilter();
     if (matters.size() <= kEntriesSortedAtOnce) {
         apply(prepare(std::move(matters), std::move(folded), m_sortOrder, filter));
         return;
@@ -325,8 +325,7 @@ MattersTableModel::Prepared MattersTableModel::prepare(QList<MatterSearchResult>
     prepared.matters = std::move(matters);
     prepared.folded = std::move(folded);
     prepared.sortOrder = std::move(sortOrder);
-    prepared.filter = std::move(filter.text);
-    prepared.showFinalised = filter.showFinalised;
+    prepared.filter = std::move(filter);
     return prepared;
 }
 
@@ -341,14 +340,13 @@ void MattersTableModel::apply(Prepared prepared)
     m_sorted = std::move(prepared.sorted);
     m_active = prepared.active;
     // Sorted or filtered otherwise meanwhile, the rows are placed again here.
-    if (prepared.sortOrder != m_sortOrder) {
+    const bool resorted = prepared.sortOrder != m_sortOrder;
+    if (resorted)
         sortEntries();
+    if (resorted || prepared.filter != currentFilter())
         refilter();
-    } else if (prepared.filter != m_filter || prepared.showFinalised != m_showFinalised) {
-        refilter();
-    } else {
+    else
         m_visible = std::move(prepared.visible);
-    }
     endResetModel();
     updateSummary();
     updateEmptyState();
@@ -401,8 +399,8 @@ void MattersTableModel::sortEntries()
 
 void MattersTableModel::refilter(Within within)
 {
-    m_visible = visiblePositions(m_matters, m_folded, within == Within::visible ? m_visible : m_sorted,
-                                 Filter{.text = m_filter, .showFinalised = m_showFinalised});
+    m_visible =
+        visiblePositions(m_matters, m_folded, within == Within::visible ? m_visible : m_sorted, currentFilter());
 }
 
 std::vector<int> MattersTableModel::visiblePositions(const QList<MatterSearchResult> &matters,
@@ -450,8 +448,7 @@ void MattersTableModel::updateEmptyState()
 {
     EmptyState state = EmptyState::none;
     if (m_visible.empty()) {
-        const bool anyFinalised = std::any_of(m_matters.cbegin(), m_matters.cend(),
-                                              [](const MatterSearchResult &matter) { return matter.isFinalised; });
+        const bool anyFinalised = m_active < m_matters.size();
         if (m_reading && m_filter.isEmpty())
             state = EmptyState::indexing;
         else if (!m_filter.isEmpty())

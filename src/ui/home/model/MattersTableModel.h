@@ -142,6 +142,14 @@ private:
         QCollatorSortKey clients;
         QCollatorSortKey type;
     };
+    // What the rows are filtered by.
+    struct Filter
+    {
+        QString text;
+        bool showFinalised = false;
+
+        bool operator==(const Filter &) const = default;
+    };
     // The index as read once per change, with its sort keys and sorted order, and the rows the
     // filter and the finalised switch of the moment leave visible.
     struct Prepared
@@ -152,17 +160,12 @@ private:
         std::vector<int> sorted;
         QList<SortKey> sortOrder; // the order `sorted` follows
         std::vector<int> visible;
-        QString filter; // what `visible` was filtered by
-        bool showFinalised = false;
+        Filter filter;        // what `visible` was filtered by
         qsizetype active = 0; // the matters not finalised
     };
-    // What the rows are filtered by.
-    struct Filter
-    {
-        QString text;
-        bool showFinalised = false;
-    };
 
+    // The filter and the finalised switch as they are now.
+    Filter currentFilter() const { return {.text = m_filter, .showFinalised = m_showFinalised}; }
     void readIndex();
     void apply(Prepared prepared);
     static Prepared prepare(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded, QList<SortKey> sortOrder,
