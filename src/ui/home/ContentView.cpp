@@ -130,6 +130,12 @@ ContentView::ContentView(const Services &services, const ScreenContext &screens,
     // The drop toast lies over the whole content, the dashboard's and the open matter's alike.
     new DropFeedbackToast(m_state->dropFeedback(), screens.motion, &screens.controls, this);
 
+    // The matters table keeps its model and sort keys across visits.
+    m_pageFactories.insert_or_assign(
+        SidebarDestination::matters,
+        PageMaker{.make = [this](QWidget *holder) { return makeMattersPage(holder); },
+                  .afresh = [](QWidget *page) { static_cast<MattersTableView *>(page)->startAfresh(); },
+                  .kept = {}});
     showDestination();
     followWorkspace();
     if (!m_state->sidebarShown())
@@ -182,8 +188,7 @@ void ContentView::setPageMaker(SidebarDestination destination, PageMaker maker)
 
 bool ContentView::isKept(const QWidget *page) const
 {
-    return page == m_mattersPage
-        || std::ranges::any_of(m_pageFactories, [page](const auto &entry) { return entry.second.kept == page; });
+    return std::ranges::any_of(m_pageFactories, [page](const auto &entry) { return entry.second.kept == page; });
 }
 
 void ContentView::showDestination()
@@ -205,8 +210,6 @@ void ContentView::showDestination()
 
 QWidget *ContentView::makePage(SidebarDestination destination, QWidget *parent)
 {
-    if (destination == SidebarDestination::matters)
-        return makeMattersPage(parent);
     const auto found = m_pageFactories.find(destination);
     if (found != m_pageFactories.end() && found->second.make) {
         PageMaker &maker = found->second;
@@ -225,17 +228,13 @@ QWidget *ContentView::makePage(SidebarDestination destination, QWidget *parent)
 
 QWidget *ContentView::makeMattersPage(QWidget *parent)
 {
-    if (m_mattersPage) {
-        m_mattersPage->startAfresh();
-        return m_mattersPage;
-    }
     HomeWindowState *state = m_state;
-    return m_mattersPage = new MattersTableView(
-               new MattersTableModel(m_services.matterSearch),
-               MattersTableView::Actions{
-                   .open = [state](const QString &folder) { state->openMatterFolder(folder); },
-                   .openInNewWindow = [state](const QString &number) { state->openMatterInOwnWindow(number); }},
-               m_services.revealer, m_screens, parent);
+    return new MattersTableView(
+        new MattersTableModel(m_services.matterSearch),
+        MattersTableView::Actions{
+            .open = [state](const QString &folder) { state->openMatterFolder(folder); },
+            .openInNewWindow = [state](const QString &number) { state->openMatterInOwnWindow(number); }},
+        m_services.revealer, m_screens, parent);
 }
 
 void ContentView::selectCurrentDestination()

@@ -19,7 +19,6 @@ class HomeToolbar;
 class HomeWindowState;
 class MatterSearchService;
 class MatterWorkspaceHost;
-class MattersTableView;
 class QListView;
 class QSplitter;
 class QStackedWidget;
@@ -35,8 +34,8 @@ struct ScreenContext;
 // sidebar folds away meanwhile, with motion unless reduced). Over its own HomeWindowState, which it
 // owns; the toolbar it makes goes on the main window, and the command palette's model is its too. Each destination's
 // page is built anew each time it is shown, from the factory registered for it (an empty titled page until one is),
-// except the matters table and the pages registered as kept: made on their first visit and kept while other pages
-// show, they start afresh on each later one.
+// except the pages registered as kept, the matters table first among them: made on their first visit and kept while
+// other pages show, they start afresh on each later one.
 class ContentView final : public QWidget
 {
     Q_OBJECT
@@ -71,7 +70,7 @@ public:
     QWidget *page() const { return m_page; }
 
     // The page of a destination (the dashboard, the leads list, the reference page); the matters
-    // table is the home window's own.
+    // table is the home window's own, a kept page until another factory replaces it.
     void setPageFactory(SidebarDestination destination, PageFactory factory);
     // The page of a destination made on its first visit and kept while other pages show; `afresh`
     // readies it for each later visit as a page made anew would be. Replacing the factory takes
@@ -113,7 +112,6 @@ private:
     QWidget *m_pageHolder;
     QVBoxLayout *m_pageLayout;
     QPointer<QWidget> m_page;
-    QPointer<MattersTableView> m_mattersPage; // kept while other pages show
     MatterWorkspaceHost *m_workspace;
     QVariantAnimation *m_fold = nullptr;
     std::map<SidebarDestination, PageMaker> m_pageFactories;
