@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPromise>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,8 +103,10 @@ protected:
         WorkspaceTest::TearDown();
     }
 
-    MatterRecordModel &estate(const QHash<QString, QString> &values = {},
-                              const QString &type = QStringLiteral("Deceased Estate"))
+    // A deceased estate matter, loaded and saved once; `userEdited` are the keys the user set by hand.
+    MatterWorkspace &estate(const QHash<QString, QString> &values = {},
+                            const QString &type = QStringLiteral("Deceased Estate"),
+                            const QSet<QString> &userEdited = {})
     {
         MatterMetadata metadata =
             matterRecord(QStringLiteral("2025-00%1").arg(++m_matters, 3, 10, QLatin1Char('0')), type, values);
@@ -112,8 +115,9 @@ protected:
         client.surname = QStringLiteral("Lee");
         client.fullName = QStringLiteral("Ann Lee");
         metadata.clients = QList<Client>{client};
-        MatterRecordModel &model = loadedModel(writeMatter(metadata));
-        advance(MatterRecordModel::kAutoSaveDelay);
+        metadata.userEditedKeys = userEdited;
+        MatterWorkspace &model = loadedWorkspace(writeMatter(metadata));
+        advance(MatterSaveState::kAutoSaveDelay);
         return model;
     }
 
@@ -130,9 +134,9 @@ protected:
         reader.addAnswer(values);
     }
 
-    void enqueue(const QList<QUrl> &files, MatterRecordModel &model)
+    void enqueue(const QList<QUrl> &files, MatterWorkspace &model)
     {
-        coordinator->enqueue(files, model, model.matterFolder());
+        coordinator->enqueue(files, model.intakeMatter(), model.matter().matterFolder());
         waitWhileReading();
     }
 
@@ -151,7 +155,7 @@ protected:
     }
 
     // Reads one statement into a review and applies it as given.
-    void applyStatement(MatterRecordModel &model, const QList<IntakeField> &fields, bool institutionApply,
+    void applyStatement(MatterWorkspace &model, const QList<IntakeField> &fields, bool institutionApply,
                         const std::optional<IntakeInstitutionProposal> &proposal = std::nullopt,
                         const QString &filename = QStringLiteral("Bank Statement"))
     {
@@ -197,12 +201,12 @@ private:
 
 TEST_F(IntakeCoordinatorTest, ABatchIsReadOneFileAtATimeWithItsPositions)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     for (int i = 0; i < 6; ++i)
         scriptStatement();
     coordinator->enqueue(
         {download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf")), download(QStringLiteral("c.pdf"))},
-        model, model.matterFolder());
+        model.intakeMatter(), model.matter().matterFolder());
     EXPECT_EQ(coordinator->busyMessage(), QStringLiteral("Reading a.pdf\u2026"));
     waitWhileReading();
     ASSERT_TRUE(coordinator->review());
@@ -211,8 +215,8 @@ TEST_F(IntakeCoordinatorTest, ABatchIsReadOneFileAtATimeWithItsPositions)
 
     // Two more while the first is reviewed wait behind the batch.
     const QUuid first = coordinator->review()->id;
-    coordinator->enqueue({download(QStringLiteral("d.pdf")), download(QStringLiteral("e.pdf"))}, model,
-                         model.matterFolder());
+    coordinator->enqueue({download(QStringLiteral("d.pdf")), download(QStringLiteral("e.pdf"))}, model.intakeMatter(),
+                         model.matter().matterFolder());
     EXPECT_EQ(coordinator->review()->id, first);
     EXPECT_EQ(coordinator->queueTotal(), 5);
     for (int position = 2; position <= 5; ++position) {
@@ -233,12 +237,12 @@ TEST_F(IntakeCoordinatorTest, ABatchIsReadOneFileAtATimeWithItsPositions)
 
 TEST_F(IntakeCoordinatorTest, AMatterThatGoesAwayIsLetGoAndNothingIsAppliedToIt)
 {
-    MatterRecordModel &model = estate();
-    const QString folder = model.matterFolder();
+    MatterWorkspace &model = estate();
+    const QString folder = model.matter().matterFolder();
     scriptStatement();
     enqueue({download(QStringLiteral("statement.pdf"))}, model);
     ASSERT_TRUE(coordinator->review());
-    EXPECT_EQ(coordinator->matter(), &model);
+    EXPECT_EQ(coordinator->matter(), &model.intakeMatter());
 
     QSignalSpy changed(coordinator.get(), &IntakeCoordinator::matterChanged);
     workspaces.clear();
@@ -268,7 +272,7 @@ TEST_F(IntakeCoordinatorTest, ShortTextAndReaderFailuresBecomeFailures)
         {41, false, "Couldn't read scan.pdf. The document reader couldn't read this document."},
     };
     for (const auto &c : cases) {
-        MatterRecordModel &model = estate();
+        MatterWorkspace &model = estate();
         if (c.classified)
             reader.addAnswer({{QStringLiteral("kind"), QStringLiteral("other")}});
         enqueue({download(QStringLiteral("scan.pdf"), QByteArray(c.length, 'x'))}, model);
@@ -288,7 +292,7 @@ TEST_F(IntakeCoordinatorTest, ShortTextAndReaderFailuresBecomeFailures)
 
 TEST_F(IntakeCoordinatorTest, OnceTheKindIsKnownTheBusyMessageSaysWhatTheDocumentIsReadAs)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     scriptStatement();
     QStringList shown;
     QObject::connect(coordinator.get(), &IntakeCoordinator::busyMessageChanged, coordinator.get(), [&] {
@@ -304,12 +308,12 @@ TEST_F(IntakeCoordinatorTest, OnceTheKindIsKnownTheBusyMessageSaysWhatTheDocumen
 
 TEST_F(IntakeCoordinatorTest, AScanSaysWhichPageIsBeingReadUnderItsMessage)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     scriptStatement();
     QPromise<QString> reading;
     reading.start();
     heldReading = reading.future();
-    coordinator->enqueue({download(QStringLiteral("scan.pdf"))}, model, model.matterFolder());
+    coordinator->enqueue({download(QStringLiteral("scan.pdf"))}, model.intakeMatter(), model.matter().matterFolder());
     EXPECT_EQ(coordinator->busyMessage(), QStringLiteral("Reading scan.pdf\u2026"));
 
     const auto shows = [this](const QString &message) {
@@ -331,7 +335,7 @@ TEST_F(IntakeCoordinatorTest, AScanSaysWhichPageIsBeingReadUnderItsMessage)
 
 TEST_F(IntakeCoordinatorTest, WithoutAReaderTheFileFailsUnreadAndCanBeFiledAsItIs)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     reader.setAvailable(false);
     QSignalSpy busy(coordinator.get(), &IntakeCoordinator::busyMessageChanged);
     enqueue({download(QStringLiteral("scan.pdf"))}, model);
@@ -346,12 +350,12 @@ TEST_F(IntakeCoordinatorTest, WithoutAReaderTheFileFailsUnreadAndCanBeFiledAsItI
     EXPECT_FALSE(coordinator->failure());
     EXPECT_TRUE(QTest::qWaitFor([this] { return coordinator->statusFlash().has_value(); }));
     EXPECT_EQ(flash(), QStringLiteral("Filed to Correspondence"));
-    EXPECT_TRUE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Correspondence/scan.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Correspondence/scan.pdf")));
 }
 
 TEST_F(IntakeCoordinatorTest, AFileIsReadAgainOnlyWhenItHasChanged)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     const QUrl scan = download(QStringLiteral("scan.pdf"));
     scriptStatement();
     enqueue({scan}, model);
@@ -378,11 +382,11 @@ TEST_F(IntakeCoordinatorTest, AFileIsReadAgainOnlyWhenItHasChanged)
 
 TEST_F(IntakeCoordinatorTest, ReadingAsSomethingElseGivesAnEmptyReviewForCorrespondence)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     scriptStatement();
     scriptStatement();
-    coordinator->enqueue({download(QStringLiteral("statement.pdf")), download(QStringLiteral("b.pdf"))}, model,
-                         model.matterFolder());
+    coordinator->enqueue({download(QStringLiteral("statement.pdf")), download(QStringLiteral("b.pdf"))},
+                         model.intakeMatter(), model.matter().matterFolder());
     waitWhileReading();
     coordinator->reclassify(DocumentKind::other);
     waitWhileReading();
@@ -404,7 +408,7 @@ TEST_F(IntakeCoordinatorTest, ReadingAsSomethingElseGivesAnEmptyReviewForCorresp
 
 TEST_F(IntakeCoordinatorTest, FieldsTheTemplateLacksAreLeftOutOfTheReview)
 {
-    MatterRecordModel &model = estate({}, QStringLiteral("Letters"));
+    MatterWorkspace &model = estate({}, QStringLiteral("Letters"));
     scriptStatement();
     enqueue({download(QStringLiteral("statement.pdf"))}, model);
     ASSERT_TRUE(coordinator->review());
@@ -417,9 +421,10 @@ TEST_F(IntakeCoordinatorTest, FieldsTheTemplateLacksAreLeftOutOfTheReview)
 
 TEST_F(IntakeCoordinatorTest, FilingAsItIsWithoutAMatterFolderOnlyClearsTheFailure)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     reader.setAvailable(false);
-    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model, QString());
+    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model.intakeMatter(),
+                         QString());
     ASSERT_TRUE(coordinator->failure());
     coordinator->fileAsIs(coordinator->failure()->sourceURL);
     settle();
@@ -430,10 +435,10 @@ TEST_F(IntakeCoordinatorTest, FilingAsItIsWithoutAMatterFolderOnlyClearsTheFailu
 
 TEST_F(IntakeCoordinatorTest, AFlashStaysForItsTimeAfterTheLatestOne)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     reader.setAvailable(false);
-    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model,
-                         model.matterFolder());
+    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model.intakeMatter(),
+                         model.matter().matterFolder());
     coordinator->fileAsIs(coordinator->failure()->sourceURL);
     EXPECT_TRUE(QTest::qWaitFor([this] { return coordinator->failure().has_value(); }));
     EXPECT_EQ(flash(), QStringLiteral("Filed to Correspondence"));
@@ -452,8 +457,9 @@ TEST_F(IntakeCoordinatorTest, AFlashStaysForItsTimeAfterTheLatestOne)
 
 TEST_F(IntakeCoordinatorTest, AppliedValuesAreWrittenAndUndoneOnce)
 {
-    MatterRecordModel &model = estate({{QStringLiteral("deceased.full_name"), QStringLiteral("Mary Old")}});
-    model.setUserEdited(true, QStringLiteral("deceased.full_name"));
+    MatterWorkspace &model = estate({{QStringLiteral("deceased.full_name"), QStringLiteral("Mary Old")}},
+                                    QStringLiteral("Deceased Estate"), {QStringLiteral("deceased.full_name")});
+    ASSERT_TRUE(model.matter().metadata()->userEditedKeys.contains(QStringLiteral("deceased.full_name")));
     applyStatement(model,
                    {field(QStringLiteral("deceased.full_name"), QStringLiteral(" Mary New \n")),
                     field(QStringLiteral("bank.name"), QStringLiteral("Westpac")),
@@ -462,30 +468,32 @@ TEST_F(IntakeCoordinatorTest, AppliedValuesAreWrittenAndUndoneOnce)
                    false);
     EXPECT_EQ(flash(), QStringLiteral("Applied 2 values \u00B7 filed as Bank Statement.pdf"));
     EXPECT_EQ(undoSummary(), QStringLiteral("Applied 2 values from statement.pdf"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary New"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("bank.account_westpac")), QString());
-    EXPECT_TRUE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary New"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("bank.account_westpac")), QString());
+    EXPECT_TRUE(
+        QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Downloads/statement.pdf"))));
 
     coordinator->undoLastApply();
     EXPECT_EQ(flash(), QStringLiteral("Undid intake apply \u2014 2 values restored"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Old"));
-    EXPECT_TRUE(model.metadata()->userEditedKeys.contains(QStringLiteral("deceased.full_name")));
-    EXPECT_EQ(model.formData().value(QStringLiteral("bank.name")), QString());
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("deceased.full_name")), QStringLiteral("Mary Old"));
+    EXPECT_TRUE(model.matter().metadata()->userEditedKeys.contains(QStringLiteral("deceased.full_name")));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("bank.name")), QString());
     EXPECT_FALSE(coordinator->lastApplyUndo());
 }
 
 // The window may hand back the coordinator's own review and fields, which the apply closes.
 TEST_F(IntakeCoordinatorTest, TheCurrentReviewCanBeAppliedAsItStands)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     scriptStatement();
     enqueue({download(QStringLiteral("statement.pdf"))}, model);
     ASSERT_TRUE(coordinator->review());
     await(coordinator->apply(*coordinator->review(), coordinator->review()->fields, false,
                              QStringLiteral("Bank Statement"), QStringLiteral("Important Documents")));
     EXPECT_TRUE(flash().endsWith(QStringLiteral("filed as Bank Statement.pdf"))) << qPrintable(flash());
-    EXPECT_TRUE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
+    EXPECT_TRUE(
+        QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
 }
 
 TEST_F(IntakeCoordinatorTest, TheInstitutionIsRecordedAsItsProposalSays)
@@ -516,7 +524,7 @@ TEST_F(IntakeCoordinatorTest, TheInstitutionIsRecordedAsItsProposalSays)
          "Recorded institution from statement.pdf", 2, 1},
     };
     for (const auto &c : cases) {
-        MatterRecordModel &model = estate();
+        MatterWorkspace &model = estate();
         MatterInstitution westpac = institution(QStringLiteral("Westpac"), QStringLiteral("WBC556677"));
         westpac.id = held;
         model.estate().addInstitution(westpac);
@@ -546,7 +554,7 @@ TEST_F(IntakeCoordinatorTest, ACatalogEntryMakesTheNewInstitution)
     entry.name = QStringLiteral("Harbour Bank Limited");
     entry.type = InstitutionType::bank;
     catalog = {entry};
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     applyStatement(model, {}, true, proposalFor(QStringLiteral("Harbour"), QStringLiteral("1234")));
     EXPECT_EQ(searches, QStringList{QStringLiteral("Harbour")});
     ASSERT_EQ(model.estate().institutions().size(), 1);
@@ -557,60 +565,61 @@ TEST_F(IntakeCoordinatorTest, ACatalogEntryMakesTheNewInstitution)
 
 TEST_F(IntakeCoordinatorTest, AReadOnlyMatterRefusesAndTheNextFileIsRead)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     scriptStatement();
     scriptStatement();
-    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model,
-                         model.matterFolder());
+    coordinator->enqueue({download(QStringLiteral("a.pdf")), download(QStringLiteral("b.pdf"))}, model.intakeMatter(),
+                         model.matter().matterFolder());
     waitWhileReading();
     const IntakeReview first = *coordinator->review();
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     await(coordinator->apply(first, {field(QStringLiteral("bank.name"), QStringLiteral("Westpac"))}, true,
                              QStringLiteral("A"), QStringLiteral("Important Documents")));
     EXPECT_EQ(flash(), QStringLiteral("This matter is read-only \u2014 open it for editing first."));
     waitWhileReading();
     ASSERT_TRUE(coordinator->review());
     EXPECT_EQ(coordinator->review()->sourceURL.fileName(), QStringLiteral("b.pdf"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("bank.name")), QString());
-    EXPECT_FALSE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Important Documents")));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("bank.name")), QString());
+    EXPECT_FALSE(QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Important Documents")));
 }
 
 TEST_F(IntakeCoordinatorTest, AFilingFailureIsReportedAndTheUndoStays)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     // A file where the folder should be: the folder cannot be made.
-    QFile blocker(model.matterFolder() + QStringLiteral("/Important Documents"));
+    QFile blocker(model.matter().matterFolder() + QStringLiteral("/Important Documents"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     applyStatement(model, {field(QStringLiteral("bank.name"), QStringLiteral("Westpac"))}, false);
     EXPECT_EQ(flash(), QStringLiteral("Applied 1 value \u00B7 couldn't file the document"));
     EXPECT_EQ(undoSummary(), QStringLiteral("Applied 1 value from statement.pdf"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("bank.name")), QStringLiteral("Westpac"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("bank.name")), QStringLiteral("Westpac"));
 }
 
 TEST_F(IntakeCoordinatorTest, ASaveThatRenamesTheFolderFilesIntoTheNewOne)
 {
-    MatterRecordModel &model = estate({}, QStringLiteral("Misc"));
-    const QString oldFolder = model.matterFolder();
+    MatterWorkspace &model = estate({}, QStringLiteral("Misc"));
+    const QString oldFolder = model.matter().matterFolder();
     applyStatement(model,
                    {field(QStringLiteral("client.surname"), QStringLiteral("Lowe")),
                     field(QStringLiteral("client1.surname"), QStringLiteral("Lowe"))},
                    false);
-    EXPECT_NE(model.matterFolder(), oldFolder);
-    EXPECT_EQ(coordinator->matterFolder(), model.matterFolder());
-    EXPECT_TRUE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
+    EXPECT_NE(model.matter().matterFolder(), oldFolder);
+    EXPECT_EQ(coordinator->matterFolder(), model.matter().matterFolder());
+    EXPECT_TRUE(
+        QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Important Documents/Bank Statement.pdf")));
 }
 
 TEST_F(IntakeCoordinatorTest, ASecondApplyEndsTheFirstUndo)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     applyStatement(model, {field(QStringLiteral("bank.name"), QStringLiteral("Westpac"))}, false);
     EXPECT_FALSE(undoSummary().isEmpty());
     applyStatement(model, {}, false);
     EXPECT_EQ(flash(), QStringLiteral("No values applied \u00B7 filed as Bank Statement (2).pdf"));
     EXPECT_FALSE(coordinator->lastApplyUndo());
     coordinator->undoLastApply();
-    EXPECT_EQ(model.formData().value(QStringLiteral("bank.name")), QStringLiteral("Westpac"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("bank.name")), QStringLiteral("Westpac"));
 }
 
 } // namespace

@@ -70,7 +70,7 @@ protected:
     }
 
     // The probate matter's working documents, newest first, an hour apart.
-    MatterRecordModel &probate(bool withDocuments = true)
+    MatterWorkspace &probate(bool withDocuments = true)
     {
         const QString folder =
             writeMatter(matterRecord(QStringLiteral("2025-00002"), QStringLiteral("Estate - Probate")));
@@ -87,15 +87,15 @@ protected:
                 writeWorkingDocument(folder, files.at(index).first, files.at(index).second,
                                      newest.addSecs(-5400 * index));
         }
-        return loadedModel(folder);
+        return loadedWorkspace(folder);
     }
 
-    std::unique_ptr<MatterDocumentsSection> section(MatterRecordModel &matter)
+    std::unique_ptr<MatterDocumentsSection> section(MatterWorkspace &workspace)
     {
         return std::make_unique<MatterDocumentsSection>(
-            MatterDocumentsViewModel::Services{.matter = matter,
-                                               .generation = workspaceOf(matter).generation(),
-                                               .actions = workspaceOf(matter).actions(),
+            MatterDocumentsViewModel::Services{.matter = workspace.matter(),
+                                               .generation = workspace.generation(),
+                                               .actions = workspace.actions(),
                                                .email = email,
                                                .urls = opener,
                                                .folders = folders,
@@ -105,12 +105,12 @@ protected:
     }
 
     // Shows the view at `size` until every listed document's thumbnail is made.
-    void show(QWidget &view, QSize size, MatterRecordModel &matter)
+    void show(QWidget &view, QSize size, MatterWorkspace &workspace)
     {
         view.setFixedSize(size);
         view.show();
         settle();
-        for (const MatterDocument &document : matter.generatedDocuments()) {
+        for (const MatterDocument &document : workspace.matter().generatedDocuments()) {
             const auto slot = thumbnails.slot(QUrl::fromLocalFile(document.path));
             slot->load();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !slot->image().isNull(); }, 30000));
@@ -140,18 +140,18 @@ protected:
 
 TEST_F(DocumentsTabPictureTest, TheListWithOneRowHovered)
 {
-    MatterRecordModel &matter = probate();
-    const auto tab = section(matter);
-    show(*tab, {760, 420}, matter);
+    MatterWorkspace &workspace = probate();
+    const auto tab = section(workspace);
+    show(*tab, {760, 420}, workspace);
     tab->rowDelegate()->setHoveredPath(tab->listModel()->documentAt(1).path);
     expectPictures(*tab, QStringLiteral("documents-list"));
 }
 
 TEST_F(DocumentsTabPictureTest, SelectionMode)
 {
-    MatterRecordModel &matter = probate();
-    const auto tab = section(matter);
-    show(*tab, {760, 420}, matter);
+    MatterWorkspace &workspace = probate();
+    const auto tab = section(workspace);
+    show(*tab, {760, 420}, workspace);
     tab->model().setSelectionMode(true);
     tab->model().toggleSelection(tab->listModel()->documentAt(0));
     tab->model().toggleSelection(tab->listModel()->documentAt(2));
@@ -161,9 +161,9 @@ TEST_F(DocumentsTabPictureTest, SelectionMode)
 
 TEST_F(DocumentsTabPictureTest, SelectionModeOnANarrowTabPutsTheBulkActionsOnALineOfTheirOwn)
 {
-    MatterRecordModel &matter = probate();
-    const auto tab = section(matter);
-    show(*tab, {480, 320}, matter);
+    MatterWorkspace &workspace = probate();
+    const auto tab = section(workspace);
+    show(*tab, {480, 320}, workspace);
     tab->model().setSelectionMode(true);
     tab->model().toggleSelection(tab->listModel()->documentAt(0));
     settle();
@@ -172,9 +172,9 @@ TEST_F(DocumentsTabPictureTest, SelectionModeOnANarrowTabPutsTheBulkActionsOnALi
 
 TEST_F(DocumentsTabPictureTest, ThePreview)
 {
-    MatterRecordModel &matter = probate();
-    DocumentPreviewDialog preview(matter.generatedDocuments().constFirst().path, opener, controls);
-    show(preview, {650, 550}, matter);
+    MatterWorkspace &workspace = probate();
+    DocumentPreviewDialog preview(workspace.matter().generatedDocuments().constFirst().path, opener, controls);
+    show(preview, {650, 550}, workspace);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.preview()->isLoading(); }, 30'000));
     QTest::qWait(200);
     expectPictures(preview, QStringLiteral("documents-preview"));
@@ -182,35 +182,35 @@ TEST_F(DocumentsTabPictureTest, ThePreview)
 
 TEST_F(DocumentsTabPictureTest, TheThreeStates)
 {
-    MatterRecordModel &empty = probate(false);
+    MatterWorkspace &empty = probate(false);
     const auto none = section(empty);
     show(*none, {560, 320}, empty);
     expectPictures(*none, QStringLiteral("documents-empty"));
 
-    MatterRecordModel &matter = probate();
-    const auto tab = section(matter);
-    show(*tab, {560, 320}, matter);
+    MatterWorkspace &workspace = probate();
+    const auto tab = section(workspace);
+    show(*tab, {560, 320}, workspace);
     tab->searchField()->lineEdit()->setText(QStringLiteral("xyz"));
     settle();
     expectPictures(*tab, QStringLiteral("documents-no-match"));
 
     // A file where the folder should be cannot be listed.
-    QDir matterFolder(matter.matterFolder());
+    QDir matterFolder(workspace.matter().matterFolder());
     ASSERT_TRUE(matterFolder.rename(QStringLiteral("Working Documents"), QStringLiteral("Moved")));
     writeFile(matterFolder.filePath(QStringLiteral("Working Documents")), "x");
-    await(matter.refreshGeneratedDocuments());
+    await(workspace.matter().refreshGeneratedDocuments());
     settle();
     expectPictures(*tab, QStringLiteral("documents-load-failed"));
 }
 
 TEST_F(DocumentsTabPictureTest, TheRecentDocumentsCard)
 {
-    MatterRecordModel &matter = probate();
+    MatterWorkspace &workspace = probate();
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
-    layout->addWidget(RecentDocumentsCard::quickActionsRow(workspaceOf(matter).actions(), context(), &page));
-    layout->addWidget(RecentDocumentsCard::card(matter, matter, context(), &page));
+    layout->addWidget(RecentDocumentsCard::quickActionsRow(workspace.actions(), context(), &page));
+    layout->addWidget(RecentDocumentsCard::card(workspace.matter(), workspace.navigation(), context(), &page));
     layout->addStretch();
-    show(page, {420, 260}, matter);
+    show(page, {420, 260}, workspace);
     expectPictures(page, QStringLiteral("documents-recent-card"));
 }

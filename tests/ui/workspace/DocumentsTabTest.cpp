@@ -76,15 +76,15 @@ class DocumentsTabTest : public WorkspaceViewTest
 {
 protected:
     // A loaded matter whose Working Documents hold `files` (name and contents), the first newest.
-    MatterRecordModel &matterWith(const QList<std::pair<QString, QByteArray>> &files)
+    MatterWorkspace &matterWith(const QList<std::pair<QString, QByteArray>> &files)
     {
         const QString folder =
             writeMatter(matterRecord(QStringLiteral("2025-00044"), QStringLiteral("Conveyancing Purchase")));
         const QDateTime base(QDate(2026, 4, 30), QTime(9, 0), QTimeZone::utc());
         for (qsizetype index = 0; index < files.size(); ++index)
             writeWorkingDocument(folder, files.at(index).first, files.at(index).second, base.addSecs(-3600 * index));
-        MatterRecordModel &model = loadedModel(folder);
-        workspaceOf(model).actions().setDesktop(MatterDesktop{opener, folders, clipboard, screens->dialogs(), printer});
+        MatterWorkspace &model = loadedWorkspace(folder);
+        model.actions().setDesktop(MatterDesktop{opener, folders, clipboard, screens->dialogs(), printer});
         return model;
     }
 
@@ -100,12 +100,12 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<MatterDocumentsSection> section(MatterRecordModel &matter)
+    std::unique_ptr<MatterDocumentsSection> section(MatterWorkspace &workspace)
     {
         auto made = std::make_unique<MatterDocumentsSection>(
-            MatterDocumentsViewModel::Services{.matter = matter,
-                                               .generation = workspaceOf(matter).generation(),
-                                               .actions = workspaceOf(matter).actions(),
+            MatterDocumentsViewModel::Services{.matter = workspace.matter(),
+                                               .generation = workspace.generation(),
+                                               .actions = workspace.actions(),
                                                .email = email,
                                                .urls = opener,
                                                .folders = folders,
@@ -147,8 +147,8 @@ protected:
 
 TEST_F(DocumentsTabTest, EachStateShowsItsTextAndItsButtonOnlyWhileShown)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("Contract.pdf"), "x"}});
-    const auto tab = section(matter);
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("Contract.pdf"), "x"}});
+    const auto tab = section(workspace);
     EXPECT_EQ(tab->shownState(), nullptr);
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.docs.open.Contract.pdf")));
 
@@ -164,10 +164,10 @@ TEST_F(DocumentsTabTest, EachStateShowsItsTextAndItsButtonOnlyWhileShown)
     EXPECT_EQ(tab->shownState(), nullptr);
 
     // A file where the folder should be cannot be listed.
-    QDir matterFolder(matter.matterFolder());
+    QDir matterFolder(workspace.matter().matterFolder());
     ASSERT_TRUE(matterFolder.rename(QStringLiteral("Working Documents"), QStringLiteral("Moved")));
     writeFile(matterFolder.filePath(QStringLiteral("Working Documents")), "x");
-    await(matter.refreshGeneratedDocuments());
+    await(workspace.matter().refreshGeneratedDocuments());
     settle();
     ASSERT_TRUE(tab->shownState());
     EXPECT_EQ(tab->shownState()->title(), QStringLiteral("Couldn't Read Documents"));
@@ -180,23 +180,23 @@ TEST_F(DocumentsTabTest, EachStateShowsItsTextAndItsButtonOnlyWhileShown)
 
 TEST_F(DocumentsTabTest, TheEmptyStateOffersTheFolderOnlyWithAMatterFolder)
 {
-    MatterRecordModel &matter = matterWith({});
-    const auto tab = section(matter);
+    MatterWorkspace &workspace = matterWith({});
+    const auto tab = section(workspace);
     ASSERT_TRUE(tab->shownState());
     EXPECT_EQ(tab->shownState()->title(), QStringLiteral("No Documents Yet"));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.docs.open_folder_empty")));
 
-    MatterRecordModel &unloaded = newModel();
+    MatterWorkspace &unloaded = newWorkspace();
     const auto bare = section(unloaded);
     EXPECT_TRUE(bare->shownState()->button()->isHidden());
 }
 
 TEST_F(DocumentsTabTest, RowsShowThumbnailsOpenOnDoubleClickAndDragTheirFile)
 {
-    MatterRecordModel &matter =
+    MatterWorkspace &workspace =
         matterWith({{QStringLiteral("Plan.pdf"), pdfBytes()}, {QStringLiteral("Notes.rtf"), "{\\rtf1 x}"}});
-    const auto tab = section(matter);
-    const QString folder = matter.matterFolder() + QStringLiteral("/Working Documents/");
+    const auto tab = section(workspace);
+    const QString folder = workspace.matter().matterFolder() + QStringLiteral("/Working Documents/");
 
     // Drawn rows load their slots: the PDF's first page, the other file's icon.
     for (const QString &name : {QStringLiteral("Plan.pdf"), QStringLiteral("Notes.rtf")}) {
@@ -222,8 +222,8 @@ TEST_F(DocumentsTabTest, RowsShowThumbnailsOpenOnDoubleClickAndDragTheirFile)
 
 TEST_F(DocumentsTabTest, CtrlFFocusesTheSearchAndThePreviewClosesWithEscape)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("Plan.pdf"), pdfBytes()}});
-    const auto tab = section(matter);
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("Plan.pdf"), pdfBytes()}});
+    const auto tab = section(workspace);
     tab->activateWindow();
     tab->listView()->setFocus();
     QTest::keySequence(tab.get(), QKeySequence::Find);
@@ -283,28 +283,29 @@ TEST_F(DocumentsTabTest, RecentDocumentsShowTheThreeNewestWithDividersBetween)
         QList<std::pair<QString, QByteArray>> files;
         for (int index = 0; index < c.documents; ++index)
             files.append({QStringLiteral("Letter %1.docx").arg(index + 1), "x"});
-        MatterRecordModel &matter = matterWith(files);
+        MatterWorkspace &workspace = matterWith(files);
         QWidget page;
-        std::unique_ptr<QWidget> card(RecentDocumentsCard::card(matter, matter, context(), &page));
+        std::unique_ptr<QWidget> card(
+            RecentDocumentsCard::card(workspace.matter(), workspace.navigation(), context(), &page));
         ASSERT_TRUE(card);
         const QList<QWidget *> rows = card->findChildren<QWidget *>(QStringLiteral("matter.overview.recent_document"));
         ASSERT_EQ(rows.size(), c.rows);
         EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("matter.overview.recent_divider")).size(), c.dividers);
         EXPECT_EQ(rows.first()->findChild<QLabel *>(QStringLiteral("name"))->text(), QStringLiteral("Letter 1.docx"));
-        QDir(matter.matterFolder()).removeRecursively();
+        QDir(workspace.matter().matterFolder()).removeRecursively();
     }
-    MatterRecordModel &empty = matterWith({});
-    EXPECT_EQ(RecentDocumentsCard::card(empty, empty, context(), nullptr), nullptr);
+    MatterWorkspace &empty = matterWith({});
+    EXPECT_EQ(RecentDocumentsCard::card(empty.matter(), empty.navigation(), context(), nullptr), nullptr);
 }
 
 TEST_F(DocumentsTabTest, QuickActionsAreEnabledAsTheMatterAllows)
 {
-    MatterRecordModel &matter = matterWith({});
+    MatterWorkspace &workspace = matterWith({});
     QWidget page;
     page.show();
-    QWidget *loaded = RecentDocumentsCard::quickActionsRow(workspaceOf(matter).actions(), context(), &page);
-    MatterRecordModel &unloaded = newModel();
-    QWidget *bare = RecentDocumentsCard::quickActionsRow(workspaceOf(unloaded).actions(), context(), &page);
+    QWidget *loaded = RecentDocumentsCard::quickActionsRow(workspace.actions(), context(), &page);
+    MatterWorkspace &unloaded = newWorkspace();
+    QWidget *bare = RecentDocumentsCard::quickActionsRow(unloaded.actions(), context(), &page);
     const auto enabled = [](QWidget *row) {
         QList<bool> states;
         for (const QPushButton *button : row->findChildren<QPushButton *>())
@@ -316,6 +317,6 @@ TEST_F(DocumentsTabTest, QuickActionsAreEnabledAsTheMatterAllows)
 
     loaded->show();
     controls.entry(QStringLiteral("matter.overview.quick_action.copyMatterNumber"))->invoke();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return workspaceOf(matter).feedback().actionFeedback().has_value(); }));
-    EXPECT_EQ(workspaceOf(matter).feedback().actionFeedback()->message, QStringLiteral("Copied: 2025-00044"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.feedback().actionFeedback().has_value(); }));
+    EXPECT_EQ(workspace.feedback().actionFeedback()->message, QStringLiteral("Copied: 2025-00044"));
 }

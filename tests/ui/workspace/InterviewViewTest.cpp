@@ -78,17 +78,18 @@ protected:
         writeTemplate(QStringLiteral("Sale"), kSaleTemplate);
     }
 
-    MatterRecordModel &matter(const QHash<QString, QString> &values = {}, const QString &type = QStringLiteral("Wills"),
-                              const QString &number = QStringLiteral("2025-00080"))
+    MatterWorkspace &matter(const QHash<QString, QString> &values = {}, const QString &type = QStringLiteral("Wills"),
+                            const QString &number = QStringLiteral("2025-00080"))
     {
-        MatterRecordModel &model = loadedModel(writeMatter(matterRecord(number, type, values)));
-        EXPECT_TRUE(model.showInterviewMode());
+        MatterWorkspace &model = loadedWorkspace(writeMatter(matterRecord(number, type, values)));
+        EXPECT_TRUE(model.interview().showInterviewMode());
         return model;
     }
 
-    std::unique_ptr<InterviewView> interview(MatterRecordModel &model)
+    std::unique_ptr<InterviewView> interview(MatterWorkspace &model)
     {
-        auto made = std::make_unique<InterviewView>(InterviewView::Models{model, model, model}, context());
+        auto made = std::make_unique<InterviewView>(
+            InterviewView::Models{model.matter(), model.navigation(), model.interview()}, context());
         made->resize(700, 700);
         made->show();
         QApplication::setActiveWindow(made.get());
@@ -96,9 +97,9 @@ protected:
         return made;
     }
 
-    static bool dismissed(const MatterRecordModel &model)
+    static bool dismissed(const MatterWorkspace &model)
     {
-        return model.metadata()->interviewDismissed.value_or(false);
+        return model.matter().metadata()->interviewDismissed.value_or(false);
     }
 };
 
@@ -106,7 +107,7 @@ protected:
 
 TEST_F(InterviewViewTest, TheFirstStepIntroducesTheInterview)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     auto view = interview(model);
     EXPECT_EQ(view->counterLabel()->text(), QStringLiteral("Step 1 of 3"));
     EXPECT_TRUE(view->introLabel()->isVisible());
@@ -135,9 +136,9 @@ TEST_F(InterviewViewTest, CompletingTheLastStepLeavesForTheFirstStage)
     // A matter each: the first case's model saves its dismissal in its own time, and must not reach the second's.
     for (const Case c : {Case{"button", false, "2025-00080"}, Case{"Ctrl+Return", true, "2025-00081"}}) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = matter({}, QStringLiteral("Wills"), QString::fromLatin1(c.number));
+        MatterWorkspace &model = matter({}, QStringLiteral("Wills"), QString::fromLatin1(c.number));
         auto view = interview(model);
-        model.setSelectedStage(QStringLiteral("Drafting"));
+        model.navigation().setSelectedStage(QStringLiteral("Drafting"));
         view->nextButton()->click();
         view->nextButton()->click();
         EXPECT_EQ(view->counterLabel()->text(), QStringLiteral("Step 3 of 3"));
@@ -147,38 +148,38 @@ TEST_F(InterviewViewTest, CompletingTheLastStepLeavesForTheFirstStage)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         else
             view->nextButton()->click();
-        EXPECT_FALSE(model.showInterviewMode());
-        EXPECT_EQ(model.selectedSection(), MatterSection::details);
-        EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+        EXPECT_FALSE(model.interview().showInterviewMode());
+        EXPECT_EQ(model.navigation().selectedSection(), MatterSection::details);
+        EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Intake"));
         EXPECT_TRUE(dismissed(model));
     }
 }
 
 TEST_F(InterviewViewTest, SkippingKeepsTheSelectedStage)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     auto view = interview(model);
-    model.setSelectedStage(QStringLiteral("Drafting"));
+    model.navigation().setSelectedStage(QStringLiteral("Drafting"));
     const std::optional<TestControlEntry> skip = controls.entry(QStringLiteral("matter.interview.skip"));
     ASSERT_TRUE(skip.has_value());
     skip->invoke();
-    EXPECT_FALSE(model.showInterviewMode());
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Drafting"));
+    EXPECT_FALSE(model.interview().showInterviewMode());
+    EXPECT_EQ(model.navigation().selectedSection(), MatterSection::details);
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Drafting"));
     EXPECT_TRUE(dismissed(model));
 }
 
 TEST_F(InterviewViewTest, ReturnMovesTheFocusOnThenToTheNextStep)
 {
-    MatterRecordModel &model = matter({{QStringLiteral("executor.name"), QStringLiteral("Ng")},
-                                       {QStringLiteral("executor.phone"), QStringLiteral("0400 000 000")}});
+    MatterWorkspace &model = matter({{QStringLiteral("executor.name"), QStringLiteral("Ng")},
+                                     {QStringLiteral("executor.phone"), QStringLiteral("0400 000 000")}});
     auto view = interview(model);
     ASSERT_EQ(view->focusedKey(), QStringLiteral("testator.name"));
     // The yes/no field is passed over; the company field is hidden.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(view->focusedKey(), QStringLiteral("testator.phone"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(model.interviewStepIndex(), 1);
+    EXPECT_EQ(model.interview().interviewStepIndex(), 1);
     // A step of choices only focuses nothing.
     EXPECT_EQ(view->focusedKey(), std::nullopt);
     view->nextButton()->click();
@@ -188,7 +189,7 @@ TEST_F(InterviewViewTest, ReturnMovesTheFocusOnThenToTheNextStep)
 
 TEST_F(InterviewViewTest, EditsReachTheModelAndConditionsApplyAtOnce)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     auto view = interview(model);
     ASSERT_NE(view->fieldView(QStringLiteral("testator.has_company")), nullptr);
     EXPECT_FALSE(view->shownKeys().contains(QStringLiteral("testator.company")));
@@ -201,16 +202,16 @@ TEST_F(InterviewViewTest, EditsReachTheModelAndConditionsApplyAtOnce)
     view->nextButton()->click();
     ASSERT_NE(view->fieldView(QStringLiteral("executor.testator")), nullptr);
     emit view->fieldView(QStringLiteral("executor.testator"))->valueEdited(QStringLiteral("Ana Ng"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("testator.name")), QStringLiteral("Ana Ng"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("testator.name")), QStringLiteral("Ana Ng"));
 }
 
 TEST_F(InterviewViewTest, TenKeystrokesRecomputeTheDirtyFlagOnce)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     auto view = interview(model);
     QList<QDateTime> recomputed;
-    QObject::connect(&model, &MatterRecordModel::lastEditTimeChanged, &model,
-                     [&] { recomputed.append(model.lastEditTime()); });
+    model.lifecycle().onLifecycleChanged(MatterLifecycle::Change::lastEditTime, &model,
+                                         [&] { recomputed.append(model.lifecycle().lastEditTime()); });
     const std::optional<TestControlEntry> name = controls.entry(QStringLiteral("matter.interview.field.testator.name"));
     ASSERT_TRUE(name.has_value());
     QList<QDateTime> typedAt;
@@ -220,7 +221,7 @@ TEST_F(InterviewViewTest, TenKeystrokesRecomputeTheDirtyFlagOnce)
         typedAt.append(clock.now());
         name->access.type(QStringLiteral("a"));
     }
-    EXPECT_EQ(model.formData().value(QStringLiteral("testator.name")), QStringLiteral("aaaaaaaaaa"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("testator.name")), QStringLiteral("aaaaaaaaaa"));
     clock.advance(InterviewView::kChangeCheckDelay - std::chrono::milliseconds(1));
     clock.advance(std::chrono::milliseconds(1));
     clock.advance(std::chrono::seconds(1));
@@ -234,30 +235,30 @@ TEST_F(InterviewViewTest, TenKeystrokesRecomputeTheDirtyFlagOnce)
 
 TEST_F(InterviewViewTest, WithoutBlocksItOffersTheFullForm)
 {
-    MatterRecordModel &model = matter({}, QStringLiteral("Hidden"));
+    MatterWorkspace &model = matter({}, QStringLiteral("Hidden"));
     auto view = interview(model);
     EXPECT_FALSE(view->showsStep());
     const std::optional<TestControlEntry> leave = controls.entry(QStringLiteral("matter.interview.skip_empty"));
     ASSERT_TRUE(leave.has_value());
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.interview.next")).has_value());
     leave->invoke();
-    EXPECT_FALSE(model.showInterviewMode());
+    EXPECT_FALSE(model.interview().showInterviewMode());
     EXPECT_TRUE(dismissed(model));
 }
 
 TEST_F(InterviewViewTest, AReadOnlyMatterIsShownButStillWalked)
 {
-    MatterRecordModel &model = matter({{QStringLiteral("testator.name"), QStringLiteral("Ana Ng")}});
+    MatterWorkspace &model = matter({{QStringLiteral("testator.name"), QStringLiteral("Ana Ng")}});
     auto view = interview(model);
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     ASSERT_NE(view->fieldView(QStringLiteral("testator.name")), nullptr);
     EXPECT_EQ(view->fieldView(QStringLiteral("testator.name"))->focusTarget(), nullptr);
     EXPECT_EQ(view->fieldView(QStringLiteral("testator.name"))->displayLabel()->text(), QStringLiteral("Ana Ng"));
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.interview.field.testator.name")).has_value());
     view->nextButton()->click();
-    EXPECT_EQ(model.interviewStepIndex(), 1);
+    EXPECT_EQ(model.interview().interviewStepIndex(), 1);
     view->backButton()->click();
-    EXPECT_EQ(model.interviewStepIndex(), 0);
+    EXPECT_EQ(model.interview().interviewStepIndex(), 0);
 }
 
 // Typed by keys: an amount or number the field refuses is never taken, not even the part of it read
@@ -273,7 +274,7 @@ TEST_F(InterviewViewTest, RefusedTextIsNeverTakenAndTheFieldGoesBack)
     const QHash<QString, QString> kept{{QStringLiteral("sale.price"), QStringLiteral("50000")},
                                        {QStringLiteral("sale.lots"), QStringLiteral("3")},
                                        {QStringLiteral("sale.settles"), QStringLiteral("2026-03-02")}};
-    MatterRecordModel &model = matter(kept, QStringLiteral("Sale"));
+    MatterWorkspace &model = matter(kept, QStringLiteral("Sale"));
     auto view = interview(model);
     for (const Case c : {Case{"sale.price", "1e9", "Please enter a valid number"},
                          Case{"sale.price", "12abc", "Please enter a valid number"},
@@ -288,7 +289,7 @@ TEST_F(InterviewViewTest, RefusedTextIsNeverTakenAndTheFieldGoesBack)
         const QString shown = entry->text();
         entry->selectAll();
         QTest::keyClicks(entry, QString::fromLatin1(c.typed));
-        EXPECT_EQ(model.formData().value(key), kept.value(key));
+        EXPECT_EQ(model.matter().formData().value(key), kept.value(key));
         if (*c.why) {
             EXPECT_EQ(field->messageText(), QString::fromLatin1(c.why));
         }
@@ -296,7 +297,7 @@ TEST_F(InterviewViewTest, RefusedTextIsNeverTakenAndTheFieldGoesBack)
 
         QTest::keyClick(entry, Qt::Key_Tab);
         EXPECT_FALSE(entry->hasFocus());
-        EXPECT_EQ(model.formData().value(key), kept.value(key));
+        EXPECT_EQ(model.matter().formData().value(key), kept.value(key));
         EXPECT_EQ(entry->text(), shown);
         EXPECT_TRUE(field->messageText().contains(QStringLiteral("\u201d was not taken.")))
             << field->messageText().toStdString();
@@ -310,7 +311,8 @@ TEST_F(InterviewViewTest, RefusedTextIsNeverTakenAndTheFieldGoesBack)
     dateEntry->selectAll();
     QTest::keyClicks(dateEntry, QStringLiteral("31/02/2026"));
     QTest::keyClick(dateEntry, Qt::Key_Tab);
-    EXPECT_EQ(model.formData().value(QStringLiteral("sale.settles")), kept.value(QStringLiteral("sale.settles")));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("sale.settles")),
+              kept.value(QStringLiteral("sale.settles")));
     const TypedDateField *date = settles->findChild<TypedDateField *>();
     ASSERT_NE(date, nullptr);
     EXPECT_TRUE(date->rejectionLine()->isVisibleTo(settles));
@@ -321,6 +323,6 @@ TEST_F(InterviewViewTest, RefusedTextIsNeverTakenAndTheFieldGoesBack)
     entry->setFocus(Qt::TabFocusReason);
     entry->selectAll();
     QTest::keyClicks(entry, QStringLiteral("2500"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("sale.price")), QStringLiteral("2500"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("sale.price")), QStringLiteral("2500"));
     EXPECT_EQ(price->messageText(), QString());
 }

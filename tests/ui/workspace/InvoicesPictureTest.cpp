@@ -32,8 +32,8 @@ protected:
 
 TEST_F(InvoicesPictureTest, ABillWithItsLinesAndAMessage)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
+    MatterWorkspace &matter = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = matter.invoice();
     MatterInvoicesSection &tab = open(matter);
     bill.setLumpSumFeeLines({line("Obtaining the grant of probate", "3300")});
     bill.setDisbursements({line("Probate filing fee", "1410", false), line("Searches", "85.50")});
@@ -45,9 +45,9 @@ TEST_F(InvoicesPictureTest, ABillWithItsLinesAndAMessage)
 
 TEST_F(InvoicesPictureTest, AMatterHeldElsewhere)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
+    MatterWorkspace &matter = loadedWorkspace(writeMatter(probateMatter()));
     MatterInvoicesSection &tab = open(matter);
-    matter.setReadOnly(true);
+    matter.lifecycle().setReadOnly(true);
     expectPictures(tab, QStringLiteral("invoices-read-only"));
 }
 

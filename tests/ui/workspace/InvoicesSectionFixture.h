@@ -50,11 +50,11 @@ protected:
     }
 
     // The tab on screen over the matter; its bill seeded unless `settle` is false.
-    MatterInvoicesSection &open(MatterRecordModel &matter, bool settle = true)
+    MatterInvoicesSection &open(MatterWorkspace &workspace, bool settle = true)
     {
         section = std::make_unique<MatterInvoicesSection>(
-            MatterInvoicesSection::Services{.matter = matter,
-                                            .bill = workspaceOf(matter).invoice(),
+            MatterInvoicesSection::Services{.matter = workspace.matter(),
+                                            .bill = workspace.invoice(),
                                             .engine = *engine,
                                             .folders = revealer,
                                             .hub = app->notificationHub(),
@@ -65,8 +65,7 @@ protected:
         if (settle) {
             // Seeded, with the suggested number.
             EXPECT_TRUE(QTest::qWaitFor([&] {
-                return workspaceOf(matter).invoice().library().has_value()
-                    && !workspaceOf(matter).invoice().invoiceNumber().isEmpty();
+                return workspace.invoice().library().has_value() && !workspace.invoice().invoiceNumber().isEmpty();
             }));
         }
         return *section;

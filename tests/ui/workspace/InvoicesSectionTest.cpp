@@ -31,11 +31,11 @@ namespace {
 
 TEST_F(InvoicesSectionTest, TheFirstLoadIsVeiledAndTheHeaderFollowsTheBill)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    MatterInvoicesSection &tab = open(matter, false);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    MatterInvoicesSection &tab = open(workspace, false);
     EXPECT_TRUE(tab.veil()->isVisible());
     EXPECT_FALSE(tab.scrollArea()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspaceOf(matter).invoice().library().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.invoice().library().has_value(); }));
     EXPECT_FALSE(tab.veil()->isVisible());
     EXPECT_TRUE(tab.scrollArea()->isEnabled());
     EXPECT_FALSE(tab.readOnlyBanner()->isVisible());
@@ -47,7 +47,7 @@ TEST_F(InvoicesSectionTest, TheFirstLoadIsVeiledAndTheHeaderFollowsTheBill)
     EXPECT_EQ(tab.payToMenu()->itemText(1), QStringLiteral("Trust"));
     tab.payToMenu()->setCurrentIndex(0);
     emit tab.payToMenu()->activated(0);
-    EXPECT_EQ(workspaceOf(matter).invoice().selectedAccountId(), QStringLiteral("office"));
+    EXPECT_EQ(workspace.invoice().selectedAccountId(), QStringLiteral("office"));
 
     const struct
     {
@@ -62,7 +62,7 @@ TEST_F(InvoicesSectionTest, TheFirstLoadIsVeiledAndTheHeaderFollowsTheBill)
     for (const auto &number : numbers) {
         SCOPED_TRACE(number.typed);
         type(tab.numberField(), QString::fromUtf8(number.typed));
-        EXPECT_EQ(workspaceOf(matter).invoice().invoiceNumber(), QString::fromUtf8(number.typed));
+        EXPECT_EQ(workspace.invoice().invoiceNumber(), QString::fromUtf8(number.typed));
         EXPECT_EQ(tab.fileNameHint()->isVisible(), number.hint != nullptr);
         if (number.hint) {
             EXPECT_EQ(tab.fileNameHint()->text(), QString::fromUtf8(number.hint));
@@ -70,7 +70,7 @@ TEST_F(InvoicesSectionTest, TheFirstLoadIsVeiledAndTheHeaderFollowsTheBill)
     }
 
     // Locked by another computer: the banner, and nothing of the bill takes input; the wording still opens.
-    matter.setReadOnly(true);
+    workspace.lifecycle().setReadOnly(true);
     EXPECT_TRUE(tab.readOnlyBanner()->isVisible());
     for (QWidget *locked :
          std::initializer_list<QWidget *>{tab.numberField(), tab.feeSection(), tab.disbursementSection(), tab.totals(),
@@ -89,10 +89,10 @@ TEST_F(InvoicesSectionTest, AMatterThatDidNotLoadOffersNothingToWrite)
 {
     const QString folder = path(QStringLiteral("Matters/Empty"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    MatterRecordModel &matter = loadedModel(folder);
-    ASSERT_FALSE(matter.metadata().has_value());
-    MatterInvoicesSection &tab = open(matter, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspaceOf(matter).invoice().library().has_value(); }));
+    MatterWorkspace &workspace = loadedWorkspace(folder);
+    ASSERT_FALSE(workspace.matter().metadata().has_value());
+    MatterInvoicesSection &tab = open(workspace, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.invoice().library().has_value(); }));
     EXPECT_FALSE(tab.readOnlyBanner()->isVisible());
     const QString why = MatterViewError::noMetadataLoaded().description();
     for (QWidget *locked : std::initializer_list<QWidget *>{
@@ -106,9 +106,9 @@ TEST_F(InvoicesSectionTest, AMatterThatDidNotLoadOffersNothingToWrite)
 
 TEST_F(InvoicesSectionTest, LinesAddUpAndAreDeletedByTheirIdentity)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
-    MatterInvoicesSection &tab = open(matter);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = workspace.invoice();
+    MatterInvoicesSection &tab = open(workspace);
     bill.setLumpSumFeeLines({});
     bill.setDisbursements({});
     InvoiceLineSection &fees = *tab.feeSection();
@@ -157,9 +157,9 @@ TEST_F(InvoicesSectionTest, LinesAddUpAndAreDeletedByTheirIdentity)
 
 TEST_F(InvoicesSectionTest, ALineDescriptionIsWrittenAsTypedAndGrowsAsItWraps)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
-    MatterInvoicesSection &tab = open(matter);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = workspace.invoice();
+    MatterInvoicesSection &tab = open(workspace);
     bill.setLumpSumFeeLines({line("", "0")});
     InvoiceLineSection &fees = *tab.feeSection();
     StyledTextArea *description = fees.descriptionField(0);
@@ -189,9 +189,9 @@ TEST_F(InvoicesSectionTest, ALineDescriptionIsWrittenAsTypedAndGrowsAsItWraps)
 // wrapped line.
 TEST_F(InvoicesSectionTest, ALongDescriptionShowsEveryLineAtEachWidth)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
-    MatterInvoicesSection &tab = open(matter);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = workspace.invoice();
+    MatterInvoicesSection &tab = open(workspace);
     bill.setLumpSumFeeLines({line("Professional fees for obtaining the grant and administering the estate, including "
                                   "advising the executors and corresponding with the institutions holding assets",
                                   "0"),
@@ -217,9 +217,9 @@ TEST_F(InvoicesSectionTest, ALongDescriptionShowsEveryLineAtEachWidth)
 
 TEST_F(InvoicesSectionTest, GeneratingAsksWhatItMustAndShowsTheWorkbook)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
-    MatterInvoicesSection &tab = open(matter);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = workspace.invoice();
+    MatterInvoicesSection &tab = open(workspace);
     EXPECT_FALSE(tab.pastInvoices()->isVisible());
 
     bill.setInvoiceNumber(QString());
@@ -229,7 +229,7 @@ TEST_F(InvoicesSectionTest, GeneratingAsksWhatItMustAndShowsTheWorkbook)
     EXPECT_FALSE(tab.tryAgainButton()->isVisible());
 
     // A bill of nothing asks first; "Generate Anyway" generates and shows the workbook.
-    const QString folder = *InvoiceViewModel::invoicesFolder(matter.matterFolder());
+    const QString folder = *InvoiceViewModel::invoicesFolder(workspace.matter().matterFolder());
     const QString workbook = QDir(folder).filePath(QStringLiteral("Tax Invoice 12.xlsx"));
     engineWrites(workbook);
     type(tab.numberField(), QStringLiteral("12"));
@@ -266,7 +266,7 @@ TEST_F(InvoicesSectionTest, GeneratingAsksWhatItMustAndShowsTheWorkbook)
     EXPECT_EQ(bill.pendingOverwriteFilename(), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return revealed.size() == 2; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab.revealButtons().size() == 2; }));
-    const InvoiceRecord latest = matter.metadata()->invoices.last();
+    const InvoiceRecord latest = workspace.matter().metadata()->invoices.last();
     EXPECT_NE(latest.number, QStringLiteral("12"));
 
     // The latest first; revealing it shows its file in the invoices folder.

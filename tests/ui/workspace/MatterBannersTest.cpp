@@ -101,7 +101,8 @@ TEST_F(MatterBannersTest, TheLockBannersFollowTheSessionsLockStates)
               QStringLiteral("matter.lock.reacquire"));
 
     locks->answer = std::optional(carol(clock.now()));
-    recordOf(made).updateField(QStringLiteral("property.lot"), QStringLiteral("9"), MutationSource::userInput);
+    made.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("9"),
+                                          MutationSource::userInput);
     settle();
     EXPECT_EQ(
         kinds(made),
@@ -171,20 +172,21 @@ TEST_F(MatterBannersTest, RetryingAFailedSaveClearsItsErrorUntilTheNextFailure)
 {
     MatterSession &made = opened(dated);
     writer.fail = true;
-    recordOf(made).updateField(QStringLiteral("property.lot"), QStringLiteral("4"), MutationSource::userInput);
-    await(recordOf(made).saveNow());
-    ASSERT_TRUE(recordOf(made).saveError().has_value());
+    made.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("4"),
+                                          MutationSource::userInput);
+    await(made.workspace().saveState().saveNow());
+    ASSERT_TRUE(made.workspace().lifecycle().saveError().has_value());
 
     writer.delay = std::chrono::milliseconds(100);
     made.retrySave();
-    EXPECT_FALSE(recordOf(made).saveError().has_value()); // at once, while the retry runs
+    EXPECT_FALSE(made.workspace().lifecycle().saveError().has_value()); // at once, while the retry runs
     advance(std::chrono::milliseconds(100));
-    EXPECT_TRUE(recordOf(made).saveError().has_value());
+    EXPECT_TRUE(made.workspace().lifecycle().saveError().has_value());
 
     writer.fail = false;
     made.retrySave();
     advance(std::chrono::milliseconds(100));
-    EXPECT_FALSE(recordOf(made).saveError().has_value());
+    EXPECT_FALSE(made.workspace().lifecycle().saveError().has_value());
     writer.abandon();
 }
 
@@ -208,7 +210,8 @@ TEST_F(MatterBannersTest, ReferencePicturesOfEveryBannerAndTheHeader)
     advance(MatterSession::kInactivityLimit);
     released.checkInactivity();
     locks->answer = std::optional(carol(clock.now().addSecs(-400)));
-    recordOf(released).updateField(QStringLiteral("property.lot"), QStringLiteral("9"), MutationSource::userInput);
+    released.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("9"),
+                                              MutationSource::userInput);
     settle();
     banners += MatterBanners::tinted(released, clock.now());
     center().setAuthorizationStatus(NotificationAuthorizationStatus::notDetermined);
@@ -233,8 +236,9 @@ TEST_F(MatterBannersTest, ReferencePicturesOfEveryBannerAndTheHeader)
     // The header of a finalised matter with unsaved edits.
     app->configuration().assignFinalisedMattersRootPath(path(QStringLiteral("Matters")));
     MatterSession &finalised = opened(dated);
-    recordOf(finalised).updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
-    MatterHeader header(recordOf(finalised), recordOf(finalised));
+    finalised.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("12"),
+                                               MutationSource::userInput);
+    MatterHeader header(finalised.workspace().matter(), finalised.workspace().saveState());
     header.setFixedWidth(720);
     ASSERT_FALSE(header.finalisedBadge()->isHidden());
     ASSERT_FALSE(header.pill()->isHidden());

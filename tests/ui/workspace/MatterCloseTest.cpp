@@ -24,7 +24,7 @@ protected:
 
     static void edit(MatterSession &session, const QString &value = QStringLiteral("7"))
     {
-        recordOf(session).updateField(QStringLiteral("property.lot"), value, MutationSource::userInput);
+        session.workspace().matter().updateField(QStringLiteral("property.lot"), value, MutationSource::userInput);
     }
 
     QString lotOnDisk() const { return onDisk(folder).customData.value(QStringLiteral("property.lot")); }
@@ -46,8 +46,8 @@ TEST_F(MatterCloseTest, EachCloseRequestIsDecidedByWhatIsPending)
         {"nothing pending", false, false, {}, true, {}},
         {"the save succeeds", true, false, {}, true, {}},
         {"the save fails", true, true, {}, false, QLatin1String(MatterSession::kSaveFailedAlert)},
-        {"the save takes too long", true, false, MatterRecordModel::kUpdateSaveDeadline + std::chrono::seconds(1),
-         false, QLatin1String(MatterSession::kSaveFailedAlert)},
+        {"the save takes too long", true, false, MatterLifecycle::kUpdateSaveDeadline + std::chrono::seconds(1), false,
+         QLatin1String(MatterSession::kSaveFailedAlert)},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -60,7 +60,7 @@ TEST_F(MatterCloseTest, EachCloseRequestIsDecidedByWhatIsPending)
             edit(made, QString::fromLatin1(row.name));
         made.requestClose();
         made.requestClose(); // a second request while saving starts nothing
-        runFor(MatterRecordModel::kUpdateSaveDeadline + std::chrono::seconds(2));
+        runFor(MatterLifecycle::kUpdateSaveDeadline + std::chrono::seconds(2));
         EXPECT_EQ(closes, row.closed ? 1 : 0);
         if (row.alert.isEmpty()) {
             EXPECT_EQ(dialogs.alerts().size(), alertsBefore);
@@ -206,11 +206,11 @@ TEST_F(MatterCloseTest, ARenamedFolderTakesTheLockRegistryAndRouteWithIt)
         MatterSession &made = opened(from, own);
         locks->calls.clear();
         const QString surname = own ? QStringLiteral("Moss") : QStringLiteral("Lowe");
-        recordOf(made).updateField(QStringLiteral("client1.surname"), surname, MutationSource::userInput);
-        EXPECT_TRUE(await(recordOf(made).saveNow()));
+        made.workspace().matter().updateField(QStringLiteral("client1.surname"), surname, MutationSource::userInput);
+        EXPECT_TRUE(await(made.workspace().saveState().saveNow()));
         settle();
 
-        const QString to = recordOf(made).matterFolder();
+        const QString to = made.workspace().matter().matterFolder();
         ASSERT_NE(to, from);
         EXPECT_EQ(made.matterFolder(), to);
         EXPECT_EQ(locks->calls, QStringList{QStringLiteral("move ") + from + QLatin1Char(' ') + to});

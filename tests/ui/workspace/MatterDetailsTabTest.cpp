@@ -41,15 +41,16 @@ protected:
         writeTemplate(QStringLiteral("Conveyance"), kConveyanceTemplate);
     }
 
-    MatterRecordModel &conveyance(const QHash<QString, QString> &values = {})
+    MatterWorkspace &conveyance(const QHash<QString, QString> &values = {})
     {
-        return loadedModel(
+        return loadedWorkspace(
             writeMatter(matterRecord(QStringLiteral("2025-00070"), QStringLiteral("Conveyance"), values)));
     }
 
-    std::unique_ptr<MatterDetailsTab> tab(MatterRecordModel &model, QUndoStack *undo = nullptr)
+    std::unique_ptr<MatterDetailsTab> tab(MatterWorkspace &model, QUndoStack *undo = nullptr)
     {
-        auto made = std::make_unique<MatterDetailsTab>(MatterDetailsTab::Models{model, model}, context(), undo);
+        auto made = std::make_unique<MatterDetailsTab>(MatterDetailsTab::Models{model.matter(), model.navigation()},
+                                                       context(), undo);
         made->resize(700, 600);
         made->show();
         advance(std::chrono::milliseconds(200));
@@ -95,10 +96,10 @@ TEST_F(MatterDetailsTabTest, TheNoticeListsTheStoredValuesSortedOnTwoLinesAtMost
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = loadedModel(
+        MatterWorkspace &model = loadedWorkspace(
             writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("No Such Type"), c.values),
                         QString::fromUtf8(c.name)));
-        ASSERT_FALSE(model.matterTemplate().has_value());
+        ASSERT_FALSE(model.matter().matterTemplate().has_value());
         auto view = tab(model);
         ASSERT_NE(view->notice(), nullptr);
         EXPECT_EQ(view->form(), nullptr);
@@ -134,8 +135,8 @@ TEST_F(MatterDetailsTabTest, AMatterWithHundredsOfStoredValuesListsThemAllInALis
     }
     const QString longValue = QStringLiteral("A note that runs on well past the width of the list, ").repeated(6);
     stored.insert(QStringLiteral("value.200"), longValue);
-    MatterRecordModel &model =
-        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("No Such Type"), stored)));
+    MatterWorkspace &model = loadedWorkspace(
+        writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("No Such Type"), stored)));
     auto view = tab(model);
     StoredValuesList *values = rawValues(*view);
     ASSERT_NE(values, nullptr);
@@ -160,78 +161,78 @@ TEST_F(MatterDetailsTabTest, AMatterWithHundredsOfStoredValuesListsThemAllInALis
 TEST_F(MatterDetailsTabTest, TheFormReplacesTheNoticeOnceTheMatterHasItsStore)
 {
     const QString folder = writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Conveyance")));
-    MatterRecordModel &model = newModel();
+    MatterWorkspace &model = newWorkspace();
     auto view = tab(model);
     EXPECT_NE(view->notice(), nullptr);
-    await(model.load(folder));
+    await(model.lifecycle().load(folder));
     ASSERT_NE(view->form(), nullptr);
     EXPECT_EQ(view->notice(), nullptr);
-    EXPECT_EQ(&view->form()->store(), model.formStore());
+    EXPECT_EQ(&view->form()->store(), model.matter().formStore());
 }
 
 TEST_F(MatterDetailsTabTest, TheStageIsSharedWithTheModel)
 {
-    MatterRecordModel &model = conveyance();
+    MatterWorkspace &model = conveyance();
     auto view = tab(model);
     ASSERT_NE(view->form(), nullptr);
     // No stage chosen yet: the form starts on the first and tells the model.
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Intake"));
 
-    model.selectStage(QStringLiteral("Contract")); // as the sidebar does
+    model.navigation().selectStage(QStringLiteral("Contract")); // as the sidebar does
     EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Contract"));
     EXPECT_NE(view->form()->fieldRow(QStringLiteral("sale.price")), nullptr);
 
     view->form()->cycleStage(1);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Intake"));
 }
 
 TEST_F(MatterDetailsTabTest, AnEditGoesThroughTheModelWithItsUndo)
 {
-    MatterRecordModel &model = conveyance();
+    MatterWorkspace &model = conveyance();
     QUndoStack undo;
     auto view = tab(model, &undo);
     const std::optional<TestControlEntry> entry = controls.entry(QStringLiteral("matter.field.buyer.name"));
     ASSERT_TRUE(entry.has_value());
     entry->access.type(QStringLiteral("Ng"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("buyer.name")), QStringLiteral("Ng"));
-    EXPECT_TRUE(model.metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("buyer.name")), QStringLiteral("Ng"));
+    EXPECT_TRUE(model.matter().metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
     EXPECT_EQ(undo.undoText(), QStringLiteral("Edit Buyer"));
 
     while (undo.canUndo())
         undo.undo();
-    EXPECT_EQ(model.formData().value(QStringLiteral("buyer.name")), QString());
-    EXPECT_FALSE(model.metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("buyer.name")), QString());
+    EXPECT_FALSE(model.matter().metadata()->userEditedKeys.contains(QStringLiteral("buyer.name")));
 }
 
 TEST_F(MatterDetailsTabTest, GoingToAReferencesSourceSelectsItsStageAndScrollsToItsBlock)
 {
-    MatterRecordModel &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
+    MatterWorkspace &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
     auto view = tab(model);
-    model.selectStage(QStringLiteral("Contract"));
+    model.navigation().selectStage(QStringLiteral("Contract"));
     FormFieldRow *reference = view->form()->fieldRow(QStringLiteral("sale.buyer"));
     ASSERT_NE(reference, nullptr);
     emit reference->editor()->referenceNavigationRequested();
     // The source's block names no stage: it is shown under the first.
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Intake"));
     EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Intake"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
+    advance(MatterNavigation::kScrollDelay);
+    EXPECT_EQ(model.navigation().scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
     advance(MatterFormView::kScrollRequestDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value()); // served
+    EXPECT_FALSE(model.navigation().scrollToBlockID().has_value()); // served
 
     view->jumpToField(QStringLiteral("no.such.key"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value());
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    advance(MatterNavigation::kScrollDelay);
+    EXPECT_FALSE(model.navigation().scrollToBlockID().has_value());
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("Intake"));
 }
 
 TEST_F(MatterDetailsTabTest, AReadOnlyMatterShowsTheFormReadOnly)
 {
-    MatterRecordModel &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
+    MatterWorkspace &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
     auto view = tab(model);
     ASSERT_TRUE(controls.entry(QStringLiteral("matter.field.buyer.name")).has_value());
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     ASSERT_NE(view->form(), nullptr);
     FormFieldRow *row = view->form()->fieldRow(QStringLiteral("buyer.name"));
     ASSERT_NE(row, nullptr);

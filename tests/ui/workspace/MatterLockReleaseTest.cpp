@@ -35,7 +35,7 @@ protected:
 
     static void edit(MatterSession &session, const QString &value = QStringLiteral("7"))
     {
-        recordOf(session).updateField(QStringLiteral("property.lot"), value, MutationSource::userInput);
+        session.workspace().matter().updateField(QStringLiteral("property.lot"), value, MutationSource::userInput);
     }
 
     // An open window whose lock was given up while idle.
@@ -62,13 +62,13 @@ TEST_F(MatterLockReleaseTest, TheLockIsGivenUpFiveMinutesAfterTheLatestUse)
         {"opened and left", {}},
         {"a key press or scroll", [](MatterSession &session) { session.recordInteraction(); }},
         {"a section change",
-         [](MatterSession &session) { recordOf(session).setSelectedSection(MatterSection::documents); }},
+         [](MatterSession &session) { session.workspace().navigation().setSelectedSection(MatterSection::documents); }},
         {"an edit",
          [](MatterSession &session) {
              edit(session);
-             recordOf(session).cancelPendingAutoSave(); // the edit alone, without its autosave
+             session.workspace().lifecycle().cancelPendingAutoSave(); // the edit alone, without its autosave
          }},
-        {"a save", [](MatterSession &session) { await(recordOf(session).saveNow()); }},
+        {"a save", [](MatterSession &session) { await(session.workspace().saveState().saveNow()); }},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -87,7 +87,7 @@ TEST_F(MatterLockReleaseTest, TheLockIsGivenUpFiveMinutesAfterTheLatestUse)
         made.checkInactivity();
         EXPECT_FALSE(made.isLockHeld());
         EXPECT_TRUE(made.lockReleasedForInactivity());
-        EXPECT_FALSE(recordOf(made).isReadOnly()); // still editable
+        EXPECT_FALSE(made.workspace().matter().isReadOnly()); // still editable
         EXPECT_EQ(locks->calls.count(QStringLiteral("release ") + folder), 1);
         await(made.tearDown());
         locks->calls.clear();
@@ -104,7 +104,7 @@ TEST_F(MatterLockReleaseTest, TheMinuteTickReleasesAndAReadOnlyWindowNeverDoes)
     runFor(MatterSession::kInactivityLimit + MatterSession::kInactivityCheckInterval);
     EXPECT_TRUE(holding.lockReleasedForInactivity());
     EXPECT_FALSE(readOnly.lockReleasedForInactivity());
-    EXPECT_TRUE(recordOf(readOnly).isReadOnly());
+    EXPECT_TRUE(readOnly.workspace().matter().isReadOnly());
     EXPECT_EQ(locks->calls, QStringList{QStringLiteral("release ") + folder}); // the holder's alone
 }
 
@@ -138,15 +138,15 @@ TEST_F(MatterLockReleaseTest, TheFirstEditOrReacquireNowTakesTheLockBackOrMeetsA
 
         EXPECT_EQ(locks->calls.count(QStringLiteral("acquire ") + folder), 1);
         EXPECT_EQ(made.isLockHeld(), !row.colleague);
-        EXPECT_EQ(recordOf(made).isReadOnly(), row.colleague);
+        EXPECT_EQ(made.workspace().matter().isReadOnly(), row.colleague);
         EXPECT_EQ(made.lockConflict().has_value(), row.colleague);
         // The released state stays with the colleague's lock, its offer to reacquire with it.
         EXPECT_EQ(made.lockReleasedForInactivity(), row.colleague);
         EXPECT_EQ(made.strandedEditsLockHolder(), row.stranded);
         if (row.colleague) {
-            EXPECT_NE(recordOf(made).autoSaveStatus(), AutoSaveStatus::pendingChanges());
+            EXPECT_NE(made.workspace().saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
             const int writes = writer.writes;
-            advance(MatterRecordModel::kAutoSaveDelay);
+            advance(MatterSaveState::kAutoSaveDelay);
             EXPECT_EQ(writer.writes, writes);
         }
         (void)made.tearDown();
@@ -160,10 +160,10 @@ TEST_F(MatterLockReleaseTest, ASaveAfterTheReleaseWritesNothingOnceAColleagueHol
         const char *name;
         std::function<QFuture<bool>(MatterSession &)> save;
     } cases[] = {
-        {"save on command", [](MatterSession &session) { return recordOf(session).saveNow(); }},
+        {"save on command", [](MatterSession &session) { return session.workspace().saveState().saveNow(); }},
         {"save before an update",
-         [](MatterSession &session) { return recordOf(session).flushPendingChangesForUpdate(); }},
-        {"autosave", [](MatterSession &session) { return recordOf(session).save(true); }},
+         [](MatterSession &session) { return session.workspace().lifecycle().flushPendingChangesForUpdate(); }},
+        {"autosave", [](MatterSession &session) { return session.workspace().matter().save(true); }},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -172,7 +172,7 @@ TEST_F(MatterLockReleaseTest, ASaveAfterTheReleaseWritesNothingOnceAColleagueHol
         writer.fail = true;
         MatterSession &made = opened(folder);
         edit(made, QStringLiteral("12"));
-        advance(MatterRecordModel::kAutoSaveDelay);
+        advance(MatterSaveState::kAutoSaveDelay);
         made.checkInactivity();
         advance(MatterSession::kInactivityLimit);
         made.checkInactivity();
@@ -186,7 +186,7 @@ TEST_F(MatterLockReleaseTest, ASaveAfterTheReleaseWritesNothingOnceAColleagueHol
         settle();
         EXPECT_FALSE(saved.result());
         EXPECT_EQ(writer.writes, writes);
-        EXPECT_TRUE(recordOf(made).isReadOnly());
+        EXPECT_TRUE(made.workspace().matter().isReadOnly());
         EXPECT_EQ(made.strandedEditsLockHolder(), std::optional(QStringLiteral("carol on mac-2")));
         EXPECT_EQ(onDisk(folder).customData.value(QStringLiteral("property.lot")), QString());
 
@@ -198,7 +198,7 @@ TEST_F(MatterLockReleaseTest, ASaveAfterTheReleaseTakesTheFreeLockBackFirst)
 {
     MatterSession &made = released();
     locks->calls.clear();
-    const QFuture<bool> saved = recordOf(made).saveNow();
+    const QFuture<bool> saved = made.workspace().saveState().saveNow();
     await(saved);
     settle();
     EXPECT_TRUE(saved.result());
@@ -212,7 +212,7 @@ TEST_F(MatterLockReleaseTest, ClosingAfterTheReleaseAsksAboutStrandedEditsInstea
     writer.fail = true;
     MatterSession &made = opened(folder, true);
     edit(made, QStringLiteral("12"));
-    advance(MatterRecordModel::kAutoSaveDelay);
+    advance(MatterSaveState::kAutoSaveDelay);
     advance(MatterSession::kInactivityLimit);
     made.checkInactivity();
     ASSERT_TRUE(made.lockReleasedForInactivity());
@@ -268,7 +268,7 @@ TEST_F(MatterLockReleaseTest, TakeOverIsConfirmedFirstAndKeepsTheConflictWhenAno
                                  "cause their unsaved changes to be lost."));
         EXPECT_EQ(locks->calls.count(QStringLiteral("force ") + folder), row.button == 0 ? 1 : 0);
         EXPECT_EQ(made.isLockHeld(), row.taken);
-        EXPECT_EQ(recordOf(made).isReadOnly(), !row.taken);
+        EXPECT_EQ(made.workspace().matter().isReadOnly(), !row.taken);
         EXPECT_EQ(made.lockConflict().has_value(), !row.taken);
         (void)made.tearDown();
     }
@@ -293,10 +293,10 @@ TEST_F(MatterLockReleaseTest, ASaveWhileAnotherComputersLockStandsOverOursWrites
     locks->calls.clear();
     const int writes = writer.writes;
 
-    EXPECT_FALSE(await(recordOf(made).saveNow()));
+    EXPECT_FALSE(await(made.workspace().saveState().saveNow()));
     settle();
     EXPECT_EQ(writer.writes, writes);
-    EXPECT_TRUE(recordOf(made).isReadOnly());
+    EXPECT_TRUE(made.workspace().matter().isReadOnly());
     EXPECT_FALSE(made.isLockHeld());
     ASSERT_TRUE(made.lockConflict().has_value());
     EXPECT_EQ(made.lockConflict()->username, QStringLiteral("carol"));
@@ -333,7 +333,7 @@ TEST_F(MatterLockReleaseTest, ATakeOverFollowsAFolderRenamedElsewhereOrSaysWhyIt
         const QString original = writeMatter(matterRecord(matter, QStringLiteral("Plain")));
         locks->answer = std::optional(carol(clock.now()));
         MatterSession &made = opened(original);
-        ASSERT_TRUE(recordOf(made).isReadOnly());
+        ASSERT_TRUE(made.workspace().matter().isReadOnly());
 
         // Carol saves, and her save renames the folder.
         MatterMetadata theirs = onDisk(original);
@@ -357,18 +357,18 @@ TEST_F(MatterLockReleaseTest, ATakeOverFollowsAFolderRenamedElsewhereOrSaysWhyIt
         if (row.says.isEmpty()) {
             EXPECT_EQ(failure, banners.cend());
             EXPECT_TRUE(made.isLockHeld());
-            EXPECT_FALSE(recordOf(made).isReadOnly());
+            EXPECT_FALSE(made.workspace().matter().isReadOnly());
             EXPECT_EQ(made.matterFolder(), renamed);
-            EXPECT_EQ(recordOf(made).matterFolder(), renamed);
+            EXPECT_EQ(made.workspace().matter().matterFolder(), renamed);
             EXPECT_EQ(locks->calls,
                       (QStringList{QStringLiteral("force ") + original, QStringLiteral("force ") + renamed}));
-            EXPECT_EQ(recordOf(made).formData().value(QStringLiteral("property.lot")), QStringLiteral("9"));
+            EXPECT_EQ(made.workspace().matter().formData().value(QStringLiteral("property.lot")), QStringLiteral("9"));
         } else {
             ASSERT_NE(failure, banners.cend());
             EXPECT_TRUE(failure->content.message.startsWith(QStringLiteral("Couldn't take over editing — ")));
             EXPECT_TRUE(failure->content.message.contains(row.says)) << failure->content.message.toStdString();
             EXPECT_FALSE(made.isLockHeld());
-            EXPECT_TRUE(recordOf(made).isReadOnly());
+            EXPECT_TRUE(made.workspace().matter().isReadOnly());
             EXPECT_EQ(made.matterFolder(), original);
         }
         (void)made.tearDown();

@@ -76,7 +76,7 @@ protected:
     }
 
     // The sample practice's matter `number`, written as of the fake clock's day.
-    MatterRecordModel &sampleMatter(const char *number)
+    MatterWorkspace &sampleMatter(const char *number)
     {
         QProcess tool;
         tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
@@ -89,17 +89,17 @@ protected:
         const QStringList found =
             root.entryList({QLatin1String(number) + QStringLiteral(" - *")}, QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_EQ(found.size(), 1);
-        return loadedModel(root.filePath(found.value(0)));
+        return loadedWorkspace(root.filePath(found.value(0)));
     }
 
-    MatterOverviewViewModel::Services overviewServices(MatterRecordModel &matter, DialogService &alerts)
+    MatterOverviewViewModel::Services overviewServices(MatterWorkspace &workspace, DialogService &alerts)
     {
-        return {.matter = matter,
-                .navigation = matter,
-                .criticalDates = matter.criticalDates(),
-                .estate = matter.estate(),
-                .actions = workspaceOf(matter).actions(),
-                .sharedNote = workspaceOf(matter).sharedNote(),
+        return {.matter = workspace.matter(),
+                .navigation = workspace.navigation(),
+                .criticalDates = workspace.criticalDates(),
+                .estate = workspace.estate(),
+                .actions = workspace.actions(),
+                .sharedNote = workspace.sharedNote(),
                 .defaults = app->userDefaults(),
                 .dialogs = alerts,
                 .clipboard = clipboard,
@@ -109,9 +109,9 @@ protected:
                 .linkToNotion = {}};
     }
 
-    std::unique_ptr<MatterOverviewSection> overview(MatterRecordModel &matter, DialogService &alerts)
+    std::unique_ptr<MatterOverviewSection> overview(MatterWorkspace &workspace, DialogService &alerts)
     {
-        return std::make_unique<MatterOverviewSection>(overviewServices(matter, alerts), context());
+        return std::make_unique<MatterOverviewSection>(overviewServices(workspace, alerts), context());
     }
 
     void expectPictures(QWidget &view, const QString &name, QSize size)
@@ -135,28 +135,28 @@ protected:
 
 TEST_F(MatterOverviewPictureTest, TheProbateMatterInOneColumn)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00002");
-    const auto view = overview(matter, fakeDialogs);
+    MatterWorkspace &workspace = sampleMatter("2025-00002");
+    const auto view = overview(workspace, fakeDialogs);
     expectPictures(*view, QStringLiteral("overview-one-column"), {560, 760});
 }
 
 TEST_F(MatterOverviewPictureTest, TheProbateMatterInThreeColumns)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00002");
-    const auto view = overview(matter, fakeDialogs);
+    MatterWorkspace &workspace = sampleMatter("2025-00002");
+    const auto view = overview(workspace, fakeDialogs);
     expectPictures(*view, QStringLiteral("overview-three-columns"), {1040, 620});
 }
 
 TEST_F(MatterOverviewPictureTest, AMatterWithTemplateCards)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00003");
-    const auto view = overview(matter, fakeDialogs);
+    MatterWorkspace &workspace = sampleMatter("2025-00003");
+    const auto view = overview(workspace, fakeDialogs);
     expectPictures(*view, QStringLiteral("overview-template-cards"), {760, 520});
 }
 
 TEST_F(MatterOverviewPictureTest, TheInstitutionsOfAnEstateByPhase)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00002");
+    MatterWorkspace &workspace = sampleMatter("2025-00002");
     const QDateTime weeksAgo = clock.now().addDays(-21);
     const struct
     {
@@ -185,9 +185,9 @@ TEST_F(MatterOverviewPictureTest, TheInstitutionsOfAnEstateByPhase)
         }
         if (fundsReceived)
             institution.fundsReceivedAt = weeksAgo;
-        matter.estate().addInstitution(institution);
+        workspace.estate().addInstitution(institution);
     }
-    MatterOverviewViewModel model(overviewServices(matter, fakeDialogs));
+    MatterOverviewViewModel model(overviewServices(workspace, fakeDialogs));
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
     layout->addWidget(MatterOverviewCards::institutionsCard(model, context(), &page));
@@ -221,8 +221,8 @@ TEST_F(MatterOverviewPictureTest, TheNextDeadlineInEachUrgency)
 
 TEST_F(MatterOverviewPictureTest, TheConfirmationBeforeTheStageMoves)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00002");
-    const auto view = overview(matter, screens->dialogs());
+    MatterWorkspace &workspace = sampleMatter("2025-00002");
+    const auto view = overview(workspace, screens->dialogs());
     view->resize(700, 600);
     view->show();
     screens->attach(view.get());
@@ -243,8 +243,8 @@ TEST_F(MatterOverviewPictureTest, TheConfirmationBeforeTheStageMoves)
 
 TEST_F(MatterOverviewPictureTest, ThePurchasesClientsAndProperty)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00001");
-    const auto view = overview(matter, fakeDialogs);
+    MatterWorkspace &workspace = sampleMatter("2025-00001");
+    const auto view = overview(workspace, fakeDialogs);
     expectPictures(*view, QStringLiteral("overview-purchase"), {1040, 640});
 }
 

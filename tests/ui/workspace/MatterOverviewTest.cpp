@@ -97,12 +97,12 @@ protected:
         writeTemplate(QStringLiteral("Tenancy"), kTenancyTemplate);
     }
 
-    MatterRecordModel &matterWithClients(const QList<Client> &clients, const QHash<QString, QString> &values = {},
-                                         const QString &type = QStringLiteral("Conveyance"))
+    MatterWorkspace &matterWithClients(const QList<Client> &clients, const QHash<QString, QString> &values = {},
+                                       const QString &type = QStringLiteral("Conveyance"))
     {
         MatterMetadata metadata = matterRecord(QStringLiteral("2025-00090"), type, values);
         metadata.clients = clients;
-        return loadedModel(writeMatter(metadata));
+        return loadedWorkspace(writeMatter(metadata));
     }
 
     // The value a row shows, in full also where it is cut short.
@@ -122,15 +122,15 @@ protected:
         return writeMatter(matterRecord(QStringLiteral("2025-00070"), QStringLiteral("Conveyance"), values));
     }
 
-    MatterOverviewViewModel::Services overviewServices(MatterRecordModel &matter, DialogService &dialogs,
+    MatterOverviewViewModel::Services overviewServices(MatterWorkspace &workspace, DialogService &dialogs,
                                                        bool notionConfigured = false)
     {
-        return {.matter = matter,
-                .navigation = matter,
-                .criticalDates = matter.criticalDates(),
-                .estate = matter.estate(),
-                .actions = workspaceOf(matter).actions(),
-                .sharedNote = workspaceOf(matter).sharedNote(),
+        return {.matter = workspace.matter(),
+                .navigation = workspace.navigation(),
+                .criticalDates = workspace.criticalDates(),
+                .estate = workspace.estate(),
+                .actions = workspace.actions(),
+                .sharedNote = workspace.sharedNote(),
                 .defaults = app->userDefaults(),
                 .dialogs = dialogs,
                 .clipboard = clipboard,
@@ -140,10 +140,10 @@ protected:
                 .linkToNotion = [this] { ++linkRequests; }};
     }
 
-    std::unique_ptr<MatterOverviewSection> section(MatterRecordModel &matter, int width, bool notionConfigured = false)
+    std::unique_ptr<MatterOverviewSection> section(MatterWorkspace &workspace, int width, bool notionConfigured = false)
     {
         auto made = std::make_unique<MatterOverviewSection>(
-            overviewServices(matter, screens->dialogs(), notionConfigured), context());
+            overviewServices(workspace, screens->dialogs(), notionConfigured), context());
         made->resize(width, 700);
         made->show();
         settle();
@@ -168,8 +168,8 @@ protected:
 TEST_F(MatterOverviewTest, MovingTheStageStoresTheIdentifierOnlyAfterConfirmation)
 {
     const QString folder = conveyanceFolder();
-    MatterRecordModel &matter = loadedModel(folder);
-    MatterOverviewViewModel overview(overviewServices(matter, fakeDialogs));
+    MatterWorkspace &workspace = loadedWorkspace(folder);
+    MatterOverviewViewModel overview(overviewServices(workspace, fakeDialogs));
 
     // The first stage is current while none is stored: picking it asks nothing.
     overview.selectStage(QStringLiteral("intake"));
@@ -181,24 +181,25 @@ TEST_F(MatterOverviewTest, MovingTheStageStoresTheIdentifierOnlyAfterConfirmatio
     EXPECT_EQ(overview.pendingStageChange(), QStringLiteral("pre_settlement"));
     fakeDialogs.answerAlert(1); // Cancel
     EXPECT_FALSE(overview.pendingStageChange());
-    EXPECT_FALSE(matter.formData().contains(QStringLiteral("matter.current_stage")));
-    EXPECT_FALSE(matter.hasUnsavedChanges());
+    EXPECT_FALSE(workspace.matter().formData().contains(QStringLiteral("matter.current_stage")));
+    EXPECT_FALSE(workspace.saveState().hasUnsavedChanges());
 
     overview.selectStage(QStringLiteral("Settlement Booked"));
     fakeDialogs.answerAlert(0); // Move Stage
-    EXPECT_EQ(matter.formData().value(QStringLiteral("matter.current_stage")), QStringLiteral("Settlement Booked"));
-    EXPECT_TRUE(matter.hasUnsavedChanges());
+    EXPECT_EQ(workspace.matter().formData().value(QStringLiteral("matter.current_stage")),
+              QStringLiteral("Settlement Booked"));
+    EXPECT_TRUE(workspace.saveState().hasUnsavedChanges());
     EXPECT_EQ(overview.currentStageIndex(), 2);
-    advance(MatterRecordModel::kAutoSaveDelay + 100ms);
+    advance(MatterSaveState::kAutoSaveDelay + 100ms);
     EXPECT_EQ(onDisk(folder).customData.value(QStringLiteral("matter.current_stage")),
               QStringLiteral("Settlement Booked"));
 }
 
 TEST_F(MatterOverviewTest, AStoredStageOutsideTheListAsksEvenForTheFirstStage)
 {
-    MatterRecordModel &matter =
-        loadedModel(conveyanceFolder({{QStringLiteral("matter.current_stage"), QStringLiteral("archived")}}));
-    MatterOverviewViewModel overview(overviewServices(matter, fakeDialogs));
+    MatterWorkspace &workspace =
+        loadedWorkspace(conveyanceFolder({{QStringLiteral("matter.current_stage"), QStringLiteral("archived")}}));
+    MatterOverviewViewModel overview(overviewServices(workspace, fakeDialogs));
     EXPECT_EQ(overview.currentStageIndex(), 0);
     overview.selectStage(QStringLiteral("intake"));
     EXPECT_EQ(fakeDialogs.alerts().size(), 1);
@@ -208,10 +209,10 @@ TEST_F(MatterOverviewTest, DismissingTheIntakeHintHidesItOnEveryMatterAndAfterAR
 {
     writeTemplate(QStringLiteral("Estate"), R"({"name": "Estate", "features": ["document_intake"],
         "blocks": [{"id": "d", "name": "Deceased", "fields": [{"key": "deceased.full_name", "label": "Name", "type": "text"}]}]})");
-    MatterRecordModel &first =
-        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("Estate"))));
-    MatterRecordModel &second =
-        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Estate"))));
+    MatterWorkspace &first =
+        loadedWorkspace(writeMatter(matterRecord(QStringLiteral("2025-00071"), QStringLiteral("Estate"))));
+    MatterWorkspace &second =
+        loadedWorkspace(writeMatter(matterRecord(QStringLiteral("2025-00072"), QStringLiteral("Estate"))));
     MatterOverviewViewModel one(overviewServices(first, fakeDialogs));
     MatterOverviewViewModel other(overviewServices(second, fakeDialogs));
     ASSERT_TRUE(one.showsIntakeHint());
@@ -278,7 +279,7 @@ TEST_F(MatterOverviewTest, RowsWithOneTextLightUpTogetherAndALateLeaveKeepsTheNe
 
 TEST_F(MatterOverviewTest, TheGridDealsCardsToColumnsByTheTabsWidth)
 {
-    MatterRecordModel &matter = loadedModel(conveyanceFolder());
+    MatterWorkspace &workspace = loadedWorkspace(conveyanceFolder());
     const QString matterCard = QStringLiteral("matter.overview.matter_card");
     const QString clientCard = QStringLiteral("matter.overview.client_card");
     const QString statusCard = QStringLiteral("matter.overview.status_card");
@@ -294,21 +295,21 @@ TEST_F(MatterOverviewTest, TheGridDealsCardsToColumnsByTheTabsWidth)
         {1000, 3, {{matterCard}, {clientCard}, {statusCard}}},
     };
     for (const Case &testCase : cases) {
-        const auto tab = section(matter, testCase.width);
+        const auto tab = section(workspace, testCase.width);
         EXPECT_EQ(tab->columnCount(), testCase.columns) << testCase.width;
         EXPECT_EQ(tab->gridColumns(), testCase.grid) << testCase.width;
     }
     // Widening the tab across a step deals the cards again.
-    const auto tab = section(matter, 700);
+    const auto tab = section(workspace, 700);
     tab->resize(1200, 700);
     EXPECT_EQ(tab->columnCount(), 3);
 }
 
 TEST_F(MatterOverviewTest, TemplateCardsLeaveNoStatusCard)
 {
-    MatterRecordModel &matter =
-        loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("Lease"))));
-    const auto tab = section(matter, 1000);
+    MatterWorkspace &workspace =
+        loadedWorkspace(writeMatter(matterRecord(QStringLiteral("2025-00073"), QStringLiteral("Lease"))));
+    const auto tab = section(workspace, 1000);
     EXPECT_EQ(tab->gridColumns(),
               (QList<QStringList>{{QStringLiteral("matter.overview.matter_card")},
                                   {QStringLiteral("matter.overview.card.lease")}}));
@@ -317,9 +318,9 @@ TEST_F(MatterOverviewTest, TemplateCardsLeaveNoStatusCard)
 
 TEST_F(MatterOverviewTest, TheMatterCardShowsOnlyFilledRows)
 {
-    MatterRecordModel &matter =
-        loadedModel(conveyanceFolder({{QStringLiteral("matter.person_acting"), QStringLiteral("R. Okafor")}}));
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace =
+        loadedWorkspace(conveyanceFolder({{QStringLiteral("matter.person_acting"), QStringLiteral("R. Okafor")}}));
+    const auto tab = section(workspace, 700);
     const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card"));
     ASSERT_TRUE(card);
     for (const char *row : {"number", "type", "solicitor", "created"})
@@ -327,29 +328,29 @@ TEST_F(MatterOverviewTest, TheMatterCardShowsOnlyFilledRows)
             << row;
     EXPECT_FALSE(card->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card.support")));
 
-    matter.updateField(QStringLiteral("matter.person_acting"), QString(), MutationSource::userInput);
+    workspace.matter().updateField(QStringLiteral("matter.person_acting"), QString(), MutationSource::userInput);
     settle();
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.matter_card.solicitor")));
 }
 
 TEST_F(MatterOverviewTest, TheStatusCardCountsDocumentsAndOffersALinkOnlyWhenNotionIsOn)
 {
-    MatterRecordModel &matter = loadedModel(conveyanceFolder());
+    MatterWorkspace &workspace = loadedWorkspace(conveyanceFolder());
     {
-        const auto off = section(matter, 700);
+        const auto off = section(workspace, 700);
         EXPECT_EQ(labelText(*off, QStringLiteral("matter.overview.document_count")), QStringLiteral("0 documents"));
         EXPECT_EQ(labelText(*off, QStringLiteral("matter.overview.notion_status")),
                   QStringLiteral("Not linked to CRM"));
         EXPECT_TRUE(labelText(*off, QStringLiteral("matter.overview.created")).startsWith(QStringLiteral("Created ")));
         EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.link_notion")));
     }
-    const auto on = section(matter, 700, true);
+    const auto on = section(workspace, 700, true);
     const auto link = controls.entry(QStringLiteral("matter.overview.link_notion"));
     ASSERT_TRUE(link);
     link->invoke();
     EXPECT_EQ(linkRequests, 1);
 
-    matter.setReadOnly(true);
+    workspace.lifecycle().setReadOnly(true);
     settle();
     auto *button = on->findChild<QPushButton *>(QStringLiteral("matter.overview.link_notion"));
     ASSERT_TRUE(button);
@@ -387,19 +388,19 @@ TEST_F(MatterOverviewTest, ALateNotionAnswerRedrawsOnlyTheStatusCardAndPlacesThe
         return names;
     };
     for (const Case &test : cases) {
-        MatterRecordModel &matter = loadedModel(test.folder);
+        MatterWorkspace &workspace = loadedWorkspace(test.folder);
         QStringList expectedOrder;
         QString expectedStatus;
         bool expectedLink = false;
         {
-            const auto known = section(matter, 700, test.configured);
+            const auto known = section(workspace, 700, test.configured);
             expectedOrder = pageOrder(*known);
             expectedStatus = labelText(*known, QStringLiteral("matter.overview.notion_status"));
             expectedLink = bool(controls.entry(QStringLiteral("matter.overview.link_notion")));
         }
         QPromise<bool> answer;
         answer.start();
-        MatterOverviewViewModel::Services services = overviewServices(matter, screens->dialogs(), test.configured);
+        MatterOverviewViewModel::Services services = overviewServices(workspace, screens->dialogs(), test.configured);
         services.isNotionConfigured = [future = answer.future()] { return future; };
         MatterOverviewSection late(services, context());
         late.resize(700, 700);
@@ -426,8 +427,8 @@ TEST_F(MatterOverviewTest, TheTimelineRegistersEachStageAndAnInvokeAsksThroughTh
 {
     const QString folder =
         conveyanceFolder({{QStringLiteral("matter.current_stage"), QStringLiteral("pre_settlement")}});
-    MatterRecordModel &matter = loadedModel(folder);
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = loadedWorkspace(folder);
+    const auto tab = section(workspace, 700);
     const auto *timeline = tab->findChild<WorkflowTimeline *>();
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->markAt(0), MatterOverviewRules::StageMark::done);
@@ -440,7 +441,8 @@ TEST_F(MatterOverviewTest, TheTimelineRegistersEachStageAndAnInvokeAsksThroughTh
     screens->dialogs().setNextAlertAnswer(0);
     stage->invoke();
     settle();
-    EXPECT_EQ(matter.formData().value(QStringLiteral("matter.current_stage")), QStringLiteral("Settlement Booked"));
+    EXPECT_EQ(workspace.matter().formData().value(QStringLiteral("matter.current_stage")),
+              QStringLiteral("Settlement Booked"));
 }
 
 TEST_F(MatterOverviewTest, ADeadlineCardWithoutThePanelHasNoChevronAndCannotBePressed)
@@ -482,8 +484,8 @@ TEST_F(MatterOverviewTest, TheInstitutionsCardCountsEachPhaseInWorkflowOrderAndL
         made(QStringLiteral("NRMA"), std::nullopt),
         made(QStringLiteral("Qantas"), GrantRequirement::notRequired),
     };
-    MatterRecordModel &matter = loadedModel(writeMatter(metadata));
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(metadata));
+    const auto tab = section(workspace, 700);
     const auto chips = [&] {
         QStringList shown;
         for (const QWidget *chip : tab->findChildren<QWidget *>(
@@ -505,7 +507,7 @@ TEST_F(MatterOverviewTest, TheInstitutionsCardCountsEachPhaseInWorkflowOrderAndL
     EXPECT_EQ(total->text(), QStringLiteral("8"));
 
     // A recorded grant moves the institutions waiting for it on, without an edit of theirs.
-    matter.estate().setEstateGrantDate(clock.now());
+    workspace.estate().setEstateGrantDate(clock.now());
     settle();
     EXPECT_EQ(chips(),
               (QStringList{QStringLiteral("toNotify=3"), QStringLiteral("awaitingResponse=1"),
@@ -514,7 +516,7 @@ TEST_F(MatterOverviewTest, TheInstitutionsCardCountsEachPhaseInWorkflowOrderAndL
 
 TEST_F(MatterOverviewTest, TheInstitutionsCountLeadsToTheInstitutionsTabOnce)
 {
-    MatterRecordModel &without = loadedModel(conveyanceFolder());
+    MatterWorkspace &without = loadedWorkspace(conveyanceFolder());
     EXPECT_FALSE(section(without, 700)->findChild<QWidget *>(QStringLiteral("matter.overview.institutions_card")));
     EXPECT_EQ(MatterOverviewRules::moreInstitutionsText(5), QString());
     EXPECT_EQ(MatterOverviewRules::moreInstitutionsText(6), QStringLiteral("+ 1 more"));
@@ -524,17 +526,17 @@ TEST_F(MatterOverviewTest, TheInstitutionsCountLeadsToTheInstitutionsTabOnce)
     bank.id = QUuid::createUuid();
     bank.name = QStringLiteral("ANZ");
     metadata.institutions = QList<MatterInstitution>{bank};
-    MatterRecordModel &matter = loadedModel(writeMatter(metadata));
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(metadata));
+    const auto tab = section(workspace, 700);
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.institutions.more")));
     const auto go = controls.entry(QStringLiteral("matter.overview.go_to_institutions"));
     ASSERT_TRUE(go);
-    QSignalSpy moved(&matter, &MatterRecordModel::selectedSectionChanged);
+    ChangeCount moved(workspace.navigation(), MatterNavigation::Move::section);
 
     go->invoke();
     go->invoke();
 
-    EXPECT_EQ(matter.selectedSection(), MatterSection::institutions);
+    EXPECT_EQ(workspace.navigation().selectedSection(), MatterSection::institutions);
     EXPECT_EQ(moved.count(), 1);
 }
 
@@ -554,7 +556,7 @@ TEST_F(MatterOverviewTest, TheClientCardShowsEachClientWithWhatIsCopiedAndWhoThe
     second.phone = QStringLiteral("02 9000 0000");
     second.address = QStringLiteral("9 Side St");
     const Client third = client(QStringLiteral("Cy Lee"));
-    MatterRecordModel &matter =
+    MatterWorkspace &workspace =
         matterWithClients({first, second, third},
                           {{QStringLiteral("client.acts_via_representative"), QStringLiteral("TRUE")},
                            {QStringLiteral("client.representative.full_name"), QStringLiteral("Mary Jones")},
@@ -565,7 +567,7 @@ TEST_F(MatterOverviewTest, TheClientCardShowsEachClientWithWhatIsCopiedAndWhoThe
                            {QStringLiteral("client3.acts_via_representative"), QStringLiteral("true")},
                            {QStringLiteral("client3.representative.full_name"), QStringLiteral("Sue Roe")},
                            {QStringLiteral("client3.representative.role"), QStringLiteral("financial-manager")}});
-    const auto tab = section(matter, 700);
+    const auto tab = section(workspace, 700);
     const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.client_card"));
     ASSERT_TRUE(card);
     const QString representative = QStringLiteral("matter.overview.client.representative");
@@ -611,8 +613,8 @@ TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheA
 {
     Client second = client(QStringLiteral("Bo Lee"));
     second.address = QStringLiteral("9 Side St");
-    MatterRecordModel &matter = matterWithClients({client(QStringLiteral("Ann Lee")), second});
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = matterWithClients({client(QStringLiteral("Ann Lee")), second});
+    const auto tab = section(workspace, 700);
     const auto addressRows = [&] {
         QStringList shown;
         for (const QWidget *row : tab->findChildren<QWidget *>(QStringLiteral("matter.overview.client_address")))
@@ -622,7 +624,7 @@ TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheA
     // The first client's place holds the address editor; the second shows its address.
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.overview.edit_address")));
     EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
-    matter.setReadOnly(true);
+    workspace.lifecycle().setReadOnly(true);
     settle();
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.edit_address")));
     EXPECT_EQ(addressRows(), QStringList{QStringLiteral("9 Side St")});
@@ -631,8 +633,8 @@ TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheA
 
 TEST_F(MatterOverviewTest, TheAddressPartBeingTypedInKeepsItsPageAndOnARedrawItsFocusAndCursor)
 {
-    MatterRecordModel &matter = matterWithClients({client(QStringLiteral("Ann Lee"))});
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = matterWithClients({client(QStringLiteral("Ann Lee"))});
+    const auto tab = section(workspace, 700);
     QApplication::setActiveWindow(tab.get()); // focus is given only in the active window
     ASSERT_TRUE(controls.entry(QStringLiteral("matter.overview.edit_address")));
     controls.entry(QStringLiteral("matter.overview.edit_address"))->invoke();
@@ -652,7 +654,8 @@ TEST_F(MatterOverviewTest, TheAddressPartBeingTypedInKeepsItsPageAndOnARedrawIts
 
     // A change from elsewhere draws the page anew; the field being typed in keeps focus and cursor.
     auto *typed = tab->findChild<QLineEdit *>(street);
-    matter.updateField(QStringLiteral("client.email"), QStringLiteral("ann@example.com"), MutationSource::userInput);
+    workspace.matter().updateField(QStringLiteral("client.email"), QStringLiteral("ann@example.com"),
+                                   MutationSource::userInput);
     settle();
     auto *drawn = tab->findChild<QLineEdit *>(street);
     ASSERT_TRUE(drawn);
@@ -664,28 +667,28 @@ TEST_F(MatterOverviewTest, TheAddressPartBeingTypedInKeepsItsPageAndOnARedrawIts
 
 TEST_F(MatterOverviewTest, WithoutClientsTheCardLeadsToTheDetailsTabOnce)
 {
-    MatterRecordModel &matter = matterWithClients({});
-    const auto tab = section(matter, 700);
+    MatterWorkspace &workspace = matterWithClients({});
+    const auto tab = section(workspace, 700);
     EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.no_clients")));
     const auto go = controls.entry(QStringLiteral("matter.overview.go_to_details"));
     ASSERT_TRUE(go);
-    QSignalSpy moved(&matter, &MatterRecordModel::selectedSectionChanged);
+    ChangeCount moved(workspace.navigation(), MatterNavigation::Move::section);
     go->invoke();
     go->invoke();
-    EXPECT_EQ(matter.selectedSection(), MatterSection::details);
+    EXPECT_EQ(workspace.navigation().selectedSection(), MatterSection::details);
     EXPECT_EQ(moved.count(), 1);
 }
 
 TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSendsToTheDetailsTab)
 {
     const auto propertyCard = [&](const QHash<QString, QString> &values) {
-        MatterRecordModel &matter = loadedModel(conveyanceFolder(values));
-        return std::pair{std::ref(matter), section(matter, 700)};
+        MatterWorkspace &workspace = loadedWorkspace(conveyanceFolder(values));
+        return std::pair{std::ref(workspace), section(workspace, 700)};
     };
     {
-        auto [matter, tab] = propertyCard({{QStringLiteral("property.address"), QStringLiteral("5 High St, Bowral")},
-                                           {QStringLiteral("property.lot_number"), QStringLiteral("12")},
-                                           {QStringLiteral("property.plan_number"), QStringLiteral("345")}});
+        auto [workspace, tab] = propertyCard({{QStringLiteral("property.address"), QStringLiteral("5 High St, Bowral")},
+                                              {QStringLiteral("property.lot_number"), QStringLiteral("12")},
+                                              {QStringLiteral("property.plan_number"), QStringLiteral("345")}});
         EXPECT_EQ(rowText(*tab, QStringLiteral("matter.overview.property.address")),
                   QStringLiteral("5 High St, Bowral"));
         EXPECT_EQ(rowText(*tab, QStringLiteral("matter.overview.property.lot_plan")), QStringLiteral("12/345"));
@@ -693,10 +696,10 @@ TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSend
     }
     {
         // A plan number alone brings no card.
-        auto [matter, tab] = propertyCard({{QStringLiteral("property.plan_number"), QStringLiteral("345")}});
+        auto [workspace, tab] = propertyCard({{QStringLiteral("property.plan_number"), QStringLiteral("345")}});
         EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.property_card")));
     }
-    auto [matter, tab] = propertyCard({{QStringLiteral("property.title_reference"), QStringLiteral("12/345")}});
+    auto [workspace, tab] = propertyCard({{QStringLiteral("property.title_reference"), QStringLiteral("12/345")}});
     const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.property_card"));
     ASSERT_TRUE(card);
     EXPECT_EQ(rowText(*card, QStringLiteral("matter.overview.empty_card")), QStringLiteral("No property information"));
@@ -704,8 +707,8 @@ TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSend
     const auto add = controls.entry(QStringLiteral("matter.overview.add_details.property"));
     ASSERT_TRUE(add);
     add->invoke();
-    EXPECT_EQ(matter.get().selectedSection(), MatterSection::details);
-    matter.get().setReadOnly(true);
+    EXPECT_EQ(workspace.get().navigation().selectedSection(), MatterSection::details);
+    workspace.get().lifecycle().setReadOnly(true);
     settle();
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.add_details.property")));
 }
@@ -715,14 +718,14 @@ TEST_F(MatterOverviewTest, TemplateCardsFormatTheirValuesCopyWhatIsShownAndPlace
     Client tenant = client(QStringLiteral("Ann Lee"));
     tenant.addressVerified = true;
     tenant.addressVerifiedSource = AddressVerificationSource::manual;
-    MatterRecordModel &matter =
+    MatterWorkspace &workspace =
         matterWithClients({tenant},
                           {{QStringLiteral("client.email"), QStringLiteral("ann@example.com")},
                            {QStringLiteral("client.address_single_line"), QStringLiteral("1 Main St, NSW, 2000")},
                            {QStringLiteral("lease.rent"), QStringLiteral("1,234.5")},
                            {QStringLiteral("lease.start"), QStringLiteral("-")}},
                           QStringLiteral("Tenancy"));
-    const auto tab = section(matter, 1000);
+    const auto tab = section(workspace, 1000);
     const QWidget *card = tab->findChild<QWidget *>(QStringLiteral("matter.overview.card.tenant"));
     ASSERT_TRUE(card);
     QStringList rows;
@@ -744,7 +747,7 @@ TEST_F(MatterOverviewTest, TemplateCardsFormatTheirValuesCopyWhatIsShownAndPlace
     EXPECT_EQ(rowText(*dates, QStringLiteral("matter.overview.empty_card")),
               QStringLiteral("No key dates information"));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.overview.add_details.key_dates")));
-    matter.setReadOnly(true);
+    workspace.lifecycle().setReadOnly(true);
     settle();
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.add_details.key_dates")));
 }

@@ -40,7 +40,8 @@ protected:
     // An edit that is not saved yet (the autosave waits on the clock).
     static void edit(MatterSession &session)
     {
-        recordOf(session).updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
+        session.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("7"),
+                                                 MutationSource::userInput);
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(MatterSessionTest, OpeningDecidesTheLockStateFromTheAcquireResult)
         locks->answer = row.answer;
         MatterSession &made = opened(folder);
         EXPECT_EQ(made.isLockHeld(), row.held);
-        EXPECT_EQ(recordOf(made).isReadOnly(), row.readOnly);
+        EXPECT_EQ(made.workspace().matter().isReadOnly(), row.readOnly);
         EXPECT_EQ(made.lockConflict().has_value(), row.conflict);
         EXPECT_EQ(made.lockFailure().has_value(), row.failure);
         EXPECT_FALSE(made.lockReleasedForInactivity());
@@ -85,7 +86,7 @@ TEST_F(MatterSessionTest, AFailedLoadTakesNoLockAndRecordsNothingUntilARetryLoad
     LogCapture log;
     MatterSession &made = opened(folder);
 
-    EXPECT_TRUE(recordOf(made).error().has_value());
+    EXPECT_TRUE(made.workspace().lifecycle().loadFailure().has_value());
     EXPECT_TRUE(locks->calls.isEmpty());
     EXPECT_TRUE(app->recentMatters().recentMatters().isEmpty());
     EXPECT_FALSE(made.hasLoadedSession());
@@ -99,7 +100,7 @@ TEST_F(MatterSessionTest, AFailedLoadTakesNoLockAndRecordsNothingUntilARetryLoad
                     .has_value());
     await(made.retryLoad());
     settle();
-    EXPECT_FALSE(recordOf(made).error().has_value());
+    EXPECT_FALSE(made.workspace().lifecycle().loadFailure().has_value());
     EXPECT_EQ(locks->calls, QStringList{QStringLiteral("acquire ") + folder});
     EXPECT_TRUE(made.isLockHeld());
     EXPECT_TRUE(made.hasLoadedSession());
@@ -149,11 +150,11 @@ TEST_F(MatterSessionTest, ALockLostElsewhereIsIgnoredAndHereStrandsUnsavedEdits)
             edit(made);
         lost(row.userInfo);
         EXPECT_EQ(made.isLockHeld(), !row.taken);
-        EXPECT_EQ(recordOf(made).isReadOnly(), row.taken);
+        EXPECT_EQ(made.workspace().matter().isReadOnly(), row.taken);
         EXPECT_EQ(made.lockConflict().has_value(), row.taken);
         EXPECT_EQ(made.strandedEditsLockHolder(), row.stranded);
         if (row.taken) { // the autosave is cancelled: nothing is written over the new holder's lock
-            EXPECT_NE(recordOf(made).autoSaveStatus(), AutoSaveStatus::pendingChanges());
+            EXPECT_NE(made.workspace().saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
         }
     }
 }
@@ -230,20 +231,21 @@ TEST_F(MatterSessionTest, APendingSectionIsTakenFromTheRouterOrTheOpenWindowsReg
     const QString folder = datedFolder();
     router.openWorkspace(folder, MatterSection::documents);
     MatterSession &main = opened(folder);
-    EXPECT_EQ(recordOf(main).selectedSection(), MatterSection::documents);
+    EXPECT_EQ(main.workspace().navigation().selectedSection(), MatterSection::documents);
     EXPECT_FALSE(router.workspace()->pendingSection.has_value());
 
     registry.windowOpened(QStringLiteral("2025-00050"));
     registry.setPendingSection(MatterSection::invoices, QStringLiteral("2025-00050"));
     MatterSession &own = opened(folder, true);
-    EXPECT_EQ(recordOf(own).selectedSection(), MatterSection::invoices);
+    EXPECT_EQ(own.workspace().navigation().selectedSection(), MatterSection::invoices);
 
     // Asked for while the window is open: this matter's is taken, another matter's left.
     registry.setPendingSection(MatterSection::settlement, QStringLiteral("2025-09999"));
     registry.setPendingSection(MatterSection::institutions, QStringLiteral("2025-00050"));
-    EXPECT_EQ(recordOf(own).selectedSection(), MatterSection::institutions);
+    EXPECT_EQ(own.workspace().navigation().selectedSection(), MatterSection::institutions);
     EXPECT_EQ(registry.pendingSections().keys(), QStringList{QStringLiteral("2025-09999")});
-    EXPECT_EQ(recordOf(main).selectedSection(), MatterSection::documents); // the main window takes none later
+    EXPECT_EQ(main.workspace().navigation().selectedSection(),
+              MatterSection::documents); // the main window takes none later
 }
 
 TEST_F(MatterSessionTest, TheInspectorFollowsTheRememberedChoiceOnlyForAMatterWithACalendar)

@@ -62,7 +62,7 @@ protected:
 
     MatterToolbarState state(const MatterSession &session, bool pinned = false, int pinnedCount = 0)
     {
-        return MatterToolbarState::evaluate({recordOf(session), session.workspace().estate(),
+        return MatterToolbarState::evaluate({session.workspace().matter(), session.workspace().estate(),
                                              session.workspace().actions(), session.supportsIntake(), false,
                                              session.hasCalendar(), false, pinned, pinnedCount});
     }

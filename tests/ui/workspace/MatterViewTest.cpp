@@ -209,23 +209,24 @@ TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
     EXPECT_TRUE(invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
     ASSERT_TRUE(waitForPane<MatterDetailsTab>(made));
     advance(std::chrono::milliseconds(200));
-    EXPECT_EQ(recordOf(made).selectedSection(), MatterSection::details);
+    EXPECT_EQ(made.workspace().navigation().selectedSection(), MatterSection::details);
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.field.client.surname")).has_value());
     EXPECT_EQ(
         made.minimumWidth(),
         DesignTokens::sheetSize(SheetSizeToken::matterViewWithInspector).width()); // a calendar: the inspector shows
 
     // An edit shows "Editing..."; Save writes it.
-    recordOf(made).updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
+    made.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("12"),
+                                          MutationSource::userInput);
     auto *bar = made.findChild<MatterSaveBar *>();
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->statusText()->text(), QStringLiteral("Editing..."));
     EXPECT_TRUE(invoke(QStringLiteral("matter.save")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !recordOf(made).hasUnsavedChanges(); }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !made.workspace().saveState().hasUnsavedChanges(); }, 30'000));
     EXPECT_EQ(onDisk(made.matterFolder()).customData.value(QStringLiteral("property.lot")), QStringLiteral("12"));
 
     // Read-only replaces the pill and Save (and its shortcut) with the badge.
-    recordOf(made).setReadOnly(true);
+    made.workspace().lifecycle().setReadOnly(true);
     EXPECT_TRUE(bar->readOnlyBadge()->isVisible());
     EXPECT_FALSE(bar->saveButton()->isVisible());
     EXPECT_FALSE(bar->statusText()->isVisible());
@@ -241,13 +242,13 @@ TEST_F(MatterViewTest, AMatterThatDidNotLoadKeepsSaveOff)
     const QString folder = path(QStringLiteral("Practice/matters/2025-00077 - Unreadable"));
     ASSERT_TRUE(QDir().mkpath(folder));
     MatterView &made = opened(folder);
-    ASSERT_FALSE(recordOf(made).metadata().has_value());
+    ASSERT_FALSE(made.workspace().matter().metadata().has_value());
     auto *bar = made.findChild<MatterSaveBar *>();
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->saveButton()->isEnabled());
     QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(recordOf(made).saveError().has_value());
+    EXPECT_FALSE(made.workspace().lifecycle().saveError().has_value());
 }
 
 // A screen reader reads every control of an open matter by its words, never by its identifier;
@@ -322,7 +323,7 @@ TEST_F(MatterViewTest, TheSidebarMakesItsRowsWhenItComesOnScreen)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(documents.isNull());
         ASSERT_FALSE(overview.isNull());
-        EXPECT_EQ(recordOf(made).selectedSection(), MatterSection::documents);
+        EXPECT_EQ(made.workspace().navigation().selectedSection(), MatterSection::documents);
         EXPECT_TRUE(documents->isChecked());
         EXPECT_FALSE(overview->isChecked());
     }
@@ -553,7 +554,8 @@ TEST_F(MatterViewTest, ActionResultsShowInAToastThatErrorsKeepUntilDismissed)
     EXPECT_FALSE(toast.isVisible());
 
     // Save shows its result, which goes by itself.
-    recordOf(made).updateField(QStringLiteral("property.lot"), QStringLiteral("12"), MutationSource::userInput);
+    made.workspace().matter().updateField(QStringLiteral("property.lot"), QStringLiteral("12"),
+                                          MutationSource::userInput);
     ASSERT_TRUE(invoke(QStringLiteral("matter.save")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible(); }, 30'000));
     settleToast(toast);

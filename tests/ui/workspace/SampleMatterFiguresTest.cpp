@@ -34,20 +34,20 @@ protected:
         app->configuration().assignMattersRootPath(path(QStringLiteral("Practice/matters")));
     }
 
-    MatterRecordModel &sampleMatter(const char *number)
+    MatterWorkspace &sampleMatter(const char *number)
     {
         const QDir root(path(QStringLiteral("Practice/matters")));
         const QStringList found =
             root.entryList({QLatin1String(number) + QStringLiteral(" - *")}, QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_EQ(found.size(), 1);
-        return loadedModel(root.filePath(found.value(0)));
+        return loadedWorkspace(root.filePath(found.value(0)));
     }
 
-    static bool formHasField(const MatterRecordModel &matter, const QString &key)
+    static bool formHasField(const MatterWorkspace &workspace, const QString &key)
     {
-        if (!matter.matterTemplate())
+        if (!workspace.matter().matterTemplate())
             return false;
-        for (const TemplateBlock &block : matter.matterTemplate()->blocks) {
+        for (const TemplateBlock &block : workspace.matter().matterTemplate()->blocks) {
             for (const TemplateField &field : block.fields) {
                 if (field.key == key)
                     return true;
@@ -59,38 +59,38 @@ protected:
 
 TEST_F(SampleMatterFiguresTest, ThePurchaseSettlementTabFindsItsPriceDateAndRatesAdjustments)
 {
-    MatterRecordModel &matter = sampleMatter("2025-00001");
-    SettlementTabViewModel tab({matter, matter.estate(), workspaceOf(matter).generation(), clock, {}});
+    MatterWorkspace &workspace = sampleMatter("2025-00001");
+    SettlementTabViewModel tab({workspace.matter(), workspace.estate(), workspace.generation(), clock, {}});
     tab.appeared();
     settle();
 
     ASSERT_TRUE(tab.snapshot().has_value()) << "no price or settlement date under the keys the tab reads";
     EXPECT_EQ(tab.snapshot()->salePrice, Decimal::parse(u"1385000").value());
     EXPECT_EQ(tab.snapshot()->settlementDate, PlainDate::fromIsoText(u"2026-05-10"));
-    const FieldValues &values = matter.formData();
+    const FieldValues &values = workspace.matter().formData();
     EXPECT_EQ(values.value(QStringLiteral("transaction.purchase_price")), QStringLiteral("1385000.00"));
     // The "Council Rates Adjustment" and "Water Rates Adjustment" figures are the tab's own, not blanked by it.
     for (const char *key : {"rates.municipal_purchaser_allowance", "rates.water_purchaser_allowance"}) {
         const QString figure = values.value(QLatin1String(key));
         EXPECT_FALSE(figure.isEmpty()) << key;
         EXPECT_NE(Decimal::parse(figure).value_or(Decimal()), Decimal()) << key << " = " << figure.toStdString();
-        EXPECT_TRUE(formHasField(matter, QLatin1String(key))) << key;
+        EXPECT_TRUE(formHasField(workspace, QLatin1String(key))) << key;
     }
     EXPECT_FALSE(values.value(QStringLiteral("settlement.balance")).isEmpty());
     for (const char *key : {"transaction.purchase_price", "transaction.settlement_date", "transaction.exchange_date",
                             "transaction.deposit_amount"})
-        EXPECT_TRUE(formHasField(matter, QLatin1String(key))) << key;
+        EXPECT_TRUE(formHasField(workspace, QLatin1String(key))) << key;
 }
 
 TEST_F(SampleMatterFiguresTest, TheWillsFormAndTheEstateFindTheirSampleValues)
 {
-    MatterRecordModel &will = sampleMatter("2025-00003");
+    MatterWorkspace &will = sampleMatter("2025-00003");
     EXPECT_TRUE(formHasField(will, QStringLiteral("client.mobile")));
-    EXPECT_EQ(will.formData().value(QStringLiteral("client.mobile")), QStringLiteral("0455 010 332"));
+    EXPECT_EQ(will.matter().formData().value(QStringLiteral("client.mobile")), QStringLiteral("0455 010 332"));
 
-    MatterRecordModel &estate = sampleMatter("2025-00002");
+    MatterWorkspace &estate = sampleMatter("2025-00002");
     const EstateDistributionEngine::Snapshot distribution =
-        EstateDistributionEngine::snapshot(estate.estate().institutions(), estate.formData());
+        EstateDistributionEngine::snapshot(estate.estate().institutions(), estate.matter().formData());
     const QHash<QString, QString> figures = distribution.contextValues();
     EXPECT_FALSE(figures.value(QStringLiteral("estate.residue")).isEmpty());
     for (const char *key : {"beneficiary1.entitlement", "beneficiary2.entitlement", "beneficiary3.entitlement"})

@@ -14,7 +14,7 @@
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
-#include "ui/workspace/model/MatterRecordModel.h"
+#include "ui/workspace/model/MatterWorkspace.h"
 #include "ui/workspace/settlement/SettlementDestinationsPanel.h"
 #include "ui/workspace/settlement/SettlementDisplay.h"
 #include "ui/workspace/settlement/SettlementDocumentsPanel.h"
@@ -233,21 +233,21 @@ protected:
 
     // A purchase as it stands the day before settlement: with purchaseSnapshot()'s overridden and
     // drifted rows and short funds, destinations one cent over the balance and documents generating.
-    MatterRecordModel &busyPurchase()
+    MatterWorkspace &busyPurchase()
     {
-        MatterRecordModel &model = matter({});
+        MatterWorkspace &model = matter({});
         model.estate().addDestination(MatterDestination{QUuid::createUuid(), u"Westpac"_s, u"1,000,000.00"_s,
                                                         DestinationKind::mortgageDischarge, std::nullopt});
         model.estate().addDestination(
             MatterDestination{QUuid::createUuid(), u"Vendor"_s, u"334,334.76"_s, DestinationKind::other, std::nullopt});
-        workspaceOf(model).generation().setDocgenPhase(DocumentGenerationPhase::rendering);
+        model.generation().setDocgenPhase(DocumentGenerationPhase::rendering);
         return model;
     }
 };
 
 TEST_F(SettlementLedgerTest, TheLedgerShowsTheStatementAndItsRowsChooseTheFigureToOverride)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model, {1000, 900}, purchaseSnapshot());
     SettlementLedgerPanel *panel = tab->ledgerPanel();
     ASSERT_NE(panel, nullptr);
@@ -297,7 +297,7 @@ TEST_F(SettlementLedgerTest, TheLedgerShowsTheStatementAndItsRowsChooseTheFigure
 
 TEST_F(SettlementLedgerTest, TheColumnWithoutASnapshotShowsTheHintAndTheDestinationsOnly)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     SettlementLedgerPanel *panel = tab->ledgerPanel();
     EXPECT_FALSE(tab->model().snapshot().has_value());
@@ -320,7 +320,7 @@ TEST_F(SettlementLedgerTest, TheColumnWithoutASnapshotShowsTheHintAndTheDestinat
 
 TEST_F(SettlementLedgerTest, TheSourcesWriteEachKeystrokeAndTheTotalsSayWhetherTheFundsCoverTheSettlement)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementSnapshot snapshot = purchaseSnapshot();
     auto tab = section(model, {1000, 900}, snapshot);
     SettlementSourceCard *card = tab->ledgerPanel()->sourceCard();
@@ -328,8 +328,8 @@ TEST_F(SettlementLedgerTest, TheSourcesWriteEachKeystrokeAndTheTotalsSayWhetherT
     ASSERT_NE(loan, nullptr);
     EXPECT_EQ(loan->placeholderText(), u"$0"_s);
     QStringList written;
-    QObject::connect(&model, &MatterRecordModel::formDataChanged, card,
-                     [&] { written.append(model.formData().value(u"source.loan_advance_amount"_s)); });
+    model.matter().onChanged(OpenMatter::Change::formData, card,
+                             [&] { written.append(model.matter().formData().value(u"source.loan_advance_amount"_s)); });
     QTest::keyClicks(loan, u"2500"_s);
     written.removeDuplicates();
     EXPECT_EQ(written, (QStringList{u"2"_s, u"25"_s, u"250"_s, u"2500"_s}));
@@ -364,7 +364,7 @@ TEST_F(SettlementLedgerTest, TheSourcesWriteEachKeystrokeAndTheTotalsSayWhetherT
 
 TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhenTheyExceedTheBalance)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     SettlementDestinationsPanel *panel = tab->ledgerPanel()->destinations();
     EXPECT_TRUE(panel->explanation()->isVisible());
@@ -413,12 +413,12 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
     EXPECT_EQ(panel->nameField(1)->placeholderText(), u"Mortgage discharge"_s);
 
     // Read-only: nothing can be added or edited.
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     EXPECT_FALSE(panel->addButton()->isEnabled());
     EXPECT_EQ(panel->addButton()->toolTip(), u"Another computer is editing this matter"_s);
     EXPECT_FALSE(panel->nameField(0)->isEnabled());
     EXPECT_FALSE(panel->rowMenu(1)->isEnabled());
-    model.setReadOnly(false);
+    model.lifecycle().setReadOnly(false);
 
     choose(1, u"Remove"_s);
     choose(0, u"Remove"_s);
@@ -429,7 +429,7 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
 
 TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditingLock)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     SettlementDocumentsPanel *documents = tab->ledgerPanel()->documents();
     const QList<SettlementActionCard *> actions{documents->preSettlementButton(), documents->postSettlementButton(),
@@ -449,8 +449,8 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
         {DocumentGenerationPhase::idle, false, QString()},
     };
     for (const auto &state : states) {
-        workspaceOf(model).generation().setDocgenPhase(state.phase);
-        model.setReadOnly(state.readOnly);
+        model.generation().setDocgenPhase(state.phase);
+        model.lifecycle().setReadOnly(state.readOnly);
         const bool enabled = state.shown.isEmpty() && !state.readOnly;
         for (SettlementActionCard *action : actions) {
             EXPECT_EQ(action->isEnabled(), enabled) << action->title().toStdString();
@@ -478,15 +478,15 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
     }
     // Without a price and a date there is no statement to export; the model says so.
     ASSERT_TRUE(invokeRegistered(controls, u"matter.settlement.export_statement.csv"_s));
-    ASSERT_TRUE(workspaceOf(model).feedback().actionFeedback().has_value());
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message,
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.feedback().actionFeedback()->message,
               u"Enter a price and settlement date to produce a statement"_s);
 
     // The registered control starts the post-settlement set (this template has none to render).
     ASSERT_TRUE(invokeRegistered(controls, u"matter.settlement.generate_post"_s));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return workspaceOf(model).feedback().actionFeedback()
-            && workspaceOf(model).feedback().actionFeedback()->message.startsWith(u"No Post-Settlement templates"_s);
+        return model.feedback().actionFeedback()
+            && model.feedback().actionFeedback()->message.startsWith(u"No Post-Settlement templates"_s);
     }));
 }
 
@@ -494,7 +494,7 @@ TEST_F(SettlementLedgerTest, TheDocumentActionsWaitForAGenerationAndForTheEditin
 // every digit and nothing lies past the column's edge.
 TEST_F(SettlementLedgerTest, EveryWidgetFitsTheColumnWithoutScrollingSidewaysOrCuttingText)
 {
-    MatterRecordModel &model = busyPurchase();
+    MatterWorkspace &model = busyPurchase();
     for (const auto &[window, columnWidth] : {std::pair{kNarrowWindow, 320}, std::pair{kUsualWindow, 380}}) {
         auto tab = section(model, {window, 900}, purchaseSnapshot());
         QScrollArea *scroll = tab->ledgerColumn();
@@ -533,7 +533,7 @@ TEST_F(SettlementLedgerTest, EveryWidgetFitsTheColumnWithoutScrollingSidewaysOrC
 
 TEST_F(SettlementLedgerTest, PictureOfTheLedgerColumnOverriddenShortOverAllocatedAndGenerating)
 {
-    MatterRecordModel &model = busyPurchase();
+    MatterWorkspace &model = busyPurchase();
     for (const auto &[window, name] :
          {std::pair{kUsualWindow, u"settlement-ledger"_s}, std::pair{kNarrowWindow, u"settlement-ledger-narrow"_s}}) {
         auto tab = section(model, {window, 900}, purchaseSnapshot());

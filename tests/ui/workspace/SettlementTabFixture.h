@@ -71,23 +71,22 @@ protected:
         WorkspaceViewTest::TearDown();
     }
 
-    MatterRecordModel &matter(const QHash<QString, QString> &values, const QString &type = u"Settling"_s)
+    MatterWorkspace &matter(const QHash<QString, QString> &values, const QString &type = u"Settling"_s)
     {
         // Each matter in a folder of its own: a second matter written over the first would be, to the
         // first's model, the matter saved elsewhere, which its next save takes in.
         const QString folderName = u"Settlement matter %1"_s.arg(++m_matters);
-        MatterRecordModel &model = loadedModel(writeMatter(matterRecord(u"2026-00078"_s, type, values), folderName));
-        advance(MatterRecordModel::kAutoSaveDelay);
+        MatterWorkspace &model = loadedWorkspace(writeMatter(matterRecord(u"2026-00078"_s, type, values), folderName));
+        advance(MatterSaveState::kAutoSaveDelay);
         return model;
     }
 
     // The tab over `model`; with `seeded` it shows that snapshot and computes none.
-    std::unique_ptr<MatterSettlementSection> section(MatterRecordModel &model, QSize size = {1000, 760},
+    std::unique_ptr<MatterSettlementSection> section(MatterWorkspace &model, QSize size = {1000, 760},
                                                      const std::optional<SettlementSnapshot> &seeded = std::nullopt)
     {
         auto *tabModel = new SettlementTabViewModel(
-            {model, model.estate(), workspaceOf(model).generation(), clock, [] { return u"Ada Conveyancer"_s; }},
-            seeded);
+            {model.matter(), model.estate(), model.generation(), clock, [] { return u"Ada Conveyancer"_s; }}, seeded);
         auto made = std::make_unique<MatterSettlementSection>(tabModel, context());
         made->resize(size);
         made->show();

@@ -76,7 +76,7 @@ TEST(SettlementLayoutTest, TheLedgerColumnTakesAShareOfTheWidthWithinItsBounds)
 
 TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     EXPECT_EQ(tab->ledgerColumn()->width(), 380);
     tab->resize(700, 600);
@@ -103,16 +103,16 @@ TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
     EXPECT_TRUE(plain->blockViews().isEmpty());
     EXPECT_TRUE(plain->emptyTemplateMessage()->isVisible());
 
-    auto none = section(newModel());
+    auto none = section(newWorkspace());
     EXPECT_TRUE(none->blockViews().isEmpty());
     EXPECT_FALSE(none->emptyTemplateMessage()->isVisible());
 }
 
 TEST_F(SettlementTabTest, TheBasicsCardWritesWhatIsTypedAndTellsWhereTheLedgerPriceComesFrom)
 {
-    MatterRecordModel &model = matter({{u"matter.type"_s, u"Purchase of Land"_s},
-                                       {u"land_tax.adjustable"_s, u"TRUE"_s},
-                                       {u"transaction.settlement_date"_s, u"2025-07-01T09:30:00"_s}});
+    MatterWorkspace &model = matter({{u"matter.type"_s, u"Purchase of Land"_s},
+                                     {u"land_tax.adjustable"_s, u"TRUE"_s},
+                                     {u"transaction.settlement_date"_s, u"2025-07-01T09:30:00"_s}});
     auto tab = section(model);
     auto *card = tab->findChild<SettlementBasicsCard *>();
     ASSERT_NE(card, nullptr);
@@ -126,27 +126,27 @@ TEST_F(SettlementTabTest, TheBasicsCardWritesWhatIsTypedAndTellsWhereTheLedgerPr
     EXPECT_EQ(chip->model()->dateText(), u"1 July 2025"_s);
 
     QTest::keyClicks(card->priceField(), u"$1,250,000.50"_s);
-    EXPECT_EQ(model.formData().value(u"transaction.purchase_price"_s), u"$1,250,000.50"_s);
+    EXPECT_EQ(model.matter().formData().value(u"transaction.purchase_price"_s), u"$1,250,000.50"_s);
     EXPECT_EQ(card->pricePreview()->text(), u"= $1,250,000.50"_s);
     EXPECT_FALSE(card->ledgerPriceNote()->isVisible());
     card->landTaxBox()->click();
-    EXPECT_EQ(model.formData().value(u"land_tax.adjustable"_s), u"false"_s);
+    EXPECT_EQ(model.matter().formData().value(u"land_tax.adjustable"_s), u"false"_s);
 
     // An old sale price on the purchase matter: the ledger takes it, and the card says so.
-    model.updateField(u"transaction.sale_price"_s, u"1200000"_s, MutationSource::userInput);
+    model.matter().updateField(u"transaction.sale_price"_s, u"1200000"_s, MutationSource::userInput);
     EXPECT_TRUE(card->ledgerPriceNote()->isVisible());
     EXPECT_EQ(card->ledgerPriceNote()->text(),
               u"The ledger uses the sale price of $1,200,000.00 stored on this matter"_s);
 
     card->priceField()->selectAll();
     QTest::keyClick(card->priceField(), Qt::Key_Backspace);
-    EXPECT_EQ(model.formData().value(u"transaction.purchase_price"_s), QString());
+    EXPECT_EQ(model.matter().formData().value(u"transaction.purchase_price"_s), QString());
     EXPECT_FALSE(card->pricePreview()->isVisible());
 }
 
 TEST_F(SettlementTabTest, TheBlockFillsFollowTheSettlementDateAndLongHelpIsFolded)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     SettlementBlockView *block = tab->blockViews().value(0);
     ASSERT_NE(block, nullptr);
@@ -161,15 +161,15 @@ TEST_F(SettlementTabTest, TheBlockFillsFollowTheSettlementDateAndLongHelpIsFolde
     EXPECT_EQ(ratingYear->toolTip(), u"Enter the settlement date first"_s);
     EXPECT_FALSE(water->isVisible());
 
-    model.updateField(u"transaction.settlement_date"_s, u"2026-07-01"_s, MutationSource::userInput);
+    model.matter().updateField(u"transaction.settlement_date"_s, u"2026-07-01"_s, MutationSource::userInput);
     EXPECT_TRUE(ratingYear->isEnabled());
     EXPECT_TRUE(water->isVisible());
     EXPECT_EQ(water->text(), u"Use $3.41"_s);
     water->click();
     ratingYear->click();
-    EXPECT_EQ(model.formData().value(u"rates.water_cost_per_kl"_s), u"3.41"_s);
-    EXPECT_EQ(model.formData().value(u"rates.municipal_start_date"_s), u"2026-07-01"_s);
-    EXPECT_EQ(model.formData().value(u"rates.municipal_end_date"_s), u"2027-06-30"_s);
+    EXPECT_EQ(model.matter().formData().value(u"rates.water_cost_per_kl"_s), u"3.41"_s);
+    EXPECT_EQ(model.matter().formData().value(u"rates.municipal_start_date"_s), u"2026-07-01"_s);
+    EXPECT_EQ(model.matter().formData().value(u"rates.municipal_end_date"_s), u"2027-06-30"_s);
     EXPECT_EQ(control<QLineEdit>(*tab, u"matter.settlement.field.rates.water_cost_per_kl"_s)->text(), u"3.41"_s);
 
     // The short help always shows; the long one waits behind its toggle.
@@ -187,7 +187,7 @@ TEST_F(SettlementTabTest, TheBlockFillsFollowTheSettlementDateAndLongHelpIsFolde
 
 TEST_F(SettlementTabTest, TheFieldChromeFollowsTheDisplaySettingsAndTheFocus)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     auto *card = tab->findChild<SettlementBasicsCard *>();
     auto *price = qobject_cast<SettlementFieldChrome *>(card->priceField()->parentWidget());
@@ -242,7 +242,7 @@ TEST_F(SettlementTabTest, PicturesOfTheColumnWithBlocksAndOfATemplateWithout)
 
 TEST_F(SettlementTabTest, TheOverrideSheetOpensForTheTargetWritesAnAmountAndClosesOnlyWhenItWrote)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     auto tab = section(model);
     EXPECT_EQ(tab->overrideSheet(), nullptr);
     tab->model().setOverrideTarget(SettlementTabViewModel::OverrideTarget{
@@ -265,16 +265,16 @@ TEST_F(SettlementTabTest, TheOverrideSheetOpensForTheTargetWritesAnAmountAndClos
     sheet->valueField()->clear();
     QTest::keyClicks(sheet->valueField(), u"880.00"_s);
     EXPECT_FALSE(sheet->valueHint()->isVisible());
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     sheet->saveButton()->click();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->refusal()->isVisible());
-    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), QString());
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates.value"_s), QString());
 
-    model.setReadOnly(false);
+    model.lifecycle().setReadOnly(false);
     sheet->saveButton()->click();
-    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
-    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.reason"_s), u"agreed"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates.reason"_s), u"agreed"_s);
     EXPECT_EQ(tab->overrideSheet(), nullptr);
     EXPECT_FALSE(tab->model().overrideTarget().has_value());
 }

@@ -66,8 +66,8 @@ protected:
     {
         MatterMetadata metadata = matterRecord(QStringLiteral("2025-00095"), QStringLiteral("Misc"));
         metadata.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), kPage, QString(), QString()};
-        MatterRecordModel &matter = loadedModel(writeMatter(metadata));
-        note = &workspaceOf(matter).sharedNote();
+        MatterWorkspace &matter = loadedWorkspace(writeMatter(metadata));
+        note = &matter.sharedNote();
         auto made = std::make_unique<SharedNoteCard>(*note, context());
         made->resize(500, 300);
         made->show();

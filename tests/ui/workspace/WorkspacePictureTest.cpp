@@ -30,7 +30,7 @@ protected:
     }
 
     // The sample practice's matter `number`, written as of a fixed day so that its dates stay put.
-    MatterRecordModel &sampleMatter(const char *number)
+    MatterWorkspace &sampleMatter(const char *number)
     {
         QProcess tool;
         tool.start(BuildTree::buildPath(QStringLiteral(VELLOX_SAMPLE_PRACTICE_TOOL)),
@@ -43,7 +43,7 @@ protected:
         const QStringList found =
             root.entryList({QLatin1String(number) + QStringLiteral(" - *")}, QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_EQ(found.size(), 1);
-        return loadedModel(root.filePath(found.value(0)));
+        return loadedWorkspace(root.filePath(found.value(0)));
     }
 
     // `view` at a window's size, settled, in both appearances.
@@ -66,22 +66,22 @@ protected:
 
 TEST_F(WorkspacePictureTest, DetailsOfTheSamplePurchase)
 {
-    MatterRecordModel &model = sampleMatter("2025-00001");
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterWorkspace &model = sampleMatter("2025-00001");
+    MatterDetailsTab view({model.matter(), model.navigation()}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-sample"));
 }
 
 TEST_F(WorkspacePictureTest, DetailsOfTheSamplePurchaseReadOnly)
 {
-    MatterRecordModel &model = sampleMatter("2025-00001");
-    model.setReadOnly(true);
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterWorkspace &model = sampleMatter("2025-00001");
+    model.lifecycle().setReadOnly(true);
+    MatterDetailsTab view({model.matter(), model.navigation()}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-read-only"));
 }
 
 TEST_F(WorkspacePictureTest, NoTemplateNotice)
 {
-    MatterRecordModel &model = loadedModel(writeMatter(
+    MatterWorkspace &model = loadedWorkspace(writeMatter(
         matterRecord(QStringLiteral("2025-00090"), QStringLiteral("Retired Type"),
                      {{QStringLiteral("property.address"), QStringLiteral("12 Harbour Street, Sydney NSW 2000")},
                       {QStringLiteral("sale.price"), QStringLiteral("850000")},
@@ -89,14 +89,14 @@ TEST_F(WorkspacePictureTest, NoTemplateNotice)
                        QStringLiteral("Vendor asked for an early release of the deposit; the bank's consent is still "
                                       "outstanding and the file waits on the discharge authority.")},
                       {QStringLiteral("Sale.settlement_date"), QStringLiteral("2026-06-30")}})));
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterDetailsTab view({model.matter(), model.navigation()}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-no-template"));
 }
 
 TEST_F(WorkspacePictureTest, InterviewStepOfTheSampleWills)
 {
-    MatterRecordModel &model = sampleMatter("2025-00003");
-    ASSERT_TRUE(model.showInterviewMode());
-    InterviewView view({model, model, model}, context());
+    MatterWorkspace &model = sampleMatter("2025-00003");
+    ASSERT_TRUE(model.interview().showInterviewMode());
+    InterviewView view({model.matter(), model.navigation(), model.interview()}, context());
     expectPictures(view, QStringLiteral("interview-step"));
 }

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,6 +24,9 @@ class MatterLifecycle
 {
 public:
     virtual ~MatterLifecycle() = default;
+
+    // How long the saves before an update may take.
+    static constexpr std::chrono::milliseconds kUpdateSaveDeadline{15000};
 
     // Reads the matter folder; the outcome is left in the model (loadFailure() on failure). The
     // future finishes when the load has ended.

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,9 @@ class MatterNavigation
 {
 public:
     virtual ~MatterNavigation() = default;
+
+    // How long a scroll request waits, so that the details are shown before they scroll.
+    static constexpr std::chrono::milliseconds kScrollDelay{50};
 
     virtual MatterSection selectedSection() const = 0;
     virtual void setSelectedSection(MatterSection section) = 0;

@@ -142,9 +142,6 @@ public:
     };
 
     // The waits of the model's own timers.
-    static constexpr std::chrono::milliseconds kAutoSaveDelay{2500};
-    static constexpr std::chrono::milliseconds kScrollDelay{50};
-    static constexpr std::chrono::milliseconds kUpdateSaveDeadline{15000};
     static constexpr std::chrono::milliseconds kUpdateSavePoll{50};
     // The interview is offered while at most this many values outside the matter and client keys are set.
     static constexpr int kInterviewValueLimit = 4;

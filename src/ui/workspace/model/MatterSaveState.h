@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QMetaObject>
 
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -16,6 +17,9 @@ class MatterSaveState
 {
 public:
     virtual ~MatterSaveState() = default;
+
+    // How long after the last change the matter saves itself.
+    static constexpr std::chrono::milliseconds kAutoSaveDelay{2500};
 
     virtual bool isSaving() const = 0;
     virtual bool hasUnsavedChanges() const = 0;

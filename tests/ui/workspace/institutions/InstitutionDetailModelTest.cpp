@@ -93,10 +93,10 @@ protected:
                                                QStringLiteral("Deceased Estate"), values);
         metadata.institutions = institutions;
         metadata.grantIssuedAt = grant;
-        matter = &loadedModel(writeMatter(metadata));
+        workspace = &loadedWorkspace(writeMatter(metadata));
         await(app->institutionCatalog().loadIfNeeded());
         tab = std::make_unique<InstitutionsTabModel>(InstitutionsTabModel::Services{
-            *matter, matter->estate(), workspaceOf(*matter).generation(), dialogs, clock});
+            workspace->matter(), workspace->estate(), workspace->generation(), dialogs, clock});
         detail = std::make_unique<InstitutionDetailModel>(
             InstitutionDetailModel::Services{*tab, app->institutionCatalog(), clipboard, opener, dialogs, clock});
         if (!institutions.isEmpty())
@@ -106,7 +106,7 @@ protected:
 
     MatterInstitution held(const QUuid &id) const
     {
-        for (const MatterInstitution &each : matter->estate().institutions()) {
+        for (const MatterInstitution &each : workspace->estate().institutions()) {
             if (each.id == id)
                 return each;
         }
@@ -119,7 +119,7 @@ protected:
     FakeDialogService dialogs;
     RecordingClipboard clipboard;
     RecordingOpener opener;
-    MatterRecordModel *matter = nullptr;
+    MatterWorkspace *workspace = nullptr;
     int opened = 0;
     std::unique_ptr<InstitutionsTabModel> tab;
     std::unique_ptr<InstitutionDetailModel> detail;
@@ -227,8 +227,8 @@ TEST_F(InstitutionDetailModelTest, OnlyAWebAddressFromTheCatalogOpensAsThePortal
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://anz.example/estates"))});
     ASSERT_TRUE(linked.hasCatalogUpdate(anz));
     linked.updateFromCatalog();
-    ASSERT_TRUE(workspaceOf(*matter).feedback().actionFeedback());
-    EXPECT_EQ(workspaceOf(*matter).feedback().actionFeedback()->message, QStringLiteral("Updated ANZ from catalog"));
+    ASSERT_TRUE(workspace->feedback().actionFeedback());
+    EXPECT_EQ(workspace->feedback().actionFeedback()->message, QStringLiteral("Updated ANZ from catalog"));
     EXPECT_EQ(held(anz.id).estatesEmail, QStringLiteral("estates@anz.example"));
 }
 
@@ -404,13 +404,13 @@ TEST_F(InstitutionDetailModelTest, SheetsStayOpenWithTheReasonWhenTheMatterTurns
     for (const auto opening : {+[](InstitutionsTabModel &t) { t.openResponseSheet(); },
                                +[](InstitutionsTabModel &t) { t.editGrantDate(); }}) {
         opening(*tab);
-        matter->setReadOnly(true);
+        workspace->lifecycle().setReadOnly(true);
         tab->saveSheet();
         tab->clearGrantDate();
         EXPECT_NE(tab->openSheet(), Sheet::none);
         EXPECT_EQ(tab->sheetMessage(), QString::fromUtf8(InstitutionsTabModel::kReadOnlySaveMessage));
         tab->cancelSheet();
-        matter->setReadOnly(false);
+        workspace->lifecycle().setReadOnly(false);
     }
     EXPECT_EQ(held(sent.id), sent);
     EXPECT_EQ(tab->grantDate(), sydney(4, 2));
@@ -440,10 +440,10 @@ TEST_F(InstitutionDetailModelTest, TheGrantBannerCountsWhoWaitsAndWhoIsReady)
     EXPECT_EQ(tab->grantBannerActionTitle(), QStringLiteral("Generate All Grant Letters"));
     MatterInstitution sent = waiting;
     sent.grantLetterSentAt = sydney(4, 12);
-    matter->estate().updateInstitution(sent);
+    workspace->estate().updateInstitution(sent);
     EXPECT_FALSE(tab->grantBannerDetail());
     EXPECT_EQ(tab->grantBannerActionTitle(), QStringLiteral("Amend Date"));
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     EXPECT_FALSE(tab->grantBannerActionTitle());
 
     open({named(QStringLiteral("Unsent"))});
@@ -471,15 +471,16 @@ TEST_F(InstitutionDetailModelTest, UpdatingAnUnchangedGrantWritesNothingAndANewD
     open({}, sydney(4, 2, 10));
     tab->editGrantDate();
     tab->saveSheet();
-    EXPECT_FALSE(matter->hasUnsavedChanges());
+    EXPECT_FALSE(workspace->saveState().hasUnsavedChanges());
     EXPECT_EQ(tab->grantDate(), sydney(4, 2, 10));
     tab->editGrantDate();
     tab->setSheetDay(PlainDate(2026, 5, 14));
     tab->saveSheet();
     EXPECT_EQ(tab->openSheet(), Sheet::none);
-    EXPECT_TRUE(matter->hasUnsavedChanges());
+    EXPECT_TRUE(workspace->saveState().hasUnsavedChanges());
     EXPECT_EQ(tab->grantDate(), sydney(5, 14));
-    EXPECT_EQ(matter->formData().value(QStringLiteral("estate.probate_date")), QStringLiteral("2026-05-14"));
+    EXPECT_EQ(workspace->matter().formData().value(QStringLiteral("estate.probate_date")),
+              QStringLiteral("2026-05-14"));
 }
 
 TEST_F(InstitutionDetailModelTest, AValueIsStoredTrimmedHalfASecondAfterTypingToTheInstitutionItWasTypedFor)
@@ -514,7 +515,7 @@ TEST_F(InstitutionDetailModelTest, AValueTypedWhileALetterRendersKeepsTheLetters
     // What a finished render stores on the institution as the matter holds it.
     MatterInstitution stamped = held(bank.id);
     stamped.lastGeneratedAt = clock.now();
-    matter->estate().updateInstitution(stamped);
+    workspace->estate().updateInstitution(stamped);
     wait(500);
     EXPECT_EQ(held(bank.id).valueAtDeath, QStringLiteral("900"));
     EXPECT_EQ(held(bank.id).lastGeneratedAt, stamped.lastGeneratedAt);
@@ -531,7 +532,7 @@ TEST_F(InstitutionDetailModelTest, ReferencesAreAddedRekindedWrittenOncePerPause
     EXPECT_EQ(added.label, QStringLiteral("Account Number"));
     EXPECT_TRUE(added.value.isEmpty());
 
-    QSignalSpy writes(&matter->estate(), &MatterEstateModel::institutionsChanged);
+    QSignalSpy writes(&workspace->estate(), &MatterEstateModel::institutionsChanged);
     for (const QString &typed : {QStringLiteral("06"), QStringLiteral("062 000"), QStringLiteral(" 062 000 1234 ")})
         model.editIdentifierValue(added.id, typed);
     wait(500);

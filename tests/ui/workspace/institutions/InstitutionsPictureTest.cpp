@@ -94,10 +94,10 @@ protected:
     {
         MatterMetadata metadata = matterRecord(QStringLiteral("2025-00011"), QStringLiteral("Deceased Estate"));
         metadata.institutions = institutions;
-        matter = &loadedModel(writeMatter(metadata));
+        workspace = &loadedWorkspace(writeMatter(metadata));
         section = std::make_unique<MatterInstitutionsSection>(
-            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, matter->estate(),
-            workspaceOf(*matter).generation(), context());
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, workspace->matter(),
+            workspace->estate(), workspace->generation(), context());
         return *section;
     }
 
@@ -139,7 +139,7 @@ protected:
     }
 
     RecordingClipboard clipboard;
-    MatterRecordModel *matter = nullptr;
+    MatterWorkspace *workspace = nullptr;
     std::unique_ptr<MatterInstitutionsSection> section;
 };
 
@@ -151,7 +151,7 @@ TEST_F(InstitutionsPictureTest, TheEmptyTab)
 TEST_F(InstitutionsPictureTest, TheListInItsFourGroups)
 {
     MatterInstitutionsSection &tab = show(estate());
-    tab.model().select(matter->estate().institutions().first().id);
+    tab.model().select(workspace->estate().institutions().first().id);
     expectPictures(tab, QStringLiteral("institutions-list"), {900, 620});
 }
 
@@ -210,10 +210,10 @@ TEST_F(InstitutionsPictureTest, TheDetailInEachPhase)
         metadata.institutions = {each.shown};
         metadata.grantIssuedAt = each.grant;
         const QString folder = writeMatter(metadata);
-        matter = &loadedModel(folder);
+        workspace = &loadedWorkspace(folder);
         section = std::make_unique<MatterInstitutionsSection>(
-            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, matter->estate(),
-            workspaceOf(*matter).generation(), context());
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, workspace->matter(),
+            workspace->estate(), workspace->generation(), context());
         section->model().select(each.shown.id);
         if (each.editing)
             section->detailModel().beginContactEdit();
@@ -224,7 +224,7 @@ TEST_F(InstitutionsPictureTest, TheDetailInEachPhase)
 TEST_F(InstitutionsPictureTest, TheMilestoneSheets)
 {
     MatterInstitutionsSection &tab = show(estate());
-    tab.model().select(matter->estate().institutions()[2].id);
+    tab.model().select(workspace->estate().institutions()[2].id);
     const struct
     {
         const char *name;

@@ -44,15 +44,15 @@ protected:
         metadata.institutions = institutions;
         metadata.unreadableInstitutionBlobs = std::move(unreadable);
         folder = writeMatter(metadata);
-        matter = &loadedModel(folder);
+        workspace = &loadedWorkspace(folder);
         tab = std::make_unique<InstitutionsTabModel>(InstitutionsTabModel::Services{
-            *matter, matter->estate(), workspaceOf(*matter).generation(), dialogs, clock});
+            workspace->matter(), workspace->estate(), workspace->generation(), dialogs, clock});
         return *tab;
     }
 
     std::optional<MatterInstitution> held(const QUuid &id) const
     {
-        for (const MatterInstitution &each : matter->estate().institutions()) {
+        for (const MatterInstitution &each : workspace->estate().institutions()) {
             if (each.id == id)
                 return each;
         }
@@ -65,7 +65,7 @@ protected:
     }
 
     FakeDialogService dialogs;
-    MatterRecordModel *matter = nullptr;
+    MatterWorkspace *workspace = nullptr;
     QString folder;
     std::unique_ptr<InstitutionsTabModel> tab;
 };
@@ -180,7 +180,7 @@ TEST_F(InstitutionsTabModelTest, TheToolbarFollowsTheSelectionTheInstitutionsToN
     model.addFromCatalog(catalogEntry(9, QStringLiteral("Unsent")));
     EXPECT_TRUE(model.canActOnInstitutionsToNotify());
     EXPECT_FALSE(model.editingHelp());
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     EXPECT_FALSE(model.canAdd());
     EXPECT_FALSE(model.canRemove());
     EXPECT_FALSE(model.canActOnInstitutionsToNotify());
@@ -301,8 +301,8 @@ TEST_F(InstitutionsTabModelTest, TheBulkSheetStampsEveryInstitutionStillToNotify
     EXPECT_TRUE(model.institutionsToNotify().isEmpty());
     EXPECT_EQ(held(sent.id)->noticeSentAt, sent.noticeSentAt);
     EXPECT_EQ(held(model.institutions().first().id)->noticeSentAt, sydneyMidnight(2026, 4, 5));
-    ASSERT_TRUE(workspaceOf(*matter).feedback().actionFeedback());
-    EXPECT_EQ(workspaceOf(*matter).feedback().actionFeedback()->message, QStringLiteral("Marked 3 notices sent"));
+    ASSERT_TRUE(workspace->feedback().actionFeedback());
+    EXPECT_EQ(workspace->feedback().actionFeedback()->message, QStringLiteral("Marked 3 notices sent"));
 
     model.openBulkMarkSentSheet();
     EXPECT_EQ(model.sheetTitle(), QStringLiteral("Mark notices as sent to 0 institutions"));
@@ -312,7 +312,7 @@ TEST_F(InstitutionsTabModelTest, SavingOnAMatterThatTurnedReadOnlyKeepsTheSheetO
 {
     InstitutionsTabModel &model = open({named(QStringLiteral("A"))});
     model.openBulkMarkSentSheet();
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     model.saveSheet();
     EXPECT_EQ(model.openSheet(), InstitutionsTabModel::Sheet::bulkMarkSent);
     EXPECT_EQ(model.sheetMessage(), QStringLiteral("This matter is read-only — another computer is editing it"));
@@ -329,7 +329,7 @@ TEST_F(InstitutionsTabModelTest, LeavingTheTabCommitsTextStillWaitingInTheDeboun
     model.fieldDebouncer().schedule(QStringLiteral("notes.") + bank.id.toString(), [this, id = bank.id] {
         MatterInstitution typed = *held(id);
         typed.matterNotes = QStringLiteral("Call after 2pm");
-        matter->estate().updateInstitution(typed);
+        workspace->estate().updateInstitution(typed);
     });
     model.flushPendingEdits();
     EXPECT_EQ(held(bank.id)->matterNotes, QStringLiteral("Call after 2pm"));

@@ -69,10 +69,10 @@ protected:
     {
         MatterMetadata metadata = matterRecord(QStringLiteral("2025-00009"), QStringLiteral("Deceased Estate"));
         metadata.institutions = institutions;
-        matter = &loadedModel(writeMatter(metadata));
+        workspace = &loadedWorkspace(writeMatter(metadata));
         section = std::make_unique<MatterInstitutionsSection>(
-            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, *matter, matter->estate(),
-            workspaceOf(*matter).generation(), context());
+            MatterInstitutionsSection::Services{app->institutionCatalog(), clipboard}, workspace->matter(),
+            workspace->estate(), workspace->generation(), context());
         section->resize(900, 600);
         section->show();
         return *section;
@@ -86,7 +86,7 @@ protected:
     }
 
     RecordingClipboard clipboard;
-    MatterRecordModel *matter = nullptr;
+    MatterWorkspace *workspace = nullptr;
     std::unique_ptr<MatterInstitutionsSection> section;
 };
 
@@ -126,7 +126,7 @@ TEST_F(MatterInstitutionsSectionTest, ToolbarEntriesReportTheirSurroundingsAndSt
 {
     MatterInstitutionsSection &tab = show({unsent(QStringLiteral("A")), unsent(QStringLiteral("B"))});
     EXPECT_TRUE(enabled("matter.institutions.mark_all_sent"));
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     EXPECT_TRUE(enabled("matter.institutions.mark_all_sent"));
     EXPECT_TRUE(enabled("matter.institutions.remove_selected"));
     controls.entry(QStringLiteral("matter.institutions.mark_all_sent"))->invoke();
@@ -146,14 +146,14 @@ TEST_F(MatterInstitutionsSectionTest, LeavingTheTabCommitsTheTextStillWaiting)
 {
     const MatterInstitution bank = unsent(QStringLiteral("Bank"));
     MatterInstitutionsSection &tab = show({bank});
-    MatterRecordModel *open = matter;
+    MatterWorkspace *open = workspace;
     tab.model().fieldDebouncer().schedule(QStringLiteral("value.") + bank.id.toString(), [open, bank] {
         MatterInstitution typed = bank;
         typed.valueAtDeath = QStringLiteral("1200");
         open->estate().updateInstitution(typed);
     });
     tab.hide();
-    EXPECT_EQ(matter->estate().institutions().first().valueAtDeath, QStringLiteral("1200"));
+    EXPECT_EQ(workspace->estate().institutions().first().valueAtDeath, QStringLiteral("1200"));
 }
 
 TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditingOfTheLast)
@@ -219,7 +219,7 @@ TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterTheWorkflowIsDisabledButT
     MatterInstitutionsSection &tab = show({sent});
     tab.model().select(sent.id);
     EXPECT_TRUE(enabled("matter.institutions.phase_action"));
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     settle();
     for (const char *id : {"matter.institutions.phase_action", "matter.institutions.generate_follow_up",
                            "matter.institutions.mark_follow_up_sent", "matter.institutions.regenerate_letter"})
@@ -237,16 +237,16 @@ TEST_F(MatterInstitutionsSectionTest, AValueTypedWhileTheInstitutionChangesStays
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("1,250"));
     // A letter's stamps arrive while the value waits.
-    MatterInstitution stamped = matter->estate().institutions().first();
+    MatterInstitution stamped = workspace->estate().institutions().first();
     stamped.lastGeneratedAt = clock.now();
-    matter->estate().updateInstitution(stamped);
+    workspace->estate().updateInstitution(stamped);
     settle();
     field = tab.detailPane()->findChild<QLineEdit *>(QStringLiteral("matter.institutions.value_at_death"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("1,250"));
     advance(PerFieldDebouncer::kDelay);
-    EXPECT_EQ(matter->estate().institutions().first().valueAtDeath, QStringLiteral("1,250"));
-    EXPECT_TRUE(matter->estate().institutions().first().lastGeneratedAt);
+    EXPECT_EQ(workspace->estate().institutions().first().valueAtDeath, QStringLiteral("1,250"));
+    EXPECT_TRUE(workspace->estate().institutions().first().lastGeneratedAt);
 }
 
 TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecordsTheDay)
@@ -263,7 +263,7 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecor
     EXPECT_EQ(tab.milestoneSheet()->saveButton()->text(), QStringLiteral("Save"));
     controls.entry(QStringLiteral("matter.institutions.grant_sheet.save"))->invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tab.milestoneSheet(); }, 30'000));
-    EXPECT_TRUE(matter->metadata()->grantIssuedAt);
+    EXPECT_TRUE(workspace->matter().metadata()->grantIssuedAt);
     settle();
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.edit_grant_date")));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.generate_all_grant_letters")));
@@ -299,7 +299,7 @@ TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterEveryButtonThatWritesIsOf
     ASSERT_TRUE(recordGrant());
     EXPECT_TRUE(recordGrant()->isEnabled());
 
-    matter->setReadOnly(true);
+    workspace->lifecycle().setReadOnly(true);
     settle();
     const QString why = QStringLiteral("Another computer is editing this matter");
     for (const char *id : toolbar) {

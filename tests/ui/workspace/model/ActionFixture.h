@@ -77,10 +77,10 @@ protected:
     }
 
     // A loaded model on the recording desktop.
-    MatterRecordModel &actionModel(const MatterMetadata &metadata, const QString &folderName = {})
+    MatterWorkspace &actionModel(const MatterMetadata &metadata, const QString &folderName = {})
     {
-        MatterRecordModel &model = loadedModel(writeMatter(metadata, folderName));
-        workspaceOf(model).actions().setDesktop(desk.desktop());
+        MatterWorkspace &model = loadedWorkspace(writeMatter(metadata, folderName));
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
@@ -111,16 +111,16 @@ protected:
     }
 
     // Runs the action to its end.
-    void run(MatterRecordModel &model, MatterAction action)
+    void run(MatterWorkspace &model, MatterAction action)
     {
-        const QFuture<void> ended = workspaceOf(model).actions().executeAction(action);
+        const QFuture<void> ended = model.actions().executeAction(action);
         (void)QTest::qWaitFor([&] { return ended.isFinished(); }, 30000);
         ASSERT_TRUE(ended.isFinished());
     }
 
-    QString feedback(const MatterRecordModel &model) const
+    QString feedback(const MatterWorkspace &model) const
     {
-        const auto &shown = workspaceOf(model).feedback().actionFeedback();
+        const auto &shown = model.feedback().actionFeedback();
         return shown ? shown->message : QString();
     }
 

@@ -16,7 +16,7 @@ using Mode = AdjustmentStatementGenerator::Mode;
 class AdjustmentStatementExportTest : public GenerationTest
 {
 protected:
-    MatterRecordModel &purchase(const QHash<QString, QString> &values)
+    MatterWorkspace &purchase(const QHash<QString, QString> &values)
     {
         return generationModel(matterRecord(QStringLiteral("2025-00001"), QStringLiteral("Purchase of Land"), values));
     }
@@ -27,24 +27,24 @@ protected:
                 {QStringLiteral("transaction.settlement_date"), QStringLiteral("2025-03-14")}};
     }
 
-    static QString expectedCsv(const MatterRecordModel &model)
+    static QString expectedCsv(const MatterWorkspace &model)
     {
-        return AdjustmentStatementGenerator::csv(computeSettlement(*SettlementInput::fromFormData(model.formData())));
+        return AdjustmentStatementGenerator::csv(
+            computeSettlement(*SettlementInput::fromFormData(model.matter().formData())));
     }
 };
 
 TEST_F(AdjustmentStatementExportTest, TheLineItemsAreWrittenAsCsvAndASecondExportReplacesThem)
 {
-    MatterRecordModel &model = purchase(settling(QStringLiteral("850000")));
+    MatterWorkspace &model = purchase(settling(QStringLiteral("850000")));
     const QString csv = QDir(workingDocuments(model)).filePath(QStringLiteral("Adjustment Statement.csv"));
 
-    await(workspaceOf(model).generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::detailed));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::detailed));
     const QString first = expectedCsv(model);
     EXPECT_EQ(readFile(QDir(path()).relativeFilePath(csv)), first.toUtf8());
-    model.updateField(QStringLiteral("transaction.purchase_price"), QStringLiteral("910000"),
-                      MutationSource::userInput);
-    await(
-        workspaceOf(model).generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::practitioner));
+    model.matter().updateField(QStringLiteral("transaction.purchase_price"), QStringLiteral("910000"),
+                               MutationSource::userInput);
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::csv, Mode::practitioner));
 
     EXPECT_NE(expectedCsv(model), first);
     EXPECT_EQ(readFile(QDir(path()).relativeFilePath(csv)), expectedCsv(model).toUtf8());
@@ -56,11 +56,11 @@ TEST_F(AdjustmentStatementExportTest, TheLineItemsAreWrittenAsCsvAndASecondExpor
 
 TEST_F(AdjustmentStatementExportTest, TheClientLetterIsAOnePagePdfInAWorkingDocumentsFolderMadeAgain)
 {
-    MatterRecordModel &model = purchase(settling(QStringLiteral("850000")));
+    MatterWorkspace &model = purchase(settling(QStringLiteral("850000")));
     ASSERT_TRUE(QDir().mkpath(workingDocuments(model)));
     ASSERT_TRUE(QDir(workingDocuments(model)).removeRecursively());
 
-    await(workspaceOf(model).generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::client));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::client));
 
     EXPECT_EQ(banner(model), QStringLiteral("Saved Adjustment Statement - Client letter.pdf to Working Documents"));
     QFile file(QDir(workingDocuments(model)).filePath(QStringLiteral("Adjustment Statement - Client letter.pdf")));
@@ -76,10 +76,9 @@ TEST_F(AdjustmentStatementExportTest, TheClientLetterIsAOnePagePdfInAWorkingDocu
 
 TEST_F(AdjustmentStatementExportTest, APriceWithoutASettlementDateWritesNothing)
 {
-    MatterRecordModel &model = purchase({{QStringLiteral("transaction.purchase_price"), QStringLiteral("850000")}});
+    MatterWorkspace &model = purchase({{QStringLiteral("transaction.purchase_price"), QStringLiteral("850000")}});
 
-    await(
-        workspaceOf(model).generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::practitioner));
+    await(model.generation().exportAdjustmentStatement(AdjustmentStatementFormat::pdf, Mode::practitioner));
 
     EXPECT_EQ(banner(model), QStringLiteral("Enter a price and settlement date to produce a statement"));
     EXPECT_FALSE(QFileInfo::exists(workingDocuments(model)));

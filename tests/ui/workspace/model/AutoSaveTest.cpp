@@ -11,18 +11,18 @@ const QString kKey = QStringLiteral("property.lot");
 class AutoSaveTest : public WorkspaceTest
 {
 protected:
-    MatterRecordModel &matter()
+    MatterWorkspace &matter()
     {
         MatterMetadata metadata =
             matterRecord(QStringLiteral("2025-00050"), QStringLiteral("Misc"), {{kKey, QStringLiteral("1")}});
         metadata.userEditedKeys = {kKey};
         m_folder = writeMatter(metadata);
-        return loadedModel(m_folder);
+        return loadedWorkspace(m_folder);
     }
 
-    void edit(MatterRecordModel &model, const QString &value)
+    void edit(MatterWorkspace &model, const QString &value)
     {
-        model.updateField(kKey, value, MutationSource::userInput);
+        model.matter().updateField(kKey, value, MutationSource::userInput);
     }
 
     // Moves the clock in steps, so that what finishes on the way is seen by the model at once.
@@ -37,10 +37,10 @@ protected:
 
 TEST_F(AutoSaveTest, ABurstOfEditsSavesOnceAfterTheLast)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     for (const char *value : {"2", "3", "4"}) {
         edit(model, QString::fromLatin1(value));
-        EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+        EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
         advance(std::chrono::seconds(1));
     }
     EXPECT_EQ(writer.writes, 0);
@@ -48,85 +48,85 @@ TEST_F(AutoSaveTest, ABurstOfEditsSavesOnceAfterTheLast)
     EXPECT_EQ(writer.writes, 0);
     advance(std::chrono::milliseconds(1));
     EXPECT_EQ(writer.writes, 1);
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
-    EXPECT_EQ(model.lastSavedDate(), clock.now());
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(model.saveState().lastSavedDate(), clock.now());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     advance(std::chrono::seconds(3));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::idle());
 }
 
 TEST_F(AutoSaveTest, NothingIsSavedWhenTheMatterIsCleanOrReadOnlyAtTheEndOfTheWait)
 {
-    MatterRecordModel &reverted = matter();
+    MatterWorkspace &reverted = matter();
     edit(reverted, QStringLiteral("2"));
     edit(reverted, QStringLiteral("1"));
-    advance(MatterRecordModel::kAutoSaveDelay);
+    advance(MatterSaveState::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
 
-    MatterRecordModel &locked = matter();
+    MatterWorkspace &locked = matter();
     writer.writes = 0;
     edit(locked, QStringLiteral("2"));
-    locked.setReadOnly(true);
-    advance(MatterRecordModel::kAutoSaveDelay);
+    locked.lifecycle().setReadOnly(true);
+    advance(MatterSaveState::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
-    EXPECT_EQ(locked.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+    EXPECT_EQ(locked.saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
 }
 
 TEST_F(AutoSaveTest, AnEditWhileSavedShowsPendingAndNoLaterIdle)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     edit(model, QStringLiteral("2"));
-    advance(MatterRecordModel::kAutoSaveDelay);
-    ASSERT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    advance(MatterSaveState::kAutoSaveDelay);
+    ASSERT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::saved());
     advance(std::chrono::seconds(1));
     edit(model, QStringLiteral("3"));
     advance(std::chrono::seconds(2));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
 }
 
 TEST_F(AutoSaveTest, AnImmediateSaveStaysSaved)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     edit(model, QStringLiteral("2"));
-    EXPECT_TRUE(await(model.saveNow()));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message, QStringLiteral("Changes saved"));
+    EXPECT_TRUE(await(model.saveState().saveNow()));
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(model.feedback().actionFeedback()->message, QStringLiteral("Changes saved"));
     advance(std::chrono::seconds(10));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::saved());
     EXPECT_EQ(writer.writes, 1); // the autosave it replaced never ran
 }
 
 TEST_F(AutoSaveTest, CancellingAPendingAutosaveReturnsToIdleOnlyFromPending)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     edit(model, QStringLiteral("2"));
-    model.cancelPendingAutoSave();
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
-    advance(MatterRecordModel::kAutoSaveDelay);
+    model.lifecycle().cancelPendingAutoSave();
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::idle());
+    advance(MatterSaveState::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
 
     writer.fail = true;
-    EXPECT_FALSE(await(model.saveNow()));
-    model.cancelPendingAutoSave();
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    EXPECT_FALSE(await(model.saveState().saveNow()));
+    model.lifecycle().cancelPendingAutoSave();
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
 }
 
 TEST_F(AutoSaveTest, PendingChangesAreWhatASaveWouldStillWrite)
 {
-    MatterRecordModel &model = matter();
-    EXPECT_FALSE(model.hasPendingChanges());
+    MatterWorkspace &model = matter();
+    EXPECT_FALSE(model.lifecycle().hasPendingChanges());
     edit(model, QStringLiteral("2"));
-    EXPECT_TRUE(model.hasPendingChanges());
-    model.setReadOnly(true);
-    EXPECT_FALSE(model.hasPendingChanges());
-    model.setReadOnly(false);
+    EXPECT_TRUE(model.lifecycle().hasPendingChanges());
+    model.lifecycle().setReadOnly(true);
+    EXPECT_FALSE(model.lifecycle().hasPendingChanges());
+    model.lifecycle().setReadOnly(false);
 
     writer.delay = std::chrono::seconds(1);
-    const QFuture<bool> saving = model.save(true);
+    const QFuture<bool> saving = model.matter().save(true);
     edit(model, QStringLiteral("1")); // back to the saved value: only the running save is pending
-    EXPECT_FALSE(model.hasUnsavedChanges());
-    EXPECT_TRUE(model.hasPendingChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
+    EXPECT_TRUE(model.lifecycle().hasPendingChanges());
     advance(std::chrono::seconds(1));
     EXPECT_TRUE(await(saving));
 }
@@ -135,34 +135,34 @@ TEST_F(AutoSaveTest, PendingChangesAreWhatASaveWouldStillWrite)
 
 TEST_F(AutoSaveTest, AFlushReturnsAtOnceForReadOnlyAndCleanMatters)
 {
-    MatterRecordModel &locked = matter();
+    MatterWorkspace &locked = matter();
     edit(locked, QStringLiteral("2"));
-    locked.setReadOnly(true);
-    EXPECT_TRUE(await(locked.flushPendingChangesForUpdate()));
-    EXPECT_EQ(locked.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+    locked.lifecycle().setReadOnly(true);
+    EXPECT_TRUE(await(locked.lifecycle().flushPendingChangesForUpdate()));
+    EXPECT_EQ(locked.saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
 
-    MatterRecordModel &clean = matter();
-    EXPECT_TRUE(await(clean.flushPendingChangesForUpdate()));
-    EXPECT_EQ(clean.autoSaveStatus(), AutoSaveStatus::idle());
+    MatterWorkspace &clean = matter();
+    EXPECT_TRUE(await(clean.lifecycle().flushPendingChangesForUpdate()));
+    EXPECT_EQ(clean.saveState().autoSaveStatus(), AutoSaveStatus::idle());
     EXPECT_EQ(writer.writes, 0);
 }
 
 TEST_F(AutoSaveTest, AFlushWaitsForARunningSaveAndSavesWhatIsLeft)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     writer.delay = std::chrono::seconds(3);
     edit(model, QStringLiteral("2"));
-    const QFuture<bool> running = model.save(true);
+    const QFuture<bool> running = model.matter().save(true);
     edit(model, QStringLiteral("3"));
-    model.cancelPendingAutoSave();
-    const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
+    model.lifecycle().cancelPendingAutoSave();
+    const QFuture<bool> flushed = model.lifecycle().flushPendingChangesForUpdate();
     advanceInSteps(std::chrono::seconds(3));
     EXPECT_TRUE(await(running));
     // The edit made during the write is carried by the running save's follow-up, which the flush
     // waits for too.
     advanceInSteps(std::chrono::seconds(4));
     EXPECT_TRUE(await(flushed));
-    EXPECT_FALSE(model.hasPendingChanges());
+    EXPECT_FALSE(model.lifecycle().hasPendingChanges());
     EXPECT_EQ(onDisk(m_folder).customData.value(kKey), QStringLiteral("3"));
 }
 
@@ -183,23 +183,23 @@ TEST_F(AutoSaveTest, AFlushGivesUpOnASaveThatOutlastsTheDeadline)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = matter();
+        MatterWorkspace &model = matter();
         writer.delay = std::chrono::seconds(20);
         edit(model, QStringLiteral("2"));
         if (c.saveRunningBefore)
-            model.save(true);
+            model.matter().save(true);
         LogCapture log;
-        const QFuture<bool> flushed = model.flushPendingChangesForUpdate();
+        const QFuture<bool> flushed = model.lifecycle().flushPendingChangesForUpdate();
         advanceInSteps(std::chrono::seconds(15) + std::chrono::milliseconds(50));
         EXPECT_FALSE(await(flushed));
         EXPECT_EQ(log.count(QStringLiteral("WARNING"), QString::fromLatin1(c.logLine)), 1);
-        EXPECT_EQ(model.autoSaveStatus(), c.statusAtDeadline);
+        EXPECT_EQ(model.saveState().autoSaveStatus(), c.statusAtDeadline);
 
         advanceInSteps(std::chrono::seconds(6));
         if (!c.saveRunningBefore) {
             // The save went on and succeeded: the indicator is put right.
-            EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::saved());
-            EXPECT_EQ(model.lastSavedDate().isValid(), true);
+            EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::saved());
+            EXPECT_EQ(model.saveState().lastSavedDate().isValid(), true);
         }
         writer.delay = {};
         advanceInSteps(std::chrono::seconds(10));
@@ -208,12 +208,12 @@ TEST_F(AutoSaveTest, AFlushGivesUpOnASaveThatOutlastsTheDeadline)
 
 TEST_F(AutoSaveTest, AFlushWhoseSaveFailsAnswersFalseWithoutATimeOut)
 {
-    MatterRecordModel &model = matter();
+    MatterWorkspace &model = matter();
     edit(model, QStringLiteral("2"));
     writer.fail = true;
     LogCapture log;
-    EXPECT_FALSE(await(model.flushPendingChangesForUpdate()));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    EXPECT_FALSE(await(model.lifecycle().flushPendingChangesForUpdate()));
+    EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
     EXPECT_FALSE(log.contains(QStringLiteral("Timed out")));
 }
 

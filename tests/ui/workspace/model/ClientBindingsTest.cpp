@@ -8,9 +8,9 @@ namespace {
 class ClientBindingsTest : public WorkspaceTest
 {
 protected:
-    MatterRecordModel &matter(const QHash<QString, QString> &values)
+    MatterWorkspace &matter(const QHash<QString, QString> &values)
     {
-        return loadedModel(writeMatter(matterRecord(
+        return loadedWorkspace(writeMatter(matterRecord(
             QStringLiteral("2025-00%1").arg(++m_matters, 3, 10, QLatin1Char('0')), QStringLiteral("Misc"), values)));
     }
 
@@ -44,24 +44,25 @@ TEST_F(ClientBindingsTest, ANumberedFieldReadsTheUnnumberedOneWhenEmptyAndWrites
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = matter(c.values);
-        EXPECT_EQ(ClientFields(model).text(c.index, QStringLiteral("suburb")).value(), QString::fromLatin1(c.read));
+        MatterWorkspace &model = matter(c.values);
+        EXPECT_EQ(ClientFields(model.matter()).text(c.index, QStringLiteral("suburb")).value(),
+                  QString::fromLatin1(c.read));
     }
 
-    MatterRecordModel &model = matter({{QStringLiteral("client.suburb"), QStringLiteral("Bondi")}});
-    ClientFields(model).text(1, QStringLiteral("suburb")).setValue(QStringLiteral("Coogee"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client1.suburb")), QStringLiteral("Coogee"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.suburb")), QStringLiteral("Coogee"));
+    MatterWorkspace &model = matter({{QStringLiteral("client.suburb"), QStringLiteral("Bondi")}});
+    ClientFields(model.matter()).text(1, QStringLiteral("suburb")).setValue(QStringLiteral("Coogee"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("client1.suburb")), QStringLiteral("Coogee"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("client.suburb")), QStringLiteral("Coogee"));
 
-    MatterRecordModel &unnumbered = matter({});
-    ClientFields(unnumbered).text(std::nullopt, QStringLiteral("state")).setValue(QStringLiteral("NSW"));
-    EXPECT_EQ(unnumbered.formData().value(QStringLiteral("client.state")), QStringLiteral("NSW"));
-    EXPECT_FALSE(unnumbered.formData().contains(QStringLiteral("client1.state")));
+    MatterWorkspace &unnumbered = matter({});
+    ClientFields(unnumbered.matter()).text(std::nullopt, QStringLiteral("state")).setValue(QStringLiteral("NSW"));
+    EXPECT_EQ(unnumbered.matter().formData().value(QStringLiteral("client.state")), QStringLiteral("NSW"));
+    EXPECT_FALSE(unnumbered.matter().formData().contains(QStringLiteral("client1.state")));
 }
 
 TEST_F(ClientBindingsTest, StoredTextsReadAsTheirKindOrAsNothing)
 {
-    MatterRecordModel &model =
+    MatterWorkspace &model =
         matter({{QStringLiteral("client1.address_verified"), QStringLiteral("TRUE")},
                 {QStringLiteral("client1.verified_latitude"), QStringLiteral("-33.8688")},
                 {QStringLiteral("client1.verified_longitude"), QStringLiteral("151.2 ")},
@@ -69,34 +70,35 @@ TEST_F(ClientBindingsTest, StoredTextsReadAsTheirKindOrAsNothing)
                 {QStringLiteral("client1.address_verified_at"), QStringLiteral("2025-03-01")},
                 {QStringLiteral("client2.address_verified_at"), QStringLiteral("2025-03-01T04:05:06Z")},
                 {QStringLiteral("client2.verified_latitude"), QStringLiteral("1,000.5")}});
-    EXPECT_FALSE(ClientFields(model).flag(1, QStringLiteral("address_verified")).value());
-    EXPECT_EQ(ClientFields(model).number(1, QStringLiteral("verified_latitude")).value(), -33.8688);
-    EXPECT_EQ(ClientFields(model).number(1, QStringLiteral("verified_longitude")).value(), std::nullopt);
-    EXPECT_EQ(ClientFields(model).number(2, QStringLiteral("verified_latitude")).value(), std::nullopt);
-    EXPECT_EQ(ClientFields(model).verificationSource(1, QStringLiteral("address_verified_source")).value(),
+    EXPECT_FALSE(ClientFields(model.matter()).flag(1, QStringLiteral("address_verified")).value());
+    EXPECT_EQ(ClientFields(model.matter()).number(1, QStringLiteral("verified_latitude")).value(), -33.8688);
+    EXPECT_EQ(ClientFields(model.matter()).number(1, QStringLiteral("verified_longitude")).value(), std::nullopt);
+    EXPECT_EQ(ClientFields(model.matter()).number(2, QStringLiteral("verified_latitude")).value(), std::nullopt);
+    EXPECT_EQ(ClientFields(model.matter()).verificationSource(1, QStringLiteral("address_verified_source")).value(),
               AddressVerificationSource::unknown);
-    EXPECT_EQ(ClientFields(model).verificationSource(3, QStringLiteral("address_verified_source")).value(),
+    EXPECT_EQ(ClientFields(model.matter()).verificationSource(3, QStringLiteral("address_verified_source")).value(),
               std::nullopt);
-    EXPECT_EQ(ClientFields(model).date(1, QStringLiteral("address_verified_at")).value(), std::nullopt);
-    EXPECT_EQ(ClientFields(model).date(2, QStringLiteral("address_verified_at")).value(),
+    EXPECT_EQ(ClientFields(model.matter()).date(1, QStringLiteral("address_verified_at")).value(), std::nullopt);
+    EXPECT_EQ(ClientFields(model.matter()).date(2, QStringLiteral("address_verified_at")).value(),
               QDateTime(QDate(2025, 3, 1), QTime(4, 5, 6), Qt::UTC));
-    EXPECT_EQ(ClientFields(model).optionalText(1, QStringLiteral("address_single_line")).value(), std::nullopt);
+    EXPECT_EQ(ClientFields(model.matter()).optionalText(1, QStringLiteral("address_single_line")).value(),
+              std::nullopt);
 }
 
 TEST_F(ClientBindingsTest, ValuesAreWrittenInTheirStoredForm)
 {
-    MatterRecordModel &model = matter({});
-    ClientFields(model).flag(1, QStringLiteral("address_verified")).setValue(true);
-    ClientFields(model).number(1, QStringLiteral("verified_latitude")).setValue(-33.8688);
-    ClientFields(model).number(1, QStringLiteral("verified_longitude")).setValue(151.2093);
-    ClientFields(model).number(1, QStringLiteral("verified_longitude")).setValue(std::nullopt);
-    ClientFields(model)
+    MatterWorkspace &model = matter({});
+    ClientFields(model.matter()).flag(1, QStringLiteral("address_verified")).setValue(true);
+    ClientFields(model.matter()).number(1, QStringLiteral("verified_latitude")).setValue(-33.8688);
+    ClientFields(model.matter()).number(1, QStringLiteral("verified_longitude")).setValue(151.2093);
+    ClientFields(model.matter()).number(1, QStringLiteral("verified_longitude")).setValue(std::nullopt);
+    ClientFields(model.matter())
         .verificationSource(1, QStringLiteral("address_verified_source"))
         .setValue(AddressVerificationSource::manual);
-    ClientFields(model)
+    ClientFields(model.matter())
         .date(1, QStringLiteral("address_verified_at"))
         .setValue(QDateTime(QDate(2025, 3, 1), QTime(15, 5, 6), QTimeZone(10 * 3600)));
-    ClientFields(model).optionalText(1, QStringLiteral("address_single_line")).setValue(std::nullopt);
+    ClientFields(model.matter()).optionalText(1, QStringLiteral("address_single_line")).setValue(std::nullopt);
 
     const struct
     {
@@ -113,7 +115,7 @@ TEST_F(ClientBindingsTest, ValuesAreWrittenInTheirStoredForm)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
         for (const QString &prefix : {QStringLiteral("client1."), QStringLiteral("client.")})
-            EXPECT_EQ(model.formData().value(prefix + QLatin1String(c.field)), QString::fromLatin1(c.stored));
+            EXPECT_EQ(model.matter().formData().value(prefix + QLatin1String(c.field)), QString::fromLatin1(c.stored));
     }
 }
 

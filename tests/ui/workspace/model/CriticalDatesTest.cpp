@@ -5,6 +5,7 @@
 #include "foundation/time/TrailingRefreshCoalescer.h"
 #include "platform/UrlOpener.h"
 #include "reminders/MatterNotificationScheduler.h"
+#include "templates/FormStore.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
 
@@ -44,17 +45,17 @@ protected:
         writeTemplate(QStringLiteral("Dated"), kDatesTemplate);
     }
 
-    MatterRecordModel &datedMatter(const QHash<QString, QString> &values = {
-                                       {QStringLiteral("settlement.date"), QStringLiteral("2026-03-02")}})
+    MatterWorkspace &datedMatter(const QHash<QString, QString> &values = {
+                                     {QStringLiteral("settlement.date"), QStringLiteral("2026-03-02")}})
     {
         m_folder = writeMatter(matterRecord(QStringLiteral("2025-00020"), QStringLiteral("Dated"), values));
-        MatterRecordModel &model = loadedModel(m_folder);
-        advance(MatterRecordModel::kAutoSaveDelay); // the first compile's write-back, if any
+        MatterWorkspace &model = loadedWorkspace(m_folder);
+        advance(MatterSaveState::kAutoSaveDelay); // the first compile's write-back, if any
         writer.writes = 0;
         return model;
     }
 
-    static const CalendarEntry &entry(const MatterRecordModel &model, const char *id)
+    static const CalendarEntry &entry(const MatterWorkspace &model, const char *id)
     {
         for (const CalendarEntry &candidate : model.criticalDates().compiledCalendar()->entries) {
             if (candidate.id == QLatin1String(id))
@@ -74,7 +75,7 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
     struct Case
     {
         const char *name;
-        std::function<void(MatterRecordModel &)> act;
+        std::function<void(MatterWorkspace &)> act;
         CalendarEntry::Status status;
         bool completedAt;
         std::optional<PlainDate> date;
@@ -82,22 +83,22 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
     };
     const Case cases[] = {
         {"toggle an active entry",
-         [](MatterRecordModel &m) { m.criticalDates().toggleCriticalDate(QStringLiteral("settlement")); },
+         [](MatterWorkspace &m) { m.criticalDates().toggleCriticalDate(QStringLiteral("settlement")); },
          CalendarEntry::Status::completed, true, PlainDate{2026, 3, 2}, false},
         {"toggle it back",
-         [](MatterRecordModel &m) {
+         [](MatterWorkspace &m) {
              m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
              m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
          },
          CalendarEntry::Status::active, false, PlainDate{2026, 3, 2}, false},
         {"override a completed entry reopens it",
-         [chosen](MatterRecordModel &m) {
+         [chosen](MatterWorkspace &m) {
              m.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
              m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), chosen);
          },
          CalendarEntry::Status::active, false, PlainDate{2026, 4, 1}, true},
         {"clearing an override brings the rule's date back",
-         [chosen](MatterRecordModel &m) {
+         [chosen](MatterWorkspace &m) {
              m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), chosen);
              m.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), std::nullopt);
          },
@@ -105,20 +106,20 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = datedMatter();
-        const std::optional<MatterCalendar> stored = model.metadata()->calendar;
+        MatterWorkspace &model = datedMatter();
+        const std::optional<MatterCalendar> stored = model.matter().metadata()->calendar;
         c.act(model);
         const CalendarEntry &settlement = entry(model, "settlement");
         EXPECT_EQ(settlement.status, c.status);
         EXPECT_EQ(settlement.completedAt.has_value(), c.completedAt);
         EXPECT_EQ(settlement.date, c.date);
         EXPECT_EQ(settlement.isManualOverride, c.manual);
-        EXPECT_TRUE(model.hasUnsavedChanges());
-        EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+        EXPECT_TRUE(model.saveState().hasUnsavedChanges());
+        EXPECT_EQ(model.saveState().autoSaveStatus(), AutoSaveStatus::pendingChanges());
         // The metadata's own calendar waits for the save.
-        EXPECT_EQ(model.metadata()->calendar, stored);
+        EXPECT_EQ(model.matter().metadata()->calendar, stored);
 
-        advance(MatterRecordModel::kAutoSaveDelay);
+        advance(MatterSaveState::kAutoSaveDelay);
         EXPECT_EQ(writer.writes, 1);
         const CalendarEntry saved = onDisk(m_folder).calendar->entries.at(1);
         EXPECT_EQ(saved.status, c.status);
@@ -129,29 +130,29 @@ TEST_F(CriticalDatesTest, ToggleAndOverrideChangeTheEntryAndMarkTheMatterChanged
 
 TEST_F(CriticalDatesTest, UnknownEntriesAndReadOnlyMattersAreLeftAlone)
 {
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     const auto before = model.criticalDates().compiledCalendar();
     model.criticalDates().toggleCriticalDate(QStringLiteral("nope"));
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     model.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
     model.criticalDates().overrideCriticalDate(QStringLiteral("settlement"), clock.now());
     EXPECT_EQ(model.criticalDates().compiledCalendar(), before);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 TEST_F(CriticalDatesTest, AnAnchorDateIsWrittenAndRecompiledAtOnce)
 {
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     model.criticalDates().setAnchorDate(QStringLiteral("contract.exchange_date"), QStringLiteral(" 2026-02-20 "));
-    EXPECT_EQ(model.formData().value(QStringLiteral("contract.exchange_date")), QStringLiteral("2026-02-20"));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("contract.exchange_date")), QStringLiteral("2026-02-20"));
     EXPECT_EQ(entry(model, "exchange").date, (PlainDate{2026, 2, 20}));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
 
     model.criticalDates().setAnchorDate(QStringLiteral("settlement.date"), std::nullopt);
-    EXPECT_EQ(model.formData().value(QStringLiteral("settlement.date")), QString());
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("settlement.date")), QString());
     EXPECT_FALSE(entry(model, "settlement").date.has_value());
 
-    model.setReadOnly(true);
+    model.lifecycle().setReadOnly(true);
     model.criticalDates().setAnchorDate(QStringLiteral("contract.finance_date"), QStringLiteral("2026-03-01"));
     EXPECT_FALSE(entry(model, "finance").date.has_value());
 }
@@ -161,7 +162,7 @@ TEST_F(CriticalDatesTest, AnOverrideTakesTheSydneyDayOnAMachineInAnotherZone)
     const QByteArray savedZone = qgetenv("TZ");
     qputenv("TZ", "America/New_York");
     tzset();
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     // 20:00 on 1 April in New York is already 2 April in Sydney.
     model.criticalDates().overrideCriticalDate(
         QStringLiteral("settlement"), QDateTime(QDate(2026, 4, 1), QTime(20, 0), QTimeZone("America/New_York")));
@@ -175,7 +176,7 @@ TEST_F(CriticalDatesTest, AnOverrideTakesTheSydneyDayOnAMachineInAnotherZone)
 
 TEST_F(CriticalDatesTest, ABurstOfTogglesAsksForOneReconcileAfterTheLast)
 {
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     advance(std::chrono::minutes(2)); // out of any earlier reconcile's minute
     TrailingRefreshCoalescer &coalescer = app->reminderScheduler().saveReconcileCoalescer();
     for (int i = 0; i < 10; ++i) {
@@ -209,44 +210,44 @@ TEST_F(CriticalDatesTest, ExportReportsWhereItWroteOrWhyItFailed)
     FakeDialogService dialogs;
     NoUrlOpener opener;
 
-    MatterRecordModel &empty = newModel();
+    MatterWorkspace &empty = newWorkspace();
     empty.criticalDates().exportCriticalDates(dialogs, opener);
-    ASSERT_TRUE(workspaceOf(empty).feedback().actionFeedback().has_value());
-    EXPECT_EQ(workspaceOf(empty).feedback().actionFeedback()->message, QStringLiteral("No critical dates to export"));
-    EXPECT_EQ(workspaceOf(empty).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    ASSERT_TRUE(empty.feedback().actionFeedback().has_value());
+    EXPECT_EQ(empty.feedback().actionFeedback()->message, QStringLiteral("No critical dates to export"));
+    EXPECT_EQ(empty.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
 
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("dates.ics"))}));
-    ASSERT_TRUE(workspaceOf(model).feedback().actionFeedback().has_value());
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_EQ(model.feedback().actionFeedback()->message, QStringLiteral("Exported to dates.ics"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("dates.ics"))));
 
-    workspaceOf(model).feedback().dismissFeedback();
+    model.feedback().dismissFeedback();
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({}));
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     model.criticalDates().exportCriticalDates(dialogs, opener);
     ASSERT_TRUE(dialogs.answerFilePanel({path(QStringLiteral("no such folder/dates.ics"))}));
-    ASSERT_TRUE(workspaceOf(model).feedback().actionFeedback().has_value());
-    EXPECT_TRUE(workspaceOf(model).feedback().actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
+    ASSERT_TRUE(model.feedback().actionFeedback().has_value());
+    EXPECT_TRUE(model.feedback().actionFeedback()->message.startsWith(QStringLiteral("Export failed: ")));
 }
 
 // A change the dirty test cannot see stays unsaved until a save, whatever edits come and go.
 TEST_F(CriticalDatesTest, ATogglePendingSaveSurvivesAnEditThatIsReverted)
 {
-    MatterRecordModel &model = datedMatter();
+    MatterWorkspace &model = datedMatter();
     model.criticalDates().toggleCriticalDate(QStringLiteral("settlement"));
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
-    model.updateField(QStringLiteral("property.lot"), QString(), MutationSource::userInput);
+    model.matter().updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
+    model.matter().updateField(QStringLiteral("property.lot"), QString(), MutationSource::userInput);
     advance(FormStore::kCascadeDebounce);
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
 
-    advance(MatterRecordModel::kAutoSaveDelay);
+    advance(MatterSaveState::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 1);
     EXPECT_EQ(onDisk(m_folder).calendar->entries.at(1).status, CalendarEntry::Status::completed);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 } // namespace

@@ -55,23 +55,23 @@ protected:
     }
 
     // A loaded matter whose Working Documents hold `files`, each changed `minutes` after the base time.
-    MatterRecordModel &matterWith(const QList<std::pair<QString, int>> &files)
+    MatterWorkspace &matterWith(const QList<std::pair<QString, int>> &files)
     {
         const QString folder =
             writeMatter(matterRecord(QStringLiteral("2025-00031"), QStringLiteral("Conveyancing Purchase")));
         for (const auto &[name, minutes] : files)
             writeWorkingDocument(folder, name, "x", kBase.addSecs(minutes * 60LL));
-        MatterRecordModel &model = loadedModel(folder);
-        workspaceOf(model).actions().setDesktop(desk.desktop());
+        MatterWorkspace &model = loadedWorkspace(folder);
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
-    std::unique_ptr<MatterDocumentsViewModel> tab(MatterRecordModel &matter, EmailService &email)
+    std::unique_ptr<MatterDocumentsViewModel> tab(MatterWorkspace &workspace, EmailService &email)
     {
         return std::make_unique<MatterDocumentsViewModel>(
-            MatterDocumentsViewModel::Services{.matter = matter,
-                                               .generation = workspaceOf(matter).generation(),
-                                               .actions = workspaceOf(matter).actions(),
+            MatterDocumentsViewModel::Services{.matter = workspace.matter(),
+                                               .generation = workspace.generation(),
+                                               .actions = workspace.actions(),
                                                .email = email,
                                                .urls = desk,
                                                .folders = desk.folders,
@@ -154,14 +154,14 @@ TEST(DocumentListOrderTest, FiltersAsTypedAndSortsStably)
 
 TEST_F(DocumentsTabModelTest, SelectionEmptiesWithSelectionModeAndSearchAndIsKeptByPathAcrossARefresh)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("Contract.pdf"), 5},
-                                            {QStringLiteral("Transfer.docx"), 4},
-                                            {QStringLiteral("Lease A.docx"), 3},
-                                            {QStringLiteral("Lease B.docx"), 2},
-                                            {QStringLiteral("Notes.rtf"), 1}});
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("Contract.pdf"), 5},
+                                             {QStringLiteral("Transfer.docx"), 4},
+                                             {QStringLiteral("Lease A.docx"), 3},
+                                             {QStringLiteral("Lease B.docx"), 2},
+                                             {QStringLiteral("Notes.rtf"), 1}});
     FakeProcessRunner runner;
     auto email = mail(runner);
-    auto docs = tab(matter, *email);
+    auto docs = tab(workspace, *email);
     EXPECT_EQ(docs->sortOrder(), DocumentSortOrder::dateDescending);
     EXPECT_FALSE(docs->selectionMode());
 
@@ -182,7 +182,7 @@ TEST_F(DocumentsTabModelTest, SelectionEmptiesWithSelectionModeAndSearchAndIsKep
               (QStringList{QStringLiteral("Lease A.docx"), QStringLiteral("Lease B.docx")}));
 
     // A new listing makes new identities: the paths still listed stay selected, the rest go.
-    ASSERT_TRUE(QFile::remove(matter.matterFolder() + QStringLiteral("/Working Documents/Lease B.docx")));
+    ASSERT_TRUE(QFile::remove(workspace.matter().matterFolder() + QStringLiteral("/Working Documents/Lease B.docx")));
     await(docs->refresh());
     EXPECT_EQ(names(docs->selectedDocuments()), QStringList{QStringLiteral("Lease A.docx")});
     EXPECT_EQ(docs->selectedPaths().size(), 1);
@@ -190,11 +190,11 @@ TEST_F(DocumentsTabModelTest, SelectionEmptiesWithSelectionModeAndSearchAndIsKep
 
 TEST_F(DocumentsTabModelTest, EmailsCarryTheNamesAndFilesInDisplayOrder)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("A.docx"), 2}, {QStringLiteral("B.pdf"), 1}});
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("A.docx"), 2}, {QStringLiteral("B.pdf"), 1}});
     FakeProcessRunner runner(FakeProcessRunner::exitingWith(0));
     auto email = mail(runner);
-    auto docs = tab(matter, *email);
-    const QString folder = matter.matterFolder() + QStringLiteral("/Working Documents/");
+    auto docs = tab(workspace, *email);
+    const QString folder = workspace.matter().matterFolder() + QStringLiteral("/Working Documents/");
 
     docs->email(docs->filteredDocuments().constFirst());
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner.runCount() == 1; }));
@@ -215,7 +215,7 @@ TEST_F(DocumentsTabModelTest, EmailsCarryTheNamesAndFilesInDisplayOrder)
 
 TEST_F(DocumentsTabModelTest, AFailingMailProgramFallsBackToMailtoAndShowsTheFiles)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("A.docx"), 2}, {QStringLiteral("B.pdf"), 1}});
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("A.docx"), 2}, {QStringLiteral("B.pdf"), 1}});
     FakeProcessRunner runner(FakeProcessRunner::exitingWith(1));
     auto email = mail(runner);
     // The application's wiring: files of a mailto: message are shown in the file manager.
@@ -225,8 +225,8 @@ TEST_F(DocumentsTabModelTest, AFailingMailProgramFallsBackToMailtoAndShowsTheFil
             paths.append(file.toLocalFile());
         desk.folders.revealItems(paths);
     });
-    auto docs = tab(matter, *email);
-    const QString folder = matter.matterFolder() + QStringLiteral("/Working Documents/");
+    auto docs = tab(workspace, *email);
+    const QString folder = workspace.matter().matterFolder() + QStringLiteral("/Working Documents/");
     LogCapture log;
 
     docs->setSelectionMode(true);
@@ -247,12 +247,12 @@ TEST_F(DocumentsTabModelTest, ContentFollowsTheListingBeforeTheSearch)
     FakeProcessRunner runner;
     auto email = mail(runner);
 
-    MatterRecordModel &none = matterWith({});
+    MatterWorkspace &none = matterWith({});
     auto empty = tab(none, *email);
     empty->setSearchText(QStringLiteral("xyz"));
     EXPECT_EQ(empty->content(), Content::empty);
 
-    MatterRecordModel &listed = matterWith({{QStringLiteral("Deed.pdf"), 1}});
+    MatterWorkspace &listed = matterWith({{QStringLiteral("Deed.pdf"), 1}});
     auto docs = tab(listed, *email);
     EXPECT_EQ(docs->content(), Content::list);
     docs->setSearchText(QStringLiteral("xyz"));
@@ -261,7 +261,7 @@ TEST_F(DocumentsTabModelTest, ContentFollowsTheListingBeforeTheSearch)
 
     // A folder that cannot be read wins over the search, even after documents were listed: here a
     // file stands where the folder should be.
-    QDir matterFolder(listed.matterFolder());
+    QDir matterFolder(listed.matter().matterFolder());
     ASSERT_TRUE(matterFolder.rename(QStringLiteral("Working Documents"), QStringLiteral("Moved")));
     writeFile(matterFolder.filePath(QStringLiteral("Working Documents")), "x");
     await(docs->refresh());
@@ -275,20 +275,20 @@ TEST_F(DocumentsTabModelTest, ContentFollowsTheListingBeforeTheSearch)
 
 TEST_F(DocumentsTabModelTest, RegenerateNamesTheMatterFolderAndTheDocument)
 {
-    MatterRecordModel &matter = matterWith({{QStringLiteral("Letters/Notice.docx"), 1}});
+    MatterWorkspace &workspace = matterWith({{QStringLiteral("Letters/Notice.docx"), 1}});
     FakeProcessRunner runner;
     auto email = mail(runner);
-    auto docs = tab(matter, *email);
+    auto docs = tab(workspace, *email);
     const MatterDocument notice = docs->filteredDocuments().constFirst();
     EXPECT_EQ(notice.name, QStringLiteral("Letters/Notice.docx"));
     docs->regenerate(notice);
 
-    MatterRecordModel &unloaded = newModel();
+    MatterWorkspace &unloaded = newWorkspace();
     auto withoutFolder = tab(unloaded, *email);
     withoutFolder->regenerate(notice);
 
     ASSERT_EQ(regenerated.size(), 2);
     EXPECT_EQ(regenerated.at(0),
-              std::pair(std::optional(matter.matterFolder()), QStringLiteral("Letters/Notice.docx")));
+              std::pair(std::optional(workspace.matter().matterFolder()), QStringLiteral("Letters/Notice.docx")));
     EXPECT_EQ(regenerated.at(1), std::pair(std::optional<QString>(), QStringLiteral("Letters/Notice.docx")));
 }

@@ -86,18 +86,18 @@ protected:
             writeFile(QStringLiteral("institutions.json"), QJsonDocument(QJsonArray{entry}).toJson());
     }
 
-    MatterRecordModel &estate(const QHash<QString, QString> &values = {},
-                              const QString &type = QStringLiteral("Deceased Estate"))
+    MatterWorkspace &estate(const QHash<QString, QString> &values = {},
+                            const QString &type = QStringLiteral("Deceased Estate"))
     {
-        MatterRecordModel &model = loadedModel(writeMatter(
+        MatterWorkspace &model = loadedWorkspace(writeMatter(
             matterRecord(QStringLiteral("2025-00%1").arg(++m_matters, 3, 10, QLatin1Char('0')), type, values)));
-        advance(MatterRecordModel::kAutoSaveDelay);
+        advance(MatterSaveState::kAutoSaveDelay);
         return model;
     }
 
-    QString feedback(const MatterRecordModel &model) const
+    QString feedback(const MatterWorkspace &model) const
     {
-        const auto &shown = workspaceOf(model).feedback().actionFeedback();
+        const auto &shown = model.feedback().actionFeedback();
         return shown ? shown->message : QString();
     }
 
@@ -107,12 +107,12 @@ private:
 
 TEST_F(EstateEditsTest, ListEditsGoByIdAndLeaveTheDirtyFlagToTheSavedLists)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     const MatterInstitution bank = institution(QStringLiteral("Bank"));
     model.estate().addInstitution(bank);
     model.estate().addInstitution(bank);
     ASSERT_EQ(model.estate().institutions().size(), 2);
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
 
     MatterInstitution renamed = bank;
     renamed.name = QStringLiteral("Renamed");
@@ -128,7 +128,7 @@ TEST_F(EstateEditsTest, ListEditsGoByIdAndLeaveTheDirtyFlagToTheSavedLists)
 
     model.estate().removeInstitution(bank.id);
     EXPECT_TRUE(model.estate().institutions().isEmpty());
-    EXPECT_FALSE(model.hasUnsavedChanges()); // as saved
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges()); // as saved
 
     const MatterDestination fee = destination(QStringLiteral("$10"));
     model.estate().addDestination(fee);
@@ -140,7 +140,7 @@ TEST_F(EstateEditsTest, ListEditsGoByIdAndLeaveTheDirtyFlagToTheSavedLists)
     EXPECT_EQ(model.estate().destinationsTotal(), Decimal(30));
     model.estate().removeDestination(fee.id);
     EXPECT_TRUE(model.estate().destinations().isEmpty());
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 TEST_F(EstateEditsTest, TheDestinationsTotalAddsWhatReadsAsANumber)
@@ -156,7 +156,7 @@ TEST_F(EstateEditsTest, TheDestinationsTotalAddsWhatReadsAsANumber)
         {"the comma goes before reading", {QStringLiteral("1.250,50")}, "1.2505"},
         {"no destinations", {}, "0"},
     };
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A copy: each removal replaces the model's list.
@@ -190,18 +190,19 @@ TEST_F(EstateEditsTest, TheTemplatesFeaturesDecideTheEstateDistributionElseTheTy
 
 TEST_F(EstateEditsTest, EntitlementsFollowTheDistributionAndKeepWhatTheUserTyped)
 {
-    MatterRecordModel &model = estate({{QStringLiteral("property.value_at_death"), QStringLiteral("100000")},
-                                       {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ann")},
-                                       {QStringLiteral("beneficiary1.share_percent"), QStringLiteral("50")},
-                                       {QStringLiteral("beneficiary2.full_name"), QStringLiteral("Bo")},
-                                       {QStringLiteral("beneficiary2.share_percent"), QStringLiteral("50")},
-                                       {QStringLiteral("beneficiary3.entitlement"), QStringLiteral("33333.33")}});
-    model.updateField(QStringLiteral("beneficiary2.entitlement"), QStringLiteral("40000"), MutationSource::userInput);
+    MatterWorkspace &model = estate({{QStringLiteral("property.value_at_death"), QStringLiteral("100000")},
+                                     {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ann")},
+                                     {QStringLiteral("beneficiary1.share_percent"), QStringLiteral("50")},
+                                     {QStringLiteral("beneficiary2.full_name"), QStringLiteral("Bo")},
+                                     {QStringLiteral("beneficiary2.share_percent"), QStringLiteral("50")},
+                                     {QStringLiteral("beneficiary3.entitlement"), QStringLiteral("33333.33")}});
+    model.matter().updateField(QStringLiteral("beneficiary2.entitlement"), QStringLiteral("40000"),
+                               MutationSource::userInput);
     const MatterInstitution bank = institution(QStringLiteral("Bank"));
     model.estate().addInstitution(bank);
     model.estate().updateInstitution(bank);
 
-    const FieldValues &form = model.formData();
+    const FieldValues &form = model.matter().formData();
     EXPECT_EQ(form.value(QStringLiteral("estate.total_assets")), QStringLiteral("100000.00"));
     EXPECT_EQ(form.value(QStringLiteral("beneficiary1.entitlement")), QStringLiteral("50000.00"));
     EXPECT_EQ(form.value(QStringLiteral("beneficiary2.entitlement")), QStringLiteral("40000"));
@@ -210,7 +211,7 @@ TEST_F(EstateEditsTest, EntitlementsFollowTheDistributionAndKeepWhatTheUserTyped
 
 TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     MatterInstitution legacy = institution(QStringLiteral("Legacy"));
     legacy.sentAt = at(2024, 1, 1);
     for (const MatterInstitution &added : {legacy, institution(QStringLiteral("B")), institution(QStringLiteral("C"))})
@@ -226,7 +227,7 @@ TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
     model.estate().addInstitution(institution(QStringLiteral("D")));
     model.estate().markNoticesSentForAll(at(2025, 5, 2));
     EXPECT_EQ(feedback(model), QStringLiteral("Marked 1 notice sent"));
-    workspaceOf(model).feedback().dismissFeedback();
+    model.feedback().dismissFeedback();
     model.estate().markNoticesSentForAll(at(2025, 5, 3));
     EXPECT_EQ(feedback(model), QString());
 
@@ -239,32 +240,32 @@ TEST_F(EstateEditsTest, NoticesAndFundsKeepTheFirstLegacyDates)
 
 TEST_F(EstateEditsTest, TheGrantDateIsWrittenAsTheSydneyDay)
 {
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     model.estate().clearEstateGrantDate();
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 
     model.estate().setEstateGrantDate(at(2025, 3, 1, 23));
-    EXPECT_EQ(model.metadata()->grantIssuedAt, at(2025, 3, 1, 23));
-    EXPECT_EQ(model.formData().value(QStringLiteral("estate.probate_date")), QStringLiteral("2025-03-02"));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_EQ(model.matter().metadata()->grantIssuedAt, at(2025, 3, 1, 23));
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("estate.probate_date")), QStringLiteral("2025-03-02"));
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
 
-    QSignalSpy form(&model, &MatterRecordModel::formDataChanged);
-    QSignalSpy metadata(&model, &MatterRecordModel::metadataChanged);
+    ChangeCount form(model.matter(), OpenMatter::Change::formData);
+    ChangeCount metadata(model.matter(), OpenMatter::Change::metadata);
     model.estate().setEstateGrantDate(at(2025, 3, 1, 23));
     EXPECT_EQ(form.count() + metadata.count(), 0);
 
-    model.updateField(QStringLiteral("estate.probate_date"), QString(), MutationSource::userInput);
+    model.matter().updateField(QStringLiteral("estate.probate_date"), QString(), MutationSource::userInput);
     form.clear();
     model.estate().clearEstateGrantDate();
-    EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
+    EXPECT_FALSE(model.matter().metadata()->grantIssuedAt.has_value());
     EXPECT_EQ(form.count(), 0);
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(model.saveState().hasUnsavedChanges());
 }
 
 TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
 {
     await(app->institutionCatalog().loadIfNeeded());
-    MatterRecordModel &model = estate();
+    MatterWorkspace &model = estate();
     const MatterInstitution listed = institution(QStringLiteral("Harbour"), kCatalogID);
     const MatterInstitution gone = institution(QStringLiteral("Gone"), 99);
     const MatterInstitution byHand = institution(QStringLiteral("By hand"));
@@ -285,8 +286,8 @@ TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
     EXPECT_EQ(model.estate().institutions()[0].requiredDocuments, QStringList{QStringLiteral("Death certificate")});
 
     // Read-only: only the refresh says anything, and nothing changes.
-    workspaceOf(model).feedback().dismissFeedback();
-    model.setReadOnly(true);
+    model.feedback().dismissFeedback();
+    model.lifecycle().setReadOnly(true);
     const QList<MatterInstitution> before = model.estate().institutions();
     model.estate().markNoticesSentForAll(at(2025, 5, 1));
     model.estate().removeInstitution(listed.id);
@@ -295,7 +296,7 @@ TEST_F(EstateEditsTest, TheCatalogRefreshSaysHowItWent)
     EXPECT_EQ(feedback(model), QString());
     EXPECT_EQ(model.estate().institutions(), before);
     EXPECT_TRUE(model.estate().destinations().isEmpty());
-    EXPECT_FALSE(model.metadata()->grantIssuedAt.has_value());
+    EXPECT_FALSE(model.matter().metadata()->grantIssuedAt.has_value());
     model.estate().updateInstitutionFromCatalog(listed);
     EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
 }

@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QSignalSpy>
@@ -20,12 +20,12 @@ const QByteArray kSettlementTemplate = R"({
   ]}]
 })";
 
-class FormStoreEditTest : public WorkspaceTest
+class FormStoreEditTest : public RecordTest
 {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
+        RecordTest::SetUp();
         writeTemplate(QStringLiteral("Settled"), kSettlementTemplate);
     }
 

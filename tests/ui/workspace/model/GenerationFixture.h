@@ -5,7 +5,7 @@
 #include "foundation/files/BuildTree.h"
 #include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
-#include "ui/workspace/model/MatterRecordModel.h"
+#include "ui/workspace/model/MatterWorkspace.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -79,25 +79,25 @@ protected:
         }
     }
 
-    MatterRecordModel &generationModel(const MatterMetadata &metadata)
+    MatterWorkspace &generationModel(const MatterMetadata &metadata)
     {
-        MatterRecordModel &model = loadedModel(writeMatter(metadata));
-        workspaceOf(model).actions().setDesktop(desk.desktop());
+        MatterWorkspace &model = loadedWorkspace(writeMatter(metadata));
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
-    QString banner(const MatterRecordModel &model) const
+    QString banner(const MatterWorkspace &model) const
     {
-        const auto &shown = workspaceOf(model).feedback().actionFeedback();
+        const auto &shown = model.feedback().actionFeedback();
         return shown ? shown->message : QString();
     }
 
-    static QString workingDocuments(const MatterRecordModel &model)
+    static QString workingDocuments(const MatterWorkspace &model)
     {
-        return QDir(model.matterFolder()).filePath(QStringLiteral("Working Documents"));
+        return QDir(model.matter().matterFolder()).filePath(QStringLiteral("Working Documents"));
     }
 
-    QList<QUrl> openedWorkingDocuments(const MatterRecordModel &model) const
+    QList<QUrl> openedWorkingDocuments(const MatterWorkspace &model) const
     {
         QList<QUrl> opened;
         for (const QUrl &url : desk.opened) {

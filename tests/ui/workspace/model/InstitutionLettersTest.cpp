@@ -47,7 +47,7 @@ protected:
                             + InstitutionTemplateResolver::templateFileName(kind));
     }
 
-    MatterRecordModel &estate(const QList<MatterInstitution> &institutions)
+    MatterWorkspace &estate(const QList<MatterInstitution> &institutions)
     {
         MatterMetadata metadata =
             matterRecord(QStringLiteral("2025-00002"), QStringLiteral("Deceased Estate"),
@@ -56,7 +56,7 @@ protected:
         return generationModel(metadata);
     }
 
-    static std::optional<MatterInstitution> held(const MatterRecordModel &model, const QUuid &id)
+    static std::optional<MatterInstitution> held(const MatterWorkspace &model, const QUuid &id)
     {
         for (const MatterInstitution &each : model.estate().institutions()) {
             if (each.id == id)
@@ -70,13 +70,13 @@ TEST_F(InstitutionLettersTest, AFollowUpIsRenderedNamedAfterTheInstitutionAndSta
 {
     addLetterTemplate(InstitutionType::bank, NotificationKind::followUp);
     const MatterInstitution anz = institution(QStringLiteral("ANZ / Savings"), InstitutionType::bank);
-    MatterRecordModel &model = estate({anz});
+    MatterWorkspace &model = estate({anz});
     QList<DocumentGenerationPhase> seen;
-    QObject::connect(&workspaceOf(model).generation(), &DocumentGenerationModel::docgenPhaseChanged, &model,
-                     [&] { seen.append(workspaceOf(model).generation().docgenPhase()); });
+    QObject::connect(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged, &model,
+                     [&] { seen.append(model.generation().docgenPhase()); });
     LogCapture log;
 
-    await(workspaceOf(model).generation().generateInstitutionLetter(anz, NotificationKind::followUp));
+    await(model.generation().generateInstitutionLetter(anz, NotificationKind::followUp));
 
     const QString letter = QDir(workingDocuments(model)).filePath(QStringLiteral("Follow Up - ANZ - Savings.docx"));
     EXPECT_TRUE(QFileInfo::exists(letter));
@@ -113,11 +113,11 @@ TEST_F(InstitutionLettersTest, ALetterThatCannotBeMadeIsRefusedBeforeTheEngine)
          QStringLiteral("This matter is read-only \u2014 another computer is editing it")},
     };
     for (const auto &refused : cases) {
-        MatterRecordModel &model = estate({refused.institution});
-        model.setReadOnly(refused.readOnly);
-        QSignalSpy phases(&workspaceOf(model).generation(), &DocumentGenerationModel::docgenPhaseChanged);
+        MatterWorkspace &model = estate({refused.institution});
+        model.lifecycle().setReadOnly(refused.readOnly);
+        QSignalSpy phases(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged);
 
-        await(workspaceOf(model).generation().generateInstitutionLetter(refused.institution, refused.kind));
+        await(model.generation().generateInstitutionLetter(refused.institution, refused.kind));
 
         EXPECT_EQ(banner(model), refused.banner);
         EXPECT_EQ(phases.count(), 0);
@@ -145,9 +145,9 @@ TEST_F(InstitutionLettersTest, TheAssetCollectionLetterWaitsForMoreThanTwentyOne
         awaitingFunds.noticeResponseAt = clock.now().addDays(-50);
         awaitingFunds.grantRequired = GrantRequirement::notRequired;
         awaitingFunds.grantLetterSentAt = clock.now().addSecs(-seconds);
-        MatterRecordModel &model = estate({awaitingFunds});
+        MatterWorkspace &model = estate({awaitingFunds});
 
-        await(workspaceOf(model).generation().generateInstitutionLetter(awaitingFunds, std::nullopt));
+        await(model.generation().generateInstitutionLetter(awaitingFunds, std::nullopt));
 
         EXPECT_EQ(banner(model), QStringLiteral("Generated ") + written) << seconds;
     }
@@ -159,18 +159,18 @@ TEST_F(InstitutionLettersTest, ABatchCountsTheLettersWithoutATemplateAsFailedAnd
     const QList<MatterInstitution> institutions{institution(QStringLiteral("ANZ"), InstitutionType::bank),
                                                 institution(QStringLiteral("Hostplus"), InstitutionType::superFund),
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
-    MatterRecordModel &model = estate(institutions);
+    MatterWorkspace &model = estate(institutions);
 
-    await(workspaceOf(model).generation().generateInstitutionLetters(institutions));
+    await(model.generation().generateInstitutionLetters(institutions));
 
     EXPECT_EQ(banner(model), QStringLiteral("Generated 2, failed 1"));
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::info);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::info);
     EXPECT_EQ(
         QDir(workingDocuments(model)).entryList(QDir::Files),
         (QStringList{QStringLiteral("Notice of Death - ANZ.docx"), QStringLiteral("Notice of Death - Westpac.docx")}));
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
     EXPECT_TRUE(desk.revealed.isEmpty());
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(InstitutionLettersTest, InstitutionsNamedAlikeEachReportTheFileWrittenForThem)
@@ -178,11 +178,11 @@ TEST_F(InstitutionLettersTest, InstitutionsNamedAlikeEachReportTheFileWrittenFor
     addLetterTemplate(InstitutionType::bank, NotificationKind::noticeOfDeath);
     const MatterInstitution first = institution(QStringLiteral("ANZ"), InstitutionType::bank);
     const MatterInstitution second = institution(QStringLiteral("ANZ"), InstitutionType::bank);
-    MatterRecordModel &model = estate({first, second});
+    MatterWorkspace &model = estate({first, second});
     LogCapture log;
 
-    await(workspaceOf(model).generation().generateInstitutionLetter(first, std::nullopt));
-    await(workspaceOf(model).generation().generateInstitutionLetter(second, std::nullopt));
+    await(model.generation().generateInstitutionLetter(first, std::nullopt));
+    await(model.generation().generateInstitutionLetter(second, std::nullopt));
 
     const QDir folder(workingDocuments(model));
     EXPECT_EQ(banner(model), QStringLiteral("Generated Notice of Death - ANZ (2).docx"));
@@ -203,12 +203,11 @@ TEST_F(InstitutionLettersTest, AnEditMadeWhileTheLetterRendersIsKept)
 {
     addLetterTemplate(InstitutionType::bank, NotificationKind::grantLetter);
     const MatterInstitution anz = institution(QStringLiteral("ANZ"), InstitutionType::bank);
-    MatterRecordModel &model = estate({anz});
+    MatterWorkspace &model = estate({anz});
 
-    const QFuture<void> rendering =
-        workspaceOf(model).generation().generateInstitutionLetter(anz, NotificationKind::grantLetter);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspaceOf(model).generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
+    const QFuture<void> rendering = model.generation().generateInstitutionLetter(anz, NotificationKind::grantLetter);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     MatterInstitution edited = anz;
     edited.responseNotes = QStringLiteral("Asked for a certified copy of the grant");
     model.estate().updateInstitution(edited);
@@ -226,11 +225,11 @@ TEST_F(InstitutionLettersTest, NoticesMarkedSentWhileTheBatchRendersAreKeptWithT
     addLetterTemplate(InstitutionType::bank, NotificationKind::noticeOfDeath);
     const QList<MatterInstitution> institutions{institution(QStringLiteral("ANZ"), InstitutionType::bank),
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
-    MatterRecordModel &model = estate(institutions);
+    MatterWorkspace &model = estate(institutions);
 
-    const QFuture<void> batch = workspaceOf(model).generation().generateInstitutionLetters(institutions);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspaceOf(model).generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
+    const QFuture<void> batch = model.generation().generateInstitutionLetters(institutions);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.generation().docgenPhase() == DocumentGenerationPhase::rendering; }, 30000));
     const QDateTime sent = clock.now().addDays(-1);
     model.estate().markNoticesSentForAll(sent);
     await(batch);
@@ -249,13 +248,13 @@ TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEnginePro
     addLetterTemplate(InstitutionType::bank, NotificationKind::noticeOfDeath);
     const QList<MatterInstitution> institutions{institution(QStringLiteral("ANZ"), InstitutionType::bank),
                                                 institution(QStringLiteral("Westpac"), InstitutionType::bank)};
-    MatterRecordModel &model = estate(institutions);
+    MatterWorkspace &model = estate(institutions);
 
-    const QFuture<void> batch = workspaceOf(model).generation().generateInstitutionLetters(institutions);
+    const QFuture<void> batch = model.generation().generateInstitutionLetters(institutions);
     const qint64 engine = standInProcess();
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(processRuns(engine));
-    const QFuture<void> second = workspaceOf(model).generation().generateInstitutionLetter(
+    const QFuture<void> second = model.generation().generateInstitutionLetter(
         institution(QStringLiteral("Hostplus"), InstitutionType::superFund), NotificationKind::grantLetter);
 
     await(batch);
@@ -263,7 +262,7 @@ TEST_F(InstitutionLettersTest, ASecondRequestStopsTheRunningBatchAndItsEnginePro
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(engine); }, 30000));
     EXPECT_EQ(banner(model), QStringLiteral("No template found for Superannuation Fund \u2014 Grant Letter"));
     EXPECT_TRUE(desk.opened.isEmpty());
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
     EXPECT_EQ(model.estate().institutions(), institutions);
 }
 
@@ -272,9 +271,9 @@ TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReas
     useStandInEngine({{QStringLiteral("busy_seconds"), 600}});
     addLetterTemplate(InstitutionType::bank, NotificationKind::noticeOfDeath);
     const MatterInstitution anz = institution(QStringLiteral("ANZ"), InstitutionType::bank);
-    MatterRecordModel &model = estate({anz});
+    MatterWorkspace &model = estate({anz});
 
-    const QFuture<void> rendering = workspaceOf(model).generation().generateInstitutionLetter(anz, std::nullopt);
+    const QFuture<void> rendering = model.generation().generateInstitutionLetter(anz, std::nullopt);
     ASSERT_GT(standInProcess(), 0);
     clock.advance(DocumentEngine::kTimeout + std::chrono::seconds(1));
     await(rendering);
@@ -283,7 +282,7 @@ TEST_F(InstitutionLettersTest, AnEngineThatRunsOutOfTimeEndsTheLetterWithTheReas
               QStringLiteral("Failed to generate letter: ")
                   + DocumentEngineError::timeout(int(DocumentEngine::kTimeout.count())).errorDescription());
     EXPECT_EQ(model.estate().institutions(), QList<MatterInstitution>{anz});
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 } // namespace

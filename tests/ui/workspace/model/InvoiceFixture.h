@@ -71,8 +71,8 @@ protected:
     // The matter's model with its bill's wording loaded.
     InvoiceViewModel &billFor(const MatterMetadata &metadata)
     {
-        MatterRecordModel &model = loadedModel(writeMatter(metadata));
-        InvoiceViewModel &bill = workspaceOf(model).invoice();
+        MatterWorkspace &model = loadedWorkspace(writeMatter(metadata));
+        InvoiceViewModel &bill = model.invoice();
         await(bill.loadLibrary());
         return bill;
     }

@@ -50,9 +50,9 @@ protected:
         return generated.resultCount() > 0 ? generated.result() : std::nullopt;
     }
 
-    QString invoices(const MatterRecordModel &matter) const
+    QString invoices(const MatterWorkspace &workspace) const
     {
-        return *InvoiceViewModel::invoicesFolder(matter.matterFolder());
+        return *InvoiceViewModel::invoicesFolder(workspace.matter().matterFolder());
     }
 
     std::unique_ptr<DocumentEngine> engine;
@@ -106,8 +106,8 @@ TEST(InvoiceNumberTest, TheNextNumberFollowsTheRegisterAndTheWorkbooks)
 TEST_F(InvoiceGenerationTest, ABillIsCheckedGeneratedAndRecorded)
 {
     InvoiceViewModel &bill = billFor(probateMatter());
-    MatterRecordModel &matter = lastModel();
-    const QString workbook = QDir(invoices(matter)).filePath(QStringLiteral("Tax Invoice 2024-00012-3.xlsx"));
+    MatterWorkspace &workspace = lastWorkspace();
+    const QString workbook = QDir(invoices(workspace)).filePath(QStringLiteral("Tax Invoice 2024-00012-3.xlsx"));
 
     bill.setInvoiceNumber(QStringLiteral("/:"));
     EXPECT_EQ(generate(bill), std::nullopt);
@@ -122,7 +122,7 @@ TEST_F(InvoiceGenerationTest, ABillIsCheckedGeneratedAndRecorded)
     EXPECT_EQ(bill.errorMessage(), std::nullopt);
 
     // A workbook of that name exists: the bill asks again, and nothing is generated.
-    QDir().mkpath(invoices(matter));
+    QDir().mkpath(invoices(workspace));
     QFile existing(workbook);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
@@ -167,8 +167,9 @@ TEST_F(InvoiceGenerationTest, ABillIsCheckedGeneratedAndRecorded)
     EXPECT_EQ(request.value(QStringLiteral("payment_received")).toDouble(), 2.35);
 
     // The register holds the invoice, the bill moves on to the next number, and both are saved.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !matter.isSaving() && !matter.hasUnsavedChanges(); }, 30'000));
-    const MatterMetadata saved = onDisk(matter.matterFolder());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !workspace.saveState().isSaving() && !workspace.saveState().hasUnsavedChanges(); }, 30'000));
+    const MatterMetadata saved = onDisk(workspace.matter().matterFolder());
     ASSERT_EQ(saved.invoices.size(), 1);
     const InvoiceRecord &entry = saved.invoices[0];
     EXPECT_EQ(entry.number, QStringLiteral(" 2024-00012-3 "));
@@ -187,9 +188,9 @@ TEST_F(InvoiceGenerationTest, ABillIsCheckedGeneratedAndRecorded)
 TEST_F(InvoiceGenerationTest, WhatHappensWhileTheEngineRunsIsTakenIntoAccount)
 {
     InvoiceViewModel &bill = billFor(probateMatter());
-    MatterRecordModel &matter = lastModel();
+    MatterWorkspace &workspace = lastWorkspace();
     bill.setLumpSumFeeLines({line("Probate fee", "100")});
-    const QString workbook = QDir(invoices(matter)).filePath(QStringLiteral("Tax Invoice 2024-00012-1.xlsx"));
+    const QString workbook = QDir(invoices(workspace)).filePath(QStringLiteral("Tax Invoice 2024-00012-1.xlsx"));
     engineWrites(workbook);
 
     // The matter becomes read-only while the engine runs: the register is left alone.
@@ -197,27 +198,27 @@ TEST_F(InvoiceGenerationTest, WhatHappensWhileTheEngineRunsIsTakenIntoAccount)
     EXPECT_TRUE(bill.isGenerating());
     const QFuture<std::optional<QString>> second = bill.generateInvoice(*engine, false, false);
     EXPECT_TRUE(second.isFinished());
-    matter.setReadOnly(true);
+    workspace.lifecycle().setReadOnly(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 20000));
     EXPECT_EQ(running.result(), std::nullopt);
     EXPECT_EQ(bill.errorMessage(),
               QStringLiteral("The bill was generated, but this matter became read-only while it "
                              "ran \u2014 its register entry was not saved."));
     EXPECT_EQ(bill.invoiceNumber(), QStringLiteral("2024-00012-1"));
-    EXPECT_TRUE(matter.metadata()->invoices.isEmpty());
+    EXPECT_TRUE(workspace.matter().metadata()->invoices.isEmpty());
     EXPECT_EQ(generate(bill), std::nullopt);
     EXPECT_EQ(bill.errorMessage(), QStringLiteral("Another computer is editing this matter."));
 
     // The register's save fails: the workbook is still the answer, with a warning.
-    matter.setReadOnly(false);
+    workspace.lifecycle().setReadOnly(false);
     writer.fail = true;
     EXPECT_EQ(generate(bill), workbook);
     EXPECT_EQ(bill.warningMessage(),
               QStringLiteral("\u201cTax Invoice 2024-00012-1.xlsx\u201d was generated, but "
                              "saving its register entry failed \u2014 press Ctrl+S to retry "
                              "the save."));
-    EXPECT_EQ(matter.metadata()->invoices.size(), 1);
-    EXPECT_TRUE(matter.hasUnsavedChanges());
+    EXPECT_EQ(workspace.matter().metadata()->invoices.size(), 1);
+    EXPECT_TRUE(workspace.saveState().hasUnsavedChanges());
 
     // The engine's own failure is shown as it said it.
     engineAnswers(QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("error"), QStringLiteral("Bad")}});
@@ -228,7 +229,7 @@ TEST_F(InvoiceGenerationTest, WhatHappensWhileTheEngineRunsIsTakenIntoAccount)
 TEST_F(InvoiceGenerationTest, AWordingChangeDuringARunLeavesTheBill)
 {
     InvoiceViewModel &bill = billFor(probateMatter());
-    engineWrites(QDir(invoices(lastModel())).filePath(QStringLiteral("Tax Invoice 2024-00012-1.xlsx")));
+    engineWrites(QDir(invoices(lastWorkspace())).filePath(QStringLiteral("Tax Invoice 2024-00012-1.xlsx")));
     const QFuture<std::optional<QString>> running = bill.generateInvoice(*engine, false, true);
     ASSERT_TRUE(bill.isGenerating());
     writeWording(wording(QStringLiteral("New probate fee")));

@@ -20,15 +20,15 @@ TEST_F(InvoiceTest, ANewBillIsSeededFromTheWordingAndIsNotTheMattersYet)
     EXPECT_TRUE(bill.disbursements()[1].gstApplicable);
     EXPECT_EQ(bill.selectedAccountId(), QStringLiteral("trust"));
     EXPECT_EQ(bill.invoiceNumber(), QStringLiteral("2024-00012-1"));
-    MatterRecordModel &matter = lastModel();
-    EXPECT_FALSE(matter.metadata()->invoiceDevoz.has_value());
-    EXPECT_FALSE(matter.hasUnsavedChanges());
+    MatterWorkspace &workspace = lastWorkspace();
+    EXPECT_FALSE(workspace.matter().metadata()->invoiceDevoz.has_value());
+    EXPECT_FALSE(workspace.saveState().hasUnsavedChanges());
 
     // Loading again only attaches; assigning the same bill type is a change of the matter's.
     await(bill.loadLibrary());
     bill.setBillType(BillType::lumpSumNarrative);
-    EXPECT_EQ(matter.metadata()->invoiceDevoz, bill.snapshot());
-    EXPECT_TRUE(matter.hasUnsavedChanges());
+    EXPECT_EQ(workspace.matter().metadata()->invoiceDevoz, bill.snapshot());
+    EXPECT_TRUE(workspace.saveState().hasUnsavedChanges());
 }
 
 TEST_F(InvoiceTest, AStoredBillIsRestoredAsItWas)
@@ -81,13 +81,13 @@ TEST_F(InvoiceTest, ABillStillAsSeededFollowsNewWording)
     EXPECT_EQ(seeded.lumpSumFeeLines()[0].description, QStringLiteral("Newest probate fee"));
     EXPECT_EQ(seeded.invoiceNumber(), QStringLiteral("2024-00013-1"));
     EXPECT_EQ(seeded.selectedAccountId(), QStringLiteral("trust"));
-    EXPECT_FALSE(lastModel().metadata()->invoiceDevoz.has_value());
+    EXPECT_FALSE(lastWorkspace().matter().metadata()->invoiceDevoz.has_value());
 }
 
 TEST_F(InvoiceTest, TotalsAndGstRoundEachLine)
 {
-    MatterRecordModel &matter = loadedModel(writeMatter(probateMatter()));
-    InvoiceViewModel &bill = workspaceOf(matter).invoice();
+    MatterWorkspace &workspace = loadedWorkspace(writeMatter(probateMatter()));
+    InvoiceViewModel &bill = workspace.invoice();
     // No wording loaded: 10 per cent.
     const struct
     {
@@ -109,7 +109,7 @@ TEST_F(InvoiceTest, TotalsAndGstRoundEachLine)
         EXPECT_EQ(bill.gstTotal(), money(c.gst)) << c.gst;
     }
     // Before the wording is loaded the bill is not the matter's.
-    EXPECT_FALSE(matter.metadata()->invoiceDevoz.has_value());
+    EXPECT_FALSE(workspace.matter().metadata()->invoiceDevoz.has_value());
 }
 
 } // namespace

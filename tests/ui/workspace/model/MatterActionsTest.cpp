@@ -31,11 +31,11 @@ protected:
         writeTemplate(QStringLiteral("Sale"), kSaleTemplate);
     }
 
-    std::set<MatterAction> available(const MatterRecordModel &model) const
+    std::set<MatterAction> available(const MatterWorkspace &model) const
     {
         std::set<MatterAction> found;
         for (MatterAction action : kAllActions) {
-            if (workspaceOf(model).actions().isActionAvailable(action))
+            if (model.actions().isActionAvailable(action))
                 found.insert(action);
         }
         return found;
@@ -45,7 +45,7 @@ protected:
 TEST_F(MatterActionsTest, AvailabilityFollowsTheMatter)
 {
     using A = MatterAction;
-    EXPECT_EQ(available(newModel()), (std::set<A>{A::emailClient, A::copySubject}));
+    EXPECT_EQ(available(newWorkspace()), (std::set<A>{A::emailClient, A::copySubject}));
 
     // Linked, a folder, a purchase, a template with the stage "Compliance": everything.
     EXPECT_EQ(available(actionModel(linkedPurchase(), QStringLiteral("purchase"))),
@@ -67,55 +67,54 @@ TEST_F(MatterActionsTest, AvailabilityFollowsTheMatter)
 
 TEST_F(MatterActionsTest, AnUnavailableActionSaysSo)
 {
-    MatterRecordModel &model = actionModel(matterRecord(QStringLiteral("2025-00002"), QStringLiteral("Sale")));
+    MatterWorkspace &model = actionModel(matterRecord(QStringLiteral("2025-00002"), QStringLiteral("Sale")));
     run(model, MatterAction::openNotionPage);
     EXPECT_EQ(feedback(model), QStringLiteral("Open in Notion is not available"));
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
     EXPECT_TRUE(desk.opened.isEmpty());
-    EXPECT_FALSE(workspaceOf(model).actions().isExecutingAction());
+    EXPECT_FALSE(model.actions().isExecutingAction());
 
     // Without the window's desktop nothing can run.
-    MatterRecordModel &bare = loadedModel(writeMatter(linkedPurchase(), QStringLiteral("bare")));
+    MatterWorkspace &bare = loadedWorkspace(writeMatter(linkedPurchase(), QStringLiteral("bare")));
     run(bare, MatterAction::copyMatterNumber);
     EXPECT_EQ(feedback(bare), QStringLiteral("Copy Matter # is not available"));
 }
 
 TEST_F(MatterActionsTest, OneActionAtATimeAndACancelledOneLeavesANewerOneAlone)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase());
-    QSignalSpy executing(&workspaceOf(model).actions(), &MatterActionsModel::isExecutingActionChanged);
+    MatterWorkspace &model = actionModel(linkedPurchase());
+    QSignalSpy executing(&model.actions(), &MatterActionsModel::isExecutingActionChanged);
 
-    const QFuture<void> first =
-        workspaceOf(model).actions().executeAction(MatterAction::exportZIP); // waits at its save panel
-    EXPECT_TRUE(workspaceOf(model).actions().isExecutingAction());
-    workspaceOf(model).actions().executeAction(MatterAction::copyMatterNumber);
+    const QFuture<void> first = model.actions().executeAction(MatterAction::exportZIP); // waits at its save panel
+    EXPECT_TRUE(model.actions().isExecutingAction());
+    model.actions().executeAction(MatterAction::copyMatterNumber);
     EXPECT_TRUE(desk.copied.isEmpty());
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
-    workspaceOf(model).actions().cancelCurrentAction();
-    EXPECT_FALSE(workspaceOf(model).actions().isExecutingAction());
-    const QFuture<void> second = workspaceOf(model).actions().executeAction(MatterAction::exportZIP);
-    EXPECT_TRUE(workspaceOf(model).actions().isExecutingAction());
+    model.actions().cancelCurrentAction();
+    EXPECT_FALSE(model.actions().isExecutingAction());
+    const QFuture<void> second = model.actions().executeAction(MatterAction::exportZIP);
+    EXPECT_TRUE(model.actions().isExecutingAction());
     ASSERT_EQ(desk.dialogs.openFilePanelCount(), 2);
 
     // The first panel answered: the cancelled export ends without touching the newer one.
     desk.dialogs.answerFilePanel({path(QStringLiteral("first.zip"))});
     (void)QTest::qWaitFor([&] { return first.isFinished(); }, 30000);
     ASSERT_TRUE(first.isFinished());
-    EXPECT_TRUE(workspaceOf(model).actions().isExecutingAction());
+    EXPECT_TRUE(model.actions().isExecutingAction());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("first.zip"))));
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     desk.dialogs.answerFilePanel({});
     (void)QTest::qWaitFor([&] { return second.isFinished(); }, 30000);
-    EXPECT_FALSE(workspaceOf(model).actions().isExecutingAction());
+    EXPECT_FALSE(model.actions().isExecutingAction());
     EXPECT_EQ(executing.count(), 4);
 }
 
 // The home window, below the workspace, sees a running action through the model's properties.
 TEST_F(MatterActionsTest, ARunningActionShowsThroughTheWorkspacesProperties)
 {
-    MatterWorkspace &workspace = workspaceOf(actionModel(linkedPurchase()));
+    MatterWorkspace &workspace = actionModel(linkedPurchase());
     const auto running = [&workspace] {
         const QObject *actions = workspace.property("actions").value<QObject *>();
         return actions && actions->property("isExecutingAction").toBool();
@@ -146,7 +145,7 @@ TEST_F(MatterActionsTest, CopiedSubjects)
         metadata.matterTitle = QString::fromUtf8(c.title);
         if (*c.name)
             metadata.customData.insert(QStringLiteral("matter.name"), QString::fromUtf8(c.name));
-        MatterRecordModel &model = actionModel(metadata, QStringLiteral("case %1").arg(i++));
+        MatterWorkspace &model = actionModel(metadata, QStringLiteral("case %1").arg(i++));
         run(model, MatterAction::copySubject);
         EXPECT_EQ(desk.copied.value(desk.copied.size() - 1), QString::fromUtf8(c.subject)) << c.subject;
         EXPECT_EQ(feedback(model), QStringLiteral("Copied: ") + QString::fromUtf8(c.subject));
@@ -156,14 +155,14 @@ TEST_F(MatterActionsTest, CopiedSubjects)
 
 TEST_F(MatterActionsTest, FoldersAndTheMatterNumber)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase());
+    MatterWorkspace &model = actionModel(linkedPurchase());
     run(model, MatterAction::openWorkingDocs);
     EXPECT_EQ(feedback(model), QStringLiteral("Opened Working Documents folder"));
     run(model, MatterAction::openFolder);
     EXPECT_EQ(feedback(model), QStringLiteral("Opened matter folder"));
     EXPECT_EQ(desk.opened,
-              (QList<QUrl>{QUrl::fromLocalFile(model.matterFolder() + QStringLiteral("/Working Documents")),
-                           QUrl::fromLocalFile(model.matterFolder())}));
+              (QList<QUrl>{QUrl::fromLocalFile(model.matter().matterFolder() + QStringLiteral("/Working Documents")),
+                           QUrl::fromLocalFile(model.matter().matterFolder())}));
     run(model, MatterAction::copyMatterNumber);
     EXPECT_EQ(desk.copied, QStringList{QStringLiteral("2025-00001")});
     EXPECT_EQ(feedback(model), QStringLiteral("Copied: 2025-00001"));
@@ -171,7 +170,7 @@ TEST_F(MatterActionsTest, FoldersAndTheMatterNumber)
 
 TEST_F(MatterActionsTest, TheNotionPageOpensInTheAppElseOnTheWeb)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase());
+    MatterWorkspace &model = actionModel(linkedPurchase());
     run(model, MatterAction::openNotionPage);
     EXPECT_EQ(desk.opened,
               QList<QUrl>{QUrl(QStringLiteral("notion://www.notion.so/1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d"))});
@@ -187,7 +186,7 @@ TEST_F(MatterActionsTest, TheNotionPageOpensInTheAppElseOnTheWeb)
     desk.opened.clear();
     MatterMetadata odd = linkedPurchase();
     odd.crm->matterPageId = QStringLiteral("../../settings");
-    MatterRecordModel &oddModel = actionModel(odd, QStringLiteral("odd"));
+    MatterWorkspace &oddModel = actionModel(odd, QStringLiteral("odd"));
     run(oddModel, MatterAction::openNotionPage);
     EXPECT_EQ(feedback(oddModel), QStringLiteral("Invalid Notion page ID"));
     EXPECT_TRUE(desk.opened.isEmpty());

@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 
 #include "matters/RolePersonMapper.h"
 #include "ui/workspace/model/SavedValuesHandOver.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // Matters of a type with no template pack: no form store, the model's own pipeline.
-class MatterEditTest : public WorkspaceTest
+class MatterEditTest : public RecordTest
 {
 protected:
     MatterRecordModel &plainMatter(const QHash<QString, QString> &values = {},

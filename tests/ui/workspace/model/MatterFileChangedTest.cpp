@@ -39,7 +39,7 @@ protected:
         folder = writeMatter(matterRecord(QStringLiteral("2025-00042"), QStringLiteral("Dated"),
                                           {{kDate, QStringLiteral("2026-03-02")}, {kLot, QStringLiteral("1")}}));
         // Saved once, with the calendar a load compiles: a model that opens it next has nothing to save.
-        ASSERT_TRUE(await(loadedModel(folder).saveNow()));
+        ASSERT_TRUE(await(loadedWorkspace(folder).saveState().saveNow()));
     }
 
     // Another computer saves the matter with `values` changed.
@@ -289,58 +289,58 @@ TEST_F(MatterFileChangedTest, ASaveOverAFileChangedElsewhereKeepsBothEditsOrRefu
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         savedElsewhere({{kLot, QStringLiteral("1")}, {kVendor, QString()}});
-        MatterRecordModel &model = loadedModel(folder);
+        MatterWorkspace &model = loadedWorkspace(folder);
         savedElsewhere({{row.theirKey, QStringLiteral("theirs")}});
-        model.updateField(kLot, QStringLiteral("mine"), MutationSource::userInput);
-        const bool saved = await(model.saveNow());
+        model.matter().updateField(kLot, QStringLiteral("mine"), MutationSource::userInput);
+        const bool saved = await(model.saveState().saveNow());
 
         const MatterMetadata stored = onDisk(folder);
         EXPECT_EQ(saved, row.merges);
         if (row.merges) {
             EXPECT_EQ(stored.customData.value(kLot), QStringLiteral("mine"));
             EXPECT_EQ(stored.customData.value(kVendor), QStringLiteral("theirs"));
-            EXPECT_EQ(model.formData().value(kVendor), QStringLiteral("theirs"));
-            EXPECT_FALSE(model.hasUnsavedChanges());
-            EXPECT_FALSE(model.saveError().has_value());
+            EXPECT_EQ(model.matter().formData().value(kVendor), QStringLiteral("theirs"));
+            EXPECT_FALSE(model.saveState().hasUnsavedChanges());
+            EXPECT_FALSE(model.lifecycle().saveError().has_value());
             // The next save starts from the merged file.
-            model.updateField(kLot, QStringLiteral("mine again"), MutationSource::userInput);
-            EXPECT_TRUE(await(model.saveNow()));
+            model.matter().updateField(kLot, QStringLiteral("mine again"), MutationSource::userInput);
+            EXPECT_TRUE(await(model.saveState().saveNow()));
             EXPECT_EQ(onDisk(folder).customData.value(kVendor), QStringLiteral("theirs"));
         } else {
             // Nothing written over the other computer's edit; the edit here is still unsaved.
             EXPECT_EQ(stored.customData.value(kLot), QStringLiteral("theirs"));
-            EXPECT_TRUE(model.hasUnsavedChanges());
-            ASSERT_TRUE(model.saveError().has_value());
-            EXPECT_EQ(model.saveError()->kind, MatterViewError::Kind::changedElsewhere);
+            EXPECT_TRUE(model.saveState().hasUnsavedChanges());
+            ASSERT_TRUE(model.lifecycle().saveError().has_value());
+            EXPECT_EQ(model.lifecycle().saveError()->kind, MatterViewError::Kind::changedElsewhere);
             // Named by the field's label, never its key.
-            EXPECT_EQ(model.saveError()->clashes, QStringList{QStringLiteral("Lot")});
-            EXPECT_TRUE(model.saveError()->description().contains(QStringLiteral("Lot")));
-            EXPECT_FALSE(model.saveError()->description().contains(kLot));
+            EXPECT_EQ(model.lifecycle().saveError()->clashes, QStringList{QStringLiteral("Lot")});
+            EXPECT_TRUE(model.lifecycle().saveError()->description().contains(QStringLiteral("Lot")));
+            EXPECT_FALSE(model.lifecycle().saveError()->description().contains(kLot));
         }
     }
 }
 
 TEST_F(MatterFileChangedTest, ReadingAgainTakesTheFileAndKeepsTheEditsMadeHere)
 {
-    MatterRecordModel &clean = loadedModel(folder);
-    ASSERT_FALSE(clean.hasUnsavedChanges());
-    MatterRecordModel &edited = loadedModel(folder);
-    edited.updateField(kVendor, QStringLiteral("mine"), MutationSource::userInput);
+    MatterWorkspace &clean = loadedWorkspace(folder);
+    ASSERT_FALSE(clean.saveState().hasUnsavedChanges());
+    MatterWorkspace &edited = loadedWorkspace(folder);
+    edited.matter().updateField(kVendor, QStringLiteral("mine"), MutationSource::userInput);
     savedElsewhere({{kLot, QStringLiteral("theirs")}});
     const int writes = writer.writes;
 
-    await(clean.refreshFromDisk());
-    await(edited.refreshFromDisk());
+    await(clean.lifecycle().refreshFromDisk());
+    await(edited.lifecycle().refreshFromDisk());
     settle();
-    EXPECT_EQ(clean.formData().value(kLot), QStringLiteral("theirs"));
-    EXPECT_FALSE(clean.hasUnsavedChanges());
-    EXPECT_EQ(edited.formData().value(kLot), QStringLiteral("theirs"));
-    EXPECT_EQ(edited.formData().value(kVendor), QStringLiteral("mine"));
-    EXPECT_TRUE(edited.hasUnsavedChanges());
+    EXPECT_EQ(clean.matter().formData().value(kLot), QStringLiteral("theirs"));
+    EXPECT_FALSE(clean.saveState().hasUnsavedChanges());
+    EXPECT_EQ(edited.matter().formData().value(kLot), QStringLiteral("theirs"));
+    EXPECT_EQ(edited.matter().formData().value(kVendor), QStringLiteral("mine"));
+    EXPECT_TRUE(edited.saveState().hasUnsavedChanges());
     EXPECT_EQ(writer.writes, writes); // reading writes nothing
 
     // Its save writes without another merge.
-    EXPECT_TRUE(await(edited.saveNow()));
+    EXPECT_TRUE(await(edited.saveState().saveNow()));
     EXPECT_EQ(onDisk(folder).customData.value(kLot), QStringLiteral("theirs"));
     EXPECT_EQ(onDisk(folder).customData.value(kVendor), QStringLiteral("mine"));
 }
@@ -374,7 +374,7 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
         QDir(QDir(folder).filePath(QStringLiteral("Conflicts"))).removeRecursively();
         savedElsewhere({{kLot, QStringLiteral("1")}, {kVendor, QStringLiteral("Ng")}});
         // Both started from the file as this computer last read it.
-        ASSERT_FALSE(loadedModel(folder).hasUnsavedChanges());
+        ASSERT_FALSE(loadedWorkspace(folder).saveState().hasUnsavedChanges());
         drain();
         MatterMetadata theirs = onDisk(folder);
         theirs.customData.insert(row.copyKey, QStringLiteral("theirs"));
@@ -382,22 +382,23 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
                   *theirs.encoded());
         savedElsewhere({{kLot, QStringLiteral("ours")}});
 
-        MatterRecordModel &model = loadedModel(folder);
+        MatterWorkspace &model = loadedWorkspace(folder);
         // The copy leaves the folder on a worker before the merged record reaches the model: two
         // writes to disk on the pool's lower-priority threads, which a machine busy with other work
         // and writing to its disk can hold back for many seconds.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return model.syncConflict().isShown()
-                    || (!QFile::exists(copyPath) && model.formData().value(row.copyKey) == QStringLiteral("theirs"));
+                    || (!QFile::exists(copyPath)
+                        && model.matter().formData().value(row.copyKey) == QStringLiteral("theirs"));
             },
             60'000));
         if (!row.clashes) {
             EXPECT_TRUE(QFile::exists(filed));
             EXPECT_EQ(onDisk(folder).customData.value(kLot), QStringLiteral("ours"));
             EXPECT_EQ(onDisk(folder).customData.value(kVendor), QStringLiteral("theirs"));
-            EXPECT_EQ(model.formData().value(kVendor), QStringLiteral("theirs"));
-            EXPECT_FALSE(model.hasUnsavedChanges());
+            EXPECT_EQ(model.matter().formData().value(kVendor), QStringLiteral("theirs"));
+            EXPECT_FALSE(model.saveState().hasUnsavedChanges());
             continue;
         }
         // Nothing chosen silently: both values shown by the field's label; the copy stays.
@@ -407,7 +408,7 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
         EXPECT_EQ(banner.fields().first().fileValue, QStringLiteral("ours"));
         EXPECT_EQ(banner.fields().first().copyValue, QStringLiteral("theirs"));
         EXPECT_FALSE(banner.canMerge());
-        await(model.refreshFromDisk());
+        await(model.lifecycle().refreshFromDisk());
         settle();
         EXPECT_TRUE(QFile::exists(copyPath));
         EXPECT_EQ(onDisk(folder).customData.value(kLot), QStringLiteral("ours"));
@@ -417,7 +418,7 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copyPath) && !banner.isShown(); }, 60'000));
         EXPECT_TRUE(QFile::exists(filed));
         EXPECT_EQ(onDisk(folder).customData.value(kLot), QStringLiteral("theirs"));
-        EXPECT_EQ(model.formData().value(kLot), QStringLiteral("theirs"));
+        EXPECT_EQ(model.matter().formData().value(kLot), QStringLiteral("theirs"));
     }
 }
 
@@ -426,17 +427,17 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
 TEST_F(MatterFileChangedTest, ACopyRacingThisComputersSaveIsMergedAgainstWhatTheSaveReplaced)
 {
     const QString copyName = QStringLiteral("2025-00042-matter.sync-conflict-20260131-093612-ABCDEFG.json");
-    MatterRecordModel &model = loadedModel(folder);
+    MatterWorkspace &model = loadedWorkspace(folder);
     const MatterMetadata started = onDisk(folder);
-    model.updateField(kLot, QStringLiteral("ours"), MutationSource::userInput);
-    ASSERT_TRUE(await(model.saveNow()));
+    model.matter().updateField(kLot, QStringLiteral("ours"), MutationSource::userInput);
+    ASSERT_TRUE(await(model.saveState().saveNow()));
     // The other computer changed another field from the same start; its copy still holds the old lot.
     MatterMetadata theirs = started;
     theirs.customData.insert(kVendor, QStringLiteral("theirs"));
     writeFile(QStringLiteral("Matters/") + QFileInfo(folder).fileName() + QLatin1Char('/') + copyName,
               *theirs.encoded());
 
-    MatterRecordModel &reopened = loadedModel(folder);
+    MatterWorkspace &reopened = loadedWorkspace(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QDir(folder).filePath(copyName)); }, 60'000));
     EXPECT_FALSE(reopened.syncConflict().isShown());
     EXPECT_EQ(onDisk(folder).customData.value(kLot), QStringLiteral("ours"));

@@ -23,7 +23,7 @@ using NotionLinkFileTest = ActionTest;
 
 TEST_F(NotionLinkFileTest, TheLinkFileOpensThePageAndReplacesAnOldOne)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
+    MatterWorkspace &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
     writeFile(QStringLiteral("Matters/linked/") + kLinkFile, "an old link");
     run(model, MatterAction::saveNotionLink);
     EXPECT_EQ(feedback(model), QStringLiteral("Notion link saved to matter folder"));
@@ -36,19 +36,19 @@ TEST_F(NotionLinkFileTest, NothingIsWrittenForABadIdOrWhereTheFileCannotGo)
 {
     MatterMetadata hyphens = linkedPurchase();
     hyphens.crm->matterPageId = QStringLiteral("----");
-    MatterRecordModel &invalid = actionModel(hyphens, QStringLiteral("hyphens"));
+    MatterWorkspace &invalid = actionModel(hyphens, QStringLiteral("hyphens"));
     run(invalid, MatterAction::saveNotionLink);
     EXPECT_EQ(feedback(invalid), QStringLiteral("Invalid Notion page ID"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Matters/hyphens/") + kLinkFile)));
 
     // A folder standing where the file goes.
-    MatterRecordModel &blocked = actionModel(linkedPurchase(), QStringLiteral("blocked"));
+    MatterWorkspace &blocked = actionModel(linkedPurchase(), QStringLiteral("blocked"));
     QDir().mkpath(path(QStringLiteral("Matters/blocked/") + kLinkFile));
     run(blocked, MatterAction::saveNotionLink);
     EXPECT_TRUE(feedback(blocked).startsWith(QStringLiteral("Failed to save link: ")))
         << feedback(blocked).toStdString();
     EXPECT_GT(feedback(blocked).size(), QStringLiteral("Failed to save link: ").size());
-    EXPECT_EQ(workspaceOf(blocked).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    EXPECT_EQ(blocked.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
 }
 
 // The same with Notion on: the page gets the link back to the matter.
@@ -78,15 +78,15 @@ protected:
 
     // Runs the action, moving the fake clock on while the requests wait for their turn; gives the
     // banners shown meanwhile (a success banner goes after 3 s of that clock).
-    QStringList runAdvancing(MatterRecordModel &model, MatterAction action)
+    QStringList runAdvancing(MatterWorkspace &model, MatterAction action)
     {
         QStringList shown;
         QObject context;
-        QObject::connect(&workspaceOf(model).feedback(), &MatterFeedbackModel::actionFeedbackChanged, &context, [&] {
-            if (workspaceOf(model).feedback().actionFeedback())
-                shown.append(workspaceOf(model).feedback().actionFeedback()->message);
+        QObject::connect(&model.feedback(), &MatterFeedbackModel::actionFeedbackChanged, &context, [&] {
+            if (model.feedback().actionFeedback())
+                shown.append(model.feedback().actionFeedback()->message);
         });
-        const QFuture<void> ended = workspaceOf(model).actions().executeAction(action);
+        const QFuture<void> ended = model.actions().executeAction(action);
         for (int i = 0; i < 10'000 && !ended.isFinished(); ++i) {
             settle();
             if (ended.isFinished())
@@ -116,7 +116,7 @@ protected:
 
 TEST_F(NotionLinkBackTest, ThePageLinksBackWithTheNumberAsAQueryValue)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
+    MatterWorkspace &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
     EXPECT_EQ(runAdvancing(model, MatterAction::saveNotionLink),
               QStringList{QStringLiteral("Notion link saved to matter folder")});
     EXPECT_EQ(
@@ -125,9 +125,9 @@ TEST_F(NotionLinkBackTest, ThePageLinksBackWithTheNumberAsAQueryValue)
 
     // A number from another machine that would change the address is sent as one query value.
     server.clearRequests();
-    MatterRecordModel &odd =
-        loadedModel(writeMatterNumbered(linkedPurchase(), QStringLiteral("odd"), QStringLiteral("2025-1&x=2#y")));
-    workspaceOf(odd).actions().setDesktop(desk.desktop());
+    MatterWorkspace &odd =
+        loadedWorkspace(writeMatterNumbered(linkedPurchase(), QStringLiteral("odd"), QStringLiteral("2025-1&x=2#y")));
+    odd.actions().setDesktop(desk.desktop());
     runAdvancing(odd, MatterAction::saveNotionLink);
     EXPECT_EQ(patchBodies(),
               QList<QByteArray>{R"({"properties":{"lnk":{"url":)"
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(DeadNotionLinkBackTest, AnUnreachableNotionStillSavesTheFileWithOneWarning)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
+    MatterWorkspace &model = actionModel(linkedPurchase(), QStringLiteral("linked"));
     LogCapture log;
     EXPECT_EQ(runAdvancing(model, MatterAction::saveNotionLink),
               QStringList{QStringLiteral("Notion link saved to matter folder")});
@@ -184,14 +184,14 @@ TEST_F(StampDutyTest, TheBridgePageCarriesTheWholeDollarPriceFromThePrivateFolde
     for (const auto &c : cases) {
         desk.opened.clear();
         const QString folder = QStringLiteral("case %1").arg(i++);
-        MatterRecordModel &model = loadedModel(writeMatterNumbered(
+        MatterWorkspace &model = loadedWorkspace(writeMatterNumbered(
             linkedPurchase({{QStringLiteral("transaction.purchase_price"), QString::fromUtf8(c.price)},
                             {QStringLiteral("transaction.exchange_date"), QStringLiteral("2025-03-04")}}),
             folder, QString::fromUtf8(c.number)));
-        workspaceOf(model).actions().setDesktop(desk.desktop());
+        model.actions().setDesktop(desk.desktop());
         run(model, MatterAction::stampDutyCalculator);
         EXPECT_EQ(feedback(model), QString::fromUtf8(c.feedback)) << c.number;
-        EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, c.type) << c.number;
+        EXPECT_EQ(model.feedback().actionFeedback()->type, c.type) << c.number;
         const QString page = QDir(temporary).filePath(QString::fromUtf8(c.file));
         EXPECT_EQ(desk.opened, QList<QUrl>{QUrl::fromLocalFile(page)}) << c.number;
         QFile file(page);
@@ -212,13 +212,13 @@ TEST_F(StampDutyTest, TheBridgePageCarriesTheWholeDollarPriceFromThePrivateFolde
 TEST_F(StampDutyTest, APageThatCannotBeWrittenOpensTheCalculatorItself)
 {
     QDir().mkpath(QDir(AppPaths::privateTempDirectory()).filePath(QStringLiteral("vellox-stampduty-2025-00001.html")));
-    MatterRecordModel &model =
+    MatterWorkspace &model =
         actionModel(linkedPurchase({{QStringLiteral("transaction.purchase_price"), QStringLiteral("1")}}));
     LogCapture log;
     run(model, MatterAction::stampDutyCalculator);
     EXPECT_EQ(desk.opened, QList<QUrl>{QUrl(QLatin1String(StampDutyCalculatorPage::kFormAction))});
     EXPECT_EQ(feedback(model), QStringLiteral("Calculator open — enter values manually."));
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::info);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::info);
     EXPECT_EQ(log.lines().filter(QStringLiteral("Failed to write stamp duty bridge HTML: ")).size(), 1);
 }
 

@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 
 #include "reminders/MatterScheduleEngine.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
@@ -30,12 +30,12 @@ const QByteArray kPurchaseTemplate = R"({
   ]}
 })";
 
-class MatterLoadTest : public WorkspaceTest
+class MatterLoadTest : public RecordTest
 {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
+        RecordTest::SetUp();
         writeTemplate(QStringLiteral("Purchase"), kPurchaseTemplate);
     }
 

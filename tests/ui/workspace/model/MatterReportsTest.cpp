@@ -109,10 +109,10 @@ TEST_F(MatterPrintTest, ThePrinterReceivesAReadableA4Pdf)
 {
     MatterMetadata metadata = linkedPurchase({{QStringLiteral("property.address"), QStringLiteral("1 Main St")}});
     metadata.clients = QList<Client>{person("Ann Lee", "ann@example.com", "0400 111 222")};
-    MatterRecordModel &model = actionModel(metadata);
+    MatterWorkspace &model = actionModel(metadata);
     run(model, MatterAction::printSummary);
     ASSERT_EQ(desk.printed.size(), 1);
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
 
     QByteArray pdf = desk.printed.first().first;
     QBuffer buffer(&pdf);
@@ -184,7 +184,7 @@ using CddActionTest = ActionTest;
 
 TEST_F(CddActionTest, TheReportIsSavedInTheClientIdFolder)
 {
-    MatterRecordModel &model =
+    MatterWorkspace &model =
         actionModel(linkedPurchase({{QStringLiteral("aml.status"), QStringLiteral("Complete")},
                                     {QStringLiteral("client.full_name"), QStringLiteral("Ann Lee")}}),
                     QStringLiteral("2025-00001 - Lee"));
@@ -200,9 +200,9 @@ TEST_F(CddActionTest, TheReportIsSavedInTheClientIdFolder)
     EXPECT_FALSE(text.contains(QStringLiteral("SMR Required")));
 
     // A number from another machine stays a name inside the folder.
-    MatterRecordModel &odd =
-        loadedModel(writeMatterNumbered(linkedPurchase(), QStringLiteral("odd"), QStringLiteral("../x")));
-    workspaceOf(odd).actions().setDesktop(desk.desktop());
+    MatterWorkspace &odd =
+        loadedWorkspace(writeMatterNumbered(linkedPurchase(), QStringLiteral("odd"), QStringLiteral("../x")));
+    odd.actions().setDesktop(desk.desktop());
     run(odd, MatterAction::generateCDDReport);
     EXPECT_EQ(feedback(odd), QStringLiteral("CDD Report saved to Client ID"));
     EXPECT_EQ(QDir(path(QStringLiteral("Matters/odd/Client ID"))).entryList(QDir::Files),
@@ -214,7 +214,7 @@ TEST_F(CddActionTest, TheReportIsSavedInTheClientIdFolder)
 
 TEST_F(CddActionTest, AFileNamedClientIdIsLeftAlone)
 {
-    MatterRecordModel &model = actionModel(linkedPurchase(), QStringLiteral("plain"));
+    MatterWorkspace &model = actionModel(linkedPurchase(), QStringLiteral("plain"));
     writeFile(QStringLiteral("Matters/plain/Client ID"), "not a folder");
     run(model, MatterAction::generateCDDReport);
     EXPECT_TRUE(feedback(model).startsWith(QStringLiteral("Failed to save CDD report: ")))

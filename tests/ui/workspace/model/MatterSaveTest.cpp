@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 
 #include "matters/RecentMattersService.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
@@ -22,12 +22,12 @@ const QByteArray kDatedTemplate = R"({
   ]}
 })";
 
-class MatterSaveTest : public WorkspaceTest
+class MatterSaveTest : public RecordTest
 {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
+        RecordTest::SetUp();
         writeTemplate(QStringLiteral("Dated"), kDatedTemplate);
     }
 

@@ -37,9 +37,9 @@ class MatterZipExportTest : public ActionTest
 {
 protected:
     // The linked purchase in "2025-00001 - Smith" with a letter and a link to a file outside.
-    MatterRecordModel &smith()
+    MatterWorkspace &smith()
     {
-        MatterRecordModel &model = actionModel(linkedPurchase(), QStringLiteral("2025-00001 - Smith"));
+        MatterWorkspace &model = actionModel(linkedPurchase(), QStringLiteral("2025-00001 - Smith"));
         writeFile(QStringLiteral("Matters/2025-00001 - Smith/Working Documents/letter.txt"), "Dear Ann");
         writeFile(QStringLiteral("outside.txt"), "not the matter's");
         EXPECT_TRUE(QFile::link(path(QStringLiteral("outside.txt")),
@@ -48,9 +48,9 @@ protected:
     }
 
     // Starts the export and answers its save panel with `archive`.
-    QFuture<void> exportTo(MatterRecordModel &model, const QString &archive)
+    QFuture<void> exportTo(MatterWorkspace &model, const QString &archive)
     {
-        const QFuture<void> ended = workspaceOf(model).actions().executeAction(MatterAction::exportZIP);
+        const QFuture<void> ended = model.actions().executeAction(MatterAction::exportZIP);
         EXPECT_EQ(desk.dialogs.openFilePanelCount(), 1);
         desk.dialogs.answerFilePanel({archive});
         return ended;
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(MatterZipExportTest, TheArchiveHoldsOneFolderNamedAfterTheMatterFolderAndLinksAsLinks)
 {
-    MatterRecordModel &model = smith();
+    MatterWorkspace &model = smith();
     const QString archive = path(QStringLiteral("2025-00001.zip"));
     writeFile(QStringLiteral("2025-00001.zip"), "an older archive");
     waitFor(exportTo(model, archive));
@@ -95,21 +95,21 @@ TEST_F(MatterZipExportTest, AStoppedExportLeavesNoArchiveAndKeepsTheOldOne)
         {"timed out", true, "Export stopped after two minutes. Check that the matter folder is available offline."},
         {"cancelled", false, ""},
     };
-    MatterRecordModel &model = smith();
+    MatterWorkspace &model = smith();
     const QString archive = path(QStringLiteral("2025-00001.zip"));
     writeFile(QStringLiteral("2025-00001.zip"), "an older archive");
     for (const auto &c : cases) {
-        workspaceOf(model).feedback().dismissFeedback();
+        model.feedback().dismissFeedback();
         QFuture<void> ended;
         {
             BusyThreadPool busy; // the export waits for a thread until the limit has passed
             ended = exportTo(model, archive);
             if (c.timeOut) {
                 advance(MatterZipExporter::kTimeLimit - 1ms);
-                EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value()) << c.name;
+                EXPECT_FALSE(model.feedback().actionFeedback().has_value()) << c.name;
                 advance(1ms);
             } else {
-                workspaceOf(model).actions().cancelCurrentAction();
+                model.actions().cancelCurrentAction();
             }
         }
         waitFor(ended);
@@ -118,21 +118,21 @@ TEST_F(MatterZipExportTest, AStoppedExportLeavesNoArchiveAndKeepsTheOldOne)
         EXPECT_EQ(QDir(path()).entryList({QStringLiteral(".vellox-tmp-*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList())
             << c.name;
-        EXPECT_FALSE(workspaceOf(model).actions().isExecutingAction());
+        EXPECT_FALSE(model.actions().isExecutingAction());
     }
 }
 
 TEST_F(MatterZipExportTest, AFailureSaysWhyAndACancelledPanelNothing)
 {
-    MatterRecordModel &model = smith();
+    MatterWorkspace &model = smith();
     waitFor(exportTo(model, path(QStringLiteral("missing/2025-00001.zip"))));
     EXPECT_TRUE(feedback(model).startsWith(QStringLiteral("Export failed: "))) << feedback(model).toStdString();
     EXPECT_GT(feedback(model).size(), QStringLiteral("Export failed: ").size());
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
 
-    workspaceOf(model).feedback().dismissFeedback();
+    model.feedback().dismissFeedback();
     waitFor(exportTo(model, QString()));
-    EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value());
+    EXPECT_FALSE(model.feedback().actionFeedback().has_value());
     EXPECT_TRUE(desk.revealed.isEmpty());
 }
 

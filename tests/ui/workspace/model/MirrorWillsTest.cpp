@@ -26,7 +26,7 @@ protected:
             "name": "Property", "fields": [{"key": "property.address", "label": "Address", "type": "text"}]}]})");
     }
 
-    MatterRecordModel &willsMatter(const QString &type, const QList<Client> &clients)
+    MatterWorkspace &willsMatter(const QString &type, const QList<Client> &clients)
     {
         MatterMetadata metadata = matterRecord(QStringLiteral("2025-00003"), type);
         metadata.clients = clients;
@@ -36,17 +36,17 @@ protected:
 
 TEST_F(MirrorWillsTest, ACoupleGetsOneWillEachAfterTheMatterIsSaved)
 {
-    MatterRecordModel &model = willsMatter(QStringLiteral("Wills"),
-                                           {person(QStringLiteral("John"), QStringLiteral("Smith")),
-                                            person(QStringLiteral("Jane"), QStringLiteral("Smith"))});
+    MatterWorkspace &model = willsMatter(QStringLiteral("Wills"),
+                                         {person(QStringLiteral("John"), QStringLiteral("Smith")),
+                                          person(QStringLiteral("Jane"), QStringLiteral("Smith"))});
     LogCapture log;
     int writesBeforeRendering = -1;
-    QObject::connect(&workspaceOf(model).generation(), &DocumentGenerationModel::docgenPhaseChanged, &model, [&] {
-        if (workspaceOf(model).generation().docgenPhase() == DocumentGenerationPhase::preparing)
+    QObject::connect(&model.generation(), &DocumentGenerationModel::docgenPhaseChanged, &model, [&] {
+        if (model.generation().docgenPhase() == DocumentGenerationPhase::preparing)
             writesBeforeRendering = writer.writes;
     });
 
-    await(workspaceOf(model).generation().generateMirrorWills());
+    await(model.generation().generateMirrorWills());
 
     EXPECT_EQ(writesBeforeRendering, 1);
     const QDir folder(workingDocuments(model));
@@ -55,7 +55,7 @@ TEST_F(MirrorWillsTest, ACoupleGetsOneWillEachAfterTheMatterIsSaved)
     EXPECT_EQ(banner(model), QStringLiteral("Generated 2 reciprocal wills"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Generated mirror wills: 2 documents")), 1);
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(MirrorWillsTest, OnlyACouplesWillsMatterIsRenderedAndNothingElseIsSaved)
@@ -71,9 +71,9 @@ TEST_F(MirrorWillsTest, OnlyACouplesWillsMatterIsRenderedAndNothingElseIsSaved)
           person(QStringLiteral("Jane"), QStringLiteral("Smith"))}},
     };
     for (const auto &[type, clients] : cases) {
-        MatterRecordModel &model = willsMatter(type, clients);
+        MatterWorkspace &model = willsMatter(type, clients);
 
-        await(workspaceOf(model).generation().generateMirrorWills());
+        await(model.generation().generateMirrorWills());
 
         EXPECT_EQ(banner(model), QStringLiteral("Mirror Wills needs a couple's Wills matter")) << type.toStdString();
         EXPECT_EQ(writer.writes, 0);

@@ -1,4 +1,4 @@
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 
 #include "ui/workspace/model/MatterNavigation.h"
 #include "ui/workspace/model/OpenMatter.h"
@@ -27,12 +27,12 @@ const QByteArray kStagedTemplate = R"({
   ]
 })";
 
-class NavigationTest : public WorkspaceTest
+class NavigationTest : public RecordTest
 {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
+        RecordTest::SetUp();
         writeTemplate(QStringLiteral("Staged"), kStagedTemplate);
     }
 

@@ -60,12 +60,12 @@ protected:
     }
 
     // A model whose settings say whether Notion is configured (a test host never is).
-    MatterRecordModel &openMatter(const MatterMetadata &metadata, bool notionConfigured = true)
+    MatterWorkspace &openMatter(const MatterMetadata &metadata, bool notionConfigured = true)
     {
         WorkspaceServices made = services();
         made.actions.isNotionConfigured = [notionConfigured] { return QtFuture::makeReadyFuture(notionConfigured); };
-        MatterRecordModel &model = newModel(made);
-        await(model.load(writeMatter(metadata)));
+        MatterWorkspace &model = newWorkspace(made);
+        await(model.lifecycle().load(writeMatter(metadata)));
         return model;
     }
 
@@ -109,11 +109,11 @@ TEST_F(NotionLinkTest, NothingIsAskedOfNotionWhenTheLinkCannotBeMade)
         {"Notion not configured", unlinked(), false, QStringLiteral("Notion isn't configured in Preferences.")},
     };
     for (const auto &c : cases) {
-        MatterRecordModel &model = openMatter(c.metadata, c.configured);
-        waitAdvancing(workspaceOf(model).actions().linkMatterToNotion());
-        EXPECT_EQ(workspaceOf(model).actions().notionLinkError(), c.error) << c.name;
-        EXPECT_FALSE(workspaceOf(model).actions().isLinkingToNotion()) << c.name;
-        EXPECT_EQ(onDisk(model.matterFolder()).crm, c.metadata.crm) << c.name;
+        MatterWorkspace &model = openMatter(c.metadata, c.configured);
+        waitAdvancing(model.actions().linkMatterToNotion());
+        EXPECT_EQ(model.actions().notionLinkError(), c.error) << c.name;
+        EXPECT_FALSE(model.actions().isLinkingToNotion()) << c.name;
+        EXPECT_EQ(onDisk(model.matter().matterFolder()).crm, c.metadata.crm) << c.name;
     }
     EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 0);
 }
@@ -123,56 +123,56 @@ TEST_F(NotionLinkTest, AFailedLinkCanBeRetriedAndASuccessIsSaved)
     server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
               QList{FakeNotionServer::error(400), FakeNotionServer::json(pageWithNote(kNewPage, QString(), {}))});
     LogCapture log;
-    MatterRecordModel &model = openMatter(unlinked());
-    waitAdvancing(workspaceOf(model).actions().linkMatterToNotion());
-    EXPECT_EQ(workspaceOf(model).actions().notionLinkError(),
+    MatterWorkspace &model = openMatter(unlinked());
+    waitAdvancing(model.actions().linkMatterToNotion());
+    EXPECT_EQ(model.actions().notionLinkError(),
               QStringLiteral("Couldn't link to Notion. Check your connection and try again."));
     EXPECT_EQ(log.lines()
                   .filter(QStringLiteral("[ERROR]"))
                   .filter(QStringLiteral("Link-to-Notion failed for 2025-00081: "))
                   .size(),
               1);
-    EXPECT_FALSE(model.metadata()->crm.has_value());
+    EXPECT_FALSE(model.matter().metadata()->crm.has_value());
 
-    const QFuture<void> linking = workspaceOf(model).actions().linkMatterToNotion();
-    EXPECT_TRUE(workspaceOf(model).actions().isLinkingToNotion());
-    EXPECT_EQ(workspaceOf(model).actions().notionLinkError(), std::nullopt);
-    waitAdvancing(workspaceOf(model).actions().linkMatterToNotion()); // a second tap while linking does nothing
+    const QFuture<void> linking = model.actions().linkMatterToNotion();
+    EXPECT_TRUE(model.actions().isLinkingToNotion());
+    EXPECT_EQ(model.actions().notionLinkError(), std::nullopt);
+    waitAdvancing(model.actions().linkMatterToNotion()); // a second tap while linking does nothing
     EXPECT_FALSE(linking.isFinished());
     waitAdvancing(linking);
     EXPECT_EQ(requestsFor(QStringLiteral("POST"), QStringLiteral("/pages")), 2);
-    EXPECT_FALSE(workspaceOf(model).actions().isLinkingToNotion());
-    const MatterMetadata saved = onDisk(model.matterFolder());
+    EXPECT_FALSE(model.actions().isLinkingToNotion());
+    const MatterMetadata saved = onDisk(model.matter().matterFolder());
     ASSERT_TRUE(saved.crm.has_value());
     EXPECT_EQ(*saved.crm,
               (MatterMetadata::CRMMetadata{QStringLiteral("notion"), QString(), kNewPage, kClientsDatabase,
                                            kLinkedMattersDatabase}));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 TEST_F(NotionLinkTest, ALinkMadeWhileASaveWritesIsKeptAndWritten)
 {
     server.on(QStringLiteral("POST"), QStringLiteral("/pages"),
               FakeNotionServer::json(pageWithNote(kNewPage, QString(), {})));
-    MatterRecordModel &model = openMatter(unlinked());
+    MatterWorkspace &model = openMatter(unlinked());
     writer.delay = std::chrono::milliseconds(5000);
-    model.updateField(QStringLiteral("matter.notes"), QStringLiteral("typed"), MutationSource::userInput);
-    const QFuture<bool> saving = model.save(false);
-    ASSERT_TRUE(model.isSaving());
-    const QFuture<void> linking = workspaceOf(model).actions().linkMatterToNotion();
+    model.matter().updateField(QStringLiteral("matter.notes"), QStringLiteral("typed"), MutationSource::userInput);
+    const QFuture<bool> saving = model.matter().save(false);
+    ASSERT_TRUE(model.saveState().isSaving());
+    const QFuture<void> linking = model.actions().linkMatterToNotion();
     // Notion answers within the write's five seconds.
-    for (int i = 0; i < 40 && !model.metadata()->crm; ++i) {
-        (void)QTest::qWaitFor([&] { return model.metadata()->crm.has_value(); }, 20);
+    for (int i = 0; i < 40 && !model.matter().metadata()->crm; ++i) {
+        (void)QTest::qWaitFor([&] { return model.matter().metadata()->crm.has_value(); }, 20);
         advance(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(model.metadata()->crm.has_value());
-    ASSERT_TRUE(model.isSaving());
+    ASSERT_TRUE(model.matter().metadata()->crm.has_value());
+    ASSERT_TRUE(model.saveState().isSaving());
     waitAdvancing(saving);
     // The save that was writing did not hold the link: the model keeps it, and writes it next.
-    ASSERT_TRUE(model.metadata()->crm.has_value());
+    ASSERT_TRUE(model.matter().metadata()->crm.has_value());
     waitAdvancing(linking);
-    EXPECT_EQ(onDisk(model.matterFolder()).crm->matterPageId, kNewPage);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(onDisk(model.matter().matterFolder()).crm->matterPageId, kNewPage);
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 TEST_F(NotionLinkTest, TheSharedNoteIsReadAndWrittenOnTheMatterPage)
@@ -186,8 +186,8 @@ TEST_F(NotionLinkTest, TheSharedNoteIsReadAndWrittenOnTheMatterPage)
     server.on(QStringLiteral("PATCH"), path,
               FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank today"),
                                                   QStringLiteral("2025-03-04T02:00:00.000Z"))));
-    MatterRecordModel &model = openMatter(unlinked());
-    SharedNoteViewModel &note = workspaceOf(model).sharedNote();
+    MatterWorkspace &model = openMatter(unlinked());
+    SharedNoteViewModel &note = model.sharedNote();
     waitAdvancing(note.loadNote(kNewPage));
     EXPECT_EQ(note.devoz(), QStringLiteral("Call the bank"));
     note.updateDevoz(QStringLiteral("Call the bank today"));
@@ -215,8 +215,8 @@ TEST_F(NotionLinkTest, ASaveWithoutAnEarlierReadNeverWritesOverTextFoundInNotion
     server.on(QStringLiteral("PATCH"), path,
               FakeNotionServer::json(pageWithNote(kNewPage, QStringLiteral("Call the bank, then the agent"),
                                                   QStringLiteral("2025-03-04T02:00:00.000Z"))));
-    MatterRecordModel &model = openMatter(unlinked());
-    SharedNoteViewModel &note = workspaceOf(model).sharedNote();
+    MatterWorkspace &model = openMatter(unlinked());
+    SharedNoteViewModel &note = model.sharedNote();
     waitAdvancing(note.loadNote(kNewPage));
     ASSERT_EQ(note.phase().kind, SharedNoteViewModel::Phase::Kind::failed);
 

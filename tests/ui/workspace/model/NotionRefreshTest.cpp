@@ -1,6 +1,6 @@
 #include "FakeNotionServer.h"
 #include "LogCapture.h"
-#include "WorkspaceFixture.h"
+#include "RecordFixture.h"
 
 #include "foundation/security/KeychainService.h"
 #include "notion/NotionClientSyncCoordinator.h"
@@ -33,7 +33,7 @@ QJsonObject clientPage(const QString &title, const QString &phone, const QString
     };
 }
 
-class NotionRefreshTest : public WorkspaceTest
+class NotionRefreshTest : public RecordTest
 {
 protected:
     QStringList arguments() const override { return {QStringLiteral("vellox")}; }
@@ -41,7 +41,7 @@ protected:
 
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
+        RecordTest::SetUp();
         ASSERT_TRUE(await(app->keychain().storeNotionToken(QStringLiteral("secret_token"))).has_value());
     }
 

@@ -57,14 +57,14 @@ TEST_F(SampleMattersTest, EverySampleMatterOpensWithoutAWarning)
         const QStringList found = root.entryList({QLatin1String(c.folderStart) + QLatin1Char('*')}, QDir::Dirs);
         ASSERT_EQ(found.size(), 1);
         const LogCapture log;
-        MatterRecordModel &model = loadedModel(root.filePath(found.first()));
-        EXPECT_FALSE(model.error().has_value());
-        ASSERT_TRUE(model.metadata().has_value());
-        EXPECT_TRUE(model.matterTemplate().has_value());
-        EXPECT_FALSE(model.documentsLoadFailed());
-        EXPECT_EQ(model.showInterviewMode(), c.interview);
-        EXPECT_EQ(workspaceOf(model).actions().isActionAvailable(MatterAction::generateCDDReport), c.compliance);
-        EXPECT_EQ(workspaceOf(model).actions().isActionAvailable(MatterAction::runScreening), c.compliance);
+        MatterWorkspace &model = loadedWorkspace(root.filePath(found.first()));
+        EXPECT_FALSE(model.lifecycle().loadFailure().has_value());
+        ASSERT_TRUE(model.matter().metadata().has_value());
+        EXPECT_TRUE(model.matter().matterTemplate().has_value());
+        EXPECT_FALSE(model.matter().documentsLoadFailed());
+        EXPECT_EQ(model.interview().showInterviewMode(), c.interview);
+        EXPECT_EQ(model.actions().isActionAvailable(MatterAction::generateCDDReport), c.compliance);
+        EXPECT_EQ(model.actions().isActionAvailable(MatterAction::runScreening), c.compliance);
         EXPECT_FALSE(log.contains(QStringLiteral("[WARNING]")));
         EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]")));
     }

@@ -13,9 +13,9 @@ namespace {
 
 using Row = MatterSummaryPDFSnapshot::Row;
 
-QString field(const MatterRecordModel &model, const char *key)
+QString field(const MatterWorkspace &model, const char *key)
 {
-    return model.formData().value(QLatin1String(key));
+    return model.matter().formData().value(QLatin1String(key));
 }
 
 // The rows of the section titled `title`.
@@ -40,9 +40,9 @@ class ScreeningDecisionTest : public ScreeningTest
 {
 protected:
     // The evidence file `name` of the model's matter.
-    static QString evidence(const MatterRecordModel &model, const QString &name)
+    static QString evidence(const MatterWorkspace &model, const QString &name)
     {
-        return model.matterFolder() + QStringLiteral("/Client ID/") + name;
+        return model.matter().matterFolder() + QStringLiteral("/Client ID/") + name;
     }
 
     static QString stamp(const QDateTime &checkedAt)
@@ -54,11 +54,11 @@ protected:
 TEST_F(ScreeningDecisionTest, AReviewedRunWithExactHitsReadsClearButKeepsItsOutcomes)
 {
     fake.hits.insert(QStringLiteral("Ann Lee"), FakeScreening::party(QStringLiteral("Ann Lee"), 1, 0, 1, 0));
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     record(model, QStringLiteral(" Kim \t"), ScreeningDisposition::reviewedNoTrueMatch);
 
     EXPECT_EQ(feedback(model), QStringLiteral("Screening recorded — 1 party checked"));
-    EXPECT_FALSE(workspaceOf(model).screening().pendingScreening().has_value());
+    EXPECT_FALSE(model.screening().pendingScreening().has_value());
     const struct
     {
         const char *key;
@@ -77,7 +77,7 @@ TEST_F(ScreeningDecisionTest, AReviewedRunWithExactHitsReadsClearButKeepsItsOutc
         EXPECT_EQ(field(model, f.key), QString::fromUtf8(f.value)) << f.key;
 
     const QString base = QStringLiteral("2025-00001-Screening-") + stamp(clock.now());
-    const ScreeningCheckRecord saved = onDisk(model.matterFolder()).screeningChecks.value(0);
+    const ScreeningCheckRecord saved = onDisk(model.matter().matterFolder()).screeningChecks.value(0);
     EXPECT_EQ(saved.operatorName, QStringLiteral("Kim"));
     EXPECT_EQ(saved.partyNames, QStringList{QStringLiteral("Ann Lee")});
     EXPECT_EQ(saved.sanctionsOutcome, ScreeningOutcome::match);
@@ -87,7 +87,7 @@ TEST_F(ScreeningDecisionTest, AReviewedRunWithExactHitsReadsClearButKeepsItsOutc
     EXPECT_EQ(saved.sanctionsSHA256, QStringLiteral("ab12"));
     EXPECT_EQ(saved.evidencePDFFileName, base + QStringLiteral(".pdf"));
     EXPECT_EQ(saved.evidenceJSONFileName, base + QStringLiteral(".json"));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 
     QFile json(evidence(model, base + QStringLiteral(".json")));
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
@@ -110,12 +110,12 @@ TEST_F(ScreeningDecisionTest, TheEvidenceNamesTheListsTheirFilesName)
 {
     fake.datasets->sanctions.source = QStringLiteral("Practice Sanctions Register");
     fake.datasets->pep.source = QStringLiteral("Firm PEP Watchlist");
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     record(model, QStringLiteral("Kim"), ScreeningDisposition::recorded);
 
     EXPECT_EQ(field(model, "aml.pep_details"),
               QStringLiteral("1 party screened against Firm PEP Watchlist 2025-06-30"));
-    const ScreeningCheckRecord saved = onDisk(model.matterFolder()).screeningChecks.value(0);
+    const ScreeningCheckRecord saved = onDisk(model.matter().matterFolder()).screeningChecks.value(0);
     const QString report = pdfText(evidence(model, saved.evidencePDFFileName.value_or(QString())));
     for (const char *expected : {"Practice Sanctions Register (2025-06-30)", "Firm PEP Watchlist (2025-06-30)"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected;
@@ -126,14 +126,14 @@ TEST_F(ScreeningDecisionTest, TheEvidenceNamesTheListsTheirFilesName)
 TEST_F(ScreeningDecisionTest, ARecordedRunWithPartialHitsIsUnderReviewWithoutADisposition)
 {
     fake.hits.insert(QStringLiteral("Ann Lee"), FakeScreening::party(QStringLiteral("Ann Lee"), 0, 2));
-    MatterRecordModel &model =
+    MatterWorkspace &model =
         screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee"), QStringLiteral("Cy Lee")}));
     record(model, QStringLiteral("Kim"), ScreeningDisposition::recorded);
 
     EXPECT_EQ(feedback(model), QStringLiteral("Screening recorded — 3 parties checked"));
     EXPECT_EQ(field(model, "aml.sanctions_result"), QStringLiteral("Potential match — under review"));
     EXPECT_EQ(field(model, "aml.pep_status"), QStringLiteral("Not a PEP"));
-    const ScreeningCheckRecord saved = onDisk(model.matterFolder()).screeningChecks.value(0);
+    const ScreeningCheckRecord saved = onDisk(model.matter().matterFolder()).screeningChecks.value(0);
     EXPECT_EQ(saved.sanctionsOutcome, ScreeningOutcome::possibleMatch);
     EXPECT_FALSE(saved.disposition.has_value());
     QFile json(evidence(model, *saved.evidenceJSONFileName));
@@ -144,28 +144,28 @@ TEST_F(ScreeningDecisionTest, ARecordedRunWithPartialHitsIsUnderReviewWithoutADi
 TEST_F(ScreeningDecisionTest, TheReviewFallsTwelveMonthsOnInUTC)
 {
     clock.setWallClock(QDateTime(QDate(2024, 2, 29), QTime(23, 30), Qt::UTC));
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     record(model, QStringLiteral("Kim"), ScreeningDisposition::recorded);
     EXPECT_EQ(field(model, "aml.next_review_date"), QStringLiteral("2025-02-28"));
 }
 
 TEST_F(ScreeningDecisionTest, AReadOnlyMatterOnlySaysSo)
 {
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     run(model, MatterAction::runScreening);
-    model.setReadOnly(true);
-    const FieldValues before = model.formData();
-    await(workspaceOf(model).screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded));
+    model.lifecycle().setReadOnly(true);
+    const FieldValues before = model.matter().formData();
+    await(model.screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded));
     EXPECT_EQ(feedback(model), QStringLiteral("This matter is read-only — another computer is editing it"));
-    EXPECT_EQ(model.formData(), before);
-    EXPECT_TRUE(model.metadata()->screeningChecks.isEmpty());
-    EXPECT_TRUE(workspaceOf(model).screening().pendingScreening().has_value());
-    EXPECT_FALSE(QFileInfo::exists(model.matterFolder() + QStringLiteral("/Client ID")));
+    EXPECT_EQ(model.matter().formData(), before);
+    EXPECT_TRUE(model.matter().metadata()->screeningChecks.isEmpty());
+    EXPECT_TRUE(model.screening().pendingScreening().has_value());
+    EXPECT_FALSE(QFileInfo::exists(model.matter().matterFolder() + QStringLiteral("/Client ID")));
 }
 
 TEST_F(ScreeningDecisionTest, ANumberFromAnotherMachineStaysANameInsideClientID)
 {
-    MatterRecordModel &model = screened(
+    MatterWorkspace &model = screened(
         writeMatterNumbered(purchase({QStringLiteral("Ann Lee")}), QStringLiteral("odd"), QStringLiteral("../x")));
     record(model, QStringLiteral("Kim"), ScreeningDisposition::recorded);
     const QString base = QStringLiteral("x-Screening-") + stamp(clock.now());
@@ -176,16 +176,16 @@ TEST_F(ScreeningDecisionTest, ANumberFromAnotherMachineStaysANameInsideClientID)
 
 TEST_F(ScreeningDecisionTest, TheRecordReachesTheFileWhenAnAutosaveIsWritingTheFields)
 {
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     run(model, MatterAction::runScreening);
-    advance(MatterRecordModel::kAutoSaveDelay);
+    advance(MatterSaveState::kAutoSaveDelay);
     writer.delay = std::chrono::seconds(3);
     const QFuture<void> done =
-        workspaceOf(model).screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded);
+        model.screening().confirmScreening(QStringLiteral("Kim"), ScreeningDisposition::recorded);
     // The field values start an autosave, which writes while the evidence is made.
-    advance(MatterRecordModel::kAutoSaveDelay);
-    ASSERT_TRUE(model.isSaving());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.metadata()->screeningChecks.isEmpty(); }, 30000));
+    advance(MatterSaveState::kAutoSaveDelay);
+    ASSERT_TRUE(model.saveState().isSaving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.matter().metadata()->screeningChecks.isEmpty(); }, 30000));
     // The autosave's write ends, then the save that carries the record writes.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -194,8 +194,8 @@ TEST_F(ScreeningDecisionTest, TheRecordReachesTheFileWhenAnAutosaveIsWritingTheF
         },
         30000));
     EXPECT_EQ(feedback(model), QStringLiteral("Screening recorded — 1 party checked"));
-    EXPECT_EQ(onDisk(model.matterFolder()).screeningChecks.size(), 1);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(onDisk(model.matter().matterFolder()).screeningChecks.size(), 1);
+    EXPECT_FALSE(model.saveState().hasUnsavedChanges());
 }
 
 TEST(ScreeningReportTest, PartialHitsAreCutToTenAndTheDetailsFollowTheRun)

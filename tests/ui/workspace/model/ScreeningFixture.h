@@ -151,27 +151,27 @@ protected:
     }
 
     // A loaded model of the matter in `folder`, on the recording desktop and the fake screening.
-    MatterRecordModel &screened(const QString &folder)
+    MatterWorkspace &screened(const QString &folder)
     {
         WorkspaceServices made = services();
         made.screening.tools = fake.tools();
-        MatterRecordModel &model = newModel(made);
-        await(model.load(folder));
-        workspaceOf(model).actions().setDesktop(desk.desktop());
+        MatterWorkspace &model = newWorkspace(made);
+        await(model.lifecycle().load(folder));
+        model.actions().setDesktop(desk.desktop());
         return model;
     }
 
-    MatterRecordModel &screened(const MatterMetadata &metadata)
+    MatterWorkspace &screened(const MatterMetadata &metadata)
     {
         return screened(writeMatter(metadata, QStringLiteral("Matter ") + QString::number(++m_matters)));
     }
 
     // Runs the screening action, then records the pending run.
-    void record(MatterRecordModel &model, const QString &operatorName, ScreeningDisposition disposition)
+    void record(MatterWorkspace &model, const QString &operatorName, ScreeningDisposition disposition)
     {
         run(model, MatterAction::runScreening);
-        ASSERT_TRUE(workspaceOf(model).screening().pendingScreening().has_value()) << feedback(model).toStdString();
-        const QFuture<void> done = workspaceOf(model).screening().confirmScreening(operatorName, disposition);
+        ASSERT_TRUE(model.screening().pendingScreening().has_value()) << feedback(model).toStdString();
+        const QFuture<void> done = model.screening().confirmScreening(operatorName, disposition);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
     }
 

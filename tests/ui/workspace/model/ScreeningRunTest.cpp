@@ -36,13 +36,13 @@ TEST_F(ScreeningTest, TheNamesAreTheClientsElseTheFormsWithoutBlanksOrRepeats)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MatterRecordModel &model = screened(purchase(c.clients, c.form));
+        MatterWorkspace &model = screened(purchase(c.clients, c.form));
         fake.searched.clear();
         run(model, MatterAction::runScreening);
         EXPECT_EQ(fake.searched, c.searched);
-        ASSERT_TRUE(workspaceOf(model).screening().pendingScreening().has_value());
+        ASSERT_TRUE(model.screening().pendingScreening().has_value());
         QStringList parties;
-        for (const PartyScreeningResult &party : workspaceOf(model).screening().pendingScreening()->parties)
+        for (const PartyScreeningResult &party : model.screening().pendingScreening()->parties)
             parties.append(party.partyName);
         EXPECT_EQ(parties, c.searched);
     }
@@ -50,11 +50,11 @@ TEST_F(ScreeningTest, TheNamesAreTheClientsElseTheFormsWithoutBlanksOrRepeats)
 
 TEST_F(ScreeningTest, WithoutANameNoListIsLoaded)
 {
-    MatterRecordModel &model = screened(purchase({}, {{QStringLiteral("client11.full_name"), QStringLiteral("Ky")}}));
+    MatterWorkspace &model = screened(purchase({}, {{QStringLiteral("client11.full_name"), QStringLiteral("Ky")}}));
     run(model, MatterAction::runScreening);
     EXPECT_EQ(feedback(model), QStringLiteral("No clients to screen — add a client name first"));
     EXPECT_EQ(fake.dataServicesMade, 0);
-    EXPECT_FALSE(workspaceOf(model).screening().pendingScreening().has_value());
+    EXPECT_FALSE(model.screening().pendingScreening().has_value());
 }
 
 TEST_F(ScreeningTest, ARunKeepsWhatTheListsSayAndASecondReplacesIt)
@@ -66,11 +66,11 @@ TEST_F(ScreeningTest, ARunKeepsWhatTheListsSayAndASecondReplacesIt)
     lists.staleness = ScreeningStaleness::stale(20);
     fake.datasets = lists;
     fake.hits.insert(QStringLiteral("Ann Lee"), FakeScreening::party(QStringLiteral("Ann Lee"), 1, 0));
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee")}));
     LogCapture log;
     run(model, MatterAction::runScreening);
-    ASSERT_TRUE(workspaceOf(model).screening().pendingScreening().has_value());
-    const ScreeningRun first = *workspaceOf(model).screening().pendingScreening();
+    ASSERT_TRUE(model.screening().pendingScreening().has_value());
+    const ScreeningRun first = *model.screening().pendingScreening();
     EXPECT_EQ(first.checkedAt, clock.now());
     EXPECT_EQ(first.parties, QList<PartyScreeningResult>{fake.hits.value(QStringLiteral("Ann Lee"))});
     EXPECT_EQ(first.staleness, ScreeningStaleness::stale(20));
@@ -85,7 +85,7 @@ TEST_F(ScreeningTest, ARunKeepsWhatTheListsSayAndASecondReplacesIt)
         1);
 
     run(model, MatterAction::runScreening);
-    EXPECT_NE(workspaceOf(model).screening().pendingScreening()->id, first.id);
+    EXPECT_NE(model.screening().pendingScreening()->id, first.id);
     EXPECT_EQ(fake.dataServicesMade, 2);
     EXPECT_EQ(fake.enginesMade, 2);
 }
@@ -121,14 +121,14 @@ TEST_F(ScreeningTest, AFailedRunSaysWhyAndLeavesThePendingRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fake = FakeScreening();
-        MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee")}));
+        MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee")}));
         run(model, MatterAction::runScreening);
-        const QUuid pending = workspaceOf(model).screening().pendingScreening()->id;
+        const QUuid pending = model.screening().pendingScreening()->id;
         c.fail(fake);
         LogCapture log;
         run(model, MatterAction::runScreening);
         EXPECT_EQ(feedback(model), QString::fromUtf8(c.message));
-        EXPECT_EQ(workspaceOf(model).screening().pendingScreening()->id, pending);
+        EXPECT_EQ(model.screening().pendingScreening()->id, pending);
         EXPECT_EQ(log.count(QStringLiteral("ERROR"),
                             QStringLiteral("Screening failed for 2025-00001: ") + QString::fromUtf8(c.logged)),
                   1);
@@ -137,18 +137,18 @@ TEST_F(ScreeningTest, AFailedRunSaysWhyAndLeavesThePendingRun)
 
 TEST_F(ScreeningTest, ACancelledRunLeavesNoTrace)
 {
-    MatterRecordModel &model = screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee")}));
+    MatterWorkspace &model = screened(purchase({QStringLiteral("Ann Lee"), QStringLiteral("Bo Lee")}));
     fake.holdSearches = true;
     LogCapture log;
-    const QFuture<void> running = workspaceOf(model).actions().executeAction(MatterAction::runScreening);
+    const QFuture<void> running = model.actions().executeAction(MatterAction::runScreening);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.held.size() == 1; }, 30000));
-    workspaceOf(model).actions().cancelCurrentAction();
+    model.actions().cancelCurrentAction();
     fake.held.first()->addResult(FakeScreening::party(QStringLiteral("Ann Lee"), 0, 0));
     fake.held.first()->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 30000));
     settle();
     EXPECT_EQ(fake.searched, QStringList{QStringLiteral("Ann Lee")});
-    EXPECT_FALSE(workspaceOf(model).screening().pendingScreening().has_value());
+    EXPECT_FALSE(model.screening().pendingScreening().has_value());
     EXPECT_EQ(feedback(model), QString());
     EXPECT_EQ(log.lines().filter(QStringLiteral("Screening")), QStringList());
 }
@@ -157,12 +157,13 @@ TEST_F(ScreeningTest, UntilTheListsCanBeFetchedARunSaysTheyAreUnavailable)
 {
     // The practice's lists are not published yet (and a test never reaches the built-in address).
     app->configuration().setScreeningDataBaseURL(QUrl::fromLocalFile(path(QStringLiteral("Lists"))).toString());
-    MatterRecordModel &model = loadedModel(writeMatter(purchase({QStringLiteral("Ann Lee")}), QStringLiteral("Plain")));
-    workspaceOf(model).actions().setDesktop(desk.desktop());
-    model.setReadOnly(true); // screening needs no lock
+    MatterWorkspace &model =
+        loadedWorkspace(writeMatter(purchase({QStringLiteral("Ann Lee")}), QStringLiteral("Plain")));
+    model.actions().setDesktop(desk.desktop());
+    model.lifecycle().setReadOnly(true); // screening needs no lock
     run(model, MatterAction::runScreening);
     EXPECT_TRUE(feedback(model).contains(QStringLiteral("HTTP 404 for file://"))) << feedback(model).toStdString();
-    EXPECT_FALSE(workspaceOf(model).screening().pendingScreening().has_value());
+    EXPECT_FALSE(model.screening().pendingScreening().has_value());
 }
 
 } // namespace

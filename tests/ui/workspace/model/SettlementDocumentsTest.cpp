@@ -32,7 +32,7 @@ protected:
         }
     }
 
-    MatterRecordModel &purchase(const QString &type = QStringLiteral("Purchase of Land"))
+    MatterWorkspace &purchase(const QString &type = QStringLiteral("Purchase of Land"))
     {
         return generationModel(
             matterRecord(QStringLiteral("2025-00001"), type,
@@ -43,38 +43,38 @@ protected:
 
 TEST_F(SettlementDocumentsTest, ThePreSettlementSetIsRenderedInOneGoAndItsFolderOpened)
 {
-    MatterRecordModel &model = purchase();
+    MatterWorkspace &model = purchase();
     LogCapture log;
 
-    await(workspaceOf(model).generation().generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("Generated 3 pre-settlement documents"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Generated Pre-Settlement set: 3 documents")), 1);
     EXPECT_EQ(QDir(workingDocuments(model)).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(openedWorkingDocuments(model).size(), 1);
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 TEST_F(SettlementDocumentsTest, ASetThatPartlyFailsSaysWhatFailedAndOpensNothing)
 {
     writeFile(QStringLiteral("Templates/") + kPreSettlement + QStringLiteral("11 Final Invoice.xlsx"),
               QByteArrayLiteral("not a workbook"));
-    MatterRecordModel &model = purchase();
+    MatterWorkspace &model = purchase();
 
-    await(workspaceOf(model).generation().generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_TRUE(banner(model).startsWith(QStringLiteral("Generated 2 of 3; 1 failed: 11 Final Invoice.xlsx: ")))
         << banner(model).toStdString();
-    EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
+    EXPECT_EQ(model.feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
     EXPECT_EQ(QDir(workingDocuments(model)).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(desk.opened.isEmpty());
 }
 
 TEST_F(SettlementDocumentsTest, AMatterTypeWithoutASetIsTold)
 {
-    MatterRecordModel &model = purchase(QStringLiteral("Wills"));
+    MatterWorkspace &model = purchase(QStringLiteral("Wills"));
 
-    await(workspaceOf(model).generation().generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("No Pre-Settlement templates found for Wills"));
     EXPECT_FALSE(QFileInfo::exists(workingDocuments(model)));
@@ -86,13 +86,13 @@ TEST_F(SettlementDocumentsTest, AnAnswerNamingNoDocumentIsAFailure)
                        QJsonObject{{QStringLiteral("success"), true},
                                    {QStringLiteral("generated"), QJsonArray()},
                                    {QStringLiteral("errors"), QJsonArray()}}}});
-    MatterRecordModel &model = purchase();
+    MatterWorkspace &model = purchase();
 
-    await(workspaceOf(model).generation().generateSettlementDocuments(SettlementSet::preSettlement));
+    await(model.generation().generateSettlementDocuments(SettlementSet::preSettlement));
 
     EXPECT_EQ(banner(model), QStringLiteral("All Pre-Settlement documents failed: no document was written"));
     EXPECT_TRUE(desk.opened.isEmpty());
-    EXPECT_EQ(workspaceOf(model).generation().docgenPhase(), DocumentGenerationPhase::idle);
+    EXPECT_EQ(model.generation().docgenPhase(), DocumentGenerationPhase::idle);
 }
 
 } // namespace

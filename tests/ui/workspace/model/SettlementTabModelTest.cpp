@@ -57,17 +57,17 @@ protected:
         writeTemplate(QStringLiteral("Settling"), kTemplate);
     }
 
-    MatterRecordModel &matter(const QHash<QString, QString> &values, const QString &type = QStringLiteral("Settling"))
+    MatterWorkspace &matter(const QHash<QString, QString> &values, const QString &type = QStringLiteral("Settling"))
     {
-        MatterRecordModel &model = loadedModel(writeMatter(matterRecord(QStringLiteral("2026-00078"), type, values)));
-        advance(MatterRecordModel::kAutoSaveDelay);
+        MatterWorkspace &model = loadedWorkspace(writeMatter(matterRecord(QStringLiteral("2026-00078"), type, values)));
+        advance(MatterSaveState::kAutoSaveDelay);
         return model;
     }
 
-    SettlementTabViewModel &tab(MatterRecordModel &model, std::optional<SettlementSnapshot> seeded = std::nullopt)
+    SettlementTabViewModel &tab(MatterWorkspace &model, std::optional<SettlementSnapshot> seeded = std::nullopt)
     {
         tabs.push_back(std::make_unique<SettlementTabViewModel>(
-            SettlementTabViewModel::Services{model, model.estate(), workspaceOf(model).generation(), clock,
+            SettlementTabViewModel::Services{model.matter(), model.estate(), model.generation(), clock,
                                              [] { return QStringLiteral("Ada Conveyancer"); }},
             std::move(seeded)));
         return *tabs.back();
@@ -84,11 +84,11 @@ protected:
 
 TEST_F(SettlementTabModelTest, BlocksAreChosenByTheirFlagTheirNameAndTheirCondition)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementTabViewModel &settlement = tab(model);
     EXPECT_TRUE(settlement.hasTemplate());
     EXPECT_EQ(ids(settlement.shownBlocks()), (QStringList{u"adjustments"_s, u"strata"_s}));
-    model.updateField(QStringLiteral("property.is_strata"), QStringLiteral("true"), MutationSource::userInput);
+    model.matter().updateField(QStringLiteral("property.is_strata"), QStringLiteral("true"), MutationSource::userInput);
     EXPECT_EQ(ids(settlement.shownBlocks()), (QStringList{u"adjustments"_s, u"strata"_s, u"levies"_s}));
 
     MatterTemplate none;
@@ -99,63 +99,63 @@ TEST_F(SettlementTabModelTest, BlocksAreChosenByTheirFlagTheirNameAndTheirCondit
 
 TEST_F(SettlementTabModelTest, OpeningWithPriceAndDateWritesTheFiguresOnceAndTheCycleEnds)
 {
-    MatterRecordModel &model = matter({{kPrice, u"1000000"_s}, {kDate, u"2026-01-15"_s}});
+    MatterWorkspace &model = matter({{kPrice, u"1000000"_s}, {kDate, u"2026-01-15"_s}});
     SettlementTabViewModel &settlement = tab(model);
     QSignalSpy recomputes(&settlement, &SettlementTabViewModel::recomputed);
-    QSignalSpy revisions(model.formStore(), &FormStore::revisionChanged);
+    QSignalSpy revisions(model.matter().formStore(), &FormStore::revisionChanged);
 
     settlement.appeared();
     ASSERT_TRUE(settlement.snapshot().has_value());
     const auto written = [&model, &settlement] {
-        return model.formData().value(kBalance) == formatDecimal(settlement.snapshot()->balance, 2, false);
+        return model.matter().formData().value(kBalance) == formatDecimal(settlement.snapshot()->balance, 2, false);
     };
     EXPECT_TRUE(written());
-    EXPECT_EQ(model.formData().value(QStringLiteral("settlement.date")), u"2026-01-15"_s);
+    EXPECT_EQ(model.matter().formData().value(QStringLiteral("settlement.date")), u"2026-01-15"_s);
     EXPECT_EQ(revisions.count(), 1);
     EXPECT_EQ(recomputes.count(), 2); // the write-back's own batch, then nothing left to write
 
     // A keystroke in the price: the figures follow it at once.
-    model.updateField(kPrice, u"10000001"_s, MutationSource::userInput);
+    model.matter().updateField(kPrice, u"10000001"_s, MutationSource::userInput);
     EXPECT_EQ(settlement.snapshot()->salePrice, Decimal(10000001));
     EXPECT_TRUE(written());
-    const QString balance = model.formData().value(kBalance);
+    const QString balance = model.matter().formData().value(kBalance);
 
     // Without a price: no snapshot, and the written figures stay.
-    model.updateField(kPrice, QString(), MutationSource::userInput);
+    model.matter().updateField(kPrice, QString(), MutationSource::userInput);
     EXPECT_FALSE(settlement.snapshot().has_value());
-    EXPECT_EQ(model.formData().value(kBalance), balance);
+    EXPECT_EQ(model.matter().formData().value(kBalance), balance);
 }
 
 TEST_F(SettlementTabModelTest, ASeededTabShowsItsSnapshotAndNeverWrites)
 {
-    MatterRecordModel &model = matter({{kPrice, u"500000"_s}, {kDate, u"2026-01-15"_s}});
+    MatterWorkspace &model = matter({{kPrice, u"500000"_s}, {kDate, u"2026-01-15"_s}});
     SettlementSnapshot seeded;
     seeded.balance = Decimal(42);
     SettlementTabViewModel &settlement = tab(model, seeded);
     settlement.appeared();
-    model.updateField(kPrice, u"600000"_s, MutationSource::userInput);
+    model.matter().updateField(kPrice, u"600000"_s, MutationSource::userInput);
     settlement.disappeared();
     EXPECT_EQ(settlement.snapshot(), seeded);
-    EXPECT_FALSE(model.formData().contains(kBalance) && !model.formData().value(kBalance).isEmpty());
+    EXPECT_FALSE(model.matter().formData().contains(kBalance) && !model.matter().formData().value(kBalance).isEmpty());
 }
 
 TEST_F(SettlementTabModelTest, LeavingComputesOnceAndLaterEditsComputeNothing)
 {
-    MatterRecordModel &model = matter({{kPrice, u"500000"_s}, {kDate, u"2026-01-15"_s}});
+    MatterWorkspace &model = matter({{kPrice, u"500000"_s}, {kDate, u"2026-01-15"_s}});
     SettlementTabViewModel &settlement = tab(model);
     settlement.appeared();
-    const QString balance = model.formData().value(kBalance);
+    const QString balance = model.matter().formData().value(kBalance);
     QSignalSpy recomputes(&settlement, &SettlementTabViewModel::recomputed);
     settlement.disappeared();
     EXPECT_EQ(recomputes.count(), 1);
-    model.updateField(kPrice, u"700000"_s, MutationSource::userInput);
+    model.matter().updateField(kPrice, u"700000"_s, MutationSource::userInput);
     EXPECT_EQ(recomputes.count(), 1);
-    EXPECT_EQ(model.formData().value(kBalance), balance);
+    EXPECT_EQ(model.matter().formData().value(kBalance), balance);
 }
 
 TEST_F(SettlementTabModelTest, AnOverrideIsStoredInItsFiveValuesAndCleared)
 {
-    MatterRecordModel &model = matter({
+    MatterWorkspace &model = matter({
         {kPrice, u"1000000"_s},
         {kDate, u"2026-01-15"_s},
         {QStringLiteral("rates.municipal_amount"), u"1200"_s},
@@ -170,7 +170,7 @@ TEST_F(SettlementTabModelTest, AnOverrideIsStoredInItsFiveValuesAndCleared)
 
     settlement.saveOverride(u"council_rates"_s, u"500.00"_s, std::nullopt, {{u"computed"_s, u"1.00"_s}});
     const auto stored = [&model](const char *suffix) {
-        return model.formData().value(u"settlement.override.council_rates"_s + QLatin1String(suffix));
+        return model.matter().formData().value(u"settlement.override.council_rates"_s + QLatin1String(suffix));
     };
     EXPECT_EQ(stored(".value"), u"500.00"_s);
     EXPECT_EQ(stored(".reason"), QString());
@@ -187,35 +187,35 @@ TEST_F(SettlementTabModelTest, AnOverrideIsStoredInItsFiveValuesAndCleared)
 
     // A figure the snapshot does not hold: the sheet's figure and the date only.
     settlement.saveOverride(u"strata"_s, u"9.00"_s, u"agreed"_s, {{u"computed"_s, u"12.50"_s}});
-    EXPECT_EQ(model.formData().value(u"settlement.override.strata.snapshot"_s),
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.strata.snapshot"_s),
               u"{\"computed\":\"12.50\",\"settlement_date\":\"2026-01-15\"}"_s);
-    EXPECT_EQ(model.formData().value(u"settlement.override.strata.reason"_s), u"agreed"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.strata.reason"_s), u"agreed"_s);
 
     settlement.clearOverride(u"council_rates"_s);
     for (const QString &suffix : SettlementTabViewModel::overrideSuffixes())
-        EXPECT_EQ(model.formData().value(u"settlement.override.council_rates"_s + suffix), QString())
+        EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates"_s + suffix), QString())
             << suffix.toStdString();
-    EXPECT_EQ(model.formData().value(u"settlement.override.water_rates.value"_s), u"15.00"_s);
-    EXPECT_EQ(model.formData().value(u"settlement.override.strata.value"_s), u"9.00"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.water_rates.value"_s), u"15.00"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.strata.value"_s), u"9.00"_s);
 }
 
 TEST_F(SettlementTabModelTest, AReadOnlyMatterTakesNoOverrideAndNoFigures)
 {
-    MatterRecordModel &model = matter({{kPrice, u"1000000"_s}, {kDate, u"2026-01-15"_s}});
-    model.setReadOnly(true);
+    MatterWorkspace &model = matter({{kPrice, u"1000000"_s}, {kDate, u"2026-01-15"_s}});
+    model.lifecycle().setReadOnly(true);
     SettlementTabViewModel &settlement = tab(model);
-    const FieldValues before = model.formData();
+    const FieldValues before = model.matter().formData();
     settlement.appeared();
     EXPECT_TRUE(settlement.snapshot().has_value());
     settlement.saveOverride(u"council_rates"_s, u"1.00"_s, u"why"_s, {});
     settlement.clearOverride(u"water_rates"_s);
     settlement.fillRatingYear();
-    EXPECT_EQ(model.formData(), before);
+    EXPECT_EQ(model.matter().formData(), before);
 }
 
 TEST_F(SettlementTabModelTest, TheFillsWriteTheRatingYearAndTheScheduledWaterPrice)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementTabViewModel &settlement = tab(model);
     const struct
     {
@@ -237,17 +237,17 @@ TEST_F(SettlementTabModelTest, TheFillsWriteTheRatingYearAndTheScheduledWaterPri
         SCOPED_TRACE(row.settlement);
         for (const QString &key :
              {SettlementBlocks::kRatesStartKey, SettlementBlocks::kRatesEndKey, SettlementBlocks::kWaterPriceKey})
-            model.updateField(key, QString(), MutationSource::userInput);
-        model.updateField(kDate, QString(), MutationSource::userInput);
+            model.matter().updateField(key, QString(), MutationSource::userInput);
+        model.matter().updateField(kDate, QString(), MutationSource::userInput);
         // A date with a time of day is what a stored file may hold; a person types a date alone.
         const QString date = QLatin1String(row.settlement);
-        model.updateField(kDate, date,
-                          date.contains(u'T') ? MutationSource::programmaticUser : MutationSource::userInput);
+        model.matter().updateField(kDate, date,
+                                   date.contains(u'T') ? MutationSource::programmaticUser : MutationSource::userInput);
         settlement.fillRatingYear();
         settlement.fillWaterPrice();
-        EXPECT_EQ(model.formData().value(SettlementBlocks::kRatesStartKey), QLatin1String(row.start));
-        EXPECT_EQ(model.formData().value(SettlementBlocks::kRatesEndKey), QLatin1String(row.end));
-        EXPECT_EQ(model.formData().value(SettlementBlocks::kWaterPriceKey), QLatin1String(row.water));
+        EXPECT_EQ(model.matter().formData().value(SettlementBlocks::kRatesStartKey), QLatin1String(row.start));
+        EXPECT_EQ(model.matter().formData().value(SettlementBlocks::kRatesEndKey), QLatin1String(row.end));
+        EXPECT_EQ(model.matter().formData().value(SettlementBlocks::kWaterPriceKey), QLatin1String(row.water));
     }
 }
 
@@ -270,10 +270,11 @@ TEST_F(SettlementTabModelTest, ThePriceFollowsTheMatterTypeAndTheHiddenLedgerPri
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.type);
-        MatterRecordModel &model = newModel();
-        model.updateField(u"matter.type"_s, QLatin1String(row.type), MutationSource::userInput);
-        model.updateField(SettlementTabViewModel::kSalePriceKey, QLatin1String(row.sale), MutationSource::userInput);
-        model.updateField(kPrice, QLatin1String(row.purchase), MutationSource::userInput);
+        MatterWorkspace &model = newWorkspace();
+        model.matter().updateField(u"matter.type"_s, QLatin1String(row.type), MutationSource::userInput);
+        model.matter().updateField(SettlementTabViewModel::kSalePriceKey, QLatin1String(row.sale),
+                                   MutationSource::userInput);
+        model.matter().updateField(kPrice, QLatin1String(row.purchase), MutationSource::userInput);
         SettlementTabViewModel &settlement = tab(model);
         EXPECT_EQ(settlement.priceKey(), QLatin1String(row.key));
         const auto hidden = settlement.hiddenLedgerPrice();
@@ -292,7 +293,7 @@ const SettlementTabViewModel::ExistingOverride kExisting{u"900.00"_s, u"agreed"_
 
 TEST_F(SettlementTabModelTest, TheOverrideSheetSavesOnlyAnAmountAndABlankValueWithoutAnOverride)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementTabViewModel &settlement = tab(model);
     const SettlementOverrideSheetModel seeded(settlement, councilRates(kExisting));
     EXPECT_EQ(seeded.overrideValue(), u"900.00"_s);
@@ -318,19 +319,19 @@ TEST_F(SettlementTabModelTest, TheOverrideSheetSavesOnlyAnAmountAndABlankValueWi
         EXPECT_EQ(sheet.valueHint(),
                   row.hinted ? std::optional(SettlementOverrideSheetModel::kAmountHint) : std::nullopt);
         if (!row.canSave) {
-            const FieldValues before = model.formData();
+            const FieldValues before = model.matter().formData();
             EXPECT_FALSE(sheet.save());
-            EXPECT_EQ(model.formData(), before);
+            EXPECT_EQ(model.matter().formData(), before);
         }
     }
 }
 
 TEST_F(SettlementTabModelTest, TheOverrideSheetHandsOverTheTrimmedValueAndABlankValueClears)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementTabViewModel &settlement = tab(model);
     const auto stored = [&model](const char *suffix) {
-        return model.formData().value(u"settlement.override.council_rates"_s + QLatin1String(suffix));
+        return model.matter().formData().value(u"settlement.override.council_rates"_s + QLatin1String(suffix));
     };
 
     SettlementOverrideSheetModel fresh(settlement, councilRates(std::nullopt));
@@ -345,29 +346,29 @@ TEST_F(SettlementTabModelTest, TheOverrideSheetHandsOverTheTrimmedValueAndABlank
     existing.setOverrideValue(QString());
     EXPECT_TRUE(existing.save());
     for (const QString &suffix : SettlementTabViewModel::overrideSuffixes())
-        EXPECT_EQ(model.formData().value(u"settlement.override.council_rates"_s + suffix), QString())
+        EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates"_s + suffix), QString())
             << suffix.toStdString();
 }
 
 TEST_F(SettlementTabModelTest, TheOverrideSheetStaysOpenAndSaysWhyOnAMatterThatTurnedReadOnly)
 {
-    MatterRecordModel &model = matter({});
+    MatterWorkspace &model = matter({});
     SettlementTabViewModel &settlement = tab(model);
     SettlementOverrideSheetModel sheet(settlement, councilRates(kExisting));
     sheet.setOverrideValue(u"880.00"_s);
-    model.setReadOnly(true);
-    const FieldValues before = model.formData();
+    model.lifecycle().setReadOnly(true);
+    const FieldValues before = model.matter().formData();
     QSignalSpy refusals(&sheet, &SettlementOverrideSheetModel::refusalChanged);
     EXPECT_FALSE(sheet.save());
     EXPECT_FALSE(sheet.clear());
-    EXPECT_EQ(model.formData(), before);
+    EXPECT_EQ(model.matter().formData(), before);
     EXPECT_EQ(sheet.refusal(), SettlementOverrideSheetModel::kReadOnlyRefusal);
     EXPECT_EQ(refusals.count(), 1);
 
-    model.setReadOnly(false);
+    model.lifecycle().setReadOnly(false);
     EXPECT_TRUE(sheet.save());
     EXPECT_FALSE(sheet.refusal().has_value());
-    EXPECT_EQ(model.formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
+    EXPECT_EQ(model.matter().formData().value(u"settlement.override.council_rates.value"_s), u"880.00"_s);
 }
 
 } // namespace

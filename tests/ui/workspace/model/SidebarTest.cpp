@@ -45,7 +45,7 @@ protected:
         writeTemplate(QStringLiteral("NoStages"), kEmptyStagesTemplate);
     }
 
-    MatterRecordModel &matter(const QString &type, const QHash<QString, QString> &values = {}, int institutions = 0)
+    MatterWorkspace &matter(const QString &type, const QHash<QString, QString> &values = {}, int institutions = 0)
     {
         MatterMetadata metadata =
             matterRecord(QStringLiteral("2025-%1").arg(++m_next, 5, 10, QLatin1Char('0')), type, values);
@@ -59,7 +59,7 @@ protected:
             }
             metadata.institutions = list;
         }
-        return loadedModel(writeMatter(metadata));
+        return loadedWorkspace(writeMatter(metadata));
     }
 
     static QStringList titles(const QList<MatterSidebarModel::Entry> &entries)
@@ -95,8 +95,8 @@ TEST_F(SidebarTest, TheEntriesFollowTheTemplateTheTypeAndTheInstitutions)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.type);
-        MatterRecordModel &model = matter(QLatin1String(row.type), {}, row.institutions);
-        MatterSidebarModel sidebar(model, model, model.estate(), clock);
+        MatterWorkspace &model = matter(QLatin1String(row.type), {}, row.institutions);
+        MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
         EXPECT_EQ(titles(sidebar.entries()).join(QStringLiteral(", ")), QLatin1String(row.entries));
         EXPECT_EQ(sidebar.hasStages(), row.stages);
         EXPECT_EQ(sidebar.entries().first().identifier, QStringLiteral("matter.sidebar.overview"));
@@ -110,12 +110,12 @@ TEST_F(SidebarTest, TheEntriesFollowTheTemplateTheTypeAndTheInstitutions)
 
 TEST_F(SidebarTest, CompletionCountsVisibleRequiredFieldsThatHoldAcceptedValues)
 {
-    MatterRecordModel &model = matter(QStringLiteral("Staged"),
-                                      {{QStringLiteral("buyer.name"), QStringLiteral("Ann")},
-                                       {QStringLiteral("buyer.email"), QStringLiteral("ann")},
-                                       {QStringLiteral("buyer.note"), QStringLiteral("  ")},
-                                       {QStringLiteral("checks.a"), QStringLiteral("x")}});
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterWorkspace &model = matter(QStringLiteral("Staged"),
+                                    {{QStringLiteral("buyer.name"), QStringLiteral("Ann")},
+                                     {QStringLiteral("buyer.email"), QStringLiteral("ann")},
+                                     {QStringLiteral("buyer.note"), QStringLiteral("  ")},
+                                     {QStringLiteral("checks.a"), QStringLiteral("x")}});
+    MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
     EXPECT_EQ(sidebar.stageCompletion(QStringLiteral("pre_settlement")), (MatterSidebarModel::Completion{}));
     EXPECT_TRUE(sidebar.visibleBlocks(QStringLiteral("pre_settlement")).isEmpty());
 
@@ -136,15 +136,15 @@ TEST_F(SidebarTest, CompletionCountsVisibleRequiredFieldsThatHoldAcceptedValues)
 
 TEST_F(SidebarTest, TenQuickEditsLeadToOneRecountHalfASecondAfterTheLast)
 {
-    MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterWorkspace &model = matter(QStringLiteral("Staged"));
+    MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
     sidebar.prepareOnAppear();
     advance(MatterSidebarModel::kAppearDelay);
     const int before = sidebar.recountCount();
 
     for (int edit = 0; edit < 10; ++edit) {
         advance(std::chrono::milliseconds(30));
-        model.updateField(QStringLiteral("checks.a"), QString::number(edit), MutationSource::userInput);
+        model.matter().updateField(QStringLiteral("checks.a"), QString::number(edit), MutationSource::userInput);
     }
     advance(MatterSidebarModel::kRecountDelay - std::chrono::milliseconds(1));
     EXPECT_EQ(sidebar.recountCount(), before);
@@ -157,8 +157,8 @@ TEST_F(SidebarTest, TenQuickEditsLeadToOneRecountHalfASecondAfterTheLast)
 
 TEST_F(SidebarTest, ASidebarGoneWithinATenthOfASecondCountsNothing)
 {
-    MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterWorkspace &model = matter(QStringLiteral("Staged"));
+    MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
     sidebar.prepareOnAppear();
     sidebar.cancelAppear();
     advance(MatterSidebarModel::kAppearDelay * 2);
@@ -175,8 +175,8 @@ TEST_F(SidebarTest, TheStepAfterComingOnScreenChangesTheListOnlyWhenItCountsOrOp
     };
     for (const Case &row : {Case{"Flat", false}, Case{"Staged", true}}) {
         SCOPED_TRACE(row.type);
-        MatterRecordModel &model = matter(QLatin1String(row.type));
-        MatterSidebarModel sidebar(model, model, model.estate(), clock);
+        MatterWorkspace &model = matter(QLatin1String(row.type));
+        MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
         QSignalSpy changes(&sidebar, &MatterSidebarModel::changed);
         sidebar.prepareOnAppear();
         advance(MatterSidebarModel::kAppearDelay);
@@ -187,31 +187,31 @@ TEST_F(SidebarTest, TheStepAfterComingOnScreenChangesTheListOnlyWhenItCountsOrOp
 
 TEST_F(SidebarTest, OpeningAStageScrollsToItsFirstVisibleBlockOrSelectsIt)
 {
-    MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterWorkspace &model = matter(QStringLiteral("Staged"));
+    MatterSidebarModel sidebar(model.matter(), model.navigation(), model.estate(), clock);
 
     // Before the first count no stage has visible blocks: opening only selects it.
     sidebar.openStage(QStringLiteral("pre_settlement"));
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("pre_settlement"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value());
+    EXPECT_EQ(model.navigation().selectedSection(), MatterSection::details);
+    EXPECT_EQ(model.navigation().selectedStage(), QStringLiteral("pre_settlement"));
+    advance(MatterNavigation::kScrollDelay);
+    EXPECT_FALSE(model.navigation().scrollToBlockID().has_value());
 
     sidebar.recalculateCompletions();
     sidebar.openStage(QStringLiteral("pre_settlement"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
+    advance(MatterNavigation::kScrollDelay);
+    EXPECT_EQ(model.navigation().scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("pre_settlement")));
     EXPECT_TRUE(sidebar.isStageSelected(QStringLiteral("pre_settlement")));
 
     sidebar.openBlock(QStringLiteral("checks"), QStringLiteral("pre_settlement"), true);
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("checks"), true}));
+    advance(MatterNavigation::kScrollDelay);
+    EXPECT_EQ(model.navigation().scrollToBlockID(), (BlockScrollRequest{QStringLiteral("checks"), true}));
 
     // A selected stage expands; going back to no stage collapses nothing; only the toggle does.
-    model.setSelectedStage(QStringLiteral("drafting"));
+    model.navigation().setSelectedStage(QStringLiteral("drafting"));
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("drafting")));
-    model.setSelectedStage(QString());
+    model.navigation().setSelectedStage(QString());
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("drafting")));
     sidebar.toggleStage(QStringLiteral("drafting"));
     EXPECT_FALSE(sidebar.isExpanded(QStringLiteral("drafting")));

@@ -11,8 +11,12 @@
 #include "records/MatterMetadata.h"
 #include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
-#include "ui/workspace/model/MatterRecordModel.h"
+#include "ui/workspace/model/MatterInterview.h"
+#include "ui/workspace/model/MatterLifecycle.h"
+#include "ui/workspace/model/MatterNavigation.h"
+#include "ui/workspace/model/MatterSaveState.h"
 #include "ui/workspace/model/MatterWorkspace.h"
+#include "ui/workspace/model/OpenMatter.h"
 #include "ui/workspace/model/WorkspaceServices.h"
 
 #include <QByteArray>
@@ -22,28 +26,47 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QPromise>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
-// The record model inside a workspace, for the record model's own tests; every other test takes
-// the workspace's interfaces and models.
-struct MatterWorkspaceTestPeer
+// Counts what a follower of the open matter is told: each change of one state, as its interface
+// reports it.
+class ChangeCount final
 {
-    static MatterRecordModel &record(const MatterWorkspace &workspace) { return *workspace.m_record; }
-};
+public:
+    ChangeCount(OpenMatter &matter, OpenMatter::Change change) { matter.onChanged(change, &m_context, bump()); }
+    ChangeCount(MatterSaveState &state, MatterSaveState::Change change)
+    {
+        state.onSaveStateChanged(change, &m_context, bump());
+    }
+    ChangeCount(MatterLifecycle &lifecycle, MatterLifecycle::Change change)
+    {
+        lifecycle.onLifecycleChanged(change, &m_context, bump());
+    }
+    ChangeCount(MatterNavigation &navigation, MatterNavigation::Move move)
+    {
+        navigation.onMoved(move, &m_context, bump());
+    }
 
-// The record model of what holds a workspace: an editing session, a matter view.
-template <typename Holder>
-MatterRecordModel &recordOf(const Holder &holder)
-{
-    return MatterWorkspaceTestPeer::record(holder.workspace());
-}
+    int count() const { return m_count; }
+    void clear() { m_count = 0; }
+
+private:
+    std::function<void()> bump()
+    {
+        return [this] { ++m_count; };
+    }
+
+    QObject m_context;
+    int m_count = 0;
+};
 
 // The metadata writer of the tests: writes at once by default; a test may make each write take a
 // while on the fake clock, or fail.
@@ -159,24 +182,8 @@ protected:
         return workspace;
     }
 
-    // The record model of a new workspace.
-    MatterRecordModel &newModel(const WorkspaceServices &made)
-    {
-        return MatterWorkspaceTestPeer::record(newWorkspace(made));
-    }
-    MatterRecordModel &newModel() { return newModel(services()); }
-    // The record model of the workspace made last.
-    MatterRecordModel &lastModel() { return MatterWorkspaceTestPeer::record(*workspaces.back()); }
-    // The workspace that holds `model`, made by newModel().
-    MatterWorkspace &workspaceOf(const MatterRecordModel &model) const
-    {
-        for (const auto &workspace : workspaces) {
-            if (&MatterWorkspaceTestPeer::record(*workspace) == &model)
-                return *workspace;
-        }
-        ADD_FAILURE() << "the model was not made by the fixture";
-        std::abort();
-    }
+    // The workspace made last.
+    MatterWorkspace &lastWorkspace() { return *workspaces.back(); }
 
     // A template pack folder under the templates root holding `json` as its matter.json.
     void writeTemplate(const QString &name, const QByteArray &json)
@@ -220,13 +227,6 @@ protected:
         const auto saved = metadata.save(folder, path(QStringLiteral("Matters")));
         EXPECT_TRUE(saved.has_value());
         return folder;
-    }
-
-    MatterRecordModel &loadedModel(const QString &folder)
-    {
-        MatterRecordModel &model = newModel();
-        await(model.load(folder));
-        return model;
     }
 
     // The metadata file of the folder as it is on disk.
