@@ -269,6 +269,10 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
                           .services = {}};
     root.services.openUrl = [opener = m_urlOpener.get()](const QUrl &url) { return opener->openUrl(url); };
     m_root = std::make_unique<AppRoot>(std::move(root), *this, *m_mainDialogs, clock, hub);
+    // Driven through the control socket, a text field's cursor holds still rather than blinking: two
+    // pictures of a window that holds still then agree, which is how a driver knows it has settled.
+    if (m_root->testControls().enabled() && !m_options.unitTestHost)
+        QApplication::setCursorFlashTime(0);
     m_mainScreens = std::make_unique<WindowScreenContext>(
         WindowScreenContext::Shared{.controls = m_root->testControls(),
                                     .motion = *m_motion,

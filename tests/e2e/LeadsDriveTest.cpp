@@ -1,9 +1,9 @@
 // The leads screens in the real vellox on the sample practice against the sample Notion workspace.
 // First: go to Leads, read the count, open a lead that has no folder yet, rename it, create its
 // folder and close it; the folder holds lead.json naming the lead's page, Notion got one update
-// carrying the new name, and the list shows it. Second: a New Lead from the dashboard, then the
-// folders without leads (one ignored, the other declined in bulk), then a lead with a folder
-// converted into a matter through the new-matter wizard.
+// carrying the new name, and the list shows it. Then, each on an application of its own: a New Lead
+// from the dashboard; a lead with a folder converted into a matter through the new-matter wizard; the
+// folders without leads, one ignored and the other declined in bulk.
 
 #include "SampleNotion.h"
 #include "SamplePracticeDrive.h"
@@ -202,29 +202,16 @@ TEST_F(LeadsDriveTest, RenameALeadAndCreateItsFolderFromTheList)
     EXPECT_TRUE(app.quit());
 }
 
-TEST_F(LeadsDriveTest, NewLeadFoldersWithoutLeadsAndAConversion)
+// A New Lead: its dated folder names the page made in Notion, at stage new.
+TEST_F(LeadsDriveTest, ANewLeadMakesItsPageAtStageNewAndADatedFolderNamingIt)
 {
     const QJsonObject seed = sampleNotionSeed();
     const QString token = seed.value(QLatin1String("token")).toString();
     SampleNotion notion;
+    ASSERT_TRUE(startWithSampleNotion(notion));
     const QUrl base = notion.waitForBaseUrl();
-    ASSERT_TRUE(base.isValid()) << base.toString().toStdString();
-    app.useNotion(base, token);
-    // The lead folders without a lead were last touched an hour ago, past the scan's grace window.
-    app.beforeLaunch([](const QString &practice) {
-        const QDir root(practice + QStringLiteral("/matters/000040 - Potential New Matters"));
-        const time_t when = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
-        const timeval times[2] = {{when, 0}, {when, 0}};
-        for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (::utimes(QFile::encodeName(root.filePath(name)).constData(), times) != 0)
-                return false;
-        }
-        return true;
-    });
-    ASSERT_TRUE(startApplication({}, sampleNotionSettings(seed)));
     const QString pnmRoot = app.path(QStringLiteral("practice/matters/000040 - Potential New Matters"));
 
-    // A New Lead: its dated folder names the page made in Notion, at stage new.
     ASSERT_TRUE(control.wait(QStringLiteral("dashboard.new_pnm"), 20000));
     ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.new_pnm")));
     ASSERT_TRUE(control.wait(QStringLiteral("new_pnm.inquiry")));
@@ -245,8 +232,17 @@ TEST_F(LeadsDriveTest, NewLeadFoldersWithoutLeadsAndAConversion)
     EXPECT_EQ(pagesCreated(notion.log()).size(), 1) << notion.log().toStdString();
     EXPECT_EQ(stageOf(pageInNotion(base, token, newPage)), QStringLiteral("new"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("pnm.save")); }, 30'000));
+    (void)app.quit();
+}
 
-    // Chen Wei's lead has a folder: converted through the wizard, its lead.json names the matter.
+// Chen Wei's lead has a folder: converted through the wizard, its lead.json names the matter.
+TEST_F(LeadsDriveTest, ALeadWithAFolderConvertedThroughTheWizardNamesItsMatter)
+{
+    SampleNotion notion;
+    ASSERT_TRUE(startWithSampleNotion(notion));
+    const QString pnmRoot = app.path(QStringLiteral("practice/matters/000040 - Potential New Matters"));
+
+    ASSERT_TRUE(control.wait(QStringLiteral("menu.go.leads"), 20000));
     ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.leads")));
     QString row;
     ASSERT_TRUE(
@@ -286,8 +282,30 @@ TEST_F(LeadsDriveTest, NewLeadFoldersWithoutLeadsAndAConversion)
     EXPECT_FALSE(registered(control, QStringLiteral("lead.banner.repair"))) << "the conversion is complete";
     ASSERT_TRUE(control.invoke(QStringLiteral("lead_inspector.close")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("lead_inspector.name")); }, 30'000));
+    (void)app.quit();
+}
 
-    // The folders without leads: one ignored, the other declined in bulk.
+// The folders without leads: one ignored, the other declined in bulk.
+TEST_F(LeadsDriveTest, FoldersWithoutLeadsOneIgnoredTheOtherDeclinedInBulk)
+{
+    const QJsonObject seed = sampleNotionSeed();
+    const QString token = seed.value(QLatin1String("token")).toString();
+    SampleNotion notion;
+    // The lead folders without a lead were last touched an hour ago, past the scan's grace window.
+    app.beforeLaunch([](const QString &practice) {
+        const QDir root(practice + QStringLiteral("/matters/000040 - Potential New Matters"));
+        const time_t when = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
+        const timeval times[2] = {{when, 0}, {when, 0}};
+        for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (::utimes(QFile::encodeName(root.filePath(name)).constData(), times) != 0)
+                return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(startWithSampleNotion(notion));
+    const QUrl base = notion.waitForBaseUrl();
+    const QString pnmRoot = app.path(QStringLiteral("practice/matters/000040 - Potential New Matters"));
+
     ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.dashboard")));
     ASSERT_TRUE(control.wait(QStringLiteral("dashboard.open_orphans"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("dashboard.open_orphans")));

@@ -40,26 +40,38 @@ bool editAndSave(RunningApplication &app, const QString &folder, const QString &
         && QTest::qWaitFor([&] { return storedValue(folder, key).endsWith(marker); }, 20000);
 }
 
-TEST(MatterHandOverDriveTest, TakingOverFromAnotherComputerKeepsWhatItSaved)
+// Two applications on one matters root, both started: the first holds the matter and the second
+// watches it read-only.
+class MatterHandOverDriveTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.start()) << first.error().toStdString();
+        root = first.path(QStringLiteral("practice/matters"));
+        second.useMattersRoot(root);
+        ASSERT_TRUE(second.start()) << second.error().toStdString();
+        ASSERT_TRUE(first.waitForStartUp());
+        ASSERT_TRUE(second.waitForStartUp());
+        folder = matterFolder(root, kNumber);
+        ASSERT_FALSE(folder.isEmpty());
+
+        // The first edits; the second opens the matter after it and watches read-only.
+        ASSERT_TRUE(openThroughLink(first, kNumber));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(folder); }, 20000)) << first.logText().toStdString();
+        ASSERT_TRUE(openThroughLink(second, kNumber));
+        ASSERT_TRUE(second.control().wait(QStringLiteral("matter.lock.take_over"), 20000))
+            << second.logText().toStdString();
+    }
+
     RunningApplication first;
-    ASSERT_TRUE(first.start()) << first.error().toStdString();
-    const QString root = first.path(QStringLiteral("practice/matters"));
     RunningApplication second;
-    second.useMattersRoot(root);
-    ASSERT_TRUE(second.start()) << second.error().toStdString();
-    ASSERT_TRUE(first.waitForStartUp());
-    ASSERT_TRUE(second.waitForStartUp());
-    const QString folder = matterFolder(root, kNumber);
-    ASSERT_FALSE(folder.isEmpty());
+    QString root;
+    QString folder;
+};
 
-    // The first edits; the second opens the matter after it and watches read-only.
-    ASSERT_TRUE(openThroughLink(first, kNumber));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsLockFile(folder); }, 20000)) << first.logText().toStdString();
-    ASSERT_TRUE(openThroughLink(second, kNumber));
-    ASSERT_TRUE(second.control().wait(QStringLiteral("matter.lock.take_over"), 20000))
-        << second.logText().toStdString();
-
+TEST_F(MatterHandOverDriveTest, TakingOverFromAnotherComputerKeepsWhatItSaved)
+{
     struct Side
     {
         RunningApplication *app;
@@ -99,7 +111,13 @@ TEST(MatterHandOverDriveTest, TakingOverFromAnotherComputerKeepsWhatItSaved)
             << editor.app->logText().toStdString();
     }
 
-    // The first, holding it now, changes the surname, which renames the folder, and closes; the
+    EXPECT_TRUE(first.quit());
+    EXPECT_TRUE(second.quit());
+}
+
+TEST_F(MatterHandOverDriveTest, ATakeOverAfterTheOtherRenamedTheFolderFindsItByTheNumber)
+{
+    // The first, holding it, changes the surname, which renames the folder, and closes; the
     // second's take-over finds the folder by the matter's number and saves there.
     ControlSocketClient &renamer = first.control();
     ASSERT_TRUE(renamer.wait(QStringLiteral("matter.sidebar.block.purchase-purchaser"), 20000));

@@ -1,5 +1,8 @@
 // scripts/package on this build: the Debian package it writes, unpacked into a scratch root, holds
-// what the installed application needs, and its vellox starts from there to its first window.
+// what the installed application needs, and its vellox starts from there to its first window; its
+// debugging package gives the program its source lines; Debian's checker finds nothing in either.
+// The first case writes both packages into the build tree and the others read them there: CTest runs
+// it first, as the fixture the others require, and then the others at once (tests/CMakeLists.txt).
 
 #include "SamplePracticeDrive.h"
 
@@ -16,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -48,15 +49,65 @@ Ran run(const QString &program, const QStringList &arguments)
     return finished(process);
 }
 
-TEST_F(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
+// Where the first case writes the packages the others read.
+QString packageFolder()
 {
-    QTemporaryDir scratch;
+    return BuildTree::buildPath(u"tests/package-check");
+}
+
+// The package of that folder whose file name begins with `name` and an underscore, or empty.
+QString packageNamed(const QString &name)
+{
+    const QStringList found =
+        QDir(packageFolder()).entryList({name + QStringLiteral("_*.deb")}, QDir::Files, QDir::Name);
+    return found.size() == 1 ? QDir(packageFolder()).filePath(found.first()) : QString();
+}
+
+QString thePackage()
+{
+    return packageNamed(QStringLiteral("vellox"));
+}
+
+QString theDebugPackage()
+{
+    return packageNamed(QStringLiteral("vellox-dbgsym"));
+}
+
+// The files of `deb`, unpacked under `root`.
+::testing::AssertionResult unpacked(const QString &deb, const QString &root)
+{
+    if (deb.isEmpty())
+        return ::testing::AssertionFailure() << "no package in " << packageFolder().toStdString()
+                                             << " (PackageTest.TheScriptWritesBothPackages writes them)";
+    const Ran ran = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
+    if (ran.status != 0)
+        return ::testing::AssertionFailure() << "dpkg-deb -x " << deb.toStdString() << ": " << ran.out.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Debian's checker finds nothing to say of `deb`; skipped where it is not installed.
+void expectLintianQuiet(const QString &deb)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        GTEST_SKIP() << "lintian is not installed";
+    ASSERT_FALSE(deb.isEmpty()) << "no package in " << packageFolder().toStdString();
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb});
+    const Ran checked = finished(checker, 240000);
+    EXPECT_EQ(checked.status, 0) << "lintian " << deb.toStdString() << ": " << checked.out.toStdString();
+    EXPECT_FALSE(
+        checked.out.contains(QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)))
+        << checked.out.toStdString();
+}
+
+// First: the script writes both packages, the debugging one first, and prints their paths.
+TEST_F(PackageTest, TheScriptWritesBothPackages)
+{
+    ASSERT_TRUE(QDir(packageFolder()).removeRecursively());
     QProcess packaging;
     packaging.setProcessChannelMode(QProcess::MergedChannels);
-    packaging.start(BuildTree::sourcePath(u"scripts/package"),
-                    {BuildTree::directory(), scratch.filePath(QStringLiteral("out"))});
-    // The practice the installed program starts on is laid out while the package is made.
-    ASSERT_TRUE(app.layOutPractice()) << app.error().toStdString();
+    packaging.start(BuildTree::sourcePath(u"scripts/package"), {BuildTree::directory(), packageFolder()});
     const Ran packaged = finished(packaging);
     ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
     const QString deb = packaged.out.section(QLatin1Char('\n'), -1);
@@ -64,30 +115,40 @@ TEST_F(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
     const QString dbgsym = packaged.out.section(QLatin1Char('\n'), -2, -2);
     ASSERT_TRUE(dbgsym.endsWith(QLatin1String(".deb")) && dbgsym.contains(QLatin1String("vellox-dbgsym_")))
         << packaged.out.toStdString();
+    EXPECT_EQ(deb, thePackage());
+    EXPECT_EQ(dbgsym, theDebugPackage());
+}
 
-    // Debian's checker, where it is installed, reads both packages while the rest is checked: it
-    // takes the better part of a minute on a busy machine.
-    std::vector<std::unique_ptr<QProcess>> lintian;
-    if (!QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty()) {
-        for (const QString &package : {deb, dbgsym}) {
-            auto &checker = lintian.emplace_back(std::make_unique<QProcess>());
-            checker->setProcessChannelMode(QProcess::MergedChannels);
-            checker->start(QStringLiteral("lintian"),
-                           {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
-        }
-    }
+TEST_F(PackageTest, LintianFindsNothingToSayOfThePackage)
+{
+    expectLintianQuiet(thePackage());
+}
 
-    // The fields a Debian user's apt reads.
+TEST_F(PackageTest, LintianFindsNothingToSayOfTheDebugPackage)
+{
+    expectLintianQuiet(theDebugPackage());
+}
+
+// The fields a Debian user's apt reads.
+TEST_F(PackageTest, ItsControlFieldsNameTheLibrariesAndTheRecommendedPlugins)
+{
+    const QString deb = thePackage();
+    ASSERT_FALSE(deb.isEmpty()) << "no package in " << packageFolder().toStdString();
     const QString depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).out;
     for (const char *package : {"libqt6core6", "libsecret-1-0", "python3-docxtpl", "tesseract-ocr-eng"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " in " << depends.toStdString();
+    EXPECT_FALSE(depends.contains(QLatin1Char('\n'))) << depends.toStdString();
     const QString recommends =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Recommends")}).out;
     EXPECT_TRUE(recommends.contains(QLatin1String("qt6-wayland"))) << recommends.toStdString();
     EXPECT_TRUE(recommends.contains(QLatin1String("platformtheme"))) << recommends.toStdString();
+}
 
+TEST_F(PackageTest, ItHoldsWhatTheInstalledApplicationNeeds)
+{
+    QTemporaryDir scratch;
     const QString root = scratch.filePath(QStringLiteral("root"));
-    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
+    ASSERT_TRUE(unpacked(thePackage(), root));
     for (const char *file :
          {"usr/bin/vellox", "usr/bin/vellox-search-provider", "usr/share/vellox/institutions.json",
           "usr/share/vellox/Python/document_engine/__main__.py", "usr/share/vellox/licences/NOTICES.txt",
@@ -111,12 +172,26 @@ TEST_F(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
     EXPECT_FALSE(QFileInfo(QDir(root).filePath(QStringLiteral(
                                "usr/share/kio/servicemenus/net.brenquist.VelloxDevoz.NewDocument.desktop")))
                      .isExecutable());
-    EXPECT_FALSE(depends.contains(QLatin1Char('\n'))) << depends.toStdString();
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
+                  {QDir(root).filePath(QStringLiteral("usr/share/applications/net.brenquist.VelloxDevoz.desktop"))})
+                  .status,
+              0);
+    const Ran metainfo =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+             QDir(root).filePath(QStringLiteral("usr/share/metainfo/net.brenquist.VelloxDevoz.metainfo.xml"))});
+    EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
+}
 
-    // The debugging information, unpacked beside the program, gives the stripped program's code its
-    // source lines, as gdb reads a crash report's frames.
+// The debugging information, unpacked beside the program, gives the stripped program's code its
+// source lines, as gdb reads a crash report's frames.
+TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
+{
+    QTemporaryDir scratch;
+    const QString root = scratch.filePath(QStringLiteral("root"));
+    ASSERT_TRUE(unpacked(thePackage(), root));
     const QString debugRoot = scratch.filePath(QStringLiteral("dbgsym"));
-    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), dbgsym, debugRoot}).status, 0);
+    ASSERT_TRUE(unpacked(theDebugPackage(), debugRoot));
     // gdb reads an object's .dwo from the folder it was compiled in before it looks in the debug
     // files' folder, and gives up there when that folder holds another build's: objects the compiler
     // cache brought from another clone of this machine, whose build moved on, would then hide what the
@@ -149,17 +224,14 @@ TEST_F(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
             << lineOfMain(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug"))).toStdString();
         EXPECT_FALSE(lineOfMain(scratch.filePath(QStringLiteral("nowhere"))).contains(QLatin1String("main.cpp")));
     }
-    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"),
-                  {QDir(root).filePath(QStringLiteral("usr/share/applications/net.brenquist.VelloxDevoz.desktop"))})
-                  .status,
-              0);
-    const Ran metainfo =
-        run(QStringLiteral("appstreamcli"),
-            {QStringLiteral("validate"), QStringLiteral("--no-net"),
-             QDir(root).filePath(QStringLiteral("usr/share/metainfo/net.brenquist.VelloxDevoz.metainfo.xml"))});
-    EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
+}
 
-    // The installed program, offscreen on the sample practice, up to its first window.
+// The installed program, offscreen on the sample practice, up to its first window.
+TEST_F(PackageTest, TheInstalledVelloxStartsFromItsOwnFiles)
+{
+    QTemporaryDir scratch;
+    const QString root = scratch.filePath(QStringLiteral("root"));
+    ASSERT_TRUE(unpacked(thePackage(), root));
     app.useExecutable(QDir(root).filePath(QStringLiteral("usr/bin/vellox")));
     ASSERT_TRUE(startApplication());
     EXPECT_TRUE(app.control()
@@ -171,16 +243,6 @@ TEST_F(PackageTest, ThePackageInstallsAVelloxThatStartsFromItsOwnFiles)
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Institution catalog loaded")));
     EXPECT_FALSE(app.logText().contains(QLatin1String("institutions.json not found")));
     EXPECT_TRUE(app.quit());
-
-    // The checker finds nothing to say of either package.
-    for (const auto &checker : lintian) {
-        const Ran checked = finished(*checker, 240000);
-        EXPECT_EQ(checked.status, 0) << "lintian " << checker->arguments().join(u' ').toStdString() << ": "
-                                     << checked.out.toStdString();
-        EXPECT_FALSE(
-            checked.out.contains(QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)))
-            << checked.out.toStdString();
-    }
 }
 
 } // namespace
