@@ -55,6 +55,15 @@ RecordPatterns patterns()
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
                            QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
                accountNumber});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
+                           QStringLiteral("Name of account"), QStringLiteral("Customer name"),
+                           QStringLiteral("Statement period"), QStringLiteral("Statement dates"),
+                           QStringLiteral("Period covered"), QStringLiteral("For the period"),
+                           QStringLiteral("Opening balance"), QStringLiteral("Balance brought forward"),
+                           QStringLiteral("Starting balance"), QStringLiteral("Closing balance"),
+                           QStringLiteral("Balance carried forward"), QStringLiteral("Balance at end of period"),
+                           QStringLiteral("Statement number"), QStringLiteral("Statement date")});
     return reading;
 }
 

@@ -86,6 +86,14 @@ RecordPatterns passportPatterns()
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("Born"),
                             QStringLiteral("DOB"), QStringLiteral("D.O.B."), QStringLiteral("Date de naissance")})});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Type"), QStringLiteral("Document type"), QStringLiteral("Country code"),
+                           QStringLiteral("Issuing state"), QStringLiteral("Nationality"),
+                           QStringLiteral("Citizenship"), QStringLiteral("Place of birth"),
+                           QStringLiteral("Birthplace"), QStringLiteral("Sex"), QStringLiteral("Date of issue"),
+                           QStringLiteral("Issue date"), QStringLiteral("Issued"), QStringLiteral("Authority"),
+                           QStringLiteral("Issuing authority"), QStringLiteral("Issuing office"),
+                           QStringLiteral("Holder's signature")});
     return reading;
 }
 
