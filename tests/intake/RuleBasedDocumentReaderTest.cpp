@@ -1,12 +1,14 @@
 #include "intake/RuleBasedDocumentReader.h"
 #include "intake/DocumentClassifier.h"
 #include "intake/DocumentKindCues.h"
+#include "intake/IntakeDates.h"
 #include "intake/IntakeDocumentType.h"
 #include "intake/ModelExchange.h"
 #include "intake/RecordPatterns.h"
 
 #include <Await.h>
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -532,6 +534,34 @@ TEST(RuleBasedDocumentReaderTest, ReadsTheExecutorsOfAClauseThatStartsWithItsVer
         ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
         EXPECT_EQ(record->json().value(QStringLiteral("executors")), c.executors);
     }
+}
+
+TEST(RuleBasedDocumentReaderTest, ReadsAWillsPeopleAndDateInTheWordsWillsUse)
+{
+    const QString heading =
+        QStringLiteral("LAST WILL AND TESTAMENT of Jane Mary Citizen\nI revoke all former wills.\n");
+    const struct
+    {
+        QString text;
+        const char *property;
+        QJsonValue value;
+    } cases[] = {
+        {QStringLiteral("I appoint my sister Alice Mary Example as my sole executrix.\n"), "executors",
+         QJsonArray{QStringLiteral("Alice Mary Example")}},
+        {QStringLiteral("Witnessed by: Alan Example, Solicitor, 2/40 Miller Street\nSecond witness: Beth Example\n"),
+         "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Example")}},
+        {QStringLiteral("Witness 1: Alan Example\nWitness 2: Beth Example\n"), "witnesses",
+         QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Example")}},
+        {QStringLiteral("Dated this 3rd day of May 2019\n"), "willDate", QStringLiteral("3rd day of May 2019")},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto record = readRecord(reader, DocumentKind::will, heading + c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json().value(QString::fromLatin1(c.property)), c.value);
+    }
+    EXPECT_EQ(parseIntakeDate(QStringLiteral("3rd day of May 2019")), QDate(2019, 5, 3));
 }
 
 TEST(RuleBasedDocumentReaderTest, ReadsALabelItsRecordKnowsPrintedInOtherWords)
