@@ -55,6 +55,15 @@ RecordPatterns patterns()
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
                            QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
                accountNumber});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
+                           QStringLiteral("Name of account"), QStringLiteral("Customer name"),
+                           QStringLiteral("Statement period"), QStringLiteral("Statement dates"),
+                           QStringLiteral("Period covered"), QStringLiteral("For the period"),
+                           QStringLiteral("Opening balance"), QStringLiteral("Balance brought forward"),
+                           QStringLiteral("Starting balance"), QStringLiteral("Closing balance"),
+                           QStringLiteral("Balance carried forward"), QStringLiteral("Balance at end of period"),
+                           QStringLiteral("Statement number"), QStringLiteral("Statement date")});
     return reading;
 }
 
@@ -109,16 +118,18 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     };
     const std::optional<QString> bsb = digits("bsb");
     const std::optional<QString> bsbProblem = IntakeChecks::bsbWarning(bsb);
-    const QString identifier = joinedParts({bsb, digits("accountNumber")}, QStringLiteral(" "));
+    const std::optional<QString> accountNumber = digits("accountNumber");
+    const QString identifier = joinedParts({bsb, accountNumber}, QStringLiteral(" "));
 
     IntakeProposal proposal;
     proposal.kind = DocumentKind::bankStatement;
     proposal.filename = QStringLiteral("Bank Statement");
     if (!bankName.isEmpty()) {
         proposal.addField(makeField(QStringLiteral("bank.name"), QStringLiteral("Bank"), bankName, existing));
-        // The account is its BSB and its number together: a number whose BSB was not read is half
-        // of it, and is not offered.
-        if (const std::optional<QString> key = accountKey(bankName); key && bsb && !identifier.isEmpty())
+        // The account is its BSB and its number together: a number whose BSB was not read, or a BSB
+        // whose number was not, is half of it, and is not offered.
+        if (const std::optional<QString> key = accountKey(bankName);
+            key && bsb && accountNumber && !accountNumber->trimmed().isEmpty())
             proposal.addField(checkedField(*key, QStringLiteral("Account (") + bankName + QLatin1Char(')'), identifier,
                                            existing, bsbProblem));
         proposal.filename += QStringLiteral(" - ") + bankName;

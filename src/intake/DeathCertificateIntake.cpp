@@ -156,6 +156,11 @@ RecordPatterns deathCertificatePatterns()
         .text(QStringLiteral("registrationDate"),
               {P::labelled({QStringLiteral("Registration date"), QStringLiteral("Date of registration"),
                             QStringLiteral("Registered on"), QStringLiteral("Date registered")})});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Place of birth"), QStringLiteral("Cause of death"),
+                           QStringLiteral("Informant"), QStringLiteral("Place of burial"),
+                           QStringLiteral("Place of burial or cremation"), QStringLiteral("Funeral director"),
+                           QStringLiteral("Relationship to deceased")});
     return reading;
 }
 

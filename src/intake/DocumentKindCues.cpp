@@ -214,8 +214,9 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
     return table;
 }
 
-// The keys (RecordPatterns::labelKey) of the labels each kind's reading knows and no other kind's
-// does: "Member No." is a super statement's, "Date of birth" everyone's.
+// The keys (RecordPatterns::labelKey) of the labels each kind's reading reads and no other kind's
+// does: "Member No." is a super statement's, "Date of birth" everyone's. Labels a kind only prints
+// (RecordPatterns::printedOnlyLabels()) are no evidence either way.
 const QHash<DocumentKind, QSet<QString>> &ownLabelKeys()
 {
     static const QHash<DocumentKind, QSet<QString>> keys = [] {
@@ -223,8 +224,10 @@ const QHash<DocumentKind, QSet<QString>> &ownLabelKeys()
         QHash<QString, int> kindsKnowing;
         for (const IntakeDocumentType &type : intakeDocumentTypes()) {
             QSet<QString> own;
-            for (const QString &label : type.patterns.labels())
-                own.insert(RecordPatterns::labelKey(label));
+            for (const QString &label : type.patterns.labels()) {
+                if (!type.patterns.printedOnlyLabels().contains(label))
+                    own.insert(RecordPatterns::labelKey(label));
+            }
             own.remove(QString());
             for (const QString &key : std::as_const(own))
                 ++kindsKnowing[key];

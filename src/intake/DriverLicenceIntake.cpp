@@ -102,6 +102,10 @@ RecordPatterns driverLicencePatterns()
         .computed(QStringLiteral("suburb"), holder("suburb"))
         .computed(QStringLiteral("state"), holder("state"))
         .computed(QStringLiteral("postcode"), holder("postcode"));
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Class"), QStringLiteral("Licence class"), QStringLiteral("Classes"),
+                           QStringLiteral("Conditions"), QStringLiteral("Card number"),
+                           QStringLiteral("Licence type")});
     return reading;
 }
 

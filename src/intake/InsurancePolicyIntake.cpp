@@ -77,6 +77,15 @@ RecordPatterns insurancePolicyPatterns()
                             QStringLiteral("Insurance type"), QStringLiteral("Policy name")})})
         .flag(QStringLiteral("isLifePolicy"),
               {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});
+    // What its documents print beside the details not read here.
+    reading.printedLabels(
+        {QStringLiteral("Policy owner"), QStringLiteral("Policyholder"), QStringLiteral("Policy holder"),
+         QStringLiteral("Insured"), QStringLiteral("Name of insured"), QStringLiteral("Life insured"),
+         QStringLiteral("Sum insured"), QStringLiteral("Amount insured"), QStringLiteral("Benefit amount"),
+         QStringLiteral("Cover amount"), QStringLiteral("Commencement date"), QStringLiteral("Start date"),
+         QStringLiteral("Date of commencement"), QStringLiteral("Period of insurance"),
+         QStringLiteral("Policy start date"), QStringLiteral("Premium"), QStringLiteral("Annual premium"),
+         QStringLiteral("Renewal date")});
     return reading;
 }
 

@@ -271,9 +271,11 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
             && !zeroOrO.match(value).hasMatch();
     }
     if (isPersonNameKey(key)) {
-        // A colon is what is left of a label.
-        const bool digits =
-            std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char(':'); });
+        // A colon is what is left of a label, and a slash what is left of a label's translation
+        // ("Given names / Prénoms"): no name holds either.
+        const bool digits = std::any_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c.isDigit() || c == QLatin1Char(':') || c == QLatin1Char('/');
+        });
         const qsizetype letters = std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLetter(); });
         return !digits && letters >= 2 && wholePersonName(key, value);
     }

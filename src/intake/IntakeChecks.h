@@ -44,7 +44,7 @@ std::optional<QString> misreadNameWarning(const QString &name);
 // Whether `value` can be the value of the field `key` at all, so that it may be offered: no value
 // is itself a label (its RecordPatterns::labelKey() one of `labelKeys`, or starting with one and a
 // space), nor made only of the words labels are made of ("ACCOUNT HOLDER"); a date field's value
-// reads as a date; a person's name holds letters and no digits or colon; a number, a reference or
+// reads as a date; a person's name holds letters and no digits, colon or slash; a number, a reference or
 // an account holds a digit; a postcode is four digits; an age a whole number; a state one of the eight.
 bool fitsFieldType(const QString &key, const QString &value, const QSet<QString> &labelKeys);
 

@@ -65,11 +65,12 @@ int fullYear(const QString &digits)
 
 // The printed forms the fixed patterns do not cover: a month abbreviated any way or in capitals,
 // day and month separated by dots, spaces or dashes, the month first ("September 18, 2028"), an
-// ordinal day ("18th"), and two-digit years.
+// ordinal day ("18th", "18th day of"), and two-digit years.
 std::optional<QDate> readLooseDate(const QString &trimmed)
 {
     static const QRegularExpression dayFirst(
-        QStringLiteral("^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:of[ ]+)?([A-Za-z]{3,9})\\.?[ .,\\-/]+(\\d{4}|\\d{2})$"),
+        QStringLiteral(
+            "^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?[ .,\\-/]+(\\d{4}|\\d{2})$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression monthFirst(
         QStringLiteral("^([A-Za-z]{3,9})\\.?[ ]+(\\d{1,2})(?:st|nd|rd|th)?,?[ ]+(\\d{4})$"),
@@ -113,7 +114,7 @@ std::optional<QDate> readDate(const QString &trimmed)
 QString intakeDatePattern()
 {
     return QStringLiteral(
-        "(?:\\d{1,2}(?:st|nd|rd|th)?[ .\\-/]+(?:of[ ]+)?[A-Za-z]{3,9}\\.?[ .,\\-/]+\\d{2,4}\\b"
+        "(?:\\d{1,2}(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?[A-Za-z]{3,9}\\.?[ .,\\-/]+\\d{2,4}\\b"
         "|\\d{1,2}[./\\-]\\d{1,2}[./\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[ ]+\\d{1,2}(?:st|nd|rd|th)?,?[ ]+\\d{4}\\b"
         "|\\d{4}-\\d{2}-\\d{2}\\b)");
 }

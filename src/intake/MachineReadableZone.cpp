@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr qsizetype kNamesStart = 5;
 constexpr qsizetype kNumberLength = 9;
 constexpr qsizetype kLineLength = 44;
 // The second line's fields: number, its check, nationality, birth date, its check, sex, expiry, its check.
@@ -39,6 +38,8 @@ QString zoneLine(const QString &line)
             continue;
         if (c == QChar(0x00AB))
             joined += QStringLiteral("<<");
+        else if (c == QChar(0x00A3))
+            joined += QLatin1Char('E'); // the zone's "E" read as a pound sign
         else if (c == QChar(0x2039))
             joined += QLatin1Char('<');
         else
@@ -127,29 +128,31 @@ std::optional<QDate> zoneDate(const QString &digits, bool birth)
 
 std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text)
 {
-    static const QRegularExpression namesLine(QStringLiteral("^P[A-Z<][A-Z0-9<]{3}[A-Z0-9<]+$"));
+    // The names are read up to the "<<" that ends the given names; the filler after it is often read
+    // as other marks ("¢", "c", "e", "S"), which do not matter. Given names followed by anything but
+    // that "<<" (or the line's end) are not read.
+    static const QRegularExpression namesLine(
+        QStringLiteral("^P[A-Z<][A-Z0-9<]{3}(?<surname>[A-Z0-9]+(?:<[A-Z0-9]+)*)"
+                       "(?:<<(?<given>[A-Z0-9]+(?:<[A-Z0-9]+)*)(?=<<|<?$))?(?:<<|<?$)"));
     // The second line's checked fields come first; what follows them (optional data and a last check
     // digit over the line) is never read, so a mark misread there ("@" for "0") does not matter.
     static const QRegularExpression secondLine(QStringLiteral("^[A-Z0-9<]{28}"));
+    const auto letters = [](const QString &field) {
+        QString read;
+        for (const QChar c : field)
+            read += asLetter(c);
+        return zoneWords(read);
+    };
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype index = 0; index + 1 < lines.size(); ++index) {
         const QString first = zoneLine(lines.at(index));
         const QString second = zoneLine(lines.at(index + 1));
-        if (!zoneLength(first) || !zoneLength(second) || !namesLine.match(first).hasMatch()
-            || !secondLine.match(second).hasMatch())
+        const QRegularExpressionMatch names = namesLine.match(first);
+        if (!zoneLength(first) || !zoneLength(second) || !names.hasMatch() || !secondLine.match(second).hasMatch())
             continue;
-        QString names;
-        for (const QChar c : QStringView(first).sliced(kNamesStart))
-            names += asLetter(c);
-        const qsizetype separator = names.indexOf(QStringLiteral("<<"));
         MachineReadableZone zone;
-        zone.surname = zoneWords(separator == -1 ? names : names.first(separator));
-        if (separator != -1) {
-            // The given names end where the filler starts: at the next "<<".
-            const QString rest = names.sliced(separator + 2);
-            const qsizetype end = rest.indexOf(QStringLiteral("<<"));
-            zone.givenNames = zoneWords(end == -1 ? rest : rest.first(end));
-        }
+        zone.surname = letters(names.captured(QStringLiteral("surname")));
+        zone.givenNames = letters(names.captured(QStringLiteral("given")));
         if (zone.surname.isEmpty())
             continue;
         if (second.size() >= kCheckedLength) {

@@ -10,7 +10,10 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,15 +32,32 @@ RecordSchema passportSchema()
     };
 }
 
+// Whether each word of `name` also stands in the page's printed text outside the zone, as a word
+// of its own (a doubt mark after it allowed): no check digit vouches for the zone's names, and a
+// letter misread there ("FATRWEATHER") is caught only by a second reading that agrees.
+bool printedAlso(const QString &documentText, const QString &name)
+{
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return !words.isEmpty() && std::all_of(words.cbegin(), words.cend(), [&documentText](const QString &word) {
+        // In the zone a name runs on from the issuing state's capitals or stands between "<" marks.
+        const QRegularExpression printed(QStringLiteral("(?<![A-Z<])(?i:") + QRegularExpression::escape(word)
+                                         + QStringLiteral(")\\x{FFFD}?(?![\\w<])"));
+        return printed.match(documentText).hasMatch();
+    });
+}
+
 // A part of the machine-readable zone: with `checkedOnly`, only from a zone whose number and dates
 // agree with their check digits (it is then preferred to the printed labels); otherwise from any
-// zone, for when the labels are not read.
+// zone, for when the labels are not read. A name only when the page prints it too (printedAlso()).
 QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*part, bool checkedOnly)
 {
     const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
     if (!zone || (checkedOnly && !zone->checked()))
         return QJsonValue();
-    return QJsonValue((*zone).*part);
+    const QString value = (*zone).*part;
+    if (part != &MachineReadableZone::passportNumber && !printedAlso(documentText, value))
+        return QJsonValue();
+    return QJsonValue(value);
 }
 
 QJsonValue zoneDate(const QString &documentText, std::optional<QDate> MachineReadableZone::*part)
@@ -86,6 +106,14 @@ RecordPatterns passportPatterns()
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("Born"),
                             QStringLiteral("DOB"), QStringLiteral("D.O.B."), QStringLiteral("Date de naissance")})});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Type"), QStringLiteral("Document type"), QStringLiteral("Country code"),
+                           QStringLiteral("Issuing state"), QStringLiteral("Nationality"),
+                           QStringLiteral("Citizenship"), QStringLiteral("Place of birth"),
+                           QStringLiteral("Birthplace"), QStringLiteral("Sex"), QStringLiteral("Date of issue"),
+                           QStringLiteral("Issue date"), QStringLiteral("Issued"), QStringLiteral("Authority"),
+                           QStringLiteral("Issuing authority"), QStringLiteral("Issuing office"),
+                           QStringLiteral("Holder's signature")});
     return reading;
 }
 

@@ -282,13 +282,32 @@ void RecordPatterns::learnLabels(const QList<QRegularExpression> &patterns)
 {
     for (const QRegularExpression &pattern : patterns) {
         for (const QString &label : registeredLabels(pattern)) {
+            learnLabel(label);
+            // A label some rule reads is no longer one only printed.
             const QString key = labelKey(label);
-            const bool known = std::any_of(m_labels.cbegin(), m_labels.cend(),
-                                           [&key](const QString &other) { return labelKey(other) == key; });
-            if (!key.isEmpty() && !known)
-                m_labels.append(label.simplified());
+            m_printedOnly.removeIf([&key](const QString &printed) { return labelKey(printed) == key; });
         }
     }
+}
+
+bool RecordPatterns::learnLabel(const QString &label)
+{
+    const QString key = labelKey(label);
+    const bool known = std::any_of(m_labels.cbegin(), m_labels.cend(),
+                                   [&key](const QString &other) { return labelKey(other) == key; });
+    if (key.isEmpty() || known)
+        return false;
+    m_labels.append(label.simplified());
+    return true;
+}
+
+RecordPatterns &RecordPatterns::printedLabels(const QStringList &labels)
+{
+    for (const QString &label : labels) {
+        if (learnLabel(label))
+            m_printedOnly.append(label.simplified());
+    }
+    return *this;
 }
 
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)

@@ -50,6 +50,10 @@ public:
     // what `read` gives for the whole text, unless a rule before it has filled the property. A null,
     // an empty text and an empty list are left out. `read` must be safe on any thread.
     RecordPatterns &computed(const QString &property, std::function<QJsonValue(const QString &documentText)> read);
+    // Labels a document of this kind prints beside details this record does not read ("Sex",
+    // "Place of issue"): known as labels all the same (labels()), so that none of them is taken for
+    // a value and each heads a cell of its own in a form's layout.
+    RecordPatterns &printedLabels(const QStringList &labels);
 
     // The record read from `documentText`, its "label: value" lines whose labels are this record's
     // printed in other words read as if printed with this record's. A text value that is itself one of the labels of
@@ -60,6 +64,8 @@ public:
     // The labels of this record's label patterns (labelled(), address()), as given, without two of
     // one labelKey().
     const QStringList &labels() const { return m_labels; }
+    // Those of labels() that only printedLabels() gave: labels of details this record does not read.
+    const QStringList &printedOnlyLabels() const { return m_printedOnly; }
     // Whether `value` is one of labels(), or starts with one followed by a space or ":".
     bool isLabel(const QString &value) const;
     // How labels are compared: bareLabel(), white space simplified, case folded, trailing ":" and
@@ -142,10 +148,13 @@ private:
     };
 
     void learnLabels(const QList<QRegularExpression> &patterns);
+    // Whether `label` was new to labels().
+    bool learnLabel(const QString &label);
     // `documentText` with each "label: value" line whose label is one of this record's printed in
     // other words (labelInOtherWords()) written with that label.
     QString withOwnLabels(const QString &documentText) const;
 
     QList<Rule> m_rules;
     QStringList m_labels;
+    QStringList m_printedOnly;
 };

@@ -87,6 +87,10 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
                             QStringLiteral("Number of shares held"), QStringLiteral("Total holding")},
                            QStringLiteral("(?>\\d[\\d,]*)(?![.]\\d)"))});
+    // What its documents print beside the details not read here.
+    reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
+                           QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),
+                           QStringLiteral("Statement date"), QStringLiteral("Record date")});
     return reading;
 }
 

@@ -48,6 +48,14 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Account No.")},
                            // A number holds a digit: "Member account balance" is no member number.
                            QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*"))});
+    // What its documents print beside the details not read here.
+    reading.printedLabels(
+        {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),
+         QStringLiteral("Name of member"), QStringLiteral("Statement date"), QStringLiteral("Date of statement"),
+         QStringLiteral("As at"), QStringLiteral("Statement issued"), QStringLiteral("Statement period"),
+         QStringLiteral("Account balance"), QStringLiteral("Total account balance"), QStringLiteral("Your balance"),
+         QStringLiteral("Closing balance"), QStringLiteral("Opening balance"), QStringLiteral("Withdrawal benefit"),
+         QStringLiteral("Date joined fund"), QStringLiteral("USI")});
     return reading;
 }
 

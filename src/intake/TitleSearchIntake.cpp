@@ -79,6 +79,14 @@ RecordPatterns titleSearchPatterns()
         .computed(QStringLiteral("lot"), [](const QString &text) { return landDescription(text, u"lot"); })
         .computed(QStringLiteral("plan"), [](const QString &text) { return landDescription(text, u"plan"); })
         .addressParts(address);
+    // What its documents print beside the details not read here.
+    reading.printedLabels(
+        {QStringLiteral("Search date"), QStringLiteral("Date of search"), QStringLiteral("Searched on"),
+         QStringLiteral("Time of search"), QStringLiteral("Land"), QStringLiteral("Description of land"),
+         QStringLiteral("Land description"), QStringLiteral("Parcel"), QStringLiteral("Local government area"),
+         QStringLiteral("LGA"), QStringLiteral("Council"), QStringLiteral("Local council"),
+         QStringLiteral("Registered proprietor"), QStringLiteral("Registered owner"), QStringLiteral("Proprietor"),
+         QStringLiteral("Edition number"), QStringLiteral("Parish"), QStringLiteral("County")});
     return reading;
 }
 

@@ -174,7 +174,7 @@ QJsonValue executors(const QString &documentText)
             + QStringLiteral(
                 "(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>[^;]{1,300}?)\\s+(?:jointly\\s+|solely\\s+)?"
                 "(?:to\\s+be\\s+(?:as\\s+)?|as\\s+)(?:the\\s+)?(?:my\\s+)?(?:sole\\s+|joint\\s+)?"
-                "(?i:executors?)\\b"),
+                "(?i:executors?|executrix|executrices)\\b"),
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression headed(QStringLiteral("\\b(?i:executors?)\\s*[:.]\\s*") + loneI()
                                            + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
@@ -233,7 +233,10 @@ QJsonValue witnesses(const QString &documentText)
         QStringLiteral("\\bSigned\\b[^.]*?\\b[ijl]n\\s+the\\s+presence\\s+of\\s+(?<value>[^.:;]+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessLine = RecordPatterns::labelled(
-        {QStringLiteral("Witness name"), QStringLiteral("Name of witness"), QStringLiteral("Witness")});
+        {QStringLiteral("Witness name"), QStringLiteral("Name of witness"), QStringLiteral("Witness"),
+         QStringLiteral("Witnessed by"), QStringLiteral("Witness 1"), QStringLiteral("Witness 2"),
+         QStringLiteral("First witness"), QStringLiteral("Second witness"), QStringLiteral("Witness's name"),
+         QStringLiteral("Witness full name")});
     QList<NamedPerson> people;
     QStringList found = clauses(presence, documentText);
     // A witness line names one person, then perhaps their occupation and address after commas.

@@ -79,9 +79,16 @@ TEST(BankStatementIntakeTest, AnAccountWhoseBsbFailsItsCheckIsHeldBackWithTheRea
         QString account;
     } cases[] = {
         {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
-          {QStringLiteral("bsb"), QStringLiteral("06200")}},
+          {QStringLiteral("bsb"), QStringLiteral("06200")},
+          {QStringLiteral("accountNumber"), QStringLiteral("1234 5678")}},
          {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
          kBsbWarning,
+         QString()},
+        // A BSB whose account number was not read is half the account: the bank only.
+        {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
+          {QStringLiteral("bsb"), QStringLiteral("062-000")}},
+         {QStringLiteral("Bank")},
+         std::nullopt,
          QString()},
         // Digits read as letters are put right before the check.
         {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},

@@ -173,6 +173,7 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"deceased.occupation", QStringLiteral("Burial or cremation"), false}, // the next column's label
         {"deceased.occupation", QStringLiteral("12. Marital status"), false},
         {"client.surname", QStringLiteral("Nom"), false}, // a translation of a label
+        {"client.given_names", QStringLiteral("/ Prénoms"), false},
         {"client.surname", QStringLiteral("MCALLISTER"), true},
         {"client.surname", QStringLiteral("P1234567"), false},
         {"client.dob", QStringLiteral("18 Sep 1961"), true},

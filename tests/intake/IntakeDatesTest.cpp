@@ -34,6 +34,7 @@ TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
         {QStringLiteral("18-Sep-2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("18.09.2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("18th September 2028"), QStringLiteral("2028-09-18")},
+        {QStringLiteral("18th day of September 2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("September 18, 2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("Sept 18 2028"), QStringLiteral("2028-09-18")},
         // Two-digit years: this century's up to twenty years ahead, else the last century's.

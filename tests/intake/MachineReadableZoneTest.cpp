@@ -14,6 +14,7 @@ TEST(MachineReadableZoneTest, IsFoundAsRecognitionReadsItAndMendedByItsCheckDigi
         QString text;
         QString number;
         bool dates;
+        QString givenNames = QStringLiteral("MARY ANNE");
     } cases[] = {
         {"as printed", names + second, QStringLiteral("PA0000001"), true},
         {"filler runs one short",
@@ -30,6 +31,15 @@ TEST(MachineReadableZoneTest, IsFoundAsRecognitionReadsItAndMendedByItsCheckDigi
          QStringLiteral("P<AUSSAMPLE<<MARY<AN NE<<<<<<<<<<<<<<<<<<<<<<\n")
              + QStringLiteral("PA00000016AUS8002011F3001123<<<<<<<<<<<<<<@8\uFFFD\n"),
          QStringLiteral("PA0000001"), true},
+        {"filler after the given names read as other marks",
+         QStringLiteral("P<AUSSAMPLE<<MARY<ANNE<<<<<<ccecccecece<<<<\u00a2\n") + second, QStringLiteral("PA0000001"),
+         true},
+        {"an E read as a pound sign, mended by the check digit",
+         names + QStringLiteral("\u00a30000001<1AUS8002011F3001123<<<<<<<<<<<<<<08\n"), QStringLiteral("E0000001"),
+         true},
+        {"given names run into a mark: not read",
+         QStringLiteral("P<AUSSAMPLE<<MARY<ANNEc<<<<<<<<<<<<<<<<<<<<<\n") + second, QStringLiteral("PA0000001"), true,
+         QString()},
         {"a misread digit the check cannot mend",
          names + QStringLiteral("PA00000026AUS8002012F3001124<<<<<<<<<<<<<<08\n"), QString(), false},
     };
@@ -39,7 +49,7 @@ TEST(MachineReadableZoneTest, IsFoundAsRecognitionReadsItAndMendedByItsCheckDigi
             MachineReadableZone::find(QStringLiteral("PASSPORT\n") + c.text);
         ASSERT_TRUE(zone);
         EXPECT_EQ(zone->surname, QStringLiteral("SAMPLE"));
-        EXPECT_EQ(zone->givenNames, QStringLiteral("MARY ANNE"));
+        EXPECT_EQ(zone->givenNames, c.givenNames);
         EXPECT_EQ(zone->passportNumber, c.number);
         EXPECT_EQ(zone->dateOfBirth, c.dates ? std::optional<QDate>(QDate(1980, 2, 1)) : std::nullopt);
         EXPECT_EQ(zone->dateOfExpiry, c.dates ? std::optional<QDate>(QDate(2030, 1, 12)) : std::nullopt);

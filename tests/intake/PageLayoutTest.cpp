@@ -1,6 +1,7 @@
 #include "intake/PageLayout.h"
 #include "intake/DeathCertificateIntake.h"
 #include "intake/IntakeDates.h"
+#include "intake/IntakeDocumentType.h"
 #include "intake/RecordPatterns.h"
 
 #include <QStringList>
@@ -139,6 +140,20 @@ TEST(PageLayoutTest, AKnownLabelIsNeverAValue)
     EXPECT_FALSE(patterns.isLabel(QStringLiteral("Occupational therapist")));
 }
 
+TEST(PageLayoutTest, ALabelOnlyPrintedIsKnownButNeverAValue)
+{
+    RecordPatterns patterns;
+    patterns.text(QStringLiteral("occupation"), {RecordPatterns::labelled({QStringLiteral("Occupation")})})
+        .printedLabels({QStringLiteral("Informant"), QStringLiteral("Occupation")});
+    EXPECT_EQ(patterns.labels(), (QStringList{QStringLiteral("Occupation"), QStringLiteral("Informant")}));
+    EXPECT_EQ(patterns.printedOnlyLabels(), QStringList{QStringLiteral("Informant")});
+    // The next column's heading read beside the label is passed over for the value that follows.
+    EXPECT_EQ(patterns.read(QStringLiteral("Occupation: Informant\nOccupation: Retired teacher\n"))
+                  .value(QStringLiteral("occupation"))
+                  .toString(),
+              QStringLiteral("Retired teacher"));
+}
+
 TEST(PageLayoutTest, DigitsReadAsLettersArePutRightInsideNumbersOnly)
 {
     const QList<std::pair<QString, QString>> cases{
@@ -274,4 +289,31 @@ TEST(PageLayoutTest, KeepsTheWordsOfAPrintOutTogetherThoughItsSpacesAreWide)
     };
     for (const Case &test : cases)
         EXPECT_EQ(PageLayout::text(printed(test.words), kLabels), QString::fromUtf8(test.expected)) << test.name;
+}
+
+TEST(PageLayoutTest, ALabelPrintedForADetailNotReadHeadsACellOfItsOwn)
+{
+    // Boxed forms and cards print their labels over their values, a row of boxes to a line; the
+    // label of a detail intake does not read is still a label, never the value beside another.
+    const struct
+    {
+        const char *why;
+        QList<Phrase> page;
+        const char *expected;
+    } cases[] = {
+        {"a title search's boxes",
+         {{"Property address", 100, 0},
+          {"Registered proprietor(s)", 900, 0},
+          {"13 Example Crescent", 100, 1},
+          {"JANE MARY CITIZEN", 900, 1},
+          {"HORNSBY NSW 2077", 100, 2}},
+         "Property address: 13 Example Crescent\nHORNSBY NSW 2077\nRegistered proprietor: JANE MARY CITIZEN\n"},
+        {"a super fund's card",
+         {{"NAME OF FUND", 100, 0}, {"ACCOUNT HOLDER", 900, 0}, {"Example Super", 100, 1}, {"Jane Citizen", 900, 1}},
+         "Name of fund: Example Super\nAccount holder: Jane Citizen\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels()), QString::fromUtf8(c.expected));
+    }
 }

@@ -1,12 +1,14 @@
 #include "intake/RuleBasedDocumentReader.h"
 #include "intake/DocumentClassifier.h"
 #include "intake/DocumentKindCues.h"
+#include "intake/IntakeDates.h"
 #include "intake/IntakeDocumentType.h"
 #include "intake/ModelExchange.h"
 #include "intake/RecordPatterns.h"
 
 #include <Await.h>
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -534,6 +536,34 @@ TEST(RuleBasedDocumentReaderTest, ReadsTheExecutorsOfAClauseThatStartsWithItsVer
     }
 }
 
+TEST(RuleBasedDocumentReaderTest, ReadsAWillsPeopleAndDateInTheWordsWillsUse)
+{
+    const QString heading =
+        QStringLiteral("LAST WILL AND TESTAMENT of Jane Mary Citizen\nI revoke all former wills.\n");
+    const struct
+    {
+        QString text;
+        const char *property;
+        QJsonValue value;
+    } cases[] = {
+        {QStringLiteral("I appoint my sister Alice Mary Example as my sole executrix.\n"), "executors",
+         QJsonArray{QStringLiteral("Alice Mary Example")}},
+        {QStringLiteral("Witnessed by: Alan Example, Solicitor, 2/40 Miller Street\nSecond witness: Beth Example\n"),
+         "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Example")}},
+        {QStringLiteral("Witness 1: Alan Example\nWitness 2: Beth Example\n"), "witnesses",
+         QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Example")}},
+        {QStringLiteral("Dated this 3rd day of May 2019\n"), "willDate", QStringLiteral("3rd day of May 2019")},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto record = readRecord(reader, DocumentKind::will, heading + c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json().value(QString::fromLatin1(c.property)), c.value);
+    }
+    EXPECT_EQ(parseIntakeDate(QStringLiteral("3rd day of May 2019")), QDate(2019, 5, 3));
+}
+
 TEST(RuleBasedDocumentReaderTest, ReadsALabelItsRecordKnowsPrintedInOtherWords)
 {
     // As recognition read a working design's licence, whose given names hold the words of a label
@@ -615,28 +645,40 @@ TEST(RuleBasedDocumentReaderTest, AGiftEndsWhereTheDateOrTheNextClauseBegins)
 TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabelsAreNotRead)
 {
     const QString names = QStringLiteral("P<AUSSAMPLE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n");
+    const QString second = QStringLiteral("PA00000016AUS8002011F3001123<<<<<<<<<<<<<<08\n");
+    // The names as the page prints them, each word doubted, so that no label gives them.
+    const QString printed = QStringLiteral("SAMPLE\uFFFD\nMARY\uFFFD ANNE\uFFFD\n");
+    const QJsonObject checked{{QStringLiteral("passportNumber"), QStringLiteral("PA0000001")},
+                              {QStringLiteral("dateOfBirth"), QStringLiteral("1980-02-01")},
+                              {QStringLiteral("expiryDate"), QStringLiteral("2030-01-12")}};
+    const auto with = [](QJsonObject record, const QJsonObject &more) {
+        for (auto value = more.constBegin(); value != more.constEnd(); ++value)
+            record.insert(value.key(), *value);
+        return record;
+    };
+    const QJsonObject bothNames{{QStringLiteral("surname"), QStringLiteral("SAMPLE")},
+                                {QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")}};
     const struct
     {
-        QString zone;
+        const char *why;
+        QString text;
         QJsonObject record;
     } cases[] = {
-        {names + QStringLiteral("  PA00000016AUS8002011F3001123<<<<<<<<<<<<<<08  \n"),
-         QJsonObject{{QStringLiteral("surname"), QStringLiteral("SAMPLE")},
-                     {QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")},
-                     {QStringLiteral("passportNumber"), QStringLiteral("PA0000001")},
-                     {QStringLiteral("dateOfBirth"), QStringLiteral("1980-02-01")},
-                     {QStringLiteral("expiryDate"), QStringLiteral("2030-01-12")}}},
-        // A number misread (its check digit no longer fits) is left out; the names are still taken.
-        {names + QStringLiteral("PA00000026AUS8002011F3001123<<<<<<<<<<<<<<08\n"),
-         QJsonObject{{QStringLiteral("surname"), QStringLiteral("SAMPLE")},
-                     {QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")}}},
-        // A zone line cut short is no zone.
-        {names + QStringLiteral("PA00000016AUS8002011F3001123\n"), QJsonObject{}},
+        {"names the page prints too", printed + names + QStringLiteral("  ") + second, with(checked, bothNames)},
+        {"a number misread: left out, the names still taken",
+         printed + names + QStringLiteral("PA00000026AUS8002011F3001123<<<<<<<<<<<<<<08\n"), bothNames},
+        // No check digit covers the names: a letter misread there is caught only by the page's own print.
+        {"a surname misread in the zone",
+         printed + QStringLiteral("P<AUSSAMPIE<<MARY<ANNE<<<<<<<<<<<<<<<<<<<<<<\n") + second,
+         with(checked, {{QStringLiteral("givenNames"), QStringLiteral("MARY ANNE")}})},
+        {"names the page does not print", names + second, checked},
+        {"a zone line cut short is no zone", printed + names + QStringLiteral("PA00000016AUS8002011F3001123\n"),
+         QJsonObject{}},
     };
     RuleBasedDocumentReader reader;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.zone.toStdString());
-        const auto record = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.zone);
+        SCOPED_TRACE(c.why);
+        const auto record = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.text);
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->json(), c.record);
     }
