@@ -209,7 +209,7 @@ TEST_F(DocumentsTabPictureTest, TheRecentDocumentsCard)
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
     layout->addWidget(RecentDocumentsCard::quickActionsRow(workspaceOf(matter).actions(), context(), &page));
-    layout->addWidget(RecentDocumentsCard::card(matter, matter, context(), &page));
+    layout->addWidget(RecentDocumentsCard::card(matter, navigationOf(matter), context(), &page));
     layout->addStretch();
     show(page, {420, 260}, matter);
     expectPictures(page, QStringLiteral("documents-recent-card"));

@@ -285,7 +285,7 @@ TEST_F(DocumentsTabTest, RecentDocumentsShowTheThreeNewestWithDividersBetween)
             files.append({QStringLiteral("Letter %1.docx").arg(index + 1), "x"});
         MatterRecordModel &matter = matterWith(files);
         QWidget page;
-        std::unique_ptr<QWidget> card(RecentDocumentsCard::card(matter, matter, context(), &page));
+        std::unique_ptr<QWidget> card(RecentDocumentsCard::card(matter, navigationOf(matter), context(), &page));
         ASSERT_TRUE(card);
         const QList<QWidget *> rows = card->findChildren<QWidget *>(QStringLiteral("matter.overview.recent_document"));
         ASSERT_EQ(rows.size(), c.rows);
@@ -294,7 +294,7 @@ TEST_F(DocumentsTabTest, RecentDocumentsShowTheThreeNewestWithDividersBetween)
         QDir(matter.matterFolder()).removeRecursively();
     }
     MatterRecordModel &empty = matterWith({});
-    EXPECT_EQ(RecentDocumentsCard::card(empty, empty, context(), nullptr), nullptr);
+    EXPECT_EQ(RecentDocumentsCard::card(empty, navigationOf(empty), context(), nullptr), nullptr);
 }
 
 TEST_F(DocumentsTabTest, QuickActionsAreEnabledAsTheMatterAllows)

@@ -82,13 +82,14 @@ protected:
                               const QString &number = QStringLiteral("2025-00080"))
     {
         MatterRecordModel &model = loadedModel(writeMatter(matterRecord(number, type, values)));
-        EXPECT_TRUE(model.showInterviewMode());
+        EXPECT_TRUE(navigationOf(model).showInterviewMode());
         return model;
     }
 
     std::unique_ptr<InterviewView> interview(MatterRecordModel &model)
     {
-        auto made = std::make_unique<InterviewView>(InterviewView::Models{model, model, model}, context());
+        auto made = std::make_unique<InterviewView>(
+            InterviewView::Models{model, navigationOf(model), navigationOf(model)}, context());
         made->resize(700, 700);
         made->show();
         QApplication::setActiveWindow(made.get());
@@ -137,7 +138,7 @@ TEST_F(InterviewViewTest, CompletingTheLastStepLeavesForTheFirstStage)
         SCOPED_TRACE(c.name);
         MatterRecordModel &model = matter({}, QStringLiteral("Wills"), QString::fromLatin1(c.number));
         auto view = interview(model);
-        model.setSelectedStage(QStringLiteral("Drafting"));
+        navigationOf(model).setSelectedStage(QStringLiteral("Drafting"));
         view->nextButton()->click();
         view->nextButton()->click();
         EXPECT_EQ(view->counterLabel()->text(), QStringLiteral("Step 3 of 3"));
@@ -147,9 +148,9 @@ TEST_F(InterviewViewTest, CompletingTheLastStepLeavesForTheFirstStage)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         else
             view->nextButton()->click();
-        EXPECT_FALSE(model.showInterviewMode());
-        EXPECT_EQ(model.selectedSection(), MatterSection::details);
-        EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+        EXPECT_FALSE(navigationOf(model).showInterviewMode());
+        EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
+        EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
         EXPECT_TRUE(dismissed(model));
     }
 }
@@ -158,13 +159,13 @@ TEST_F(InterviewViewTest, SkippingKeepsTheSelectedStage)
 {
     MatterRecordModel &model = matter();
     auto view = interview(model);
-    model.setSelectedStage(QStringLiteral("Drafting"));
+    navigationOf(model).setSelectedStage(QStringLiteral("Drafting"));
     const std::optional<TestControlEntry> skip = controls.entry(QStringLiteral("matter.interview.skip"));
     ASSERT_TRUE(skip.has_value());
     skip->invoke();
-    EXPECT_FALSE(model.showInterviewMode());
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Drafting"));
+    EXPECT_FALSE(navigationOf(model).showInterviewMode());
+    EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Drafting"));
     EXPECT_TRUE(dismissed(model));
 }
 
@@ -178,7 +179,7 @@ TEST_F(InterviewViewTest, ReturnMovesTheFocusOnThenToTheNextStep)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(view->focusedKey(), QStringLiteral("testator.phone"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(model.interviewStepIndex(), 1);
+    EXPECT_EQ(navigationOf(model).interviewStepIndex(), 1);
     // A step of choices only focuses nothing.
     EXPECT_EQ(view->focusedKey(), std::nullopt);
     view->nextButton()->click();
@@ -241,7 +242,7 @@ TEST_F(InterviewViewTest, WithoutBlocksItOffersTheFullForm)
     ASSERT_TRUE(leave.has_value());
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.interview.next")).has_value());
     leave->invoke();
-    EXPECT_FALSE(model.showInterviewMode());
+    EXPECT_FALSE(navigationOf(model).showInterviewMode());
     EXPECT_TRUE(dismissed(model));
 }
 
@@ -255,9 +256,9 @@ TEST_F(InterviewViewTest, AReadOnlyMatterIsShownButStillWalked)
     EXPECT_EQ(view->fieldView(QStringLiteral("testator.name"))->displayLabel()->text(), QStringLiteral("Ana Ng"));
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.interview.field.testator.name")).has_value());
     view->nextButton()->click();
-    EXPECT_EQ(model.interviewStepIndex(), 1);
+    EXPECT_EQ(navigationOf(model).interviewStepIndex(), 1);
     view->backButton()->click();
-    EXPECT_EQ(model.interviewStepIndex(), 0);
+    EXPECT_EQ(navigationOf(model).interviewStepIndex(), 0);
 }
 
 // Typed by keys: an amount or number the field refuses is never taken, not even the part of it read

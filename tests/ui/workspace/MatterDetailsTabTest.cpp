@@ -49,7 +49,8 @@ protected:
 
     std::unique_ptr<MatterDetailsTab> tab(MatterRecordModel &model, QUndoStack *undo = nullptr)
     {
-        auto made = std::make_unique<MatterDetailsTab>(MatterDetailsTab::Models{model, model}, context(), undo);
+        auto made =
+            std::make_unique<MatterDetailsTab>(MatterDetailsTab::Models{model, navigationOf(model)}, context(), undo);
         made->resize(700, 600);
         made->show();
         advance(std::chrono::milliseconds(200));
@@ -175,14 +176,14 @@ TEST_F(MatterDetailsTabTest, TheStageIsSharedWithTheModel)
     auto view = tab(model);
     ASSERT_NE(view->form(), nullptr);
     // No stage chosen yet: the form starts on the first and tells the model.
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
 
-    model.selectStage(QStringLiteral("Contract")); // as the sidebar does
+    navigationOf(model).selectStage(QStringLiteral("Contract")); // as the sidebar does
     EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Contract"));
     EXPECT_NE(view->form()->fieldRow(QStringLiteral("sale.price")), nullptr);
 
     view->form()->cycleStage(1);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
 }
 
 TEST_F(MatterDetailsTabTest, AnEditGoesThroughTheModelWithItsUndo)
@@ -208,22 +209,22 @@ TEST_F(MatterDetailsTabTest, GoingToAReferencesSourceSelectsItsStageAndScrollsTo
 {
     MatterRecordModel &model = conveyance({{QStringLiteral("buyer.name"), QStringLiteral("Ng")}});
     auto view = tab(model);
-    model.selectStage(QStringLiteral("Contract"));
+    navigationOf(model).selectStage(QStringLiteral("Contract"));
     FormFieldRow *reference = view->form()->fieldRow(QStringLiteral("sale.buyer"));
     ASSERT_NE(reference, nullptr);
     emit reference->editor()->referenceNavigationRequested();
     // The source's block names no stage: it is shown under the first.
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
     EXPECT_EQ(view->form()->currentStage(), QStringLiteral("Intake"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_EQ(navigationOf(model).scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
     advance(MatterFormView::kScrollRequestDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value()); // served
+    EXPECT_FALSE(navigationOf(model).scrollToBlockID().has_value()); // served
 
     view->jumpToField(QStringLiteral("no.such.key"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value());
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_FALSE(navigationOf(model).scrollToBlockID().has_value());
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
 }
 
 TEST_F(MatterDetailsTabTest, AReadOnlyMatterShowsTheFormReadOnly)

@@ -62,7 +62,7 @@ TEST_F(MatterLockReleaseTest, TheLockIsGivenUpFiveMinutesAfterTheLatestUse)
         {"opened and left", {}},
         {"a key press or scroll", [](MatterSession &session) { session.recordInteraction(); }},
         {"a section change",
-         [](MatterSession &session) { recordOf(session).setSelectedSection(MatterSection::documents); }},
+         [](MatterSession &session) { session.workspace().navigation().setSelectedSection(MatterSection::documents); }},
         {"an edit",
          [](MatterSession &session) {
              edit(session);

@@ -95,7 +95,7 @@ protected:
     MatterOverviewViewModel::Services overviewServices(MatterRecordModel &matter, DialogService &alerts)
     {
         return {.matter = matter,
-                .navigation = matter,
+                .navigation = navigationOf(matter),
                 .criticalDates = matter.criticalDates(),
                 .estate = matter.estate(),
                 .actions = workspaceOf(matter).actions(),

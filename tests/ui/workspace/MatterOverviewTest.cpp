@@ -126,7 +126,7 @@ protected:
                                                        bool notionConfigured = false)
     {
         return {.matter = matter,
-                .navigation = matter,
+                .navigation = navigationOf(matter),
                 .criticalDates = matter.criticalDates(),
                 .estate = matter.estate(),
                 .actions = workspaceOf(matter).actions(),
@@ -529,12 +529,12 @@ TEST_F(MatterOverviewTest, TheInstitutionsCountLeadsToTheInstitutionsTabOnce)
     EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.institutions.more")));
     const auto go = controls.entry(QStringLiteral("matter.overview.go_to_institutions"));
     ASSERT_TRUE(go);
-    QSignalSpy moved(&matter, &MatterRecordModel::selectedSectionChanged);
+    QSignalSpy moved(&navigationOf(matter), &MatterNavigationModel::selectedSectionChanged);
 
     go->invoke();
     go->invoke();
 
-    EXPECT_EQ(matter.selectedSection(), MatterSection::institutions);
+    EXPECT_EQ(navigationOf(matter).selectedSection(), MatterSection::institutions);
     EXPECT_EQ(moved.count(), 1);
 }
 
@@ -669,10 +669,10 @@ TEST_F(MatterOverviewTest, WithoutClientsTheCardLeadsToTheDetailsTabOnce)
     EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.no_clients")));
     const auto go = controls.entry(QStringLiteral("matter.overview.go_to_details"));
     ASSERT_TRUE(go);
-    QSignalSpy moved(&matter, &MatterRecordModel::selectedSectionChanged);
+    QSignalSpy moved(&navigationOf(matter), &MatterNavigationModel::selectedSectionChanged);
     go->invoke();
     go->invoke();
-    EXPECT_EQ(matter.selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(matter).selectedSection(), MatterSection::details);
     EXPECT_EQ(moved.count(), 1);
 }
 
@@ -704,7 +704,7 @@ TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSend
     const auto add = controls.entry(QStringLiteral("matter.overview.add_details.property"));
     ASSERT_TRUE(add);
     add->invoke();
-    EXPECT_EQ(matter.get().selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(matter.get()).selectedSection(), MatterSection::details);
     matter.get().setReadOnly(true);
     settle();
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.add_details.property")));

@@ -230,20 +230,21 @@ TEST_F(MatterSessionTest, APendingSectionIsTakenFromTheRouterOrTheOpenWindowsReg
     const QString folder = datedFolder();
     router.openWorkspace(folder, MatterSection::documents);
     MatterSession &main = opened(folder);
-    EXPECT_EQ(recordOf(main).selectedSection(), MatterSection::documents);
+    EXPECT_EQ(main.workspace().navigation().selectedSection(), MatterSection::documents);
     EXPECT_FALSE(router.workspace()->pendingSection.has_value());
 
     registry.windowOpened(QStringLiteral("2025-00050"));
     registry.setPendingSection(MatterSection::invoices, QStringLiteral("2025-00050"));
     MatterSession &own = opened(folder, true);
-    EXPECT_EQ(recordOf(own).selectedSection(), MatterSection::invoices);
+    EXPECT_EQ(own.workspace().navigation().selectedSection(), MatterSection::invoices);
 
     // Asked for while the window is open: this matter's is taken, another matter's left.
     registry.setPendingSection(MatterSection::settlement, QStringLiteral("2025-09999"));
     registry.setPendingSection(MatterSection::institutions, QStringLiteral("2025-00050"));
-    EXPECT_EQ(recordOf(own).selectedSection(), MatterSection::institutions);
+    EXPECT_EQ(own.workspace().navigation().selectedSection(), MatterSection::institutions);
     EXPECT_EQ(registry.pendingSections().keys(), QStringList{QStringLiteral("2025-09999")});
-    EXPECT_EQ(recordOf(main).selectedSection(), MatterSection::documents); // the main window takes none later
+    EXPECT_EQ(main.workspace().navigation().selectedSection(),
+              MatterSection::documents); // the main window takes none later
 }
 
 TEST_F(MatterSessionTest, TheInspectorFollowsTheRememberedChoiceOnlyForAMatterWithACalendar)

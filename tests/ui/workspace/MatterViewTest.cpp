@@ -209,7 +209,7 @@ TEST_F(MatterViewTest, TheMatterShowsItsSectionsAndSaveControlsAndGoesBack)
     EXPECT_TRUE(invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
     ASSERT_TRUE(waitForPane<MatterDetailsTab>(made));
     advance(std::chrono::milliseconds(200));
-    EXPECT_EQ(recordOf(made).selectedSection(), MatterSection::details);
+    EXPECT_EQ(made.workspace().navigation().selectedSection(), MatterSection::details);
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.field.client.surname")).has_value());
     EXPECT_EQ(
         made.minimumWidth(),
@@ -322,7 +322,7 @@ TEST_F(MatterViewTest, TheSidebarMakesItsRowsWhenItComesOnScreen)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(documents.isNull());
         ASSERT_FALSE(overview.isNull());
-        EXPECT_EQ(recordOf(made).selectedSection(), MatterSection::documents);
+        EXPECT_EQ(made.workspace().navigation().selectedSection(), MatterSection::documents);
         EXPECT_TRUE(documents->isChecked());
         EXPECT_FALSE(overview->isChecked());
     }

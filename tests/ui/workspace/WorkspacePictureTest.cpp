@@ -67,7 +67,7 @@ protected:
 TEST_F(WorkspacePictureTest, DetailsOfTheSamplePurchase)
 {
     MatterRecordModel &model = sampleMatter("2025-00001");
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterDetailsTab view({model, navigationOf(model)}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-sample"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(WorkspacePictureTest, DetailsOfTheSamplePurchaseReadOnly)
 {
     MatterRecordModel &model = sampleMatter("2025-00001");
     model.setReadOnly(true);
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterDetailsTab view({model, navigationOf(model)}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-read-only"));
 }
 
@@ -89,14 +89,14 @@ TEST_F(WorkspacePictureTest, NoTemplateNotice)
                        QStringLiteral("Vendor asked for an early release of the deposit; the bank's consent is still "
                                       "outstanding and the file waits on the discharge authority.")},
                       {QStringLiteral("Sale.settlement_date"), QStringLiteral("2026-06-30")}})));
-    MatterDetailsTab view({model, model}, context(), nullptr);
+    MatterDetailsTab view({model, navigationOf(model)}, context(), nullptr);
     expectPictures(view, QStringLiteral("details-no-template"));
 }
 
 TEST_F(WorkspacePictureTest, InterviewStepOfTheSampleWills)
 {
     MatterRecordModel &model = sampleMatter("2025-00003");
-    ASSERT_TRUE(model.showInterviewMode());
-    InterviewView view({model, model, model}, context());
+    ASSERT_TRUE(navigationOf(model).showInterviewMode());
+    InterviewView view({model, navigationOf(model), navigationOf(model)}, context());
     expectPictures(view, QStringLiteral("interview-step"));
 }

@@ -125,12 +125,7 @@ void MatterRecordModel::completeLoad(const MatterMetadata &read, const std::shar
         markChangedDirectly();
     }
 
-    if (read.crm && !read.crm->matterPageId.isEmpty()) {
-        // Not awaited: the load ends while the page is read.
-        QMetaObject::invokeMethod(
-            this, [this, read] { refreshClientDataFromNotion(read); }, Qt::QueuedConnection);
-    }
-    updateInterviewMode();
+    emit loaded(read);
     Logger::shared().info(QStringLiteral("Loaded matter: ") + read.matterTitle);
     endLoad(done);
     (void)absorbConflictCopies();
@@ -188,28 +183,4 @@ QFuture<void> MatterRecordModel::refreshGeneratedDocuments()
         setDocumentsLoadFailed(!documents);
         setGeneratedDocuments(documents.value_or(QList<MatterDocument>{}));
     });
-}
-
-void MatterRecordModel::updateInterviewMode()
-{
-    static const QStringList kOwnPrefixes{
-        QStringLiteral("matter."),  QStringLiteral("client."),  QStringLiteral("client1."), QStringLiteral("client2."),
-        QStringLiteral("client3."), QStringLiteral("client4."), QStringLiteral("client5."), QStringLiteral("clients."),
-    };
-    if (!m_template || (m_metadata && m_metadata->interviewDismissed.value_or(false)))
-        return;
-    // Counted only as far as the limit: past it the answer is known.
-    int count = 0;
-    for (auto it = m_formData.cbegin(); it != m_formData.cend() && count <= kInterviewValueLimit; ++it) {
-        if (it.value().isEmpty())
-            continue;
-        const bool own = std::any_of(kOwnPrefixes.cbegin(), kOwnPrefixes.cend(),
-                                     [&key = it.key()](const QString &prefix) { return key.startsWith(prefix); });
-        if (!own)
-            ++count;
-    }
-    if (count <= kInterviewValueLimit) {
-        setShowInterviewMode(true);
-        setInterviewStepIndex(0);
-    }
 }

@@ -62,7 +62,7 @@ TEST_F(SampleMattersTest, EverySampleMatterOpensWithoutAWarning)
         ASSERT_TRUE(model.metadata().has_value());
         EXPECT_TRUE(model.matterTemplate().has_value());
         EXPECT_FALSE(model.documentsLoadFailed());
-        EXPECT_EQ(model.showInterviewMode(), c.interview);
+        EXPECT_EQ(navigationOf(model).showInterviewMode(), c.interview);
         EXPECT_EQ(workspaceOf(model).actions().isActionAvailable(MatterAction::generateCDDReport), c.compliance);
         EXPECT_EQ(workspaceOf(model).actions().isActionAvailable(MatterAction::runScreening), c.compliance);
         EXPECT_FALSE(log.contains(QStringLiteral("[WARNING]")));

@@ -96,7 +96,7 @@ TEST_F(SidebarTest, TheEntriesFollowTheTemplateTheTypeAndTheInstitutions)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.type);
         MatterRecordModel &model = matter(QLatin1String(row.type), {}, row.institutions);
-        MatterSidebarModel sidebar(model, model, model.estate(), clock);
+        MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
         EXPECT_EQ(titles(sidebar.entries()).join(QStringLiteral(", ")), QLatin1String(row.entries));
         EXPECT_EQ(sidebar.hasStages(), row.stages);
         EXPECT_EQ(sidebar.entries().first().identifier, QStringLiteral("matter.sidebar.overview"));
@@ -115,7 +115,7 @@ TEST_F(SidebarTest, CompletionCountsVisibleRequiredFieldsThatHoldAcceptedValues)
                                        {QStringLiteral("buyer.email"), QStringLiteral("ann")},
                                        {QStringLiteral("buyer.note"), QStringLiteral("  ")},
                                        {QStringLiteral("checks.a"), QStringLiteral("x")}});
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
     EXPECT_EQ(sidebar.stageCompletion(QStringLiteral("pre_settlement")), (MatterSidebarModel::Completion{}));
     EXPECT_TRUE(sidebar.visibleBlocks(QStringLiteral("pre_settlement")).isEmpty());
 
@@ -137,7 +137,7 @@ TEST_F(SidebarTest, CompletionCountsVisibleRequiredFieldsThatHoldAcceptedValues)
 TEST_F(SidebarTest, TenQuickEditsLeadToOneRecountHalfASecondAfterTheLast)
 {
     MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
     sidebar.prepareOnAppear();
     advance(MatterSidebarModel::kAppearDelay);
     const int before = sidebar.recountCount();
@@ -158,7 +158,7 @@ TEST_F(SidebarTest, TenQuickEditsLeadToOneRecountHalfASecondAfterTheLast)
 TEST_F(SidebarTest, ASidebarGoneWithinATenthOfASecondCountsNothing)
 {
     MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
     sidebar.prepareOnAppear();
     sidebar.cancelAppear();
     advance(MatterSidebarModel::kAppearDelay * 2);
@@ -176,7 +176,7 @@ TEST_F(SidebarTest, TheStepAfterComingOnScreenChangesTheListOnlyWhenItCountsOrOp
     for (const Case &row : {Case{"Flat", false}, Case{"Staged", true}}) {
         SCOPED_TRACE(row.type);
         MatterRecordModel &model = matter(QLatin1String(row.type));
-        MatterSidebarModel sidebar(model, model, model.estate(), clock);
+        MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
         QSignalSpy changes(&sidebar, &MatterSidebarModel::changed);
         sidebar.prepareOnAppear();
         advance(MatterSidebarModel::kAppearDelay);
@@ -188,30 +188,30 @@ TEST_F(SidebarTest, TheStepAfterComingOnScreenChangesTheListOnlyWhenItCountsOrOp
 TEST_F(SidebarTest, OpeningAStageScrollsToItsFirstVisibleBlockOrSelectsIt)
 {
     MatterRecordModel &model = matter(QStringLiteral("Staged"));
-    MatterSidebarModel sidebar(model, model, model.estate(), clock);
+    MatterSidebarModel sidebar(model, navigationOf(model), model.estate(), clock);
 
     // Before the first count no stage has visible blocks: opening only selects it.
     sidebar.openStage(QStringLiteral("pre_settlement"));
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("pre_settlement"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value());
+    EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("pre_settlement"));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_FALSE(navigationOf(model).scrollToBlockID().has_value());
 
     sidebar.recalculateCompletions();
     sidebar.openStage(QStringLiteral("pre_settlement"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_EQ(navigationOf(model).scrollToBlockID(), (BlockScrollRequest{QStringLiteral("buyer"), false}));
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("pre_settlement")));
     EXPECT_TRUE(sidebar.isStageSelected(QStringLiteral("pre_settlement")));
 
     sidebar.openBlock(QStringLiteral("checks"), QStringLiteral("pre_settlement"), true);
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("checks"), true}));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_EQ(navigationOf(model).scrollToBlockID(), (BlockScrollRequest{QStringLiteral("checks"), true}));
 
     // A selected stage expands; going back to no stage collapses nothing; only the toggle does.
-    model.setSelectedStage(QStringLiteral("drafting"));
+    navigationOf(model).setSelectedStage(QStringLiteral("drafting"));
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("drafting")));
-    model.setSelectedStage(QString());
+    navigationOf(model).setSelectedStage(QString());
     EXPECT_TRUE(sidebar.isExpanded(QStringLiteral("drafting")));
     sidebar.toggleStage(QStringLiteral("drafting"));
     EXPECT_FALSE(sidebar.isExpanded(QStringLiteral("drafting")));

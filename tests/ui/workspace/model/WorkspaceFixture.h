@@ -11,6 +11,7 @@
 #include "records/MatterMetadata.h"
 #include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
+#include "ui/workspace/model/MatterNavigationModel.h"
 #include "ui/workspace/model/MatterRecordModel.h"
 #include "ui/workspace/model/MatterWorkspace.h"
 #include "ui/workspace/model/WorkspaceServices.h"
@@ -176,6 +177,12 @@ protected:
         }
         ADD_FAILURE() << "the model was not made by the fixture";
         std::abort();
+    }
+
+    // Where the window of the workspace that holds `model` is, and its interview.
+    MatterNavigationModel &navigationOf(const MatterRecordModel &model) const
+    {
+        return workspaceOf(model).navigationModel();
     }
 
     // A template pack folder under the templates root holding `json` as its matter.json.
