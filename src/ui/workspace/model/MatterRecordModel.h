@@ -251,7 +251,7 @@ public:
     // The matter's institutions, grant, destinations and the figures they write into the form.
     MatterEstateModel &estate() const { return *m_estate; }
 
-    // ---- Sync conflict copies (MatterRecordModelConflicts.cpp) ----
+    // ---- Sync conflict copies ----
 
     // The banner of a conflict copy whose edits clash with the matter file.
     SyncConflictModel &syncConflict() const { return *m_syncConflict; }
