@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/errors/ErrorInfo.h"
+#include "records/templates/FieldValueText.h"
 #include "ui/workspace/model/MatterViewError.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -14,12 +16,14 @@
 #include <optional>
 
 class QObject;
+struct MatterMetadata;
 
 // The open matter's record as its window's editing session drives it: the load and its failure,
 // the read-only state the editing lock decides, the answer asked for before every write, the saves
 // still pending at close and before an update, reading the file again, following a folder moved
-// elsewhere, and the values another screen of this process saved into the file. Implemented by the
-// matter's own model; main thread only.
+// elsewhere, the values another screen of this process saved into the file and those read from the
+// first client's page, and the loads and writes that the models kept beside the record follow.
+// Implemented by the matter's own model; main thread only.
 class MatterLifecycle
 {
 public:
@@ -62,6 +66,9 @@ public:
     // Values another screen of this process saved into the matter's file: taken as the user's
     // edits, so that the next save writes them again.
     virtual void takeValuesSavedElsewhere(const QHash<QString, QString> &values) = 0;
+    // Values read from outside the matter (the first client's page) in place of the form's: taken as
+    // saved, so that they reach the file with the next save of anything else.
+    virtual void takeValuesAsSaved(const FieldValues &values) = 0;
 
     // The state a follower of the lifecycle reads.
     enum class Change {
@@ -73,6 +80,15 @@ public:
     // Calls `slot` after each change of that state while `context` lives.
     virtual QMetaObject::Connection onLifecycleChanged(Change change, const QObject *context,
                                                        std::function<void()> slot) = 0;
+    // Calls `slot` with the record as the file held it after each load that read the file, before the
+    // load's future finishes.
+    virtual QMetaObject::Connection onLoaded(const QObject *context,
+                                             std::function<void(const MatterMetadata &read)> slot) = 0;
+    // Calls `slot` after each save that wrote the file, with the record written and the numbers
+    // (from 1) of the clients whose address was edited since the load or the save before.
+    virtual QMetaObject::Connection onWritten(
+        const QObject *context,
+        std::function<void(const MatterMetadata &written, const QSet<int> &addressesEdited)> slot) = 0;
     // Calls `slot` with the old and new folder after a save renamed the matter's folder.
     virtual QMetaObject::Connection onFolderRenamed(
         const QObject *context, std::function<void(const QString &from, const QString &to)> slot) = 0;

@@ -31,7 +31,7 @@ MatterRecordModel::MatterRecordModel(const WorkspaceServices &services, MatterFe
 
 MatterRecordModel::~MatterRecordModel()
 {
-    for (const ScheduledCallPtr &task : {m_autoSaveTask, m_autoSaveIdleTask, m_scrollTask}) {
+    for (const ScheduledCallPtr &task : {m_autoSaveTask, m_autoSaveIdleTask}) {
         if (task)
             task->cancel();
     }
@@ -124,35 +124,10 @@ void MatterRecordModel::setReadOnly(bool readOnly)
         (void)absorbConflictCopies();
 }
 
-void MatterRecordModel::setSelectedSection(MatterSection section)
-{
-    assign(m_selectedSection, section, &MatterRecordModel::selectedSectionChanged);
-}
-
-void MatterRecordModel::setSelectedStage(const QString &stage)
-{
-    assign(m_selectedStage, stage, &MatterRecordModel::selectedStageChanged);
-}
-
-void MatterRecordModel::setScrollToBlockID(const std::optional<BlockScrollRequest> &request)
-{
-    assign(m_scrollToBlockID, request, &MatterRecordModel::scrollToBlockIDChanged);
-}
-
 void MatterRecordModel::setGeneratedDocuments(const QList<MatterDocument> &documents)
 {
     m_generatedDocuments = documents;
     emit generatedDocumentsChanged();
-}
-
-void MatterRecordModel::setShowInterviewMode(bool show)
-{
-    assign(m_showInterviewMode, show, &MatterRecordModel::showInterviewModeChanged);
-}
-
-void MatterRecordModel::setInterviewStepIndex(int index)
-{
-    assign(m_interviewStepIndex, index, &MatterRecordModel::interviewStepIndexChanged);
 }
 
 void MatterRecordModel::changeMetadata(const std::function<void(MatterMetadata &)> &change, Counted counted)
@@ -211,22 +186,6 @@ QMetaObject::Connection MatterRecordModel::onSaveStateChanged(MatterSaveState::C
     return connect(this, signal, context, std::move(slot));
 }
 
-QMetaObject::Connection MatterRecordModel::onMoved(Move move, const QObject *context, std::function<void()> slot)
-{
-    const auto signal = [move] {
-        switch (move) {
-        case Move::section:
-            return &MatterRecordModel::selectedSectionChanged;
-        case Move::stage:
-            return &MatterRecordModel::selectedStageChanged;
-        case Move::scrollRequest:
-            return &MatterRecordModel::scrollToBlockIDChanged;
-        }
-        Q_UNREACHABLE();
-    }();
-    return connect(this, signal, context, std::move(slot));
-}
-
 QMetaObject::Connection MatterRecordModel::onLifecycleChanged(MatterLifecycle::Change change, const QObject *context,
                                                               std::function<void()> slot)
 {
@@ -252,6 +211,18 @@ QMetaObject::Connection MatterRecordModel::onFolderRenamed(
     const QObject *context, std::function<void(const QString &from, const QString &to)> slot)
 {
     return connect(this, &MatterRecordModel::matterFolderRenamed, context, std::move(slot));
+}
+
+QMetaObject::Connection MatterRecordModel::onLoaded(const QObject *context,
+                                                    std::function<void(const MatterMetadata &read)> slot)
+{
+    return connect(this, &MatterRecordModel::loaded, context, std::move(slot));
+}
+
+QMetaObject::Connection MatterRecordModel::onWritten(
+    const QObject *context, std::function<void(const MatterMetadata &written, const QSet<int> &addressesEdited)> slot)
+{
+    return connect(this, &MatterRecordModel::fileWritten, context, std::move(slot));
 }
 
 void MatterRecordModel::markChangedDirectly()

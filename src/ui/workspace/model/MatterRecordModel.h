@@ -18,7 +18,6 @@
 #include "records/MatterInstitution.h"
 #include "records/MatterMetadata.h"
 #include "records/MatterMetadataLoadError.h"
-#include "records/MatterSection.h"
 #include "records/RecordFileError.h"
 #include "records/templates/FieldValueText.h"
 #include "records/templates/MatterTemplate.h"
@@ -27,15 +26,12 @@
 #include "templates/FormStore.h"
 #include "templates/MutationSource.h"
 #include "ui/workspace/model/AutoSaveStatus.h"
-#include "ui/workspace/model/BlockScrollRequest.h"
 #include "ui/workspace/model/CriticalDatesMatter.h"
 #include "ui/workspace/model/EstateMatter.h"
 #include "ui/workspace/model/MatterActionsSession.h"
 #include "ui/workspace/model/MatterDesktop.h"
 #include "ui/workspace/model/MatterDocument.h"
-#include "ui/workspace/model/MatterInterview.h"
 #include "ui/workspace/model/MatterLifecycle.h"
-#include "ui/workspace/model/MatterNavigation.h"
 #include "ui/workspace/model/MatterRecordMerge.h"
 #include "ui/workspace/model/MatterRecordServices.h"
 #include "ui/workspace/model/MatterSaveState.h"
@@ -70,8 +66,6 @@ class MatterEstateModel;
 class MatterFeedbackModel;
 class MatterManager;
 class NotificationHub;
-class NotionClientStore;
-class NotionClientSyncCoordinator;
 class RecentMattersService;
 class SyncConflictModel;
 class TemplateManager;
@@ -97,9 +91,7 @@ class MatterRecordModel final
     , public CriticalDatesMatter
     , public MatterActionsSession
     , public OpenMatter
-    , public MatterNavigation
     , public MatterSaveState
-    , public MatterInterview
     , public MatterLifecycle
 {
     Q_OBJECT
@@ -120,31 +112,14 @@ class MatterRecordModel final
     Q_PROPERTY(QDateTime lastSavedDate READ lastSavedDate NOTIFY lastSavedDateChanged)
     Q_PROPERTY(QDateTime lastEditTime READ lastEditTime NOTIFY lastEditTimeChanged)
     Q_PROPERTY(bool isReadOnly READ isReadOnly WRITE setReadOnly NOTIFY isReadOnlyChanged)
-    Q_PROPERTY(
-        MatterSection selectedSection READ selectedSection WRITE setSelectedSection NOTIFY selectedSectionChanged)
-    Q_PROPERTY(QString selectedStage READ selectedStage WRITE setSelectedStage NOTIFY selectedStageChanged)
-    Q_PROPERTY(std::optional<BlockScrollRequest> scrollToBlockID READ scrollToBlockID WRITE setScrollToBlockID NOTIFY
-                   scrollToBlockIDChanged)
     Q_PROPERTY(QList<MatterDocument> generatedDocuments READ generatedDocuments NOTIFY generatedDocumentsChanged)
-    Q_PROPERTY(bool showInterviewMode READ showInterviewMode WRITE setShowInterviewMode NOTIFY showInterviewModeChanged)
-    Q_PROPERTY(int interviewStepIndex READ interviewStepIndex NOTIFY interviewStepIndexChanged)
 
 public:
     // What the matter's model uses itself; its neighbours take theirs from the same WorkspaceServices.
     using Services = MatterRecordServices;
 
-    // One client person offered by a role block's person picker: its number (1 or 2) and name.
-    struct PersonPickerClient
-    {
-        int index = 1;
-        QString name;
-        bool operator==(const PersonPickerClient &) const = default;
-    };
-
     // The waits of the model's own timers.
     static constexpr std::chrono::milliseconds kUpdateSavePoll{50};
-    // The interview is offered while at most this many values outside the matter and client keys are set.
-    static constexpr int kInterviewValueLimit = 4;
 
     // `services` holds this model's services and those of the models it makes; each takes its own.
     // `feedback` is the matter's result banner, which outlives this model.
@@ -178,16 +153,7 @@ public:
     bool isReadOnly() const override { return m_isReadOnly; }
     // Set by the matter window while another user holds the editing lock.
     void setReadOnly(bool readOnly) override;
-    MatterSection selectedSection() const override { return m_selectedSection; }
-    void setSelectedSection(MatterSection section) override;
-    const QString &selectedStage() const override { return m_selectedStage; }
-    void setSelectedStage(const QString &stage) override;
-    const std::optional<BlockScrollRequest> &scrollToBlockID() const override { return m_scrollToBlockID; }
-    void scrollRequestServed() override { setScrollToBlockID(std::nullopt); }
     const QList<MatterDocument> &generatedDocuments() const override { return m_generatedDocuments; }
-    bool showInterviewMode() const override { return m_showInterviewMode; }
-    void setShowInterviewMode(bool show) override;
-    int interviewStepIndex() const override { return m_interviewStepIndex; }
     // Numbers (from 1) of the clients whose address was edited since the load or the last save.
     const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
 
@@ -223,9 +189,6 @@ public:
     // The matter's folder was found elsewhere, renamed or moved by another computer: reads and
     // saves go there from now on.
     void followMovedFolder(const QString &folder) override { setMatterFolder(folder); }
-    // Reads the first client's Notion page into the form unless there are unsaved edits; what was
-    // read counts as saved. `read` is the metadata as the load read it.
-    QFuture<void> refreshClientDataFromNotion(const MatterMetadata &read);
 
     // ---- Edits ----
 
@@ -237,7 +200,6 @@ public:
     void recomputeUnsavedChanges() override;
     void setUserEdited(bool edited, const QString &key);
     void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited) override;
-    QList<PersonPickerClient> clientPeople() const;
     // Copies client `clientNumber` into the role block's fields under `prefix`.
     void copyPerson(int clientNumber, const QString &role, const QString &prefix) override;
     bool isWillsMatter() const;
@@ -272,20 +234,13 @@ public:
     QFuture<bool> recordInvoice(const InvoiceRecord &invoice, const InvoiceDevoz &devoz) override;
     QFuture<bool> saveRecordedChange(const std::function<void(MatterMetadata &)> &change) override;
 
-    // ---- Navigation and interview ----
-
-    void selectStage(const QString &stage) override;
-    void scrollToBlock(const QString &blockID, const QString &stage, bool focusFirstEmptyRequired) override;
-    QMetaObject::Connection onMoved(Move move, const QObject *context, std::function<void()> slot) override;
-    QList<TemplateBlock> interviewBlocks() const override;
-    std::optional<TemplateBlock> currentInterviewBlock() const override;
-    void nextInterviewStep() override;
-    void previousInterviewStep() override;
-    void skipInterviewToFullForm();
-    void dismissInterview() override;
-    QMetaObject::Connection onShownChanged(const QObject *context, std::function<void()> slot) override;
-    QMetaObject::Connection onInterviewStepChanged(const QObject *context, std::function<void()> slot) override;
     void noteClientAddressEdited(int clientNumber) override;
+    void takeValuesAsSaved(const FieldValues &values) override;
+    QMetaObject::Connection onLoaded(const QObject *context,
+                                     std::function<void(const MatterMetadata &read)> slot) override;
+    QMetaObject::Connection onWritten(
+        const QObject *context,
+        std::function<void(const MatterMetadata &written, const QSet<int> &addressesEdited)> slot) override;
 
     // ---- The models the record is saved with ----
 
@@ -294,7 +249,7 @@ public:
     // The matter's institutions, grant, destinations and the figures they write into the form.
     MatterEstateModel &estate() const { return *m_estate; }
 
-    // ---- Sync conflict copies (MatterRecordModelConflicts.cpp) ----
+    // ---- Sync conflict copies ----
 
     // The banner of a conflict copy whose edits clash with the matter file.
     SyncConflictModel &syncConflict() const { return *m_syncConflict; }
@@ -316,18 +271,16 @@ signals:
     void lastSavedDateChanged();
     void lastEditTimeChanged();
     void isReadOnlyChanged();
-    void selectedSectionChanged();
-    void selectedStageChanged();
-    void scrollToBlockIDChanged();
     void generatedDocumentsChanged();
-    void showInterviewModeChanged();
-    void interviewStepIndexChanged();
     // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
     void matterFolderRenamed(const QString &from, const QString &to);
+    // A load read the file (`read`, as the file held it); sent before the load's future finishes.
+    void loaded(const MatterMetadata &read);
+    // A save wrote the file (`written`); `addressesEdited` numbers the clients whose address was
+    // edited since the load or the save before.
+    void fileWritten(const MatterMetadata &record, const QSet<int> &addressesEdited);
 
 private:
-    // Turns the guided interview on for a matter that is still nearly empty.
-    void updateInterviewMode();
     // The form store reports applied changes here.
     void syncFromFormStore(const FieldValues &values, const QSet<QString> &userEditedKeys);
     void scheduleAutoSave();
@@ -374,7 +327,6 @@ private:
 
     // Setters of observed state.
     void setMatterFolder(const QString &folder);
-    void setScrollToBlockID(const std::optional<BlockScrollRequest> &request);
     void setMetadata(const std::optional<MatterMetadata> &metadata);
     void setTemplate(const std::optional<MatterTemplate> &matterTemplate);
     void setFormData(const FieldValues &values);
@@ -389,7 +341,6 @@ private:
     void setLastSavedDate(const QDateTime &date);
     void setLastEditTime(const QDateTime &time);
     void setGeneratedDocuments(const QList<MatterDocument> &documents);
-    void setInterviewStepIndex(int index);
 
     // A change the dirty test cannot see: marks the matter changed and schedules the autosave.
     void markChangedDirectly() override;
@@ -425,9 +376,6 @@ private:
     QFuture<bool> autoRenameFolderIfNeeded(const MatterMetadata &written, const QString &folder);
     void pollForRunningSave(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
     void flushAfterWait(std::chrono::milliseconds deadline, const std::shared_ptr<QPromise<bool>> &done);
-    // Hands the first saved client to the Notion write-back (never under --no-notion).
-    void queueClientWriteBack(const MatterMetadata &written);
-    void applyNotionClient(const QString &pageID, const Client &client, bool addressVerified);
 
     static void resolve(const SavePromises &promises, bool result);
 
@@ -467,12 +415,7 @@ private:
     QDateTime m_lastSavedDate;
     QDateTime m_lastEditTime;
     bool m_isReadOnly = false;
-    MatterSection m_selectedSection = MatterSection::overview;
-    QString m_selectedStage;
-    std::optional<BlockScrollRequest> m_scrollToBlockID;
     QList<MatterDocument> m_generatedDocuments;
-    bool m_showInterviewMode = false;
-    int m_interviewStepIndex = 0;
 
     // Baselines of the dirty test: as last loaded or saved.
     FieldValues m_originalFormData;
@@ -499,7 +442,6 @@ private:
     // Bumped by every new autosave request and every cancel: an autosave finding another number
     // after its save leaves the status alone.
     quint64 m_autoSaveGeneration = 0;
-    ScheduledCallPtr m_scrollTask;
     bool m_isUpdatingComputedFields = false;
     QSet<int> m_clientAddressTouchedIndices;
     // Requests made while a save runs, answered by the follow-up save that carries them.

@@ -1,8 +1,8 @@
 #include "foundation/logging/Logger.h"
 #include "foundation/text/TextTrimming.h"
-#include "matters/RolePersonMapper.h"
 #include "records/Client.h"
 #include "templates/ComputedFieldsEngine.h"
+#include "ui/workspace/model/ClientPeople.h"
 #include "ui/workspace/model/CriticalDatesModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFieldKeys.h"
@@ -207,52 +207,29 @@ void MatterRecordModel::syncFromFormStore(const FieldValues &values, const QSet<
     recomputeUnsavedChanges();
 }
 
-QList<MatterRecordModel::PersonPickerClient> MatterRecordModel::clientPeople() const
-{
-    QList<PersonPickerClient> people;
-    for (int number = 1; number <= 2; ++number) {
-        const QString prefix = number == 1 ? QStringLiteral("client") : QStringLiteral("client%1").arg(number);
-        QString name =
-            trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, prefix + QStringLiteral(".full_name")))
-                .toString();
-        if (name.isEmpty()) {
-            const QString givenKey = m_formData.contains(prefix + QStringLiteral(".given_names"))
-                ? prefix + QStringLiteral(".given_names")
-                : prefix + QStringLiteral(".given_name");
-            QStringList parts;
-            for (const QString &key : {givenKey, QString(prefix + QStringLiteral(".surname"))}) {
-                const QString part = trimmedSpacesAndTabs(FieldValueText::valueOrEmpty(m_formData, key)).toString();
-                if (!part.isEmpty())
-                    parts.append(part);
-            }
-            name = parts.join(QLatin1Char(' '));
-        }
-        if (!name.isEmpty())
-            people.append({number, name});
-    }
-    return people;
-}
-
 void MatterRecordModel::copyPerson(int clientNumber, const QString &role, const QString &prefix)
 {
-    if (m_isReadOnly)
-        return;
-    const auto pairs =
-        RolePersonMapper::applyPerson(clientNumber, role, prefix, m_formData, clientPeople().size() == 2);
-    for (const auto &[key, value] : pairs) {
-        updateField(key, value, MutationSource::programmaticUser);
-        if (!m_formStore) {
-            if (m_metadata && !m_metadata->userEditedKeys.contains(key))
-                changeMetadata([&key](MatterMetadata &metadata) { metadata.userEditedKeys.insert(key); }, Counted::no);
-        } else if (m_formStore->field(key) || m_formStore->passthroughValues().contains(key)) {
-            m_formStore->setUserEdited(true, key);
-        }
+    ClientPeople(*this).copy(clientNumber, role, prefix);
+}
+
+void MatterRecordModel::noteClientAddressEdited(int clientNumber)
+{
+    m_clientAddressTouchedIndices.insert(clientNumber);
+    if (m_formStore)
+        m_formStore->runCascade(true);
+    else
+        updateComputedFields();
+}
+
+void MatterRecordModel::takeValuesAsSaved(const FieldValues &values)
+{
+    setFormData(values);
+    m_originalFormData = m_formData;
+    m_originalUserEditedKeys = m_metadata ? m_metadata->userEditedKeys : QSet<QString>{};
+    if (m_formStore) {
+        setFormData(m_formStore->replaceValues(m_formData, m_originalUserEditedKeys));
+        m_originalFormData = m_formData;
     }
-    if (m_formStore && m_metadata) {
-        const QSet<QString> keys = m_formStore->userEditedKeys();
-        changeMetadata([&keys](MatterMetadata &metadata) { metadata.userEditedKeys = keys; }, Counted::no);
-    }
-    recomputeUnsavedChanges();
 }
 
 bool MatterRecordModel::isWillsMatter() const

@@ -204,8 +204,7 @@ void MatterRecordModel::afterRename(bool isAutoSave, bool renamed, const MatterM
     Logger::shared().info(QStringLiteral("Saved matter: ") + written.matterTitle + QStringLiteral(" with ")
                           + QString::number(written.clients.value_or(QList<Client>{}).size())
                           + QStringLiteral(" client(s)"));
-    queueClientWriteBack(written);
-    m_clientAddressTouchedIndices.clear();
+    emit fileWritten(written, std::exchange(m_clientAddressTouchedIndices, {}));
     finishSave();
     resolve(promises, true);
     if (!m_isSaving)
@@ -560,4 +559,11 @@ QFuture<bool> MatterRecordModel::saveRecordedChange(const std::function<void(Mat
             showSaveOutcome(finished.result());
     });
     return saved;
+}
+
+QFuture<bool> MatterRecordModel::saveNotionLink(const MatterMetadata::CRMMetadata &crm)
+{
+    changeMetadata([&crm](MatterMetadata &metadata) { metadata.crm = crm; });
+    setHasUnsavedChanges(true);
+    return save(false);
 }

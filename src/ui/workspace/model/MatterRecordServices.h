@@ -16,8 +16,6 @@ class Clock;
 class ConfigurationService;
 class MatterManager;
 class NotificationHub;
-class NotionClientStore;
-class NotionClientSyncCoordinator;
 class RecentMattersService;
 class TemplateManager;
 
@@ -36,12 +34,7 @@ struct MatterRecordServices
     ConfigurationService &configuration;
     MatterManager &matters;
     RecentMattersService &recentMatters;
-    // The first client's page: read when a linked matter opens, written back after a save.
-    NotionClientStore &notionClients;
-    NotionClientSyncCoordinator &clientSync;
     NotificationHub &hub;
     Clock &clock;
     MetadataWriter writeMetadata;
-    // Notion is never read nor written (--no-notion).
-    bool noNotion = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/workspace/model/MatterWorkspace.h"
 
 #include "estate/InvoiceScreedStore.h"
+#include "ui/workspace/model/MatterClientPageSync.h"
+#include "ui/workspace/model/MatterNavigationModel.h"
 #include "ui/workspace/model/MatterRecordModel.h"
 #include "ui/workspace/model/MatterSidebarModel.h"
 #include "ui/workspace/model/WorkspaceServices.h"
@@ -8,6 +10,8 @@
 MatterWorkspace::MatterWorkspace(const WorkspaceServices &services, QObject *parent)
     : QObject(parent), m_feedback(std::make_unique<MatterFeedbackModel>(services.feedback)),
       m_record(std::make_unique<MatterRecordModel>(services, *m_feedback)),
+      m_navigation(std::make_unique<MatterNavigationModel>(*m_record, *m_record, services.matter.clock)),
+      m_clientPage(std::make_unique<MatterClientPageSync>(*m_record, *m_record, *m_record, services.clientPage)),
       m_sharedNote(std::make_unique<SharedNoteViewModel>(services.sharedNote)),
       m_invoice(
           std::make_unique<InvoiceViewModel>(*m_record, services.invoice, InvoiceScreedStore::bundledDefaultPath())),
@@ -16,7 +20,8 @@ MatterWorkspace::MatterWorkspace(const WorkspaceServices &services, QObject *par
       m_generation(std::make_unique<DocumentGenerationModel>(
           *m_record, DocumentGenerationModel::Siblings{*m_feedback, m_record->estate(), *m_actions},
           services.generation)),
-      m_sidebar(std::make_unique<MatterSidebarModel>(*m_record, *m_record, m_record->estate(), services.matter.clock))
+      m_sidebar(
+          std::make_unique<MatterSidebarModel>(*m_record, *m_navigation, m_record->estate(), services.matter.clock))
 { }
 
 MatterWorkspace::~MatterWorkspace() = default;
@@ -28,7 +33,7 @@ OpenMatter &MatterWorkspace::matter() const
 
 MatterNavigation &MatterWorkspace::navigation() const
 {
-    return *m_record;
+    return *m_navigation;
 }
 
 MatterSaveState &MatterWorkspace::saveState() const
@@ -38,7 +43,7 @@ MatterSaveState &MatterWorkspace::saveState() const
 
 MatterInterview &MatterWorkspace::interview() const
 {
-    return *m_record;
+    return *m_navigation;
 }
 
 MatterLifecycle &MatterWorkspace::lifecycle() const

@@ -9,11 +9,13 @@ class DocumentGenerationModel;
 class IntakeMatter;
 class InvoiceViewModel;
 class MatterActionsModel;
+class MatterClientPageSync;
 class MatterEstateModel;
 class MatterFeedbackModel;
 class MatterInterview;
 class MatterLifecycle;
 class MatterNavigation;
+class MatterNavigationModel;
 class MatterRecordModel;
 class MatterSaveState;
 class MatterScreeningModel;
@@ -24,8 +26,9 @@ class SyncConflictModel;
 struct WorkspaceServices;
 
 // The models of one open matter, composed: the record model (load, edits, saves, the merge), the
-// result banner every model reports to, and the neighbours beside the record, each made with the
-// record's narrow interfaces and the siblings it uses. It holds no logic of its own; the window,
+// result banner every model reports to, where the window is (section, stage, scroll, interview),
+// the first client's Notion page kept in step, and the neighbours beside the record, each made with
+// the record's narrow interfaces and the siblings it uses. It holds no logic of its own; the window,
 // its editing session and the section views take from it the interfaces and models they use, and
 // never the record model itself. The neighbours go before the record model and the banner last.
 // Main thread only.
@@ -48,6 +51,8 @@ public:
     MatterNavigation &navigation() const;
     MatterSaveState &saveState() const;
     MatterInterview &interview() const;
+    // Where the window is and the guided interview: the model behind navigation() and interview().
+    MatterNavigationModel &navigationModel() const { return *m_navigation; }
     // Load, write permission, read again, pending saves: the editing session's.
     MatterLifecycle &lifecycle() const;
     // The open matter as document intake reads and changes it.
@@ -75,6 +80,8 @@ public:
     DocumentGenerationModel &generation() const { return *m_generation; }
     // The sidebar's sections, stages and blocks.
     MatterSidebarModel &sidebar() const { return *m_sidebar; }
+    // The first client's Notion page, read when a linked matter opens and written back after a save.
+    MatterClientPageSync &clientPage() const { return *m_clientPage; }
 
 private:
     // The record model's own tests reach it through their fixture's peer.
@@ -84,6 +91,8 @@ private:
 
     std::unique_ptr<MatterFeedbackModel> m_feedback;
     std::unique_ptr<MatterRecordModel> m_record;
+    std::unique_ptr<MatterNavigationModel> m_navigation;
+    std::unique_ptr<MatterClientPageSync> m_clientPage;
     std::unique_ptr<SharedNoteViewModel> m_sharedNote;
     std::unique_ptr<InvoiceViewModel> m_invoice;
     std::unique_ptr<MatterScreeningModel> m_screening;

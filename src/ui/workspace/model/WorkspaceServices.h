@@ -4,6 +4,7 @@
 #include "ui/workspace/model/DocumentGenerationModel.h"
 #include "ui/workspace/model/InvoiceViewModel.h"
 #include "ui/workspace/model/MatterActionsModel.h"
+#include "ui/workspace/model/MatterClientPageSync.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
 #include "ui/workspace/model/MatterRecordServices.h"
@@ -23,6 +24,7 @@ struct WorkspaceServices final
     using MetadataWriter = MatterRecordServices::MetadataWriter;
 
     MatterRecordServices matter;
+    MatterClientPageSync::Services clientPage;
     MatterFeedbackModel::Services feedback;
     CriticalDatesModel::Services criticalDates;
     MatterEstateModel::Services estate;

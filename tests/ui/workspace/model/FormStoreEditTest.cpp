@@ -115,8 +115,8 @@ TEST_F(FormStoreEditTest, ObservedStateNotifiesOnlyOnChangeButTheDocumentsOnEver
     MatterRecordModel &model = settledMatter({});
     QSignalSpy formData(&model, &MatterRecordModel::formDataChanged);
     QSignalSpy documents(&model, &MatterRecordModel::generatedDocumentsChanged);
-    QSignalSpy section(&model, &MatterRecordModel::selectedSectionChanged);
-    model.setSelectedSection(MatterSection::overview);
+    QSignalSpy section(&navigationOf(model), &MatterNavigationModel::selectedSectionChanged);
+    navigationOf(model).setSelectedSection(MatterSection::overview);
     await(model.refreshGeneratedDocuments());
     model.updateField(QStringLiteral("property.lot"), model.formData().value(QStringLiteral("property.lot")),
                       MutationSource::userInput);

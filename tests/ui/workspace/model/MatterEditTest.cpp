@@ -2,6 +2,7 @@
 #include "RecordFixture.h"
 
 #include "matters/RolePersonMapper.h"
+#include "ui/workspace/model/ClientPeople.h"
 #include "ui/workspace/model/SavedValuesHandOver.h"
 #include "ui/workspace/model/SettlementWriteBack.h"
 
@@ -140,16 +141,16 @@ TEST_F(MatterEditTest, ClientPeopleNameClientsOneAndTwoFromTheForm)
     model.updateField(QStringLiteral("client.given_name"), QStringLiteral(" Ann "), MutationSource::userInput);
     model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lee"), MutationSource::userInput);
     model.updateField(QStringLiteral("client2.full_name"), QString(), MutationSource::userInput);
-    EXPECT_EQ(model.clientPeople(), (QList<MatterRecordModel::PersonPickerClient>{{1, QStringLiteral("Ann Lee")}}));
+    EXPECT_EQ(ClientPeople(model).offered(), (QList<PersonPickerClient>{{1, QStringLiteral("Ann Lee")}}));
 
     // A present but empty "given_names" hides "given_name".
     model.updateField(QStringLiteral("client.given_names"), QStringLiteral("x"), MutationSource::userInput);
     model.updateField(QStringLiteral("client.given_names"), QString(), MutationSource::userInput);
-    EXPECT_EQ(model.clientPeople(), (QList<MatterRecordModel::PersonPickerClient>{{1, QStringLiteral("Lee")}}));
+    EXPECT_EQ(ClientPeople(model).offered(), (QList<PersonPickerClient>{{1, QStringLiteral("Lee")}}));
 
     model.updateField(QStringLiteral("client2.full_name"), QStringLiteral("Bo Lee"), MutationSource::userInput);
-    EXPECT_EQ(model.clientPeople().size(), 2);
-    EXPECT_EQ(model.clientPeople().at(1), (MatterRecordModel::PersonPickerClient{2, QStringLiteral("Bo Lee")}));
+    EXPECT_EQ(ClientPeople(model).offered().size(), 2);
+    EXPECT_EQ(ClientPeople(model).offered().at(1), (PersonPickerClient{2, QStringLiteral("Bo Lee")}));
 }
 
 TEST_F(MatterEditTest, CopyPersonMarksEveryKeyItWritesAsTheUsers)

@@ -61,11 +61,11 @@ TEST_F(MatterLoadTest, ANewModelHoldsNoMatter)
     EXPECT_TRUE(model.matterFolder().isEmpty());
     EXPECT_FALSE(model.metadata().has_value());
     EXPECT_TRUE(model.formData().isEmpty());
-    EXPECT_EQ(model.selectedSection(), MatterSection::overview);
-    EXPECT_TRUE(model.selectedStage().isEmpty());
+    EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::overview);
+    EXPECT_TRUE(navigationOf(model).selectedStage().isEmpty());
     EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
-    EXPECT_EQ(model.interviewStepIndex(), 0);
-    EXPECT_FALSE(model.showInterviewMode());
+    EXPECT_EQ(navigationOf(model).interviewStepIndex(), 0);
+    EXPECT_FALSE(navigationOf(model).showInterviewMode());
     EXPECT_TRUE(model.matterNumber().isEmpty());
     EXPECT_TRUE(model.matterType().isEmpty());
 }
@@ -143,7 +143,7 @@ TEST_F(MatterLoadTest, TheInterviewIsOfferedToAMatterWithAtMostFourOwnValues)
         if (c.dismissed)
             metadata.interviewDismissed = true;
         MatterRecordModel &model = loadedModel(writeMatter(metadata));
-        EXPECT_EQ(model.showInterviewMode(), c.offered);
+        EXPECT_EQ(navigationOf(model).showInterviewMode(), c.offered);
     }
 }
 

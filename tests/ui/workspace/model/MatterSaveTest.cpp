@@ -233,7 +233,7 @@ TEST_F(MatterSaveTest, ChangesMadeDuringASlowWriteAreOnDiskAfterTheFollowUp)
              });
          },
          [](const MatterMetadata &d) { return d.screeningChecks.size() == 1; }},
-        {"the interview dismissed", [](MatterRecordModel &m) { m.dismissInterview(); },
+        {"the interview dismissed", [this](MatterRecordModel &m) { navigationOf(m).dismissInterview(); },
          [](const MatterMetadata &d) { return d.interviewDismissed.value_or(false); }},
     };
     for (const Case &c : cases) {

@@ -56,56 +56,57 @@ protected:
 TEST_F(NavigationTest, SelectingAStageShowsTheDetailsAndDropsAPendingScroll)
 {
     MatterRecordModel &model = stagedMatter();
-    model.scrollToBlock(QStringLiteral("drafting"), QStringLiteral("Drafting"), true);
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Drafting"));
-    EXPECT_FALSE(model.scrollToBlockID().has_value()); // 50 ms later
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_EQ(model.scrollToBlockID(), (BlockScrollRequest{QStringLiteral("drafting"), true}));
+    navigationOf(model).scrollToBlock(QStringLiteral("drafting"), QStringLiteral("Drafting"), true);
+    EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Drafting"));
+    EXPECT_FALSE(navigationOf(model).scrollToBlockID().has_value()); // 50 ms later
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_EQ(navigationOf(model).scrollToBlockID(), (BlockScrollRequest{QStringLiteral("drafting"), true}));
 
-    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
-    model.selectStage(QStringLiteral("Intake"));
-    advance(MatterRecordModel::kScrollDelay);
-    EXPECT_FALSE(model.scrollToBlockID().has_value());
+    navigationOf(model).scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    navigationOf(model).selectStage(QStringLiteral("Intake"));
+    advance(MatterNavigationModel::kScrollDelay);
+    EXPECT_FALSE(navigationOf(model).scrollToBlockID().has_value());
 }
 
 TEST_F(NavigationTest, TheSameScrollRequestTwiceIsOneChange)
 {
     MatterRecordModel &model = stagedMatter();
-    QSignalSpy requests(&model, &MatterRecordModel::scrollToBlockIDChanged);
-    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
-    advance(MatterRecordModel::kScrollDelay);
-    model.scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
-    advance(MatterRecordModel::kScrollDelay);
+    QSignalSpy requests(&navigationOf(model), &MatterNavigationModel::scrollToBlockIDChanged);
+    navigationOf(model).scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    advance(MatterNavigationModel::kScrollDelay);
+    navigationOf(model).scrollToBlock(QStringLiteral("client"), QStringLiteral("Intake"), false);
+    advance(MatterNavigationModel::kScrollDelay);
     EXPECT_EQ(requests.count(), 1);
 }
 
 TEST_F(NavigationTest, TheInterviewWalksTheFirstStagesVisibleBlocks)
 {
     MatterRecordModel &model = stagedMatter();
-    ASSERT_TRUE(model.showInterviewMode());
-    EXPECT_EQ(blockIDs(model.interviewBlocks()), (QStringList{QStringLiteral("client"), QStringLiteral("loose")}));
+    ASSERT_TRUE(navigationOf(model).showInterviewMode());
+    EXPECT_EQ(blockIDs(navigationOf(model).interviewBlocks()),
+              (QStringList{QStringLiteral("client"), QStringLiteral("loose")}));
 
     model.updateField(QStringLiteral("property.kind"), QStringLiteral("sale"), MutationSource::userInput);
-    EXPECT_EQ(blockIDs(model.interviewBlocks()),
+    EXPECT_EQ(blockIDs(navigationOf(model).interviewBlocks()),
               (QStringList{QStringLiteral("client"), QStringLiteral("loose"), QStringLiteral("sale")}));
-    model.nextInterviewStep();
-    model.nextInterviewStep();
-    EXPECT_EQ(model.currentInterviewBlock()->id, QStringLiteral("sale"));
+    navigationOf(model).nextInterviewStep();
+    navigationOf(model).nextInterviewStep();
+    EXPECT_EQ(navigationOf(model).currentInterviewBlock()->id, QStringLiteral("sale"));
     // The list shrinks when the condition stops holding: the step lies beyond it.
     model.updateField(QStringLiteral("property.kind"), QStringLiteral("gift"), MutationSource::userInput);
-    EXPECT_FALSE(model.currentInterviewBlock().has_value());
+    EXPECT_FALSE(navigationOf(model).currentInterviewBlock().has_value());
 
-    model.previousInterviewStep();
-    model.previousInterviewStep();
-    model.previousInterviewStep();
-    EXPECT_EQ(model.interviewStepIndex(), 0);
+    navigationOf(model).previousInterviewStep();
+    navigationOf(model).previousInterviewStep();
+    navigationOf(model).previousInterviewStep();
+    EXPECT_EQ(navigationOf(model).interviewStepIndex(), 0);
 
-    model.nextInterviewStep();
-    model.nextInterviewStep(); // past the last step: the full form
-    EXPECT_FALSE(model.showInterviewMode());
-    EXPECT_EQ(model.selectedSection(), MatterSection::details);
-    EXPECT_EQ(model.selectedStage(), QStringLiteral("Intake"));
+    navigationOf(model).nextInterviewStep();
+    navigationOf(model).nextInterviewStep(); // past the last step: the full form
+    EXPECT_FALSE(navigationOf(model).showInterviewMode());
+    EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
+    EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
     EXPECT_TRUE(model.metadata()->interviewDismissed.value_or(false));
 }
 
@@ -113,17 +114,17 @@ TEST_F(NavigationTest, ADismissedInterviewIsSavedUnlessTheMatterIsReadOnly)
 {
     MatterRecordModel &locked = stagedMatter();
     locked.setReadOnly(true);
-    locked.skipInterviewToFullForm();
+    navigationOf(locked).skipInterviewToFullForm();
     settle();
     EXPECT_TRUE(locked.metadata()->interviewDismissed.value_or(false));
     EXPECT_EQ(writer.writes, 0);
-    EXPECT_TRUE(loadedModel(m_folder).showInterviewMode());
+    EXPECT_TRUE(navigationOf(loadedModel(m_folder)).showInterviewMode());
 
     MatterRecordModel &model = stagedMatter();
-    model.dismissInterview();
+    navigationOf(model).dismissInterview();
     settle();
     EXPECT_EQ(writer.writes, 1);
-    EXPECT_FALSE(loadedModel(m_folder).showInterviewMode());
+    EXPECT_FALSE(navigationOf(loadedModel(m_folder)).showInterviewMode());
 }
 
 TEST_F(NavigationTest, ATemplateWithoutStagesInterviewsEveryVisibleBlock)
@@ -133,14 +134,15 @@ TEST_F(NavigationTest, ATemplateWithoutStagesInterviewsEveryVisibleBlock)
         {"id": "two", "name": "Two", "fields": []}]})");
     MatterRecordModel &model =
         loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00061"), QStringLiteral("Flat"))));
-    EXPECT_EQ(blockIDs(model.interviewBlocks()), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(blockIDs(navigationOf(model).interviewBlocks()),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 
     // Without a template there are no steps: the next step ends the interview.
     MatterRecordModel &empty =
         loadedModel(writeMatter(matterRecord(QStringLiteral("2025-00062"), QStringLiteral("No pack"))));
-    empty.setShowInterviewMode(true);
-    empty.nextInterviewStep();
-    EXPECT_FALSE(empty.showInterviewMode());
+    navigationOf(empty).setShowInterviewMode(true);
+    navigationOf(empty).nextInterviewStep();
+    EXPECT_FALSE(navigationOf(empty).showInterviewMode());
 }
 
 TEST_F(NavigationTest, AnEditedClientAddressIsNotedUntilTheNextSave)
@@ -162,7 +164,7 @@ TEST_F(NavigationTest, EachFollowerHearsTheModelsOwnNotifications)
     const QString folder = writeMatter(matterRecord(QStringLiteral("2025-00063"), QStringLiteral("Staged")));
     MatterRecordModel &model = newModel();
     OpenMatter &matter = model;
-    MatterNavigation &navigation = model;
+    MatterNavigation &navigation = navigationOf(model);
 
     struct Follower
     {
@@ -173,8 +175,8 @@ TEST_F(NavigationTest, EachFollowerHearsTheModelsOwnNotifications)
     };
     std::vector<Follower> followers;
     QObject context;
-    const auto follow = [&](const char *name, auto signal, auto subscribe, bool mustChange) {
-        followers.push_back({name, std::make_unique<QSignalSpy>(&model, signal), 0, mustChange});
+    const auto follow = [&](const char *name, auto *sender, auto signal, auto subscribe, bool mustChange) {
+        followers.push_back({name, std::make_unique<QSignalSpy>(sender, signal), 0, mustChange});
         const std::size_t index = followers.size() - 1;
         subscribe([&followers, index] { ++followers[index].heard; });
     };
@@ -188,19 +190,22 @@ TEST_F(NavigationTest, EachFollowerHearsTheModelsOwnNotifications)
             navigation.onMoved(which, &context, std::move(slot));
         };
     };
-    follow("matterFolder", &MatterRecordModel::matterFolderChanged, change(OpenMatter::Change::matterFolder), true);
-    follow("metadata", &MatterRecordModel::metadataChanged, change(OpenMatter::Change::metadata), true);
-    follow("matterTemplate", &MatterRecordModel::matterTemplateChanged, change(OpenMatter::Change::matterTemplate),
+    follow("matterFolder", &model, &MatterRecordModel::matterFolderChanged, change(OpenMatter::Change::matterFolder),
            true);
-    follow("formData", &MatterRecordModel::formDataChanged, change(OpenMatter::Change::formData), true);
-    follow("formStore", &MatterRecordModel::formStoreChanged, change(OpenMatter::Change::formStore), true);
-    follow("readOnly", &MatterRecordModel::isReadOnlyChanged, change(OpenMatter::Change::readOnly), true);
-    follow("generatedDocuments", &MatterRecordModel::generatedDocumentsChanged,
+    follow("metadata", &model, &MatterRecordModel::metadataChanged, change(OpenMatter::Change::metadata), true);
+    follow("matterTemplate", &model, &MatterRecordModel::matterTemplateChanged,
+           change(OpenMatter::Change::matterTemplate), true);
+    follow("formData", &model, &MatterRecordModel::formDataChanged, change(OpenMatter::Change::formData), true);
+    follow("formStore", &model, &MatterRecordModel::formStoreChanged, change(OpenMatter::Change::formStore), true);
+    follow("readOnly", &model, &MatterRecordModel::isReadOnlyChanged, change(OpenMatter::Change::readOnly), true);
+    follow("generatedDocuments", &model, &MatterRecordModel::generatedDocumentsChanged,
            change(OpenMatter::Change::generatedDocuments), false);
-    follow("documentsLoadFailed", &MatterRecordModel::documentsLoadFailedChanged,
+    follow("documentsLoadFailed", &model, &MatterRecordModel::documentsLoadFailedChanged,
            change(OpenMatter::Change::documentsLoadFailed), false);
-    follow("section", &MatterRecordModel::selectedSectionChanged, move(MatterNavigation::Move::section), true);
-    follow("stage", &MatterRecordModel::selectedStageChanged, move(MatterNavigation::Move::stage), true);
+    follow("section", &navigationOf(model), &MatterNavigationModel::selectedSectionChanged,
+           move(MatterNavigation::Move::section), true);
+    follow("stage", &navigationOf(model), &MatterNavigationModel::selectedStageChanged,
+           move(MatterNavigation::Move::stage), true);
 
     // After each step, so that a follower wired to another state shows as soon as the two differ.
     const auto heardAsAnnounced = [&followers](const char *step) {

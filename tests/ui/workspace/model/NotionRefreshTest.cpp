@@ -4,6 +4,7 @@
 
 #include "foundation/security/KeychainService.h"
 #include "notion/NotionClientSyncCoordinator.h"
+#include "ui/workspace/model/MatterClientPageSync.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -71,7 +72,7 @@ protected:
         MatterMetadata unlinked = metadata;
         unlinked.crm->matterPageId.clear();
         MatterRecordModel &model = loadedModel(writeMatter(unlinked));
-        const QFuture<void> refreshed = model.refreshClientDataFromNotion(metadata);
+        const QFuture<void> refreshed = workspaceOf(model).clientPage().refresh(metadata);
         if (meanwhile)
             meanwhile(model);
         waitAdvancing(refreshed);

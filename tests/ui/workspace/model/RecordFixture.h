@@ -2,6 +2,7 @@
 
 #include "WorkspaceFixture.h"
 
+#include "ui/workspace/model/MatterNavigationModel.h"
 #include "ui/workspace/model/MatterRecordModel.h"
 
 #include <cstdlib>
@@ -38,5 +39,10 @@ protected:
         }
         ADD_FAILURE() << "the model was not made by the fixture";
         std::abort();
+    }
+    // Where the window of the workspace that holds `model` is, and its interview.
+    MatterNavigationModel &navigationOf(const MatterRecordModel &model) const
+    {
+        return workspaceOf(model).navigationModel();
     }
 };
