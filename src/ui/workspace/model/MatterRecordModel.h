@@ -126,6 +126,60 @@ public:
     MatterRecordModel(const WorkspaceServices &services, MatterFeedbackModel &feedback, QObject *parent = nullptr);
     ~MatterRecordModel() override;
 
+    // ---- Beside the interfaces ----
+
+    // The failure of the last load (the banner's record is error()).
+    const std::optional<MatterMetadataLoadError> &loadError() const { return m_loadError; }
+    bool pendingSaveRequested() const { return m_pendingSaveRequested; }
+    bool saveSucceeded() const { return m_saveSucceeded; }
+    // Numbers (from 1) of the clients whose address was edited since the load or the last save.
+    const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
+    void setUserEdited(bool edited, const QString &key);
+    bool isWillsMatter() const;
+    void updateComputedFields();
+
+    // ---- The models the record is saved with ----
+
+    // The matter's critical dates: the compiled calendar, its ticks and overrides, the export.
+    CriticalDatesModel &criticalDates() const { return *m_criticalDates; }
+    // The matter's institutions, grant, destinations and the figures they write into the form.
+    MatterEstateModel &estate() const { return *m_estate; }
+
+    // ---- Sync conflict copies ----
+
+    // The banner of a conflict copy whose edits clash with the matter file.
+    SyncConflictModel &syncConflict() const { return *m_syncConflict; }
+
+signals:
+    void matterFolderChanged();
+    void metadataChanged();
+    void matterTemplateChanged();
+    void formDataChanged();
+    void formStoreChanged();
+    void isLoadingChanged();
+    void isSavingChanged();
+    void saveErrorChanged();
+    void pendingSaveRequestedChanged();
+    void documentsLoadFailedChanged();
+    void hasUnsavedChangesChanged();
+    void saveSucceededChanged();
+    void autoSaveStatusChanged();
+    void lastSavedDateChanged();
+    void lastEditTimeChanged();
+    void isReadOnlyChanged();
+    void generatedDocumentsChanged();
+    // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
+    void matterFolderRenamed(const QString &from, const QString &to);
+    // A load read the file (`read`, as the file held it); sent before the load's future finishes.
+    void loaded(const MatterMetadata &read);
+    // A save wrote the file (`written`); `addressesEdited` numbers the clients whose address was
+    // edited since the load or the save before.
+    void fileWritten(const MatterMetadata &record, const QSet<int> &addressesEdited);
+
+private:
+    // The open matter as its neighbours, its window and its editing session hold it (OpenMatter,
+    // MatterSaveState, MatterLifecycle): reached only through those.
+
     // ---- State ----
 
     const QString &matterFolder() const override { return m_matterFolder; }
@@ -135,18 +189,14 @@ public:
     const FieldValues &formData() const override { return m_formData; }
     FormStore *formStore() const override { return m_formStore.get(); }
     bool isLoading() const override { return m_isLoading; }
-    // The failure of the last load (the banner's record is error()).
-    const std::optional<MatterMetadataLoadError> &loadError() const { return m_loadError; }
     const std::optional<ErrorInfo> &loadFailure() const override { return error(); }
     void dismissLoadFailure() override { clearError(); }
     bool isSaving() const override { return m_isSaving; }
     const std::optional<MatterViewError> &saveError() const override { return m_saveError; }
     // The description of the last save's failure, when it failed writing the file.
     const QString &saveErrorDescription() const override { return m_saveErrorDescription; }
-    bool pendingSaveRequested() const { return m_pendingSaveRequested; }
     bool documentsLoadFailed() const override { return m_documentsLoadFailed; }
     bool hasUnsavedChanges() const override { return m_hasUnsavedChanges; }
-    bool saveSucceeded() const { return m_saveSucceeded; }
     const AutoSaveStatus &autoSaveStatus() const override { return m_autoSaveStatus; }
     const QDateTime &lastSavedDate() const override { return m_lastSavedDate; }
     const QDateTime &lastEditTime() const override { return m_lastEditTime; }
@@ -154,8 +204,6 @@ public:
     // Set by the matter window while another user holds the editing lock.
     void setReadOnly(bool readOnly) override;
     const QList<MatterDocument> &generatedDocuments() const override { return m_generatedDocuments; }
-    // Numbers (from 1) of the clients whose address was edited since the load or the last save.
-    const QSet<int> &clientAddressTouchedIndices() const { return m_clientAddressTouchedIndices; }
 
     // ---- Derived ----
 
@@ -198,16 +246,10 @@ public:
     // writes them again instead of what it held before.
     void takeValuesSavedElsewhere(const QHash<QString, QString> &values) override;
     void recomputeUnsavedChanges() override;
-    void setUserEdited(bool edited, const QString &key);
     void restoreFieldForUndo(const QString &key, const QString &value, bool wasUserEdited) override;
     // Copies client `clientNumber` into the role block's fields under `prefix`.
     void copyPerson(int clientNumber, const QString &role, const QString &prefix) override;
-    bool isWillsMatter() const;
     bool canGenerateMirrorWills() const override;
-
-    // ---- Computed values ----
-
-    void updateComputedFields();
 
     // ---- Saving ----
 
@@ -242,45 +284,6 @@ public:
         const QObject *context,
         std::function<void(const MatterMetadata &written, const QSet<int> &addressesEdited)> slot) override;
 
-    // ---- The models the record is saved with ----
-
-    // The matter's critical dates: the compiled calendar, its ticks and overrides, the export.
-    CriticalDatesModel &criticalDates() const { return *m_criticalDates; }
-    // The matter's institutions, grant, destinations and the figures they write into the form.
-    MatterEstateModel &estate() const { return *m_estate; }
-
-    // ---- Sync conflict copies ----
-
-    // The banner of a conflict copy whose edits clash with the matter file.
-    SyncConflictModel &syncConflict() const { return *m_syncConflict; }
-
-signals:
-    void matterFolderChanged();
-    void metadataChanged();
-    void matterTemplateChanged();
-    void formDataChanged();
-    void formStoreChanged();
-    void isLoadingChanged();
-    void isSavingChanged();
-    void saveErrorChanged();
-    void pendingSaveRequestedChanged();
-    void documentsLoadFailedChanged();
-    void hasUnsavedChangesChanged();
-    void saveSucceededChanged();
-    void autoSaveStatusChanged();
-    void lastSavedDateChanged();
-    void lastEditTimeChanged();
-    void isReadOnlyChanged();
-    void generatedDocumentsChanged();
-    // The folder was renamed after a save: the window, its lock and the open-windows registry follow.
-    void matterFolderRenamed(const QString &from, const QString &to);
-    // A load read the file (`read`, as the file held it); sent before the load's future finishes.
-    void loaded(const MatterMetadata &read);
-    // A save wrote the file (`written`); `addressesEdited` numbers the clients whose address was
-    // edited since the load or the save before.
-    void fileWritten(const MatterMetadata &record, const QSet<int> &addressesEdited);
-
-private:
     // The form store reports applied changes here.
     void syncFromFormStore(const FieldValues &values, const QSet<QString> &userEditedKeys);
     void scheduleAutoSave();
