@@ -42,19 +42,19 @@ protected:
 TEST_F(FormStoreEditTest, EditsGoThroughTheStoreAndARevertedEditIsClean)
 {
     MatterRecordModel &model = settledMatter({{QStringLiteral("property.lot"), QStringLiteral("1")}});
-    ASSERT_NE(model.formStore(), nullptr);
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("2"), MutationSource::userInput);
-    EXPECT_EQ(model.formData().value(QStringLiteral("property.lot")), QStringLiteral("2"));
-    EXPECT_TRUE(model.metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    ASSERT_NE(openMatterOf(model).formStore(), nullptr);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("2"), MutationSource::userInput);
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("property.lot")), QStringLiteral("2"));
+    EXPECT_TRUE(openMatterOf(model).metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
     advance(FormStore::kCascadeDebounce);
-    EXPECT_EQ(model.formData().value(QStringLiteral("calm.b")), QStringLiteral("2!"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("calm.b")), QStringLiteral("2!"));
 
-    model.restoreFieldForUndo(QStringLiteral("property.lot"), QStringLiteral("1"), false);
+    openMatterOf(model).restoreFieldForUndo(QStringLiteral("property.lot"), QStringLiteral("1"), false);
     advance(FormStore::kCascadeDebounce);
-    EXPECT_EQ(model.formData().value(QStringLiteral("property.lot")), QStringLiteral("1"));
-    EXPECT_FALSE(model.metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("property.lot")), QStringLiteral("1"));
+    EXPECT_FALSE(openMatterOf(model).metadata()->userEditedKeys.contains(QStringLiteral("property.lot")));
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     advance(MatterRecordModel::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
 }
@@ -69,7 +69,7 @@ TEST_F(FormStoreEditTest, ACyclicTemplateWarnsAndItsUnsettledKeysKeepTheirValues
                                        "\u2014 check template for cyclic computed_from "
                                        "expressions.")),
               1);
-    EXPECT_EQ(model.formData().value(QStringLiteral("loop.a")), QStringLiteral("1"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("loop.a")), QStringLiteral("1"));
 }
 
 TEST_F(FormStoreEditTest, TheSettlementWriteBackUpdatesClearsAndSparesTheUsersKeys)
@@ -85,13 +85,13 @@ TEST_F(FormStoreEditTest, TheSettlementWriteBackUpdatesClearsAndSparesTheUsersKe
         {QStringLiteral("settlement.adjusted"), QStringLiteral("computed")},
         {QStringLiteral("settlement.override.balance"), QStringLiteral("99")},
     });
-    const FieldValues &values = model.formData();
+    const FieldValues &values = openMatterOf(model).formData();
     EXPECT_EQ(values.value(QStringLiteral("settlement.balance")), QStringLiteral("10"));
     EXPECT_EQ(values.value(QStringLiteral("settlement.adjusted")), QStringLiteral("mine"));
     EXPECT_EQ(values.value(QStringLiteral("ledger.old")), QString());
     EXPECT_EQ(values.value(QStringLiteral("settlement.pexa_transfer_override")), QStringLiteral("7"));
     EXPECT_FALSE(values.contains(QStringLiteral("settlement.override.balance")));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
 }
 
 TEST_F(FormStoreEditTest, FeedbackBannersClearByTheirWords)
@@ -117,9 +117,10 @@ TEST_F(FormStoreEditTest, ObservedStateNotifiesOnlyOnChangeButTheDocumentsOnEver
     QSignalSpy documents(&model, &MatterRecordModel::generatedDocumentsChanged);
     QSignalSpy section(&navigationOf(model), &MatterNavigationModel::selectedSectionChanged);
     navigationOf(model).setSelectedSection(MatterSection::overview);
-    await(model.refreshGeneratedDocuments());
-    model.updateField(QStringLiteral("property.lot"), model.formData().value(QStringLiteral("property.lot")),
-                      MutationSource::userInput);
+    await(openMatterOf(model).refreshGeneratedDocuments());
+    openMatterOf(model).updateField(QStringLiteral("property.lot"),
+                                    openMatterOf(model).formData().value(QStringLiteral("property.lot")),
+                                    MutationSource::userInput);
     EXPECT_EQ(section.count(), 0);
     EXPECT_EQ(formData.count(), 0);
     EXPECT_EQ(documents.count(), 1);

@@ -22,7 +22,7 @@ protected:
 
     static bool userEdited(const MatterRecordModel &model, const QString &key)
     {
-        return model.metadata()->userEditedKeys.contains(key);
+        return openMatterOf(model).metadata()->userEditedKeys.contains(key);
     }
 };
 
@@ -52,8 +52,8 @@ TEST_F(MatterEditTest, EachSourceMarksOrUnmarksTheKeyByTheBlankRule)
         SCOPED_TRACE(std::string(c.value) + " from source " + std::to_string(int(c.source)));
         MatterRecordModel &model = plainMatter({{kLotKey, QStringLiteral("old")}});
         model.setUserEdited(c.editedBefore, kLotKey);
-        model.updateField(kLotKey, QString::fromUtf8(c.value), c.source);
-        EXPECT_EQ(model.formData().value(kLotKey), QString::fromUtf8(c.value));
+        openMatterOf(model).updateField(kLotKey, QString::fromUtf8(c.value), c.source);
+        EXPECT_EQ(openMatterOf(model).formData().value(kLotKey), QString::fromUtf8(c.value));
         EXPECT_EQ(userEdited(model, kLotKey), c.editedAfter);
     }
 }
@@ -69,10 +69,13 @@ TEST_F(MatterEditTest, ANewMatterTypeCarriesTheNameOnlyWhenTheNameFollowedTheTyp
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MatterRecordModel &model = plainMatter({{QStringLiteral("matter.name"), QString::fromUtf8(c.name)}});
-        model.updateField(QStringLiteral("matter.type"), QStringLiteral("Purchase"), MutationSource::engineRecompute);
-        model.updateField(QStringLiteral("matter.name"), QString::fromUtf8(c.name), MutationSource::engineRecompute);
-        model.updateField(QStringLiteral("matter.type"), QStringLiteral("Sale"), MutationSource::userInput);
-        EXPECT_EQ(model.formData().value(QStringLiteral("matter.name")), QString::fromUtf8(c.expected));
+        openMatterOf(model).updateField(QStringLiteral("matter.type"), QStringLiteral("Purchase"),
+                                        MutationSource::engineRecompute);
+        openMatterOf(model).updateField(QStringLiteral("matter.name"), QString::fromUtf8(c.name),
+                                        MutationSource::engineRecompute);
+        openMatterOf(model).updateField(QStringLiteral("matter.type"), QStringLiteral("Sale"),
+                                        MutationSource::userInput);
+        EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("matter.name")), QString::fromUtf8(c.expected));
         EXPECT_FALSE(userEdited(model, QStringLiteral("matter.name")));
     }
 }
@@ -80,11 +83,11 @@ TEST_F(MatterEditTest, ANewMatterTypeCarriesTheNameOnlyWhenTheNameFollowedTheTyp
 TEST_F(MatterEditTest, WritingTheSameValueChangesNothingAndRestartsNoTimer)
 {
     MatterRecordModel &model = plainMatter({{kLotKey, QStringLiteral("1")}});
-    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     advance(std::chrono::milliseconds(2000));
     QSignalSpy formData(&model, &MatterRecordModel::formDataChanged);
     QSignalSpy dirty(&model, &MatterRecordModel::lastEditTimeChanged);
-    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     EXPECT_EQ(formData.count(), 0);
     EXPECT_EQ(dirty.count(), 0);
     advance(std::chrono::milliseconds(500));
@@ -98,10 +101,10 @@ TEST_F(MatterEditTest, AnEditRevertedBeforeTheAutosaveIsCleanAndSavesNothing)
     writer.writes = 0;
     advance(MatterRecordModel::kAutoSaveDelay);
     writer.writes = 0;
-    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
-    EXPECT_TRUE(model.hasUnsavedChanges());
-    model.updateField(kLotKey, QStringLiteral("1"), MutationSource::userInput);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("1"), MutationSource::userInput);
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     advance(MatterRecordModel::kAutoSaveDelay);
     EXPECT_EQ(writer.writes, 0);
 }
@@ -110,23 +113,23 @@ TEST_F(MatterEditTest, UndoRestoresTheValueAndTheUserEditedFlag)
 {
     MatterRecordModel &model = plainMatter({{kLotKey, QString()}});
     model.setUserEdited(true, kLotKey); // blank but set by hand
-    const QString before = model.formData().value(kLotKey);
+    const QString before = openMatterOf(model).formData().value(kLotKey);
     const bool wasEdited = userEdited(model, kLotKey);
-    model.updateField(kLotKey, QStringLiteral("14"), MutationSource::userInput);
-    model.restoreFieldForUndo(kLotKey, before, wasEdited);
-    EXPECT_EQ(model.formData().value(kLotKey), QString());
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("14"), MutationSource::userInput);
+    openMatterOf(model).restoreFieldForUndo(kLotKey, before, wasEdited);
+    EXPECT_EQ(openMatterOf(model).formData().value(kLotKey), QString());
     EXPECT_TRUE(userEdited(model, kLotKey));
 }
 
 TEST_F(MatterEditTest, ReadOnlyMattersIgnoreEveryEdit)
 {
     MatterRecordModel &model = plainMatter({{kLotKey, QStringLiteral("1")}});
-    model.setReadOnly(true);
-    model.updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
+    lifecycleOf(model).setReadOnly(true);
+    openMatterOf(model).updateField(kLotKey, QStringLiteral("2"), MutationSource::userInput);
     model.setUserEdited(true, kLotKey);
-    EXPECT_EQ(model.formData().value(kLotKey), QStringLiteral("1"));
-    EXPECT_FALSE(model.hasUnsavedChanges());
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_EQ(openMatterOf(model).formData().value(kLotKey), QStringLiteral("1"));
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::idle());
 }
 
 TEST_F(MatterEditTest, ClientPeopleNameClientsOneAndTwoFromTheForm)
@@ -137,18 +140,22 @@ TEST_F(MatterEditTest, ClientPeopleNameClientsOneAndTwoFromTheForm)
         {QStringLiteral("client.surname"), QStringLiteral("Lee")},
     });
     // The flattened record carries its own client keys; the form's values decide.
-    model.updateField(QStringLiteral("client.full_name"), QStringLiteral("  "), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.given_name"), QStringLiteral(" Ann "), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lee"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client2.full_name"), QString(), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.full_name"), QStringLiteral("  "),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.given_name"), QStringLiteral(" Ann "),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.surname"), QStringLiteral("Lee"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client2.full_name"), QString(), MutationSource::userInput);
     EXPECT_EQ(ClientPeople(model).offered(), (QList<PersonPickerClient>{{1, QStringLiteral("Ann Lee")}}));
 
     // A present but empty "given_names" hides "given_name".
-    model.updateField(QStringLiteral("client.given_names"), QStringLiteral("x"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.given_names"), QString(), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.given_names"), QStringLiteral("x"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.given_names"), QString(), MutationSource::userInput);
     EXPECT_EQ(ClientPeople(model).offered(), (QList<PersonPickerClient>{{1, QStringLiteral("Lee")}}));
 
-    model.updateField(QStringLiteral("client2.full_name"), QStringLiteral("Bo Lee"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client2.full_name"), QStringLiteral("Bo Lee"),
+                                    MutationSource::userInput);
     EXPECT_EQ(ClientPeople(model).offered().size(), 2);
     EXPECT_EQ(ClientPeople(model).offered().at(1), (PersonPickerClient{2, QStringLiteral("Bo Lee")}));
 }
@@ -156,20 +163,23 @@ TEST_F(MatterEditTest, ClientPeopleNameClientsOneAndTwoFromTheForm)
 TEST_F(MatterEditTest, CopyPersonMarksEveryKeyItWritesAsTheUsers)
 {
     MatterRecordModel &model = plainMatter();
-    model.updateField(QStringLiteral("client.full_name"), QStringLiteral("Ann Lee"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.given_name"), QStringLiteral("Ann"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lee"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client.address"), QStringLiteral("1 Main St"), MutationSource::userInput);
-    model.copyPerson(1, QStringLiteral("executor"), QStringLiteral("executor1"));
+    openMatterOf(model).updateField(QStringLiteral("client.full_name"), QStringLiteral("Ann Lee"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.given_name"), QStringLiteral("Ann"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.surname"), QStringLiteral("Lee"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.address"), QStringLiteral("1 Main St"),
+                                    MutationSource::userInput);
+    openMatterOf(model).copyPerson(1, QStringLiteral("executor"), QStringLiteral("executor1"));
 
     const auto pairs = RolePersonMapper::applyPerson(1, QStringLiteral("executor"), QStringLiteral("executor1"),
-                                                     model.formData(), false);
+                                                     openMatterOf(model).formData(), false);
     ASSERT_FALSE(pairs.isEmpty());
     for (const auto &[key, value] : pairs) {
-        EXPECT_EQ(model.formData().value(key), value) << key.toStdString();
+        EXPECT_EQ(openMatterOf(model).formData().value(key), value) << key.toStdString();
         EXPECT_TRUE(userEdited(model, key)) << key.toStdString();
     }
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
 }
 
 TEST_F(MatterEditTest, WillsMattersAreToldByTheWordsOfTheirType)
@@ -196,10 +206,11 @@ TEST_F(MatterEditTest, MirrorWillsNeedTwoSavedClientsOfAWillsMatter)
     Client second;
     second.fullName = QStringLiteral("Bo Lee");
     metadata.clients = QList<Client>{first, second};
-    EXPECT_TRUE(loadedModel(writeMatter(metadata)).canGenerateMirrorWills());
+    EXPECT_TRUE(openMatterOf(loadedModel(writeMatter(metadata))).canGenerateMirrorWills());
     metadata.clients = QList<Client>{first};
     metadata.matterNumber = QStringLiteral("2025-00009");
-    EXPECT_FALSE(loadedModel(writeMatter(metadata, QStringLiteral("one client"))).canGenerateMirrorWills());
+    EXPECT_FALSE(
+        openMatterOf(loadedModel(writeMatter(metadata, QStringLiteral("one client")))).canGenerateMirrorWills());
 }
 
 TEST_F(MatterEditTest, DerivedTextsOfTheModel)
@@ -212,15 +223,15 @@ TEST_F(MatterEditTest, DerivedTextsOfTheModel)
     Client second;
     metadata.clients = QList<Client>{first, second};
     MatterRecordModel &model = loadedModel(writeMatter(metadata));
-    EXPECT_EQ(model.clientNames(), QStringLiteral("Ann Lee & "));
-    EXPECT_EQ(model.propertyAddress(), QString());
+    EXPECT_EQ(openMatterOf(model).clientNames(), QStringLiteral("Ann Lee & "));
+    EXPECT_EQ(openMatterOf(model).propertyAddress(), QString());
 
     app->configuration().assignFinalisedMattersRootPath(path(QStringLiteral("Final")));
-    EXPECT_FALSE(model.isInFinalisedFolder());
+    EXPECT_FALSE(openMatterOf(model).isInFinalisedFolder());
     app->configuration().assignFinalisedMattersRootPath(path(QStringLiteral("Matters")));
-    EXPECT_TRUE(model.isInFinalisedFolder());
+    EXPECT_TRUE(openMatterOf(model).isInFinalisedFolder());
     app->configuration().assignFinalisedMattersRootPath(path(QStringLiteral("Mat")));
-    EXPECT_FALSE(model.isInFinalisedFolder());
+    EXPECT_FALSE(openMatterOf(model).isInFinalisedFolder());
 }
 
 TEST_F(MatterEditTest, TheSettlementWriteBackTakesOnlyItsKeys)
@@ -263,16 +274,17 @@ TEST_F(MatterEditTest, ValuesSavedByAnotherScreenAreKeptByTheNextSave)
 {
     MatterRecordModel &model = plainMatter({{kLotKey, QStringLiteral("12")}});
     const QList<QPointer<MatterWorkspace>> open{&workspaceOf(model), nullptr};
-    EXPECT_FALSE(SavedValuesHandOver::handOver(open, model.matterFolder() + QStringLiteral("-other"), {{kLotKey, {}}}));
+    EXPECT_FALSE(SavedValuesHandOver::handOver(open, openMatterOf(model).matterFolder() + QStringLiteral("-other"),
+                                               {{kLotKey, {}}}));
     // The shell finds the model of the folder the values were saved in, however the path is written.
     ASSERT_TRUE(SavedValuesHandOver::handOver(
-        open, model.matterFolder() + QStringLiteral("/."),
+        open, openMatterOf(model).matterFolder() + QStringLiteral("/."),
         {{QStringLiteral("estate.grant_number"), QStringLiteral("2025/123")}, {kLotKey, QStringLiteral("14")}}));
-    EXPECT_EQ(model.formData().value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_TRUE(userEdited(model, kLotKey));
 
-    ASSERT_TRUE(await(model.saveNow()));
+    ASSERT_TRUE(await(saveStateOf(model).saveNow()));
     const MatterMetadata written = writer.written.last();
     EXPECT_EQ(written.customData.value(QStringLiteral("estate.grant_number")), QStringLiteral("2025/123"));
     EXPECT_EQ(written.customData.value(kLotKey), QStringLiteral("14"));

@@ -58,16 +58,16 @@ protected:
 TEST_F(MatterLoadTest, ANewModelHoldsNoMatter)
 {
     MatterRecordModel &model = newModel();
-    EXPECT_TRUE(model.matterFolder().isEmpty());
-    EXPECT_FALSE(model.metadata().has_value());
-    EXPECT_TRUE(model.formData().isEmpty());
+    EXPECT_TRUE(openMatterOf(model).matterFolder().isEmpty());
+    EXPECT_FALSE(openMatterOf(model).metadata().has_value());
+    EXPECT_TRUE(openMatterOf(model).formData().isEmpty());
     EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::overview);
     EXPECT_TRUE(navigationOf(model).selectedStage().isEmpty());
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::idle());
     EXPECT_EQ(navigationOf(model).interviewStepIndex(), 0);
     EXPECT_FALSE(navigationOf(model).showInterviewMode());
-    EXPECT_TRUE(model.matterNumber().isEmpty());
-    EXPECT_TRUE(model.matterType().isEmpty());
+    EXPECT_TRUE(openMatterOf(model).matterNumber().isEmpty());
+    EXPECT_TRUE(openMatterOf(model).matterType().isEmpty());
 }
 
 TEST_F(MatterLoadTest, ALoadFillsTheModelAndLeavesItClean)
@@ -76,20 +76,21 @@ TEST_F(MatterLoadTest, ALoadFillsTheModelAndLeavesItClean)
     LogCapture log;
     MatterRecordModel &model = newModel();
     QSignalSpy loading(&model, &MatterRecordModel::isLoadingChanged);
-    await(model.load(folder));
+    await(lifecycleOf(model).load(folder));
 
     EXPECT_EQ(loading.count(), 2);
-    EXPECT_FALSE(model.isLoading());
+    EXPECT_FALSE(lifecycleOf(model).isLoading());
     EXPECT_FALSE(model.error().has_value());
-    EXPECT_EQ(model.matterFolder(), folder);
-    EXPECT_EQ(model.matterNumber(), QStringLiteral("2025-00001"));
-    ASSERT_TRUE(model.matterTemplate().has_value());
-    EXPECT_EQ(model.matterTemplate()->name, QStringLiteral("Purchase"));
-    ASSERT_NE(model.formStore(), nullptr);
-    EXPECT_EQ(model.formData().value(QStringLiteral("contract.summary")), QStringLiteral("1 Main St at 900000"));
+    EXPECT_EQ(openMatterOf(model).matterFolder(), folder);
+    EXPECT_EQ(openMatterOf(model).matterNumber(), QStringLiteral("2025-00001"));
+    ASSERT_TRUE(openMatterOf(model).matterTemplate().has_value());
+    EXPECT_EQ(openMatterOf(model).matterTemplate()->name, QStringLiteral("Purchase"));
+    ASSERT_NE(openMatterOf(model).formStore(), nullptr);
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("contract.summary")),
+              QStringLiteral("1 Main St at 900000"));
     ASSERT_TRUE(model.criticalDates().compiledCalendar().has_value());
     EXPECT_EQ(model.criticalDates().compiledCalendar()->entries.size(), 2);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Loaded matter: 2025-00001 - Purchase")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Reconciled")));
 }
@@ -103,8 +104,8 @@ TEST_F(MatterLoadTest, AMissingMetadataFileLeavesTheErrorAndNoMatter)
 
     EXPECT_TRUE(model.error().has_value());
     ASSERT_TRUE(model.loadError().has_value());
-    EXPECT_FALSE(model.metadata().has_value());
-    EXPECT_FALSE(model.isLoading());
+    EXPECT_FALSE(openMatterOf(model).metadata().has_value());
+    EXPECT_FALSE(lifecycleOf(model).isLoading());
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to load matter: ")));
 }
@@ -152,16 +153,16 @@ TEST_F(MatterLoadTest, WorkingDocumentsAreListedOrFlaggedWhenTheFolderCannotBeWa
     const MatterMetadata metadata = matterRecord(QStringLiteral("2025-00002"), QStringLiteral("Purchase"));
     const QString folder = writeMatter(metadata);
     MatterRecordModel &model = loadedModel(folder);
-    EXPECT_TRUE(model.generatedDocuments().isEmpty());
-    EXPECT_FALSE(model.documentsLoadFailed());
+    EXPECT_TRUE(openMatterOf(model).generatedDocuments().isEmpty());
+    EXPECT_FALSE(openMatterOf(model).documentsLoadFailed());
 
     // A file where the folder should be cannot be walked.
     QFile blocker(QDir(folder).filePath(QStringLiteral("Working Documents")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    await(model.refreshGeneratedDocuments());
-    EXPECT_TRUE(model.documentsLoadFailed());
-    EXPECT_TRUE(model.generatedDocuments().isEmpty());
+    await(openMatterOf(model).refreshGeneratedDocuments());
+    EXPECT_TRUE(openMatterOf(model).documentsLoadFailed());
+    EXPECT_TRUE(openMatterOf(model).generatedDocuments().isEmpty());
 }
 
 TEST_F(MatterLoadTest, TheListingTakesVisibleDocumentsBelowTheFolderNewestFirst)
@@ -219,14 +220,14 @@ TEST_F(MatterLoadTest, ATemplateThatGainedADateMarksTheMatterChangedAndItSavesIt
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("Reconciled 1 calendar entries on matter open after template changes")),
               1);
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
 
     advance(MatterRecordModel::kAutoSaveDelay);
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_EQ(onDisk(folder).calendar->entries.size(), 2);
 
     MatterRecordModel &again = loadedModel(folder);
-    EXPECT_FALSE(again.hasUnsavedChanges());
+    EXPECT_FALSE(saveStateOf(again).hasUnsavedChanges());
 }
 
 TEST_F(MatterLoadTest, ACalendarDifferingOnlyInItsComputedTimeIsNotWrittenBack)
@@ -234,8 +235,8 @@ TEST_F(MatterLoadTest, ACalendarDifferingOnlyInItsComputedTimeIsNotWrittenBack)
     MatterMetadata metadata = currentPurchase();
     metadata.calendar->lastComputedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
     MatterRecordModel &model = loadedModel(writeMatter(metadata));
-    EXPECT_FALSE(model.hasUnsavedChanges());
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::idle());
 }
 
 TEST_F(MatterLoadTest, AChangedFormulaRefreshesTheStoredComputedValue)
@@ -244,8 +245,9 @@ TEST_F(MatterLoadTest, AChangedFormulaRefreshesTheStoredComputedValue)
     metadata.customData.insert(QStringLiteral("contract.summary"), QStringLiteral("old formula"));
     LogCapture log;
     MatterRecordModel &model = loadedModel(writeMatter(metadata));
-    EXPECT_EQ(model.formData().value(QStringLiteral("contract.summary")), QStringLiteral("1 Main St at 900000"));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("contract.summary")),
+              QStringLiteral("1 Main St at 900000"));
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("Refreshed stored computed fields on matter open after "
                                        "template formula changes")),

@@ -64,10 +64,12 @@ TEST_F(MatterSaveTest, ASaveWritesTheFileAndAnnouncesItWithTheFolderBeforeTheRen
     QList<QVariantMap> announced;
     QObject::connect(&hub, &NotificationHub::matterDidSave, &hub,
                      [&announced](const QVariantMap &info) { announced.append(info); });
-    model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
-    const QString before = model.matterFolder();
-    EXPECT_TRUE(await(model.saveNow()));
+    openMatterOf(model).updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
+    const QString before = openMatterOf(model).matterFolder();
+    EXPECT_TRUE(await(saveStateOf(model).saveNow()));
     settle();
 
     ASSERT_EQ(announced.size(), 1);
@@ -80,7 +82,7 @@ TEST_F(MatterSaveTest, ASaveWritesTheFileAndAnnouncesItWithTheFolderBeforeTheRen
     EXPECT_EQ(info.value(QStringLiteral("currentStage")).toString(), QString());
 
     // The written file: sorted keys, no empty lists, no calendar without a calendar section.
-    const QString file = QDir(model.matterFolder()).filePath(QStringLiteral("2025-00040-matter.json"));
+    const QString file = QDir(openMatterOf(model).matterFolder()).filePath(QStringLiteral("2025-00040-matter.json"));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QJsonObject object = QJsonDocument::fromJson(written.readAll()).object();
@@ -88,8 +90,8 @@ TEST_F(MatterSaveTest, ASaveWritesTheFileAndAnnouncesItWithTheFolderBeforeTheRen
     EXPECT_FALSE(object.contains(QStringLiteral("destinations")));
     EXPECT_FALSE(object.contains(QStringLiteral("calendar")));
     EXPECT_EQ(object.value(QStringLiteral("clients")).toArray().size(), 1);
-    EXPECT_EQ(onDisk(model.matterFolder()).clients->first().surname, QStringLiteral("Lowe"));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(onDisk(openMatterOf(model).matterFolder()).clients->first().surname, QStringLiteral("Lowe"));
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_TRUE(model.saveSucceeded());
 }
 
@@ -101,10 +103,10 @@ TEST_F(MatterSaveTest, AFormWithoutClientNamesIsWrittenWithoutClients)
     QObject::connect(&hub, &NotificationHub::matterDidSave, &hub, [&clientName](const QVariantMap &info) {
         clientName = info.value(QStringLiteral("clientName")).toString();
     });
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
-    EXPECT_TRUE(await(model.save(true)));
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    EXPECT_TRUE(await(openMatterOf(model).save(true)));
     settle();
-    EXPECT_FALSE(onDisk(model.matterFolder()).clients.has_value());
+    EXPECT_FALSE(onDisk(openMatterOf(model).matterFolder()).clients.has_value());
     EXPECT_EQ(clientName, QString());
     EXPECT_FALSE(workspaceOf(model).feedback().actionFeedback().has_value()); // an autosave shows no banner
 }
@@ -112,54 +114,54 @@ TEST_F(MatterSaveTest, AFormWithoutClientNamesIsWrittenWithoutClients)
 TEST_F(MatterSaveTest, RefusedSavesWriteNothing)
 {
     MatterRecordModel &unloaded = newModel();
-    EXPECT_FALSE(await(unloaded.save(false)));
-    ASSERT_TRUE(unloaded.saveError().has_value());
-    EXPECT_EQ(unloaded.saveError()->description(), QStringLiteral("No matter loaded"));
+    EXPECT_FALSE(await(openMatterOf(unloaded).save(false)));
+    ASSERT_TRUE(lifecycleOf(unloaded).saveError().has_value());
+    EXPECT_EQ(lifecycleOf(unloaded).saveError()->description(), QStringLiteral("No matter loaded"));
 
     MatterRecordModel &model = clientMatter();
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
-    model.setReadOnly(true);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    lifecycleOf(model).setReadOnly(true);
     LogCapture log;
-    EXPECT_FALSE(await(model.save(false)));
+    EXPECT_FALSE(await(openMatterOf(model).save(false)));
     EXPECT_EQ(writer.writes, 0);
     EXPECT_EQ(log.count(QStringLiteral("WARNING"),
                         QStringLiteral("Refusing to save matter 2025-00040: read-only "
                                        "(editing lock held elsewhere)")),
               1);
-    EXPECT_FALSE(model.saveError().has_value());
+    EXPECT_FALSE(lifecycleOf(model).saveError().has_value());
 
-    EXPECT_FALSE(await(model.saveNow()));
+    EXPECT_FALSE(await(saveStateOf(model).saveNow()));
     EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message,
               QStringLiteral("Cannot save -- matter is locked by another user"));
     EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->type, ActionFeedback::FeedbackType::error);
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::pendingChanges());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::pendingChanges());
 }
 
 TEST_F(MatterSaveTest, AFailedWriteKeepsTheMatterDirtyAndSaysWhy)
 {
     MatterRecordModel &model = clientMatter();
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
     writer.fail = true;
     LogCapture log;
-    EXPECT_FALSE(await(model.saveNow()));
-    EXPECT_TRUE(model.hasUnsavedChanges());
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    EXPECT_FALSE(await(saveStateOf(model).saveNow()));
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
     ASSERT_TRUE(workspaceOf(model).feedback().actionFeedback().has_value());
     EXPECT_TRUE(workspaceOf(model).feedback().actionFeedback()->message.startsWith(QStringLiteral("Failed to save: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] ")));
-    EXPECT_TRUE(model.saveError().has_value());
+    EXPECT_TRUE(lifecycleOf(model).saveError().has_value());
 }
 
 TEST_F(MatterSaveTest, RequestsDuringASaveShareOneFollowUpSave)
 {
     MatterRecordModel &model = clientMatter();
     writer.delay = std::chrono::seconds(1);
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
-    const QFuture<bool> first = model.saveNow();
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    const QFuture<bool> first = saveStateOf(model).saveNow();
     QSignalSpy banners(&workspaceOf(model).feedback(), &MatterFeedbackModel::actionFeedbackChanged);
     QList<QFuture<bool>> queued;
     for (int i = 0; i < 3; ++i)
-        queued.append(model.save(false));
+        queued.append(openMatterOf(model).save(false));
     EXPECT_TRUE(model.pendingSaveRequested());
     for (const QFuture<bool> &request : queued)
         EXPECT_FALSE(request.isFinished()); // answered by the save that carries them, not at once
@@ -179,15 +181,15 @@ TEST_F(MatterSaveTest, AnEditDuringTheWriteKeepsTheMatterDirtyAndSavesAgain)
 {
     MatterRecordModel &model = clientMatter();
     writer.delay = std::chrono::seconds(1);
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
-    const QFuture<bool> saving = model.save(true);
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("4"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    const QFuture<bool> saving = openMatterOf(model).save(true);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("4"), MutationSource::userInput);
     advance(std::chrono::seconds(1));
     EXPECT_TRUE(await(saving));
-    EXPECT_TRUE(model.hasUnsavedChanges());
+    EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_EQ(writer.writes, 2);
     advance(std::chrono::seconds(1));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
     EXPECT_EQ(onDisk(m_folder).customData.value(QStringLiteral("property.lot")), QStringLiteral("4"));
 }
 
@@ -209,7 +211,7 @@ TEST_F(MatterSaveTest, ChangesMadeDuringASlowWriteAreOnDiskAfterTheFollowUp)
          }},
         {"a Notion link",
          [](MatterRecordModel &m) {
-             m.changeMetadata([](MatterMetadata &d) {
+             openMatterOf(m).changeMetadata([](MatterMetadata &d) {
                  d.crm = MatterMetadata::CRMMetadata{QStringLiteral("notion"), QStringLiteral("client-page"),
                                                      QStringLiteral("matter-page"), QStringLiteral("clients"),
                                                      QStringLiteral("matters")};
@@ -218,13 +220,13 @@ TEST_F(MatterSaveTest, ChangesMadeDuringASlowWriteAreOnDiskAfterTheFollowUp)
          [](const MatterMetadata &d) { return d.crm && d.crm->matterPageId == QLatin1String("matter-page"); }},
         {"a grant date",
          [](MatterRecordModel &m) {
-             m.changeMetadata(
+             openMatterOf(m).changeMetadata(
                  [](MatterMetadata &d) { d.grantIssuedAt = QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC); });
          },
          [](const MatterMetadata &d) { return d.grantIssuedAt.has_value(); }},
         {"a screening record",
          [](MatterRecordModel &m) {
-             m.changeMetadata([](MatterMetadata &d) {
+             openMatterOf(m).changeMetadata([](MatterMetadata &d) {
                  ScreeningCheckRecord record;
                  record.id = QUuid::createUuid();
                  record.checkedAt = QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC);
@@ -240,16 +242,16 @@ TEST_F(MatterSaveTest, ChangesMadeDuringASlowWriteAreOnDiskAfterTheFollowUp)
         SCOPED_TRACE(c.name);
         MatterRecordModel &model = datedMatter();
         writer.delay = std::chrono::seconds(3);
-        model.updateField(QStringLiteral("property.lot"), QStringLiteral("9"), MutationSource::userInput);
+        openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("9"), MutationSource::userInput);
         advance(FormStore::kCascadeDebounce);
-        const QFuture<bool> slow = model.save(true);
+        const QFuture<bool> slow = openMatterOf(model).save(true);
         c.change(model);
         advance(std::chrono::seconds(3));
         EXPECT_TRUE(await(slow));
-        EXPECT_TRUE(model.hasUnsavedChanges());
+        EXPECT_TRUE(saveStateOf(model).hasUnsavedChanges());
         advance(std::chrono::seconds(4));
         EXPECT_TRUE(c.onDisk(onDisk(m_folder)));
-        EXPECT_FALSE(model.hasUnsavedChanges());
+        EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
         writer.delay = {};
         advance(MatterRecordModel::kAutoSaveDelay * 2);
     }
@@ -259,40 +261,43 @@ TEST_F(MatterSaveTest, AQueuedInvoiceRecordAnswersTheOutcomeOfItsFollowUpSave)
 {
     MatterRecordModel &model = clientMatter();
     writer.delay = std::chrono::seconds(1);
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
-    const QFuture<bool> running = model.save(true);
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("3"), MutationSource::userInput);
+    const QFuture<bool> running = openMatterOf(model).save(true);
     InvoiceRecord invoice;
     invoice.number = QStringLiteral("2025-00040-1");
     invoice.generatedAt = clock.now();
     invoice.fileName = QStringLiteral("Tax Invoice 2025-00040-1.xlsx");
-    const QFuture<bool> recorded = model.recordInvoice(invoice, InvoiceDevoz{});
+    const QFuture<bool> recorded = openMatterOf(model).recordInvoice(invoice, InvoiceDevoz{});
     EXPECT_FALSE(recorded.isFinished());
     writer.fail = true; // the follow-up's write fails
     advance(std::chrono::seconds(1));
     advance(std::chrono::seconds(1));
     EXPECT_TRUE(await(running));
     EXPECT_FALSE(await(recorded));
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::failed(QStringLiteral("Save failed")));
 }
 
 TEST_F(MatterSaveTest, ASurnameChangeRenamesTheFolderTitleAndRecentEntry)
 {
     MatterRecordModel &model = clientMatter();
-    const QString oldFolder = model.matterFolder();
-    app->recentMatters().recordOpened(oldFolder, RecentMattersService::MatterSummary::from(*model.metadata()));
+    const QString oldFolder = openMatterOf(model).matterFolder();
+    app->recentMatters().recordOpened(oldFolder,
+                                      RecentMattersService::MatterSummary::from(*openMatterOf(model).metadata()));
     QSignalSpy moved(&model, &MatterRecordModel::matterFolderRenamed);
-    model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
     LogCapture log;
-    EXPECT_TRUE(await(model.saveNow()));
+    EXPECT_TRUE(await(saveStateOf(model).saveNow()));
 
-    const QString newName = patternName(onDisk(model.matterFolder()));
-    EXPECT_NE(model.matterFolder(), oldFolder);
-    EXPECT_EQ(QFileInfo(model.matterFolder()).fileName(), newName);
+    const QString newName = patternName(onDisk(openMatterOf(model).matterFolder()));
+    EXPECT_NE(openMatterOf(model).matterFolder(), oldFolder);
+    EXPECT_EQ(QFileInfo(openMatterOf(model).matterFolder()).fileName(), newName);
     EXPECT_FALSE(QFileInfo::exists(oldFolder));
-    EXPECT_EQ(model.metadata()->matterTitle, newName);
-    EXPECT_EQ(onDisk(model.matterFolder()).matterTitle, newName);
-    EXPECT_EQ(app->recentMatters().recentMatters().first().folderPath, model.matterFolder());
+    EXPECT_EQ(openMatterOf(model).metadata()->matterTitle, newName);
+    EXPECT_EQ(onDisk(openMatterOf(model).matterFolder()).matterTitle, newName);
+    EXPECT_EQ(app->recentMatters().recentMatters().first().folderPath, openMatterOf(model).matterFolder());
     EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message, QStringLiteral("Changes saved, folder renamed"));
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved.first().at(0).toString(), oldFolder);
@@ -300,7 +305,7 @@ TEST_F(MatterSaveTest, ASurnameChangeRenamesTheFolderTitleAndRecentEntry)
                         QStringLiteral("Auto-renamed matter folder: '") + QFileInfo(oldFolder).fileName()
                             + QStringLiteral("' \u2192 '") + newName + QLatin1Char('\'')),
               1);
-    EXPECT_FALSE(model.hasUnsavedChanges()); // the title is what the file holds
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges()); // the title is what the file holds
 }
 
 TEST_F(MatterSaveTest, AnEditOfEitherKeyOfTheFirstClientIsSavedAsTheFirstClients)
@@ -308,35 +313,37 @@ TEST_F(MatterSaveTest, AnEditOfEitherKeyOfTheFirstClientIsSavedAsTheFirstClients
     for (const char *key : {"client.surname", "client1.surname"}) {
         SCOPED_TRACE(key);
         MatterRecordModel &model = clientMatter(QStringLiteral("2025-0004") + QLatin1Char(key[6] == '1' ? '3' : '2'));
-        model.updateField(QLatin1String(key), QStringLiteral("Lowe"), MutationSource::userInput);
-        EXPECT_EQ(model.formData().value(QStringLiteral("client.surname")), QStringLiteral("Lowe"));
-        EXPECT_EQ(model.formData().value(QStringLiteral("client1.surname")), QStringLiteral("Lowe"));
-        EXPECT_TRUE(await(model.saveNow()));
-        EXPECT_EQ(onDisk(model.matterFolder()).clients->first().surname, QStringLiteral("Lowe"));
+        openMatterOf(model).updateField(QLatin1String(key), QStringLiteral("Lowe"), MutationSource::userInput);
+        EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.surname")), QStringLiteral("Lowe"));
+        EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client1.surname")), QStringLiteral("Lowe"));
+        EXPECT_TRUE(await(saveStateOf(model).saveNow()));
+        EXPECT_EQ(onDisk(openMatterOf(model).matterFolder()).clients->first().surname, QStringLiteral("Lowe"));
     }
 }
 
 TEST_F(MatterSaveTest, ARenameBlockedByAnExistingFolderIsTriedAgainNextSave)
 {
     MatterRecordModel &model = clientMatter();
-    const QString oldFolder = model.matterFolder();
-    model.updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"), MutationSource::userInput);
-    MatterMetadata renamed = *model.metadata();
+    const QString oldFolder = openMatterOf(model).matterFolder();
+    openMatterOf(model).updateField(QStringLiteral("client.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client1.surname"), QStringLiteral("Lowe"),
+                                    MutationSource::userInput);
+    MatterMetadata renamed = *openMatterOf(model).metadata();
     renamed.clients->first().surname = QStringLiteral("Lowe");
     const QString blocker = QFileInfo(oldFolder).absolutePath() + QLatin1Char('/') + patternName(renamed);
     QDir().mkpath(blocker);
 
     LogCapture log;
-    EXPECT_TRUE(await(model.saveNow()));
-    EXPECT_EQ(model.matterFolder(), oldFolder);
+    EXPECT_TRUE(await(saveStateOf(model).saveNow()));
+    EXPECT_EQ(openMatterOf(model).matterFolder(), oldFolder);
     EXPECT_EQ(workspaceOf(model).feedback().actionFeedback()->message, QStringLiteral("Changes saved"));
     EXPECT_TRUE(log.contains(QStringLiteral("[WARNING] ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Auto-rename failed (folder may be in use): ")));
 
     QDir(blocker).removeRecursively();
-    EXPECT_TRUE(await(model.saveNow()));
-    EXPECT_EQ(model.matterFolder(), blocker);
+    EXPECT_TRUE(await(saveStateOf(model).saveNow()));
+    EXPECT_EQ(openMatterOf(model).matterFolder(), blocker);
 }
 
 } // namespace

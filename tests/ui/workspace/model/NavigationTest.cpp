@@ -87,14 +87,14 @@ TEST_F(NavigationTest, TheInterviewWalksTheFirstStagesVisibleBlocks)
     EXPECT_EQ(blockIDs(navigationOf(model).interviewBlocks()),
               (QStringList{QStringLiteral("client"), QStringLiteral("loose")}));
 
-    model.updateField(QStringLiteral("property.kind"), QStringLiteral("sale"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("property.kind"), QStringLiteral("sale"), MutationSource::userInput);
     EXPECT_EQ(blockIDs(navigationOf(model).interviewBlocks()),
               (QStringList{QStringLiteral("client"), QStringLiteral("loose"), QStringLiteral("sale")}));
     navigationOf(model).nextInterviewStep();
     navigationOf(model).nextInterviewStep();
     EXPECT_EQ(navigationOf(model).currentInterviewBlock()->id, QStringLiteral("sale"));
     // The list shrinks when the condition stops holding: the step lies beyond it.
-    model.updateField(QStringLiteral("property.kind"), QStringLiteral("gift"), MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("property.kind"), QStringLiteral("gift"), MutationSource::userInput);
     EXPECT_FALSE(navigationOf(model).currentInterviewBlock().has_value());
 
     navigationOf(model).previousInterviewStep();
@@ -107,16 +107,16 @@ TEST_F(NavigationTest, TheInterviewWalksTheFirstStagesVisibleBlocks)
     EXPECT_FALSE(navigationOf(model).showInterviewMode());
     EXPECT_EQ(navigationOf(model).selectedSection(), MatterSection::details);
     EXPECT_EQ(navigationOf(model).selectedStage(), QStringLiteral("Intake"));
-    EXPECT_TRUE(model.metadata()->interviewDismissed.value_or(false));
+    EXPECT_TRUE(openMatterOf(model).metadata()->interviewDismissed.value_or(false));
 }
 
 TEST_F(NavigationTest, ADismissedInterviewIsSavedUnlessTheMatterIsReadOnly)
 {
     MatterRecordModel &locked = stagedMatter();
-    locked.setReadOnly(true);
+    lifecycleOf(locked).setReadOnly(true);
     navigationOf(locked).skipInterviewToFullForm();
     settle();
-    EXPECT_TRUE(locked.metadata()->interviewDismissed.value_or(false));
+    EXPECT_TRUE(openMatterOf(locked).metadata()->interviewDismissed.value_or(false));
     EXPECT_EQ(writer.writes, 0);
     EXPECT_TRUE(navigationOf(loadedModel(m_folder)).showInterviewMode());
 
@@ -148,11 +148,11 @@ TEST_F(NavigationTest, ATemplateWithoutStagesInterviewsEveryVisibleBlock)
 TEST_F(NavigationTest, AnEditedClientAddressIsNotedUntilTheNextSave)
 {
     MatterRecordModel &model = stagedMatter();
-    model.noteClientAddressEdited(1);
-    model.noteClientAddressEdited(2);
+    openMatterOf(model).noteClientAddressEdited(1);
+    openMatterOf(model).noteClientAddressEdited(2);
     EXPECT_EQ(model.clientAddressTouchedIndices(), (QSet<int>{1, 2}));
-    model.updateField(QStringLiteral("property.lot"), QStringLiteral("5"), MutationSource::userInput);
-    EXPECT_TRUE(await(model.save(true)));
+    openMatterOf(model).updateField(QStringLiteral("property.lot"), QStringLiteral("5"), MutationSource::userInput);
+    EXPECT_TRUE(await(openMatterOf(model).save(true)));
     EXPECT_TRUE(model.clientAddressTouchedIndices().isEmpty());
 }
 
@@ -212,14 +212,14 @@ TEST_F(NavigationTest, EachFollowerHearsTheModelsOwnNotifications)
         for (const Follower &follower : followers)
             EXPECT_EQ(follower.heard, follower.announced->count()) << follower.name << " after " << step;
     };
-    await(model.load(folder));
+    await(lifecycleOf(model).load(folder));
     settle();
     heardAsAnnounced("the load");
     matter.updateField(QStringLiteral("property.lot"), QStringLiteral("7"), MutationSource::userInput);
     heardAsAnnounced("an edit");
     navigation.selectStage(QStringLiteral("Drafting"));
     heardAsAnnounced("a move to a stage");
-    model.setReadOnly(true);
+    lifecycleOf(model).setReadOnly(true);
     heardAsAnnounced("the lock");
 
     for (const Follower &follower : followers) {

@@ -109,11 +109,11 @@ TEST_F(NotionRefreshTest, ANewTelephoneNumberIsTakenAndCountsAsSaved)
     LogCapture log;
     MatterRecordModel &model = openAndRefresh(linkedMatter());
     // A page's one number is the client's mobile.
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.mobile")), QStringLiteral("0400 111 222"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client1.mobile")), QStringLiteral("0400 111 222"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.mobile")), QStringLiteral("0400 111 222"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client1.mobile")), QStringLiteral("0400 111 222"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Refreshed 1 client field(s) from Notion")), 1);
-    EXPECT_FALSE(model.hasUnsavedChanges());
-    EXPECT_EQ(model.autoSaveStatus(), AutoSaveStatus::idle());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
+    EXPECT_EQ(saveStateOf(model).autoSaveStatus(), AutoSaveStatus::idle());
 }
 
 TEST_F(NotionRefreshTest, LocalEditsMadeBeforeTheAnswerWin)
@@ -123,10 +123,11 @@ TEST_F(NotionRefreshTest, LocalEditsMadeBeforeTheAnswerWin)
                   clientPage(QStringLiteral("Lee, Ann"), QStringLiteral("0400 111 222"), QStringLiteral("1 Main St"))));
     LogCapture log;
     MatterRecordModel &model = openAndRefresh(linkedMatter(), [](MatterRecordModel &m) {
-        m.updateField(QStringLiteral("client.mobile"), QStringLiteral("0400 999 999"), MutationSource::userInput);
-        m.cancelPendingAutoSave(); // still unsaved when the answer comes
+        openMatterOf(m).updateField(QStringLiteral("client.mobile"), QStringLiteral("0400 999 999"),
+                                    MutationSource::userInput);
+        lifecycleOf(m).cancelPendingAutoSave(); // still unsaved when the answer comes
     });
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.mobile")), QStringLiteral("0400 999 999"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.mobile")), QStringLiteral("0400 999 999"));
     EXPECT_EQ(log.count(QStringLiteral("INFO"),
                         QStringLiteral("Skipping Notion client refresh \u2014 unsaved local edits present")),
               1);
@@ -137,10 +138,10 @@ TEST_F(NotionRefreshTest, AVerifiedAddressStaysAndAnEmptyValueNeverClears)
     server.on(QStringLiteral("GET"), QStringLiteral("/pages/") + kClientPage,
               FakeNotionServer::json(clientPage(QStringLiteral("Lowe, Ann"), QString(), QStringLiteral("9 Far Rd"))));
     MatterRecordModel &model = openAndRefresh(linkedMatter(true));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.surname")), QStringLiteral("Lowe"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.address")), QStringLiteral("1 Main St"));
-    EXPECT_EQ(model.formData().value(QStringLiteral("client.phone")), QStringLiteral("02 9000 0000"));
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.surname")), QStringLiteral("Lowe"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.address")), QStringLiteral("1 Main St"));
+    EXPECT_EQ(openMatterOf(model).formData().value(QStringLiteral("client.phone")), QStringLiteral("02 9000 0000"));
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
 }
 
 TEST_F(NotionRefreshTest, AFailedFetchLeavesTheMatterAsLoaded)
@@ -148,8 +149,8 @@ TEST_F(NotionRefreshTest, AFailedFetchLeavesTheMatterAsLoaded)
     server.on(QStringLiteral("GET"), QStringLiteral("/pages/") + kClientPage, FakeNotionServer::error(404));
     const MatterMetadata metadata = linkedMatter();
     MatterRecordModel &model = openAndRefresh(metadata);
-    EXPECT_EQ(model.formData(), loadedModel(writeMatter(metadata)).formData());
-    EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(openMatterOf(model).formData(), openMatterOf(loadedModel(writeMatter(metadata))).formData());
+    EXPECT_FALSE(saveStateOf(model).hasUnsavedChanges());
 }
 
 TEST_F(NotionRefreshTest, ASavedLinkedMatterHandsItsFirstClientToTheWriteBackOnce)
@@ -158,10 +159,12 @@ TEST_F(NotionRefreshTest, ASavedLinkedMatterHandsItsFirstClientToTheWriteBackOnc
               FakeNotionServer::json(clientPage(QStringLiteral("Lee, Ann"), QString(), QStringLiteral("1 Main St"))));
     MatterRecordModel &model = openAndRefresh(linkedMatter());
     QSignalSpy pushes(&app->notionClientSync(), &NotionClientSyncCoordinator::pushTaskEnded);
-    model.updateField(QStringLiteral("client.address"), QStringLiteral("2 Side St"), MutationSource::userInput);
-    model.updateField(QStringLiteral("client1.address"), QStringLiteral("2 Side St"), MutationSource::userInput);
-    model.noteClientAddressEdited(1);
-    EXPECT_TRUE(await(model.save(true)));
+    openMatterOf(model).updateField(QStringLiteral("client.address"), QStringLiteral("2 Side St"),
+                                    MutationSource::userInput);
+    openMatterOf(model).updateField(QStringLiteral("client1.address"), QStringLiteral("2 Side St"),
+                                    MutationSource::userInput);
+    openMatterOf(model).noteClientAddressEdited(1);
+    EXPECT_TRUE(await(openMatterOf(model).save(true)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pushes.count() > 0; }, 30'000));
     settle();
     ASSERT_EQ(pushes.count(), 1);
@@ -181,8 +184,9 @@ TEST_F(NoNotionRefreshTest, NothingIsSentUnderNoNotion)
     const MatterMetadata metadata = linkedMatter();
     MatterRecordModel &model = loadedModel(writeMatter(metadata));
     settle();
-    model.updateField(QStringLiteral("client.phone"), QStringLiteral("02 9333 3333"), MutationSource::userInput);
-    EXPECT_TRUE(await(model.save(true)));
+    openMatterOf(model).updateField(QStringLiteral("client.phone"), QStringLiteral("02 9333 3333"),
+                                    MutationSource::userInput);
+    EXPECT_TRUE(await(openMatterOf(model).save(true)));
     advance(std::chrono::seconds(10));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("Skipping Notion client refresh (--no-notion)")), 1);

@@ -27,7 +27,7 @@ protected:
     MatterRecordModel &loadedModel(const QString &folder)
     {
         MatterRecordModel &model = newModel();
-        await(model.load(folder));
+        await(lifecycleOf(model).load(folder));
         return model;
     }
     // The workspace that holds `model`, made by newModel().
@@ -40,6 +40,12 @@ protected:
         ADD_FAILURE() << "the model was not made by the fixture";
         std::abort();
     }
+    // The record as each of its neighbours sees it: the record's overrides are its interfaces' only.
+    static OpenMatter &openMatterOf(MatterRecordModel &model) { return model; }
+    static const OpenMatter &openMatterOf(const MatterRecordModel &model) { return model; }
+    static MatterSaveState &saveStateOf(MatterRecordModel &model) { return model; }
+    static MatterLifecycle &lifecycleOf(MatterRecordModel &model) { return model; }
+
     // Where the window of the workspace that holds `model` is, and its interview.
     MatterNavigationModel &navigationOf(const MatterRecordModel &model) const
     {
