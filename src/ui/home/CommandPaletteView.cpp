@@ -194,6 +194,7 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
     connect(&model, &CommandPaletteModel::queryChanged, this, [this] { rebuild(); });
     connect(&model, &CommandPaletteModel::resultsChanged, this, [this] { rebuild(); });
     connect(&model, &CommandPaletteModel::selectedIndexChanged, this, &CommandPaletteView::followSelection);
+    connect(&model, &CommandPaletteModel::prepareOpening, this, &CommandPaletteView::prepare);
     hide();
     followOpen();
 }
@@ -249,6 +250,40 @@ void CommandPaletteView::rebuild()
     m_clear->setVisible(!m_model.query().isEmpty());
     if (!m_model.isOpen())
         return;
+    showRows(m_model.results(), m_model.selectedIndex());
+}
+
+void CommandPaletteView::prepare()
+{
+    if (m_model.isOpen())
+        return;
+    ensurePolished();
+    // As an opening shows it: an empty query on the first row.
+    if (!m_field->text().isEmpty())
+        m_field->clear();
+    m_clear->setVisible(false);
+    showRows(m_model.openingResults(), 0);
+}
+
+void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selected)
+{
+    const QString appearance = QString::number(int(DesignTokens::schemeOf(palette()))) + QLatin1Char('@')
+        + QString::number(devicePixelRatioF());
+    QStringList listed;
+    QStringList looks;
+    for (int index = 0; index < results.size(); ++index) {
+        if (const QString title = CommandPaletteModel::sectionTitle(results, index); !title.isEmpty())
+            listed.append(title);
+        looks.append(rowLook(results.at(index), appearance));
+        listed.append(results.at(index).id() + QChar(u'\x1e') + looks.constLast());
+    }
+    // The same list as shown (the rows made ahead, or a query with the same rows): nothing to make
+    // or lay out again.
+    if (listed == m_shown && !m_rows.isEmpty()) {
+        select(selected);
+        return;
+    }
+    m_shown = listed;
 
     QHash<QString, RowParts> previous = std::exchange(m_rowsById, {});
     const QList<QAbstractButton *> previousRows = m_rows;
@@ -263,9 +298,6 @@ void CommandPaletteView::rebuild()
     m_headers.clear();
     while (QLayoutItem *item = m_listLayout->takeAt(0))
         delete item; // the widgets stay: reused rows go back in below, the rest are discarded
-    const QList<PaletteResult> results = m_model.results();
-    const QString appearance = QString::number(int(DesignTokens::schemeOf(palette()))) + QLatin1Char('@')
-        + QString::number(devicePixelRatioF());
     for (int index = 0; index < results.size(); ++index) {
         if (const QString title = CommandPaletteModel::sectionTitle(results, index); !title.isEmpty()) {
             auto *header =
@@ -281,7 +313,7 @@ void CommandPaletteView::rebuild()
             header->show();
         }
         const QString id = results.at(index).id();
-        const QString look = rowLook(results.at(index), appearance);
+        const QString &look = looks.at(index);
         RowParts parts;
         if (const auto kept = previous.find(id);
             kept != previous.end() && kept->look == look && !m_rowsById.contains(id)) {
@@ -289,8 +321,7 @@ void CommandPaletteView::rebuild()
             previous.erase(kept);
         } else {
             QAbstractButton *row = makeRow(results.at(index));
-            parts = {row, SlidingSelectionModifier::attach(row, index == m_model.selectedIndex(), m_screens.motion),
-                     look};
+            parts = {row, SlidingSelectionModifier::attach(row, index == selected, m_screens.motion), look};
         }
         if (!m_rowsById.contains(id))
             m_rowsById.insert(id, parts);
@@ -325,7 +356,7 @@ void CommandPaletteView::rebuild()
     if (m_panel->geometry() != before)
         update(shadowBounds(before) | shadowBounds(m_panel->geometry()));
     placeBacking();
-    followSelection();
+    select(selected);
 }
 
 QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
@@ -394,12 +425,17 @@ QAbstractButton *CommandPaletteView::makeRow(const PaletteResult &result)
 
 void CommandPaletteView::followSelection()
 {
+    select(m_model.selectedIndex());
+}
+
+void CommandPaletteView::select(int selected)
+{
     for (int row = 0; row < m_highlights.size(); ++row)
-        m_highlights.at(row)->setSelected(row == m_model.selectedIndex());
-    if (m_model.selectedIndex() < 0 || m_model.selectedIndex() >= m_rows.size())
+        m_highlights.at(row)->setSelected(row == selected);
+    if (selected < 0 || selected >= m_rows.size())
         return;
     // The selected row to the middle of the list.
-    QAbstractButton *row = m_rows.at(m_model.selectedIndex());
+    QAbstractButton *row = m_rows.at(selected);
     m_listContent->layout()->activate();
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int target =

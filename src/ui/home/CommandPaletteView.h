@@ -25,6 +25,8 @@ struct ScreenContext;
 // takes Up and Down (wrapping), Return (Ctrl+Return opens a matter in its own window) and Escape; a
 // click runs a row in the main window. The selected row is kept in the middle of the list. While
 // the query changes, a row still offered keeps its widget; new rows are built, gone ones deleted.
+// While it is closed, the next opening's rows are made and laid out ahead when the model asks, unseen:
+// the opening then only shows them.
 class CommandPaletteView final : public QWidget
 {
     Q_OBJECT
@@ -59,7 +61,13 @@ private:
     // in the same appearance) keeps its widgets: opening the palette again, or typing, makes only the
     // rows that are new.
     void rebuild();
+    // The rows of the next opening made and laid out while the layer is hidden.
+    void prepare();
+    // Shows `results` in the list, the panel sized to them, row `selected` selected.
+    void showRows(const QList<PaletteResult> &results, int selected);
     void followSelection();
+    // Highlights row `selected` alone and scrolls it to the middle of the list.
+    void select(int selected);
     // Places the backing under the panel's opaque inside.
     void placeBacking();
     // Where the panel's drawing covers everything under it, in this layer's coordinates: inside its
@@ -93,5 +101,7 @@ private:
     };
     QHash<QString, RowParts> m_rowsById;
     QList<QLabel *> m_headers;
+    // What the list shows, top to bottom: each header's title and each row's id and look.
+    QStringList m_shown;
     QPointer<QVariantAnimation> m_scrolling;
 };

@@ -342,6 +342,52 @@ TEST_F(CommandPaletteTest, OpeningAgainKeepsTheRowsThatShowTheSame)
     EXPECT_EQ(kept, 2);
 }
 
+// While it is closed, the next opening's rows are made ahead, unseen, once the index's first build
+// is done and a quiet moment has passed: the opening then shows them without making any, whatever
+// query the palette was last closed with.
+TEST_F(CommandPaletteTest, TheNextOpeningsRowsAreMadeAheadWhileItIsClosed)
+{
+    start();
+    search->setHasFinishedInitialIndex(false);
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    QSignalSpy prepared(&model, &CommandPaletteModel::prepareOpening);
+    advance(CommandPaletteModel::kPrepareDelay * 2);
+    EXPECT_EQ(prepared.count(), 0) << "not before the index's first build";
+    EXPECT_TRUE(view.rows().isEmpty());
+
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    indexed(u"2025-0003"_s, u"Setter"_s);
+    advance(CommandPaletteModel::kPrepareDelay - std::chrono::milliseconds(1));
+    EXPECT_EQ(prepared.count(), 0);
+    advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(prepared.count(), 1);
+    for (const QString &closedWith : {QString(), u"sett"_s, u"zzz"_s}) {
+        const QList<QAbstractButton *> ahead = view.rows();
+        ASSERT_EQ(ahead.size(), 2 + kActionsWithoutLeads.size());
+        EXPECT_FALSE(view.isVisible());
+        for (const QAbstractButton *row : ahead)
+            EXPECT_FALSE(row->isVisible());
+
+        request();
+        ASSERT_TRUE(view.isVisible());
+        EXPECT_EQ(view.rows(), ahead);
+        EXPECT_EQ(view.queryField()->text(), QString());
+        EXPECT_EQ(view.headers(), (QStringList{u"MATTERS"_s, u"ACTIONS"_s}));
+        EXPECT_EQ(view.list()->height(), DesignTokens::size(SizeToken::paletteRow) * CommandPaletteView::kVisibleRows);
+        const qsizetype before = prepared.count();
+        advance(CommandPaletteModel::kPrepareDelay * 2);
+        EXPECT_EQ(prepared.count(), before) << "nothing is made ahead while it is open";
+
+        model.setQuery(closedWith);
+        settle();
+        model.close();
+        settle();
+        advance(CommandPaletteModel::kPrepareDelay);
+        EXPECT_EQ(prepared.count(), before + 1) << "closed with \"" << closedWith.toStdString() << "\"";
+    }
+}
+
 // The palette draws over the window without drawing the window under its panel again: what the
 // window shows must still be what its widgets draw, as the list grows, empties and fills again,
 // and away from the panel and its shadow the window shows as it does without the palette.

@@ -21,9 +21,16 @@ CommandPaletteModel::CommandPaletteModel(const Services &services, QObject *pare
     connect(&m_services.router, &AppRouter::presentedSheetChanged, this, [this] { offeredChanged(false); });
     connect(&m_services.search, &MatterSearchService::indexedMattersChanged, this, [this] { offeredChanged(true); });
     connect(&m_services.recents, &RecentMattersService::recentMattersChanged, this, [this] { offeredChanged(true); });
+    connect(&m_services.search, &MatterSearchService::hasFinishedInitialIndexChanged, this,
+            &CommandPaletteModel::schedulePrepare);
+    schedulePrepare();
 }
 
-CommandPaletteModel::~CommandPaletteModel() = default;
+CommandPaletteModel::~CommandPaletteModel()
+{
+    if (m_prepare)
+        m_prepare->cancel();
+}
 
 void CommandPaletteModel::setQuery(const QString &query)
 {
@@ -42,6 +49,21 @@ void CommandPaletteModel::offeredChanged(bool matters)
     }
     m_results.reset();
     emit resultsChanged();
+    schedulePrepare();
+}
+
+void CommandPaletteModel::schedulePrepare()
+{
+    if (m_prepare)
+        m_prepare->cancel();
+    m_prepare.reset();
+    if (m_isOpen || !m_services.search.hasFinishedInitialIndex())
+        return;
+    m_prepare = m_services.clock.callAfter(kPrepareDelay, this, [this] {
+        m_prepare.reset();
+        if (!m_isOpen)
+            emit prepareOpening();
+    });
 }
 
 void CommandPaletteModel::setSelectedIndex(int index)
@@ -107,6 +129,13 @@ QList<PaletteResult> CommandPaletteModel::results() const
     return *m_results;
 }
 
+QList<PaletteResult> CommandPaletteModel::openingResults() const
+{
+    if (m_query.isEmpty())
+        return results();
+    return PaletteSearch::search(QString(), indexed(), actions(), kResultLimit, m_services.clock.now());
+}
+
 QString CommandPaletteModel::sectionTitle(const QList<PaletteResult> &results, qsizetype index)
 {
     if (index < 0 || index >= results.size())
@@ -124,12 +153,16 @@ void CommandPaletteModel::open()
     setQuery(QString());
     setSelectedIndex(0);
     askNewLead();
+    if (m_prepare)
+        m_prepare->cancel();
+    m_prepare.reset();
     assign(m_isOpen, true, &CommandPaletteModel::isOpenChanged);
 }
 
 void CommandPaletteModel::close()
 {
-    assign(m_isOpen, false, &CommandPaletteModel::isOpenChanged);
+    if (assign(m_isOpen, false, &CommandPaletteModel::isOpenChanged))
+        schedulePrepare();
 }
 
 void CommandPaletteModel::move(int step)

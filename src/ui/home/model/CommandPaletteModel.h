@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/time/Clock.h"
 #include "foundation/viewmodel/ViewModel.h"
 #include "matters/PaletteAction.h"
 #include "matters/PaletteMatterInput.h"
@@ -12,11 +13,11 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class AppRouter;
-class Clock;
 class HomeActions;
 class MatterSearchService;
 class RecentMattersService;
@@ -24,7 +25,9 @@ class RecentMattersService;
 // The command palette of the home window: whether it is open, the query, the selected row, and
 // what it offers: every indexed matter (with its latest recent activity) and the home actions,
 // ranked by PaletteSearch. The menu's "Command Palette" request toggles it, except over a start-up
-// sheet; each opening starts with an empty query on the first row. Main thread.
+// sheet; each opening starts with an empty query on the first row. While it is closed, once the
+// index's first build is done and what it offers has stayed the same for a moment, it asks for the
+// next opening's rows to be made ahead. Main thread.
 class CommandPaletteModel final : public ViewModel
 {
     Q_OBJECT
@@ -40,7 +43,7 @@ public:
         const HomeActions &actions;
         MatterSearchService &search;
         RecentMattersService &recents;
-        const Clock &clock;
+        Clock &clock;
         // Whether the New Lead row is offered (leads available and a matters root); asked on each
         // opening. Empty: never offered.
         std::function<QFuture<bool>()> newLeadAvailable;
@@ -50,6 +53,8 @@ public:
     static constexpr int kResultLimit = 8;
     static constexpr auto kMattersHeader = "Matters";
     static constexpr auto kActionsHeader = "Actions";
+    // How long the palette stays closed with what it offers unchanged before prepareOpening().
+    static constexpr std::chrono::milliseconds kPrepareDelay{200};
 
     explicit CommandPaletteModel(const Services &services, QObject *parent = nullptr);
     ~CommandPaletteModel() override;
@@ -70,6 +75,8 @@ public:
     // one searches only the last one's matches, and the rows are kept until the query or what the
     // palette offers changes (recent activity counts as of the query's search).
     QList<PaletteResult> results() const;
+    // The rows an opening shows: the empty query's, as results() gives them once it opens.
+    QList<PaletteResult> openingResults() const;
     // "Matters" or "Actions" above row `index` when the rows mix both kinds and the kind changes
     // there; empty otherwise.
     static QString sectionTitle(const QList<PaletteResult> &results, qsizetype index);
@@ -92,6 +99,9 @@ signals:
     void selectedIndexChanged();
     // What the palette offers changed (the index, the recents, a sheet, the New Lead row).
     void resultsChanged();
+    // A quiet moment to make ahead what the next opening shows (openingResults()): the palette is
+    // closed, the index's first build is done and what it offers has not changed for kPrepareDelay.
+    void prepareOpening();
 
 private:
     // What the palette offers changed: the index or the recent matters (`matters`), or the actions.
@@ -101,6 +111,8 @@ private:
     // The index as it stands, shared, with the recent activity by position.
     PaletteSearch::IndexedMatters indexed() const;
     void followRequest();
+    // prepareOpening() kPrepareDelay from now, when it is due; what was due before is put off.
+    void schedulePrepare();
     void askNewLead();
     void run(const PaletteResult &result, bool inOwnWindow);
 
@@ -115,4 +127,5 @@ private:
     mutable std::optional<QHash<qsizetype, QDateTime>> m_activity;
     mutable PaletteSearch::Narrowing m_narrowing;
     mutable std::optional<QList<PaletteResult>> m_results;
+    ScheduledCallPtr m_prepare;
 };
