@@ -170,9 +170,10 @@ TEST_F(NotionTransportTest, AnAnswerPastSixteenMegabytesFailsAndIsCutOff)
                       QStringLiteral("The answer from Notion is larger than 16 MB and was not read."));
             // Refused when announced, or once the limit is passed: never read to the end. How far the
             // server got before the abort reached it depends on the socket buffers and the load, so
-            // only the end is checked. (Qt's network thread reads ahead of us the answer to a request
-            // that sent a body.)
-            if (announced || !request.body) {
+            // only the end is checked. Qt's network thread reads ahead of us the answer to a request
+            // that sent a body, announced or not: on a busy machine it may have read the whole of it
+            // before the refusal of its announced length reaches it.
+            if (!request.body) {
                 EXPECT_LT(server.bytesStreamed(), kOffered) << announced;
             }
         }
