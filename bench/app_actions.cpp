@@ -51,6 +51,7 @@
 #include "app/ShellApplication.h"
 #include "app/TestControlServer.h"
 #include "app/services/AppServices.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/FoldedTextFields.h"
@@ -327,7 +328,7 @@ int buildIndexAlone(int argc, char **argv)
     waitUntil([&] { return built.isFinished(); });
     if (search.indexedMatters().isEmpty())
         return 1;
-    QThreadPool::globalInstance()->waitForDone(); // the replaced lists freed on workers count too
+    workerPool().waitForDone(); // the replaced lists freed on workers count too
     std::printf("%.6f\n", FloorRatio::processCpuSeconds());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "PlainListing.h"
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/SearchFolding.h"
@@ -93,7 +94,7 @@ struct Index
     }
 
     // Waits for the workers that free the index a build replaced: that work is the build's too.
-    static void settle() { QThreadPool::globalInstance()->waitForDone(); }
+    static void settle() { workerPool().waitForDone(); }
 };
 
 // The floor: every metadata file found, dated, read and parsed, with nothing kept.

@@ -1,6 +1,6 @@
 // bench-libs: vellox_reminders
 // The reminder plan over 5,000 and 50,000 synthetic matter folders (about 20 KB of metadata each).
-// The plan is built on a worker and reads the matters side by side on the global thread pool; the
+// The plan is built on a worker and reads the matters side by side on the application's thread pool; the
 // main thread only waits in its event loop and publishes the result.
 //
 // Each plan is interleaved with its floor, the least any plan must do, on the same thread pool: list
@@ -9,6 +9,7 @@
 // the process) and wall time and their ratios. The plan's own target is under one second at 5,000.
 #include "FloorRatio.h"
 #include "SyntheticMatters.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "reminders/ReminderPlan.h"
 
 #include <QCoreApplication>
@@ -51,16 +52,17 @@ struct Practice
     {
         const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
         const QDir rootDir(root);
-        const QList<int> parsed = QtConcurrent::blockingMapped<QList<int>>(folders, [&rootDir](const QString &name) {
-            const QDir folder(rootDir.filePath(name));
-            for (const QString &file : folder.entryList(QDir::Files, QDir::NoSort)) {
-                if (!file.endsWith(QLatin1String("-matter.json")))
-                    continue;
-                QFile in(folder.filePath(file));
-                return int(in.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(in.readAll()).isObject());
-            }
-            return 0;
-        });
+        const QList<int> parsed =
+            QtConcurrent::blockingMapped<QList<int>>(&workerPool(), folders, [&rootDir](const QString &name) {
+                const QDir folder(rootDir.filePath(name));
+                for (const QString &file : folder.entryList(QDir::Files, QDir::NoSort)) {
+                    if (!file.endsWith(QLatin1String("-matter.json")))
+                        continue;
+                    QFile in(folder.filePath(file));
+                    return int(in.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(in.readAll()).isObject());
+                }
+                return 0;
+            });
         return int(std::count(parsed.begin(), parsed.end(), 1));
     }
 };
@@ -92,7 +94,7 @@ void BM_ReminderPlan(benchmark::State &state)
             const auto plan = FloorRatio::measure(FloorRatio::CpuOf::process, [&] {
                 QEventLoop loop;
                 const ReminderPlan::Input input = p.input;
-                QtConcurrent::run([input] {
+                QtConcurrent::run(&workerPool(), [input] {
                     return ReminderPlan::build(input);
                 }).then(&loop, [&](const tl::expected<ReminderPlan::Lists, BuildCandidatesError> &lists) {
                     QElapsedTimer publishing;

@@ -22,6 +22,7 @@
 #include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/concurrency/WorkerPriority.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
@@ -236,7 +237,7 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     // The matter index's lists are rebuilt whole every few minutes: their memory must go back when
     // they are replaced.
     keepLargeBlocksMapped();
-    leaveProcessorToMainThread(*QThreadPool::globalInstance());
+    leaveProcessorToMainThread(workerPool());
     // Started first, so that it is done by the time the main window is built.
     m_libraryLoading->run(loadImageFormats);
     m_libraryLoading->run([font = QApplication::font()] { loadFonts(font); });

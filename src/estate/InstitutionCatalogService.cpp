@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/FutureContinuation.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/logging/Logger.h"
 
@@ -176,7 +177,7 @@ QFuture<QList<InstitutionCatalogEntry>> InstitutionCatalogService::search(const 
                                      return m_entries;
                                  return m_entriesByType.value(*type);
                              })
-        .then(QtFuture::Launch::Async, [query](const QList<InstitutionCatalogEntry> &candidates) {
+        .then(&workerPool(), [query](const QList<InstitutionCatalogEntry> &candidates) {
             return scoreEntries(query, candidates, kSearchLimit);
         });
 }

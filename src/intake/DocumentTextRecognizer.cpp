@@ -1,5 +1,6 @@
 #include "intake/DocumentTextRecognizer.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/concurrency/WorkerPriority.h"
 #include "intake/GraphemeText.h"
 #include "intake/HeifImageLoader.h"
@@ -119,8 +120,7 @@ QFuture<QString> DocumentTextRecognizer::boundedText(const QString &path)
     // The promise carries the page being read to whoever watches the future; it is safe to use
     // from the worker.
     return m_work.track(QtConcurrent::run(
-        QThreadPool::globalInstance(),
-        [path, factory = m_readerFactory, cancelled = m_work.token()](QPromise<QString> &promise) {
+        &workerPool(), [path, factory = m_readerFactory, cancelled = m_work.token()](QPromise<QString> &promise) {
             lowerWorkerPriority();
             const std::unique_ptr<ImageTextReader> reader = factory();
             const auto pageStarted = [&promise](int page, int pages) {

@@ -54,7 +54,7 @@ public:
     DocumentTextRecognizer(const DocumentTextRecognizer &) = delete;
     DocumentTextRecognizer &operator=(const DocumentTextRecognizer &) = delete;
 
-    // The text of the file at `path`, bounded(), read on the global thread pool; the future is
+    // The text of the file at `path`, bounded(), read on the application's thread pool; the future is
     // never cancelled while the recognizer lives and always holds a text.
     QFuture<QString> boundedText(const QString &path);
 

@@ -15,7 +15,7 @@
 // available. It knows each record by its schema's name: the classification is answered from weighted
 // phrases per kind (DocumentKindCues), every extractor's record from that extractor's label–value
 // patterns. What the rules do not find stays out of the record; nothing is guessed. Readings run on
-// the global thread pool; destroying the reader waits for them.
+// the application's thread pool; destroying the reader waits for them.
 class RuleBasedDocumentReader final : public LanguageModelProvider
 {
 public:

@@ -1,5 +1,6 @@
 #include "matters/PaletteSearch.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/text/FoldedTextFields.h"
 #include "foundation/text/SearchFolding.h"
 
@@ -397,7 +398,7 @@ QList<PaletteResult> PaletteSearch::search(const QString &text, const IndexedMat
     if (slices.size() == 1)
         scoreSlice(slices.front());
     else
-        QtConcurrent::blockingMap(slices, scoreSlice);
+        QtConcurrent::blockingMap(&workerPool(), slices, scoreSlice);
     Best best(matterLimit, numberAt);
     for (const Slice &slice : slices) {
         for (const Scored &kept : slice.kept)

@@ -15,7 +15,7 @@
 
 // Ranks the command palette's rows for a typed query: matters by their best field (number, client
 // names, title, type) plus a bonus for recent activity, then actions by how well their titles
-// match. Stateless; a large index is scored on the global thread pool as well as the calling thread.
+// match. Stateless; a large index is scored on workerPool() as well as the calling thread.
 class PaletteSearch final
 {
 public:

@@ -1,5 +1,6 @@
 #include "reminders/ReminderPlan.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/text/TextTrimming.h"
 #include "records/PlainDate.h"
 #include "reminders/DigestJson.h"
@@ -98,12 +99,13 @@ tl::expected<ReminderPlan::Lists, BuildCandidatesError> ReminderPlan::build(cons
         folders.append(entry.absoluteFilePath());
 
     // Matters are read and planned side by side; the lists keep the order of the folder listing.
-    const QList<Lists> perMatter = QtConcurrent::blockingMapped<QList<Lists>>(folders, [&input](const QString &folder) {
-        Lists lists;
-        if (const auto matter = MatterMetadata::load(folder))
-            addMatterReminders(*matter, folder, input, lists);
-        return lists;
-    });
+    const QList<Lists> perMatter =
+        QtConcurrent::blockingMapped<QList<Lists>>(&workerPool(), folders, [&input](const QString &folder) {
+            Lists lists;
+            if (const auto matter = MatterMetadata::load(folder))
+                addMatterReminders(*matter, folder, input, lists);
+            return lists;
+        });
     Lists lists;
     for (const Lists &matterLists : perMatter) {
         lists.priority.append(matterLists.priority);

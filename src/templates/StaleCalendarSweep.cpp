@@ -2,6 +2,7 @@
 
 #include "records/MatterMetadata.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/logging/Logger.h"
 #include "matters/MatterLockManager.h"
 #include "records/templates/MatterTemplate.h"
@@ -65,7 +66,7 @@ QFuture<int> StaleCalendarSweep::sweepStaleCalendarEntries(const QString &root,
                                                            std::optional<QList<MatterSearchResult>> indexed)
 {
     RuleIDsByMatterType map = ruleIDsByMatterType(availableTemplates);
-    return QtConcurrent::run(QThreadPool::globalInstance(),
+    return QtConcurrent::run(&workerPool(),
                              [root, map = std::move(map), access = std::move(access), indexed = std::move(indexed)] {
                                  return performCalendarSweep(root, map, access, indexed);
                              });

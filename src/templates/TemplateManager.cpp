@@ -1,6 +1,7 @@
 #include "templates/TemplateManager.h"
 
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/files/AtomicFile.h"
 #include "matters/MatterLockManager.h"
 #include "templates/StaleCalendarSweep.h"
@@ -257,7 +258,7 @@ QFuture<tl::expected<QList<MatterTemplate>, TemplateManager::LoadFailure>> Templ
 
 QFuture<tl::expected<QStringList, UserFacingError>> TemplateManager::templateDirectories(const QString &root)
 {
-    return QtConcurrent::run([root]() -> tl::expected<QStringList, UserFacingError> {
+    return QtConcurrent::run(&workerPool(), [root]() -> tl::expected<QStringList, UserFacingError> {
         const QFileInfo rootInfo(root);
         if (!rootInfo.isDir()) {
             return tl::unexpected(UserFacingError{QStringLiteral("The folder \u201C") + rootInfo.fileName()

@@ -6,6 +6,7 @@
 #include "app/ReminderReconcileTriggers.h"
 #include "app/SystemEventMonitor.h"
 #include "dashboard/CorrespondenceAlertWatchService.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterLockManager.h"
@@ -115,7 +116,7 @@ TEST_F(AppDelegateTest, TheFirstLockSweepWaitsForTheFirstMatterIndex)
     ASSERT_FALSE(services->matterSearch().hasFinishedInitialIndex());
 
     delegate->applicationDidFinishLaunching();
-    QThreadPool::globalInstance()->waitForDone(); // a sweep started now would have ended
+    workerPool().waitForDone(); // a sweep started now would have ended
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
     services->matterSearch().setHasFinishedInitialIndex(true);

@@ -9,6 +9,7 @@
 #include "appmodel/AppWindows.h"
 #include "appmodel/OpenMatterWindowsRegistry.h"
 #include "appmodel/VelloxIntentInbox.h"
+#include "foundation/concurrency/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -47,7 +48,7 @@ protected:
     static void settle()
     {
         for (int round = 0; round < 10; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            workerPool().waitForDone();
             for (int turn = 0; turn < 10; ++turn)
                 QCoreApplication::processEvents();
         }

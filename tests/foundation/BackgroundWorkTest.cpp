@@ -2,11 +2,15 @@
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/SerialExecutor.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/concurrency/WorkerPriority.h"
 
 #include "Await.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPromise>
 #include <QThread>
 #include <QThreadPool>
@@ -178,6 +182,48 @@ TEST(WorkerPriorityTest, ServiceWorkersRunNicerThanTheMainThreadWhichKeepsItsOwn
     if (mainThread < 19) {
         EXPECT_GT(worker, mainThread);
     }
+}
+
+TEST(WorkerPoolTest, PaintingOnTheMainThreadNeverWaitsBehindTheApplicationsWork)
+{
+    // Qt splits a large fill, stroke, conversion or smooth scale into segments run on its global
+    // pool and waits for them. Every worker of the application's pool is held here until the
+    // painting is done; had they been the global pool's, the painting would wait until they gave up.
+    QThreadPool &pool = workerPool();
+    const int threads = pool.maxThreadCount();
+    std::promise<void> latch;
+    const std::shared_future<void> opened = latch.get_future().share();
+    std::atomic<int> holding{0};
+    std::atomic<int> gaveUp{0};
+    for (int i = 0; i < threads; ++i) {
+        pool.start([opened, &holding, &gaveUp] {
+            ++holding;
+            if (opened.wait_for(std::chrono::seconds(120)) != std::future_status::ready)
+                ++gaveUp;
+        });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&holding, threads] { return holding == threads; }, 30'000));
+
+    QImage image(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(image.rect(), QColor(20, 40, 200, 128));
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(100, 100, 1400, 1400), 200, 200);
+        painter.strokePath(outline, QPen(QColor(200, 30, 30, 160), 60));
+    }
+    const QImage converted = image.convertToFormat(QImage::Format_RGB888);
+    const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int stillHeld = holding - gaveUp;
+    latch.set_value();
+    pool.waitForDone();
+
+    EXPECT_EQ(stillHeld, threads);
+    EXPECT_EQ(gaveUp, 0);
+    EXPECT_EQ(converted.pixelColor(800, 800), image.pixelColor(800, 800).toRgb());
+    EXPECT_FALSE(scaled.isNull());
 }
 
 TEST(FreeOnPoolTest, LetsGoOfTheValuesOnAWorkerWithoutTheCallerWaiting)

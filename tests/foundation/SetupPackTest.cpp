@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/process/SystemProcessRunner.h"
 #include "foundation/security/SetupPack.h"
 
@@ -226,7 +227,7 @@ TEST_F(SetupPackTest, RunOffMainDeliversExactlyOneOutcome)
     clock.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(slow.isFinished());
     release.release();
-    QThreadPool::globalInstance()->waitForDone();
+    workerPool().waitForDone();
     QCoreApplication::sendPostedEvents(); // the late outcome arrives, and is dropped
     EXPECT_TRUE(ran);
     EXPECT_EQ(slow.resultCount(), 1);

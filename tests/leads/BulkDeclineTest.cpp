@@ -1,3 +1,4 @@
+#include "foundation/concurrency/WorkerPool.h"
 #include "ui/leads/model/FoldersWithoutLeadsViewModel.h"
 
 #include "Await.h"
@@ -190,7 +191,7 @@ TEST_F(BulkDeclineTest, NothingIsDeclinedOnceTheModelIsGone)
     client.answerCreate(0, u"page"_s);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    workerPool().waitForDone();
     EXPECT_EQ(client.creating.size(), 1u) << "no further folder is attempted";
     for (const QString &name : {u"2026-01-01 - PNM - Ann"_s, u"2026-01-02 - PNM - Bo"_s, u"2026-01-03"_s})
         EXPECT_FALSE(marked(name)) << name.toStdString();

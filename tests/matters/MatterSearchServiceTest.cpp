@@ -3,6 +3,7 @@
 #include "MattersTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterDashboardFacts.h"
 #include "matters/MatterSearchService.h"
@@ -573,7 +574,7 @@ TEST(MatterSpotlightIndexerTest, DuplicateNumbersAreReported)
                                             {{}, QStringLiteral("/c"), QStringLiteral("1")}};
     DuplicateReportingSpotlightIndexer indexer(TestServerLaunchFlags({QStringLiteral("vellox")}));
     indexer.refresh(matters);
-    QThreadPool::globalInstance()->waitForDone();
+    workerPool().waitForDone();
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING"),
                              QStringLiteral("Spotlight: matter number 1 is used by more than one matter; left out of "
                                             "the index")));

@@ -1,8 +1,10 @@
 #include "BusyThreadPool.h"
 
+#include "foundation/concurrency/WorkerPool.h"
+
 BusyThreadPool::BusyThreadPool()
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = &workerPool();
     const int threads = pool->maxThreadCount();
     for (int i = 0; i < threads; ++i) {
         pool->start([this] {
@@ -28,5 +30,5 @@ void BusyThreadPool::release()
         m_released = true;
     }
     m_changed.notify_all();
-    QThreadPool::globalInstance()->waitForDone();
+    workerPool().waitForDone();
 }

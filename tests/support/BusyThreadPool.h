@@ -5,8 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
-// Holds every thread of the global thread pool until release() (or the destructor), so that work
-// started meanwhile stays queued: a test can then destroy its owner before the work begins.
+// Holds every thread of the application's thread pool (workerPool()) until release() (or the
+// destructor), so that work started meanwhile stays queued: a test can then destroy its owner
+// before the work begins.
 class BusyThreadPool final
 {
 public:

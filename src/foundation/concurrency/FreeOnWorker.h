@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "foundation/concurrency/WorkerPool.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -38,19 +39,18 @@ void freeOnWorker(FutureSynchronizer &work, bool release, Replaced... replaced)
 }
 
 // The same for an owner going away, whose own synchronizer would wait for the worker (or skip it
-// and free the values on the waiting thread): the values go to a worker of the global pool that
-// nothing waits for. The worker touches only the values it was handed; the pool lets it finish
-// before the application ends.
+// and free the values on the waiting thread): the values go to a worker of the application's pool
+// (workerPool()) that nothing waits for. The worker touches only the values it was handed; the
+// pool lets it finish before the application ends.
 template <typename... Released>
 void freeOnPool(bool release, Released... released)
 {
     if ((std::empty(released) && ...))
         return;
-    (void)QtConcurrent::run(QThreadPool::globalInstance(),
-                            [values = std::make_tuple(std::move(released)...), release]() mutable {
-                                lowerWorkerPriority();
-                                values = {};
-                                if (release)
-                                    releaseFreedMemory();
-                            });
+    (void)QtConcurrent::run(&workerPool(), [values = std::make_tuple(std::move(released)...), release]() mutable {
+        lowerWorkerPriority();
+        values = {};
+        if (release)
+            releaseFreedMemory();
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/CancellationToken.h"
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/concurrency/WorkerPriority.h"
 
 #include <QFuture>
@@ -31,11 +32,12 @@ public:
         return future;
     }
 
-    // Runs `work` on the global thread pool, on a worker of lowered priority, and tracks it.
+    // Runs `work` on the application's thread pool (workerPool()), on a worker of lowered priority,
+    // and tracks it.
     template <typename Work>
     auto run(Work work)
     {
-        return track(QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() mutable {
+        return track(QtConcurrent::run(&workerPool(), [work = std::move(work)]() mutable {
             lowerWorkerPriority();
             return work();
         }));

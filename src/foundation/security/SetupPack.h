@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/security/PackError.h"
 #include "foundation/time/Clock.h"
 
@@ -74,7 +75,7 @@ public:
     // sealFailed (key derivation failed).
     static OpenResult open(const QByteArray &bytes, const QString &passphrase);
 
-    // Runs `operation` on the global thread pool and finishes the returned future, on the main
+    // Runs `operation` on the application's thread pool and finishes the returned future, on the main
     // thread, with exactly one outcome: the operation's own, or timedOut when `timeout` (on
     // `clock`) passes first. The operation is not stopped when the time limit wins; its
     // outcome is dropped. Call it from the main thread.
@@ -132,7 +133,7 @@ QFuture<tl::expected<T, PackError>> SetupPack::runOffMain(Clock &clock, std::chr
     const ScheduledCallPtr deadline = clock.callAfter(
         timeout, mainThread, [latch] { latch->deliver(Outcome(tl::unexpected(PackError::timedOut()))); });
     // Nothing waits for the work itself: its outcome comes back through the latch.
-    (void)QtConcurrent::run([latch, deadline, mainThread, operation = std::move(operation)] {
+    (void)QtConcurrent::run(&workerPool(), [latch, deadline, mainThread, operation = std::move(operation)] {
         Outcome outcome = operation();
         // Back on the main thread, where the deadline lives and the caller continues.
         QMetaObject::invokeMethod(

@@ -9,6 +9,7 @@
 #include "RenderCheck.h"
 #include "TestEnvironment.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "intake/coordinator/IntakeReviewSheetModel.h"
 #include "platform/UrlOpener.h"
@@ -336,7 +337,7 @@ TEST_F(IntakeReviewSheetTest, AReadingThatFinishesAfterThePreviewMovedOnIsDroppe
     ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
     pipe.write(source.readAll());
     pipe.close();
-    QThreadPool::globalInstance()->waitForDone();
+    workerPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(preview.state(), IntakeDocumentPreview::State::failed);
     EXPECT_EQ(preview.pdfDocument()->pageCount(), 0);

@@ -1,5 +1,6 @@
 #include "ui/workspace/model/WorkspaceServices.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "records/MatterMetadata.h"
 
@@ -27,7 +28,7 @@ WorkspaceServices::MetadataWriter WorkspaceServices::backgroundWriter(Configurat
     return [&configuration](const MatterMetadata &metadata, const QString &folder,
                             const std::optional<QByteArray> &expected) {
         const QString root = writeRoot(configuration, folder);
-        return QtConcurrent::run(QThreadPool::globalInstance(), [metadata, folder, root, expected]() -> WriteResult {
+        return QtConcurrent::run(&workerPool(), [metadata, folder, root, expected]() -> WriteResult {
             return metadata.saveIfUnchanged(folder, root, expected);
         });
     };

@@ -34,7 +34,7 @@ struct WorkspaceServices final
     MatterScreeningModel::Services screening;
     MatterActionsModel::Services actions;
 
-    // The writer of the application: MatterMetadata::saveIfUnchanged on the global thread pool, never through a
+    // The writer of the application: MatterMetadata::saveIfUnchanged on workerPool(), never through a
     // symbolic link between the configured root that holds the folder (matters or finalised
     // matters; else the folder's parent) and the file.
     static MetadataWriter backgroundWriter(ConfigurationService &configuration);

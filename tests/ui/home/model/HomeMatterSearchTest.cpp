@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "TestEnvironment.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
@@ -73,7 +74,7 @@ protected:
     {
         clock.advance(by);
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            workerPool().waitForDone();
             QCoreApplication::processEvents();
         }
     }

@@ -4,6 +4,7 @@
 
 #include "WorkspaceFixture.h"
 
+#include "foundation/concurrency/WorkerPool.h"
 #include "matters/MatterConflictCopies.h"
 #include "records/InstitutionIdentifier.h"
 #include "ui/workspace/model/MatterRecordMerge.h"
@@ -364,7 +365,7 @@ TEST_F(MatterFileChangedTest, AConflictCopyBesideTheFileIsMergedAndFiledOrWaitsF
     // under test finds it (a window is the one model of its matter in a process).
     const auto drain = [] {
         for (int i = 0; i < 5; ++i) {
-            QThreadPool::globalInstance()->waitForDone();
+            workerPool().waitForDone();
             settle();
         }
     };
