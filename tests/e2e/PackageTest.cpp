@@ -107,6 +107,11 @@ TEST_F(PackageTest, TheScriptWritesBothPackages)
     ASSERT_TRUE(QDir(packageFolder()).removeRecursively());
     QProcess packaging;
     packaging.setProcessChannelMode(QProcess::MergedChannels);
+    // The script keeps the .dwo files it compressed in the user's cache, as a developer's run does;
+    // this process's cache folder is a throw-away one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    packaging.setProcessEnvironment(environment);
     packaging.start(BuildTree::sourcePath(u"scripts/package"), {BuildTree::directory(), packageFolder()});
     const Ran packaged = finished(packaging);
     ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
@@ -195,11 +200,13 @@ TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
     // gdb reads an object's .dwo from the folder it was compiled in before it looks in the debug
     // files' folder, and gives up there when that folder holds another build's: objects the compiler
     // cache brought from another clone of this machine, whose build moved on, would then hide what the
-    // package carries. Installed elsewhere, or built here alone, no such folder is found.
-    const QString readelf = run(QStringLiteral("readelf"),
-                                {QStringLiteral("--debug-dump=info"), QStringLiteral("--dwarf-depth=1"),
-                                 QDir(BuildTree::directory()).filePath(QStringLiteral("src/vellox"))})
-                                .out;
+    // package carries. Installed elsewhere, or built here alone, no such folder is found. (The program's
+    // own units name the folders: -wN keeps readelf from reading every .dwo they name as well.)
+    const QString readelf =
+        run(QStringLiteral("readelf"),
+            {QStringLiteral("-wN"), QStringLiteral("--debug-dump=info"), QStringLiteral("--dwarf-depth=1"),
+             QDir(BuildTree::directory()).filePath(QStringLiteral("src/vellox"))})
+            .out;
     QStringList otherBuilds;
     static const QRegularExpression compileFolder(QStringLiteral("DW_AT_comp_dir[^:]*:.*: (/[^\n]*)"));
     for (auto match = compileFolder.globalMatch(readelf); match.hasNext();) {
