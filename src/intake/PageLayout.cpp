@@ -360,6 +360,35 @@ bool leaderDots(const PageLayout::Word &word, double usualHeight)
     return (most.at(0) + (most.size() > 1 ? most.at(1) : 0)) * 10 >= text.size() * 7;
 }
 
+// Words whose heights differ by at most this part of one's are set in one size.
+constexpr double kSameSize = 0.15;
+
+// A number's figures are as wide as each other in the faces documents are printed in. A word of
+// figures that starts with a "1" and is narrower than its figures would be, measured by the other
+// numbers of its line set in its size, starts with the edge of the box it is printed in, read as a
+// "1": the edge goes. Lines with no other such number of three figures or more are left as read.
+
+QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Word> &words)
+{
+    const auto figures = [](const QString &text) {
+        return text.size() >= 3 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    const QString text = word.text.trimmed();
+    if (!figures(text) || text.front() != QLatin1Char('1'))
+        return word.text;
+    QList<double> widths;
+    for (const PageLayout::Word &other : words) {
+        const QString otherText = other.text.trimmed();
+        if (&other != &word && other.line == word.line && figures(otherText) && !other.doubtful
+            && otherText.front() != QLatin1Char('1')
+            && std::abs(other.box.height() - word.box.height()) <= kSameSize * word.box.height())
+            widths.append(other.box.width() / double(otherText.size()));
+    }
+    if (widths.isEmpty())
+        return word.text;
+    return word.box.width() < (double(text.size()) - 0.5) * median(widths) ? text.sliced(1) : word.text;
+}
+
 } // namespace
 
 QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
@@ -380,7 +409,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
         // Marks with no letter or digit are specks and the rules of tables, except "|", which
         // stands for a lone "I" as often as for a rule, and "/", which sets a label's translation
         // apart ("Surname / Nom").
-        const QString text = word.text.trimmed();
+        const QString text = withoutBoxEdge(word, words).trimmed();
         const bool mark = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); })
             && text != QLatin1String("|") && text != QLatin1String("&") && text != QLatin1String("/");
         if (!text.isEmpty() && !mark && word.box.width() > 0 && word.box.height() > 0)

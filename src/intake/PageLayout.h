@@ -18,7 +18,9 @@
 // label of a line nearby starts (a label of a table's column the labels do not name). A line that
 // ends with a known label over its value heads a table: its labels take the values below them.
 // A slight tilt of the page is measured from the words of each line the recogniser found and taken
-// out before the words are put in lines.
+// out before the words are put in lines. A number printed in a box whose edge was read as a "1"
+// before its figures (narrower than its figures would be, measured by the other numbers on its
+// line) is read without it.
 namespace PageLayout {
 
 // One recognised word and its box in the picture's pixels; `line` numbers the recogniser's own line

@@ -317,3 +317,36 @@ TEST(PageLayoutTest, ALabelPrintedForADetailNotReadHeadsACellOfItsOwn)
         EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels()), QString::fromUtf8(c.expected));
     }
 }
+
+TEST(PageLayoutTest, AnEdgeOfABoxReadAsAOneBeforeANumberIsLeftOut)
+{
+    // A line of two numbers; the first's width is given, the second "4710" is 80 pixels wide (20 a figure).
+    const struct
+    {
+        const char *why;
+        const char *number;
+        double width;
+        const char *expected;
+    } cases[] = {
+        {"as narrow as its figures without the 1", "19734", 78, "19734 -> 9734"},
+        {"as wide as all its figures", "19734", 100, "19734 -> 19734"},
+        {"no 1 before it", "29734", 78, "29734 -> 29734"},
+        {"too short to measure", "19", 20, "19 -> 19"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QList<Word> page{{QString::fromUtf8(c.number), QRectF(100, 100, c.width, 30), 0},
+                               {QStringLiteral("4710"), QRectF(100 + c.width + 12, 100, 80, 30), 0}};
+        const QString read = PageLayout::text(page, {}).trimmed();
+        EXPECT_EQ(QString::fromUtf8(c.number) + QStringLiteral(" -> ") + read.section(QLatin1Char(' '), 0, 0),
+                  QString::fromUtf8(c.expected));
+    }
+    // With no other number on its line, or only one set larger (a postcode after a street's number), a
+    // number is left as read.
+    EXPECT_EQ(PageLayout::text({{QStringLiteral("151"), QRectF(100, 100, 48, 33), 0},
+                                {QStringLiteral("2620"), QRectF(800, 100, 84, 43), 0}},
+                               {}),
+              QStringLiteral("151 2620\n"));
+    EXPECT_EQ(PageLayout::text({{QStringLiteral("19734"), QRectF(100, 100, 78, 30), 0}}, {}),
+              QStringLiteral("19734\n"));
+}
