@@ -373,7 +373,8 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
-    // main window's frame built, then its home view, then the home view's pages, then the window
+    // main window's frame built, then its home view, then the home view's pages (the dashboard, then
+    // the others), then the window
     // placed and its surface made (a band a turn), then the window shown, then (once it has been
     // painted) the launch sequence with what the arguments ask for, then the window icon (the icon
     // theme's first look-up, then the pictures). A step arms the next when it is done, on a timer rather than
@@ -392,7 +393,11 @@ void ShellApplication::runLaunchStep(int step, int turn)
         } else if (step == 1) {
             buildMainWindowHome();
         } else if (step == 2) {
-            buildMainWindow();
+            buildMainWindowHome();
+            if (buildMainWindowPagePart()) {
+                runLaunchStep(step, turn + 1);
+                return;
+            }
         } else if (step == 3) {
             // The window at the frame its placement after launch gives it (which then finds it there,
             // instead of painting it all again at another size), its surface made ahead, a band a turn.
@@ -570,8 +575,14 @@ void ShellApplication::buildMainWindowFrame()
 void ShellApplication::buildMainWindow()
 {
     buildMainWindowHome();
-    if (m_installMainWindowPages)
-        std::exchange(m_installMainWindowPages, {})();
+    while (buildMainWindowPagePart()) { }
+}
+
+bool ShellApplication::buildMainWindowPagePart()
+{
+    if (!m_mainWindowPages.isEmpty())
+        m_mainWindowPages.takeFirst()();
+    return !m_mainWindowPages.isEmpty();
 }
 
 void ShellApplication::buildMainWindowHome()
@@ -633,23 +644,26 @@ void ShellApplication::buildMainWindowHome()
                                                     services.keychain(), true);
                 }},
         m_mainScreens->context()));
-    m_installMainWindowPages = [this, leadServices, leadsTile, leadSheets] {
-        installMainWindowPages(leadServices, *leadsTile, *leadSheets);
-    };
+    // The dashboard (built at once, as the page the window opens on) on a turn of its own.
+    m_mainWindowPages = {[this, leadsTile, leadSheets] { installDashboardPage(*leadsTile, *leadSheets); },
+                         [this, leadServices] { installMainWindowPages(leadServices); }};
 }
 
-void ShellApplication::installMainWindowPages(const LeadScreenServices &leadServices, OpenLeadsTileViewModel &leadsTile,
-                                              HomeLeadSheets &leadSheets)
+void ShellApplication::installDashboardPage(OpenLeadsTileViewModel &leadsTile, HomeLeadSheets &leadSheets)
 {
-    AppServices &services = m_root->services();
     DashboardPageFactory::install(*m_mainWindow->home(),
-                                  DashboardPageFactory::Services{.services = services,
+                                  DashboardPageFactory::Services{.services = m_root->services(),
                                                                  .state = m_root->state(),
                                                                  .screens = m_mainScreens->context(),
                                                                  .openSettings = [this] { showSettingsWindow(); },
                                                                  .leadsTile = leadsTile,
                                                                  .leadSheets = leadSheets,
                                                                  .unitTestHost = m_options.unitTestHost});
+}
+
+void ShellApplication::installMainWindowPages(const LeadScreenServices &leadServices)
+{
+    AppServices &services = m_root->services();
     ReferencePageFactory::install(*m_mainWindow->home(), {services, m_mainScreens->context()});
     // The leads list keeps its leads and the user's choices while the window lives.
     ContentView *home = m_mainWindow->home();

@@ -126,7 +126,7 @@ private:
     static constexpr std::chrono::milliseconds kLaunchStepGap{1};
     static constexpr int kLaunchExposeWaits = 125;
     // Runs the start's step `step` (0: build the main window's frame, 1: its home view, 2: the home
-    // view's pages, 3: place it and make its surface, 4: show it, 5: finish launching once the window
+    // view's pages, a part a turn, 3: place it and make its surface, 4: show it, 5: finish launching once the window
     // is painted) on a later turn of the event loop, and then arms the one after it; `turn` counts the
     // step's turns so far (the surface's bands, the looks for the paint).
     void runLaunchStep(int step, int turn = 0);
@@ -134,12 +134,14 @@ private:
     void finishLaunching();
     // Builds the main window the first time, without showing it: its frame (the menus and the start-up
     // view), then its home view (the toolbar, the sidebar and the content area), then the pages the
-    // home view shows (the dashboard first among them); buildMainWindow() does whichever are left.
+    // home view shows, in parts: the dashboard, then the others; buildMainWindow() does whichever are
+    // left. buildMainWindowPagePart() does the next part and tells whether any is left after it.
     void buildMainWindowFrame();
     void buildMainWindowHome();
     void buildMainWindow();
-    void installMainWindowPages(const LeadScreenServices &leadServices, OpenLeadsTileViewModel &leadsTile,
-                                HomeLeadSheets &leadSheets);
+    bool buildMainWindowPagePart();
+    void installDashboardPage(OpenLeadsTileViewModel &leadsTile, HomeLeadSheets &leadSheets);
+    void installMainWindowPages(const LeadScreenServices &leadServices);
     void openMatterWindowFor(const QString &matterNumber);
     // Makes `window`'s surface a band a turn (from `band`) and then shows it, unless it has gone or
     // the application is shutting down.
@@ -188,8 +190,8 @@ private:
     std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     std::unique_ptr<MatterWindowFactory> m_matterViews;
     QPointer<MainWindow> m_mainWindow;
-    // What is left of the main window's build once its home view is there: its pages.
-    std::function<void()> m_installMainWindowPages;
+    // What is left of the main window's build once its home view is there: its pages, in parts.
+    QList<std::function<void()>> m_mainWindowPages;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;

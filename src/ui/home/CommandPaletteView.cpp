@@ -52,6 +52,38 @@ QRect shadowBounds(const QRect &panel)
     return panel.translated(0, kShadowOffset).adjusted(-reach, -reach, reach, reach);
 }
 
+// The panel's shadow for a panel of `size` at `ratio` in `black`, drawn once into a transparent
+// picture: rings of falling opacity around the panel's shape, from half the radius inside it to
+// half outside, each adding a little, so the shadow is darkest under the panel and fades out across
+// its edge. The picture's origin is the fallen shape's top left, less half the radius and a pixel.
+QImage shadowPicture(const QSize &size, qreal ratio, const QColor &black)
+{
+    const int reach = kShadowRadius / 2 + 1;
+    QImage picture(QSize(size.width() + 2 * reach, size.height() + 2 * reach) * ratio,
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF shape(QPointF(reach, reach), QSizeF(size));
+    const int half = kShadowRadius / 2;
+    for (int spread = half; spread > -half; spread -= 2) {
+        const double weight = double(half - spread) / kShadowRadius;
+        painter.setBrush(DesignTokens::withOpacity(black, kShadowOpacity * weight / 4.0));
+        const qreal corner = qMax<qreal>(DesignTokens::radius(RadiusToken::medium) + spread, 0);
+        painter.drawRoundedRect(shape.adjusted(-spread, -spread, spread, spread), corner, corner);
+    }
+    return picture;
+}
+
+// The colour scheme and pixel ratio `widget` draws in.
+QString appearanceOf(const QWidget &widget)
+{
+    return QString::number(int(DesignTokens::schemeOf(widget.palette()))) + QLatin1Char('@')
+        + QString::number(widget.devicePixelRatioF());
+}
+
 // The panel: the control background in a rounded rectangle with a faint outline.
 class PalettePanel final : public QFrame
 {
@@ -124,6 +156,7 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
     m_backing->setAutoFillBackground(true);
     m_backing->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_backing->hide();
+    m_backing->stackUnder(this);
 
     m_panel->setFixedWidth(DesignTokens::size(SizeToken::commandPalette));
     auto *column = new QVBoxLayout(m_panel);
@@ -195,12 +228,18 @@ CommandPaletteView::CommandPaletteView(CommandPaletteModel &model, const ScreenC
     connect(&model, &CommandPaletteModel::resultsChanged, this, [this] { rebuild(); });
     connect(&model, &CommandPaletteModel::selectedIndexChanged, this, &CommandPaletteView::followSelection);
     connect(&model, &CommandPaletteModel::prepareOpening, this, &CommandPaletteView::prepare);
-    hide();
+    // The layer stays shown over the host, closed or open: showing a widget the size of the window
+    // would draw the whole window under it again. Closed, it lets every click through and shows
+    // nothing; an opening shows only the panel, and draws again only where it and its shadow fall.
+    m_panel->hide();
+    show();
     followOpen();
 }
 
 CommandPaletteView::~CommandPaletteView()
 {
+    if (m_warmUp)
+        m_warmUp->cancel();
     delete m_backing.data();
 }
 
@@ -217,18 +256,28 @@ QString CommandPaletteView::message() const
     return m_messageBox->isVisibleTo(m_panel) ? m_message->text() : QString();
 }
 
+bool CommandPaletteView::isOpen() const
+{
+    return m_panel->isVisible();
+}
+
 void CommandPaletteView::followOpen()
 {
-    if (!m_model.isOpen()) {
-        hide();
-        m_backing->hide();
+    const bool open = m_model.isOpen();
+    setAttribute(Qt::WA_TransparentForMouseEvents, !open);
+    if (!open) {
+        if (!m_panel->isHidden()) {
+            m_panel->hide();
+            m_backing->hide();
+            update(shadowBounds(m_panel->geometry()));
+        }
         return;
     }
     rebuild();
-    raise();
-    m_backing->stackUnder(this);
-    show();
+    stackOnTop();
+    m_panel->show();
     m_backing->show();
+    update(shadowBounds(m_panel->geometry()));
     // At once, and again when the window has settled after the menu that opened it.
     focusField();
     m_screens.clock.callAfter(std::chrono::milliseconds(kRefocusMs), this, [this] {
@@ -253,22 +302,71 @@ void CommandPaletteView::rebuild()
     showRows(m_model.results(), m_model.selectedIndex());
 }
 
+void CommandPaletteView::stackOnTop()
+{
+    // Nothing to do unless a sibling was raised over the layer since: raising a layer the size of
+    // the window draws the whole window again.
+    raise();
+    m_backing->stackUnder(this);
+}
+
 void CommandPaletteView::prepare()
 {
     if (m_model.isOpen())
         return;
+    stackOnTop(); // while nothing shows, so that the opening need not
     ensurePolished();
     // As an opening shows it: an empty query on the first row.
     if (!m_field->text().isEmpty())
         m_field->clear();
     m_clear->setVisible(false);
     showRows(m_model.openingResults(), 0);
+    warmUp(WarmUp::shadow);
+}
+
+void CommandPaletteView::warmUp(WarmUp step)
+{
+    // Each step on a turn of its own: the making above is a stretch of work already.
+    if (m_warmUp)
+        m_warmUp->cancel();
+    m_warmUp = m_screens.clock.callAfter(std::chrono::milliseconds(0), this, [this, step] {
+        m_warmUp.reset();
+        if (isOpen())
+            return;
+        if (step == WarmUp::shadow) {
+            (void)shadow();
+            warmUp(WarmUp::panel);
+            return;
+        }
+        // The panel drawn once unseen in each appearance: the first drawing of its fonts, symbols
+        // and scroll bar is then not the opening's.
+        const QString appearance = appearanceOf(*this);
+        if (appearance == m_warmedFor)
+            return;
+        m_warmedFor = appearance;
+        QImage unseen(m_panel->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        unseen.setDevicePixelRatio(devicePixelRatioF());
+        unseen.fill(Qt::transparent);
+        m_panel->render(&unseen);
+    });
+}
+
+const QImage &CommandPaletteView::shadow()
+{
+    const QColor black = DesignTokens::color(ColorToken::black);
+    const qreal ratio = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadowFor != m_panel->size() || m_shadow.devicePixelRatio() != ratio
+        || m_shadowColor != black) {
+        m_shadow = shadowPicture(m_panel->size(), ratio, black);
+        m_shadowFor = m_panel->size();
+        m_shadowColor = black;
+    }
+    return m_shadow;
 }
 
 void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selected)
 {
-    const QString appearance = QString::number(int(DesignTokens::schemeOf(palette()))) + QLatin1Char('@')
-        + QString::number(devicePixelRatioF());
+    const QString appearance = appearanceOf(*this);
     QStringList listed;
     QStringList looks;
     for (int index = 0; index < results.size(); ++index) {
@@ -353,7 +451,7 @@ void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selec
     m_panel->layout()->invalidate();
     m_panel->setFixedHeight(m_panel->layout()->sizeHint().height());
     m_panel->move((width() - m_panel->width()) / 2, kPanelTop);
-    if (m_panel->geometry() != before)
+    if (m_panel->geometry() != before && isOpen())
         update(shadowBounds(before) | shadowBounds(m_panel->geometry()));
     placeBacking();
     select(selected);
@@ -442,7 +540,7 @@ void CommandPaletteView::select(int selected)
         qBound(bar->minimum(), row->geometry().center().y() - m_scroll->viewport()->height() / 2, bar->maximum());
     if (m_scrolling)
         m_scrolling->stop();
-    if (m_screens.motion.reduceMotion() || !isVisible()) {
+    if (m_screens.motion.reduceMotion() || !isOpen()) {
         bar->setValue(target);
         return;
     }
@@ -507,28 +605,18 @@ void CommandPaletteView::placeBacking()
 
 void CommandPaletteView::paintEvent(QPaintEvent *event)
 {
-    // The panel's shadow, soft and dropped below it: rings of falling opacity around its shape.
-    // Under the panel's opaque inside nothing of it shows.
-    if (!m_panel->isVisible())
+    // The panel's shadow, soft and dropped below it, drawn from its picture: made again only when
+    // the panel's size, the pixel ratio or the colour changes. Under the panel's opaque inside
+    // nothing of it shows.
+    if (!isOpen())
         return;
     const QRegion shown = event->region() - panelInterior();
     if (shown.isEmpty())
         return;
+    const QImage &picture = shadow();
     QPainter painter(this);
     painter.setClipRegion(shown);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF shape = QRectF(m_panel->geometry()).translated(0, kShadowOffset);
-    const QColor black = DesignTokens::color(ColorToken::black);
-    // Rings from half the radius inside the shape to half outside it, each adding a little: the
-    // shadow is darkest under the panel and fades out across its edge.
-    const int half = kShadowRadius / 2;
-    for (int spread = half; spread > -half; spread -= 2) {
-        const double weight = double(half - spread) / kShadowRadius;
-        painter.setBrush(DesignTokens::withOpacity(black, kShadowOpacity * weight / 4.0));
-        const qreal corner = qMax<qreal>(DesignTokens::radius(RadiusToken::medium) + spread, 0);
-        painter.drawRoundedRect(shape.adjusted(-spread, -spread, spread, spread), corner, corner);
-    }
+    painter.drawImage(shadowBounds(m_panel->geometry()).topLeft(), picture);
 }
 
 void CommandPaletteView::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "foundation/time/Clock.h"
+
+#include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -19,8 +23,9 @@ class QVariantAnimation;
 class SlidingSelectionModifier;
 struct ScreenContext;
 
-// The command palette over the whole of its host window while its model is open: an invisible
-// layer that closes it on a click, and a panel near the top with the query field over the rows
+// The command palette over the whole of its host window: an invisible layer that, while its model is
+// open, closes it on a click (closed, it lets every click through and draws nothing), and a panel
+// near the top with the query field over the rows
 // (section headers when matters and actions mix, "No matches" for a query without rows). The field
 // takes Up and Down (wrapping), Return (Ctrl+Return opens a matter in its own window) and Escape; a
 // click runs a row in the main window. The selected row is kept in the middle of the list. While
@@ -49,6 +54,8 @@ public:
     // "No matches" when shown, else empty.
     QString message() const;
     QScrollArea *list() const { return m_scroll; }
+    // Whether the panel shows: the layer itself stays over the host, open or closed.
+    bool isOpen() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,8 +68,19 @@ private:
     // in the same appearance) keeps its widgets: opening the palette again, or typing, makes only the
     // rows that are new.
     void rebuild();
-    // The rows of the next opening made and laid out while the layer is hidden.
+    // The rows of the next opening made and laid out while the panel is hidden.
     void prepare();
+    // The layer over every other child of the host, the backing just under it.
+    void stackOnTop();
+    // What an opening draws for the first time, drawn ahead unseen, a step a turn: the shadow's
+    // picture for the panel's size, then the panel itself once in each appearance.
+    enum class WarmUp {
+        shadow,
+        panel
+    };
+    void warmUp(WarmUp step);
+    // The shadow's picture for the panel as it stands, made when it has none for its size.
+    const QImage &shadow();
     // Shows `results` in the list, the panel sized to them, row `selected` selected.
     void showRows(const QList<PaletteResult> &results, int selected);
     void followSelection();
@@ -104,4 +122,11 @@ private:
     // What the list shows, top to bottom: each header's title and each row's id and look.
     QStringList m_shown;
     QPointer<QVariantAnimation> m_scrolling;
+    // The shadow's picture, for a panel of the size, pixel ratio and colour it was drawn for.
+    QImage m_shadow;
+    QSize m_shadowFor;
+    QColor m_shadowColor;
+    // The appearance the panel was last drawn unseen in, and the drawing due.
+    QString m_warmedFor;
+    ScheduledCallPtr m_warmUp;
 };

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -282,9 +284,9 @@ TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
     indexed(u"2025-0002"_s, u"Setterfield"_s);
     CommandPaletteModel &model = palette();
     CommandPaletteView &view = paletteView();
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(view.isOpen());
     request();
-    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(view.isOpen());
     EXPECT_EQ(view.panel()->width(), DesignTokens::size(SizeToken::commandPalette));
     EXPECT_EQ(view.panel()->y(), CommandPaletteView::kPanelTop);
     EXPECT_TRUE(view.queryField()->hasFocus());
@@ -302,7 +304,7 @@ TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
 
     QTest::keyClick(view.queryField(), Qt::Key_Escape);
     EXPECT_FALSE(model.isOpen());
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(view.isOpen());
 }
 
 // Opening the palette again keeps the rows that show the same; a row whose matter now shows
@@ -365,12 +367,12 @@ TEST_F(CommandPaletteTest, TheNextOpeningsRowsAreMadeAheadWhileItIsClosed)
     for (const QString &closedWith : {QString(), u"sett"_s, u"zzz"_s}) {
         const QList<QAbstractButton *> ahead = view.rows();
         ASSERT_EQ(ahead.size(), 2 + kActionsWithoutLeads.size());
-        EXPECT_FALSE(view.isVisible());
+        EXPECT_FALSE(view.isOpen());
         for (const QAbstractButton *row : ahead)
             EXPECT_FALSE(row->isVisible());
 
         request();
-        ASSERT_TRUE(view.isVisible());
+        ASSERT_TRUE(view.isOpen());
         EXPECT_EQ(view.rows(), ahead);
         EXPECT_EQ(view.queryField()->text(), QString());
         EXPECT_EQ(view.headers(), (QStringList{u"MATTERS"_s, u"ACTIONS"_s}));
@@ -386,6 +388,31 @@ TEST_F(CommandPaletteTest, TheNextOpeningsRowsAreMadeAheadWhileItIsClosed)
         advance(CommandPaletteModel::kPrepareDelay);
         EXPECT_EQ(prepared.count(), before + 1) << "closed with \"" << closedWith.toStdString() << "\"";
     }
+}
+
+// What the first opening offers is known before its rows are made ahead: the New Lead row too,
+// which an opening asks for, so the opening shows the rows made ahead and makes none.
+TEST_F(CommandPaletteTest, TheRowsMadeAheadHoldTheNewLeadRowWhenItIsOffered)
+{
+    start();
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    CommandPaletteModel &model = palette(true);
+    CommandPaletteView &view = paletteView();
+    QSignalSpy prepared(&model, &CommandPaletteModel::prepareOpening);
+    advance(CommandPaletteModel::kPrepareDelay);
+    EXPECT_TRUE(ids(model.openingResults()).contains(u"new_pnm"_s)) << "asked while it is closed";
+    advance(CommandPaletteModel::kPrepareDelay);
+    const qsizetype before = prepared.count();
+    ASSERT_EQ(view.rows().size(), 1 + kActionsWithoutLeads.size() + 1);
+    const QList<QAbstractButton *> ahead = view.rows();
+
+    request();
+    ASSERT_TRUE(view.isOpen());
+    EXPECT_EQ(view.rows(), ahead) << "the opening makes no row";
+    EXPECT_EQ(ids(model.results()), ids(model.openingResults()));
+    advance(CommandPaletteModel::kPrepareDelay * 2);
+    EXPECT_EQ(view.rows(), ahead);
+    EXPECT_EQ(prepared.count(), before);
 }
 
 // The palette draws over the window without drawing the window under its panel again: what the
@@ -422,6 +449,49 @@ TEST_F(CommandPaletteTest, TheWindowShowsWhatItsWidgetsDrawWhileTheRowsChange)
     model.close();
     settle();
     EXPECT_TRUE(shown() == closed) << "nothing of the palette stays once it closes";
+}
+
+// The layer stays over the window: closed, a click goes to the widget under it; open, a click beside
+// the panel closes the palette. Opening and closing draw again only where the panel and its shadow
+// fall, never the rest of the window.
+TEST_F(CommandPaletteTest, OpeningAndClosingDrawOnlyWhereThePanelFalls)
+{
+    start();
+    indexed(u"2025-0002"_s, u"Setterfield"_s);
+    CommandPaletteModel &model = palette();
+    // A widget of the window far below the panel, counting what it is asked to draw.
+    struct Counted final : QWidget
+    {
+        using QWidget::QWidget;
+        int paints = 0;
+        int presses = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *) override { ++paints; }
+        void mousePressEvent(QMouseEvent *) override { ++presses; }
+    };
+    auto *below = new Counted(window.get());
+    below->setGeometry(QRect(QPoint(0, window->height() - 60), QSize(60, 60)));
+    below->show();
+    CommandPaletteView &view = paletteView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    const QPoint inside = below->rect().center();
+    ASSERT_EQ(window->childAt(below->mapTo(window.get(), inside)), below) << "closed, clicks go through";
+    QTest::mouseClick(below, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(below->presses, 1);
+
+    below->paints = 0;
+    for (int round = 0; round < 3; ++round) {
+        request();
+        ASSERT_TRUE(view.isOpen());
+        EXPECT_EQ(window->childAt(below->mapTo(window.get(), inside)), &view) << "open, the layer takes clicks";
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.mapFrom(window.get(), below->mapTo(window.get(), inside)));
+        EXPECT_FALSE(model.isOpen()) << "a click beside the panel closes it";
+        settle();
+        EXPECT_FALSE(view.isOpen());
+    }
+    EXPECT_EQ(below->paints, 0) << "the window away from the panel is not drawn again";
 }
 
 TEST_F(CommandPaletteTest, WithNothingToOfferOnlyTheSearchRowShows)

@@ -61,8 +61,11 @@ void CommandPaletteModel::schedulePrepare()
         return;
     m_prepare = m_services.clock.callAfter(kPrepareDelay, this, [this] {
         m_prepare.reset();
-        if (!m_isOpen)
-            emit prepareOpening();
+        if (m_isOpen)
+            return;
+        // Asked again, as an opening asks: an answer that changes the rows puts the making off.
+        askNewLead();
+        emit prepareOpening();
     });
 }
 
