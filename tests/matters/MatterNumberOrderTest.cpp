@@ -30,7 +30,8 @@ void expectOrderFollows(const MatterNumberOrder &order, const QList<MatterSearch
 
 TEST(MatterNumberOrderTest, FindsEachNumbersEntriesInIndexOrderThroughTheIndexsChanges)
 {
-    QList<MatterSearchResult> entries{numbered("2"), numbered("10"), numbered("1"), numbered("2"), numbered(""), numbered("1")};
+    QList<MatterSearchResult> entries{numbered("2"), numbered("10"), numbered("1"),
+                                      numbered("2"), numbered(""),   numbered("1")};
     MatterNumberOrder order = MatterNumberOrder::of(entries);
     expectOrderFollows(order, entries);
 
