@@ -53,19 +53,14 @@ void MatterWindowModel::update()
         if (!m_search.hasFinishedInitialIndex()) {
             content = Content::Loading;
         } else {
-            const QList<MatterSearchResult> indexed = m_search.indexedMatters();
-            int matches = 0;
-            for (const MatterSearchResult &result : indexed) {
-                if (result.matterNumber == *m_matterNumber) {
-                    ++matches;
-                    folder = result.folderURL;
-                }
+            // The index's entries of the number, found without a pass over the whole index.
+            const QList<qsizetype> found = m_search.indexedPositions(*m_matterNumber);
+            content = found.size() == 1 ? Content::Matter : found.isEmpty() ? Content::NotFound : Content::Duplicate;
+            if (content == Content::Matter) {
+                const MatterSearchResult entry = m_search.indexedMatters().at(found.constFirst());
+                folder = entry.folderURL;
+                title = windowTitle(*m_matterNumber, {entry});
             }
-            content = matches == 1 ? Content::Matter : matches == 0 ? Content::NotFound : Content::Duplicate;
-            if (content != Content::Matter)
-                folder.clear();
-            else
-                title = windowTitle(*m_matterNumber, indexed);
         }
     }
     const bool contentDiffers = content != m_content || folder != m_folder;

@@ -31,6 +31,7 @@ struct FoldedScan
     QList<FoldedTextFields> folded;
     QList<MatterDashboardFacts> facts;
     qsizetype found = 0; // how many of the entries the scan itself found (the rest came before it)
+    MatterNumberOrder numbers;
 };
 
 FoldedTextFields foldedFields(const MatterSearchResult &entry)
@@ -58,6 +59,9 @@ ScanResult scanAndFold(const QString &root, const MatterMetadataSource &source, 
         entry.isFinalised = finalised;
         scan->folded.append(foldedFields(entry));
     }
+    // The finalised entries are ordered with the active ones they join.
+    if (!finalised)
+        scan->numbers = MatterNumberOrder::of(scan->entries);
     // What reading every folder took in passing is freed by now: it goes back to the system.
     releaseFreedMemory();
     return scan;
@@ -184,16 +188,16 @@ void MatterSearchService::setMattersRootUnreachable(bool value)
 }
 
 void MatterSearchService::setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
-                                            QList<MatterDashboardFacts> facts)
+                                            QList<MatterDashboardFacts> facts, MatterNumberOrder numbers)
 {
     // The old index goes in one job, after which the memory it held is returned to the system.
     QList<FoldedTextFields> oldFolded = std::exchange(m_foldedFields, std::move(folded));
     if (m_indexedMatters == matters && m_dashboardFacts == facts) {
-        freeOnWorker(m_work, true, std::move(oldFolded), std::move(matters), std::move(facts));
+        freeOnWorker(m_work, true, std::move(oldFolded), std::move(matters), std::move(facts), std::move(numbers));
         return;
     }
     freeOnWorker(m_work, true, std::move(oldFolded), std::exchange(m_indexedMatters, std::move(matters)),
-                 std::exchange(m_dashboardFacts, std::move(facts)));
+                 std::exchange(m_dashboardFacts, std::move(facts)), std::exchange(m_numbers, std::move(numbers)));
     emit indexedMattersChanged();
 }
 
@@ -239,7 +243,7 @@ QFuture<void> MatterSearchService::buildIndex()
         const qsizetype count = activeEntries.entries.size();
         setMattersRootUnreachable(!active);
         setIndexedMatters(std::move(activeEntries.entries), std::move(activeEntries.folded),
-                          std::move(activeEntries.facts));
+                          std::move(activeEntries.facts), std::move(activeEntries.numbers));
         setHasFinishedInitialIndex(true);
         setIsIndexing(false);
         if (active)
@@ -258,12 +262,13 @@ QFuture<void> MatterSearchService::buildIndex()
         const QFuture<ScanResult> finalisedScan =
             m_work.run([finalisedRoot = *finalisedRoot, source, active = m_indexedMatters, folded = m_foldedFields,
                         facts = m_dashboardFacts] {
-                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, facts, 0});
+                auto whole = std::make_shared<FoldedScan>(FoldedScan{active, folded, facts, 0, {}});
                 if (const ScanResult finalised = scanAndFold(finalisedRoot, source, true)) {
                     whole->entries.append(finalised->entries);
                     whole->folded.append(finalised->folded);
                     whole->facts.append(finalised->facts);
                     whole->found = finalised->found;
+                    whole->numbers = MatterNumberOrder::of(whole->entries);
                 }
                 return whole;
             });
@@ -271,7 +276,8 @@ QFuture<void> MatterSearchService::buildIndex()
             FoldedScan whole = take(finalised);
             if (generation == m_indexGeneration) {
                 if (whole.found > 0)
-                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded), std::move(whole.facts));
+                    setIndexedMatters(std::move(whole.entries), std::move(whole.folded), std::move(whole.facts),
+                                      std::move(whole.numbers));
                 Logger::shared().info(QStringLiteral("Matter search index: +%1 finalised matters").arg(whole.found));
                 refreshSpotlight();
             }
@@ -327,18 +333,22 @@ void MatterSearchService::replaceEntry(const MatterSearchResult &result, const F
         const qsizetype i = places.at(p);
         if (inPlace && i == at)
             continue;
+        m_numbers.erase(i, true);
         m_indexedMatters.removeAt(i);
         m_foldedFields.removeAt(i);
         m_dashboardFacts.removeAt(i);
     }
     if (inPlace) {
+        m_numbers.erase(at, false);
         m_indexedMatters[at] = std::move(replacement);
         m_foldedFields[at] = folded;
         m_dashboardFacts[at] = facts;
+        m_numbers.insert(at, m_indexedMatters);
     } else {
         m_indexedMatters.append(std::move(replacement));
         m_foldedFields.append(folded);
         m_dashboardFacts.append(facts);
+        m_numbers.insert(m_indexedMatters.size() - 1, m_indexedMatters);
     }
     emit indexedMattersChanged();
 }
@@ -392,6 +402,7 @@ void MatterSearchService::folderRenamed(const QString &from, const QString &to, 
     // An entry already read at the new path (a refresh that came first) is the same matter.
     for (qsizetype i = m_indexedMatters.size() - 1; i >= 0; --i) {
         if (i != at && QDir::cleanPath(m_indexedMatters.at(i).folderURL) == renamed) {
+            m_numbers.erase(i, true);
             m_indexedMatters.removeAt(i);
             m_foldedFields.removeAt(i);
             m_dashboardFacts.removeAt(i);
@@ -449,22 +460,24 @@ void MatterSearchService::publishSearchResults(const QList<MatterSearchResult> &
     emit searchResultsChanged();
 }
 
+QList<qsizetype> MatterSearchService::indexedPositions(const QString &matterNumber) const
+{
+    return m_numbers.positions(matterNumber, m_indexedMatters);
+}
+
 std::optional<QString> MatterSearchService::clientNames(const QString &matterNumber) const
 {
-    for (const MatterSearchResult &entry : m_indexedMatters) {
-        if (entry.matterNumber == matterNumber)
-            return entry.clientNames.isEmpty() ? std::nullopt : std::optional<QString>(entry.clientNames);
-    }
-    return std::nullopt;
+    const QList<qsizetype> found = indexedPositions(matterNumber);
+    if (found.isEmpty())
+        return std::nullopt;
+    const QString &names = m_indexedMatters.at(found.constFirst()).clientNames;
+    return names.isEmpty() ? std::nullopt : std::optional<QString>(names);
 }
 
 std::optional<QString> MatterSearchService::indexedFolderURL(const QString &matterNumber) const
 {
-    for (const MatterSearchResult &entry : m_indexedMatters) {
-        if (entry.matterNumber == matterNumber)
-            return entry.folderURL;
-    }
-    return std::nullopt;
+    const QList<qsizetype> found = indexedPositions(matterNumber);
+    return found.isEmpty() ? std::nullopt : std::optional<QString>(m_indexedMatters.at(found.constFirst()).folderURL);
 }
 
 std::optional<QString> MatterSearchService::firstMatterFolder(const QString &matterNumber, const QString &root)

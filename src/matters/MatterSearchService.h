@@ -4,6 +4,7 @@
 #include "foundation/text/FoldedTextFields.h"
 #include "matters/MatterDashboardFacts.h"
 #include "matters/MatterMetadataSource.h"
+#include "matters/MatterNumberOrder.h"
 #include "matters/MatterSearchResult.h"
 #include "matters/PaletteMatterInput.h"
 
@@ -92,6 +93,9 @@ public:
     // folded; no recent activity (the caller adds it from the recent matters).
     QList<PaletteMatterInput> paletteMatters() const;
 
+    // The positions in indexedMatters() of the entries numbered exactly `matterNumber`, in index
+    // order; found without a pass over the index.
+    QList<qsizetype> indexedPositions(const QString &matterNumber) const;
     // From the first indexed entry with exactly this number.
     std::optional<QString> clientNames(const QString &matterNumber) const;
     std::optional<QString> indexedFolderURL(const QString &matterNumber) const;
@@ -152,7 +156,7 @@ private:
     struct Scan;
     // The replaced lists are freed on a worker.
     void setIndexedMatters(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded,
-                           QList<MatterDashboardFacts> facts);
+                           QList<MatterDashboardFacts> facts, MatterNumberOrder numbers);
     void advanceGeneration();
     void finishBuild(QPromise<void> &promise);
     enum class Placement {
@@ -177,6 +181,8 @@ private:
     QList<FoldedTextFields> m_foldedFields;
     // What the dashboard reads of each indexed entry, taken in the same read.
     QList<MatterDashboardFacts> m_dashboardFacts;
+    // The indexed entries' positions by matter number, made with each index on a worker.
+    MatterNumberOrder m_numbers;
     int m_indexGeneration = 0;
     QFuture<void> m_lastBuild = QtFuture::makeReadyFuture();
     // The newest search asked for; a search on the worker that is no longer it stops.

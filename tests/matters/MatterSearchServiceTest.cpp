@@ -120,6 +120,20 @@ protected:
         out.sort();
         return out;
     }
+    // Every number's positions as a pass over the index finds them.
+    void expectPositionsFollowTheIndex() const
+    {
+        const QList<MatterSearchResult> indexed = service->indexedMatters();
+        for (const MatterSearchResult &entry : indexed) {
+            QList<qsizetype> expected;
+            for (qsizetype i = 0; i < indexed.size(); ++i) {
+                if (indexed.at(i).matterNumber == entry.matterNumber)
+                    expected.append(i);
+            }
+            EXPECT_EQ(service->indexedPositions(entry.matterNumber), expected) << qPrintable(entry.matterNumber);
+        }
+        EXPECT_TRUE(service->indexedPositions(QStringLiteral("none")).isEmpty());
+    }
 
     QMutex mutex;
     std::atomic<bool> holdScans{false}; // each metadata read then waits for a permit of `gate`
@@ -296,6 +310,7 @@ TEST_F(MatterSearchTest, NewerBuildsAndUpsertsOvertakeRunningBuilds)
     EXPECT_EQ(service->indexedMatters().constLast(), created);
     EXPECT_EQ(indexer.calls.size(), 1);
     holdScans = false;
+    expectPositionsFollowTheIndex();
 
     // Upserting the same folder again replaces it at the end.
     MatterSearchResult renamed = service->indexedMatters().at(0);
@@ -303,6 +318,7 @@ TEST_F(MatterSearchTest, NewerBuildsAndUpsertsOvertakeRunningBuilds)
     service->upsert(renamed);
     EXPECT_EQ(service->indexedMatters().size(), 2);
     EXPECT_EQ(service->indexedMatters().constLast().matterTitle, QStringLiteral("Renamed"));
+    expectPositionsFollowTheIndex();
 }
 
 TEST_F(MatterSearchTest, ARenamedFolderTakesItsNewPathAndTitleInPlace)
@@ -324,6 +340,7 @@ TEST_F(MatterSearchTest, ARenamedFolderTakesItsNewPathAndTitleInPlace)
     EXPECT_EQ(service->searchResults().at(0).matterNumber, QStringLiteral("2025-00001"));
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(generations.count(), 1); // a running build's older scan no longer publishes
+    expectPositionsFollowTheIndex();
 
     service->folderRenamed(path(QStringLiteral("Matters/Elsewhere")), path(QStringLiteral("Matters/X")), {});
     EXPECT_EQ(published.count(), 1);
@@ -433,6 +450,8 @@ TEST_F(MatterSearchTest, LookupsByNumberInTheIndexAndOnDisk)
     EXPECT_EQ(service->indexedFolderURL(QStringLiteral("2025-0000")), std::nullopt);
     EXPECT_EQ(MatterSpotlightIndexer::duplicateNumbers(indexer.calls.constLast()),
               QStringList{QStringLiteral("2025-00001")});
+    EXPECT_EQ(service->indexedPositions(QStringLiteral("2025-00001")), (QList<qsizetype>{0, 1}));
+    expectPositionsFollowTheIndex();
 
     // On disk: the number alone or followed by a space; the finalised root second.
     makeFolder(path(QStringLiteral("Matters/2025-000010 Longer")));

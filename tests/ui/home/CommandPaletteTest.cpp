@@ -137,6 +137,30 @@ TEST_F(CommandPaletteTest, MattersCarryTheirLatestRecentActivity)
     EXPECT_EQ(activity.value(u"2025-0003"_s), std::nullopt) << "not among the recent matters";
 }
 
+TEST_F(CommandPaletteTest, RecentActivityRaisesEveryEntryOfItsNumberAndFollowsTheRecents)
+{
+    start();
+    indexed(u"2025-0001"_s, u"Nguyen"_s);
+    indexed(u"2025-0002"_s, u"Okafor"_s);
+    indexed(u"2025-0003"_s, u"Smith"_s);
+    CommandPaletteModel &model = palette();
+    model.open();
+    model.setQuery(u"2025-0"_s);
+    EXPECT_EQ(ids(model.results()), (QStringList{u"2025-0001"_s, u"2025-0002"_s, u"2025-0003"_s})) << "index order";
+
+    const QDateTime now = clock.now();
+    recents->setRecentMatters({recent(u"2025-0003"_s, now.addDays(-10)), recent(u"2025-0002"_s, now)});
+    EXPECT_EQ(ids(model.results()), (QStringList{u"2025-0002"_s, u"2025-0003"_s, u"2025-0001"_s}));
+
+    // A second entry of a number (a copy of its folder) carries the number's activity too.
+    MatterSearchResult copy = search->indexedMatters().constLast();
+    copy.id = QUuid::createUuid();
+    copy.folderURL = path(u"Matters/2025-0003 - Copy"_s);
+    search->upsert(copy);
+    recents->setRecentMatters({recent(u"2025-0003"_s, now)});
+    EXPECT_EQ(ids(model.results()), (QStringList{u"2025-0003"_s, u"2025-0003"_s, u"2025-0001"_s, u"2025-0002"_s}));
+}
+
 TEST_F(CommandPaletteTest, QueriesRankMattersBeforeActions)
 {
     start();

@@ -94,12 +94,11 @@ PaletteSearch::IndexedMatters CommandPaletteModel::indexed() const
         m_services.search.indexedMatters(), m_services.search.indexedFoldedFields(), {}};
     if (!m_activity) {
         m_activity.emplace();
-        if (const QHash<QString, QDateTime> activity = recentActivity(); !activity.isEmpty()) {
-            for (qsizetype i = 0; i < indexed.entries.size(); ++i) {
-                const auto found = activity.constFind(indexed.entries.at(i).matterNumber);
-                if (found != activity.constEnd())
-                    m_activity->insert(i, *found);
-            }
+        // Each recent number's entries looked up, rather than every entry in the recents.
+        const QHash<QString, QDateTime> activity = recentActivity();
+        for (auto recent = activity.cbegin(); recent != activity.cend(); ++recent) {
+            for (const qsizetype position : m_services.search.indexedPositions(recent.key()))
+                m_activity->insert(position, recent.value());
         }
     }
     indexed.activity = *m_activity;
