@@ -37,9 +37,10 @@
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise; under a real X server:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_app_actions
-// VELLOX_BENCH_REPETITIONS sets the starts per case (default 5). VELLOX_BENCH_LOAD=1 keeps every
-// processor of the machine busy with a load generator (one spinning process per processor, at the
-// normal priority) for the whole run. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
+// VELLOX_BENCH_REPETITIONS sets the starts per case (default 5). VELLOX_BENCH_ACTIONS, a comma-separated
+// list of launch, palette, matters, search and window, runs only those groups (default all). VELLOX_BENCH_LOAD=1 keeps
+// every processor of the machine busy with a load generator (one spinning process per processor, at the normal
+// priority) for the whole run. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
 #include "ApplicationBench.h"
 #include "ControlSocketClient.h"
 #include "FloorRatio.h"
@@ -129,6 +130,14 @@ void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Whether the group of actions `group` runs (VELLOX_BENCH_ACTIONS names those that do; unset, all).
+bool runs(const char *group)
+{
+    static const QStringList chosen =
+        qEnvironmentVariable("VELLOX_BENCH_ACTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return chosen.isEmpty() || chosen.contains(QLatin1String(group));
 }
 
 // How the machine is set for this run: loaded or idle, and the processors this process may use.
@@ -444,67 +453,75 @@ void driveTestMode(Recorder &recorder, ShellApplication &shell, int repetition)
     MatterSearchService &search = shell.services().matterSearch();
     measureFloors(recorder, search);
 
-    recorder.measure("palette.open", [&] { control.invoke(QStringLiteral("menu.file.command_palette")); });
-    control.wait(QStringLiteral("palette.query"));
-    typeKeys(recorder, control, QStringLiteral("palette.query"), "palette.key");
-    for (int press = 0; press < kArrowKeys; ++press)
-        recorder.measure("palette.arrow", [&] { control.key(QStringLiteral("Down")); });
-    control.invoke(QStringLiteral("menu.file.command_palette")); // closes it
-    ApplicationBench::waitUntilQuiet(100, 5);
-
-    // The first visit, left while the table may still read the index.
-    const int firstDelay = kLeaveDelaysMs[size_t(repetition) % std::size(kLeaveDelaysMs)];
-    openMatters(control);
-    runFor(firstDelay);
-    recorder.measure("matters.leave", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
-
-    for (int round = 0; round < 3; ++round) {
-        recorder.measure("matters.open", [&] { openMatters(control); });
-        if (round == 0) {
-            if (auto *table = shell.mainWindow()->findChild<MattersTableView *>()) {
-                for (const int column : {MattersTableModel::clientColumn, MattersTableModel::typeColumn,
-                                         MattersTableModel::createdColumn, MattersTableModel::numberColumn}) {
-                    for (int click = 0; click < 2; ++click)
-                        recorder.measure("matters.sort", [&] { clickHeader(*table, column); });
-                }
-            }
-            typeKeys(recorder, control, QStringLiteral("matters.filter"), "filter.key");
-            for (int rebuild = 0; rebuild < kRebuilds; ++rebuild)
-                recorder.measure("rebuild.table", [&] { (void)search.buildIndex(); });
-            recorder.recordResident("after.rebuilds");
-        }
-        recorder.measure("dashboard", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
+    if (runs("palette")) {
+        recorder.measure("palette.open", [&] { control.invoke(QStringLiteral("menu.file.command_palette")); });
+        control.wait(QStringLiteral("palette.query"));
+        typeKeys(recorder, control, QStringLiteral("palette.query"), "palette.key");
+        for (int press = 0; press < kArrowKeys; ++press)
+            recorder.measure("palette.arrow", [&] { control.key(QStringLiteral("Down")); });
+        control.invoke(QStringLiteral("menu.file.command_palette")); // closes it
+        ApplicationBench::waitUntilQuiet(100, 5);
     }
 
-    // Left while the table reads the index a rebuild has just published.
-    for (const int delay : kLeaveDelaysMs) {
-        const QFuture<void> built = search.buildIndex();
-        waitUntil([&] { return built.isFinished(); });
+    if (runs("matters")) {
+        // The first visit, left while the table may still read the index.
+        const int firstDelay = kLeaveDelaysMs[size_t(repetition) % std::size(kLeaveDelaysMs)];
         openMatters(control);
-        runFor(delay);
+        runFor(firstDelay);
         recorder.measure("matters.leave", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
+
+        for (int round = 0; round < 3; ++round) {
+            recorder.measure("matters.open", [&] { openMatters(control); });
+            if (round == 0) {
+                if (auto *table = shell.mainWindow()->findChild<MattersTableView *>()) {
+                    for (const int column : {MattersTableModel::clientColumn, MattersTableModel::typeColumn,
+                                             MattersTableModel::createdColumn, MattersTableModel::numberColumn}) {
+                        for (int click = 0; click < 2; ++click)
+                            recorder.measure("matters.sort", [&] { clickHeader(*table, column); });
+                    }
+                }
+                typeKeys(recorder, control, QStringLiteral("matters.filter"), "filter.key");
+                for (int rebuild = 0; rebuild < kRebuilds; ++rebuild)
+                    recorder.measure("rebuild.table", [&] { (void)search.buildIndex(); });
+                recorder.recordResident("after.rebuilds");
+            }
+            recorder.measure("dashboard", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
+        }
+
+        // Left while the table reads the index a rebuild has just published.
+        for (const int delay : kLeaveDelaysMs) {
+            const QFuture<void> built = search.buildIndex();
+            waitUntil([&] { return built.isFinished(); });
+            openMatters(control);
+            runFor(delay);
+            recorder.measure("matters.leave", [&] { control.invoke(QStringLiteral("menu.go.dashboard")); });
+            ApplicationBench::waitUntilQuiet(100, 5);
+        }
+    }
+
+    if (runs("search")) {
+        control.wait(QStringLiteral("dashboard.search"));
+        typeKeys(recorder, control, QStringLiteral("dashboard.search"), "search.key");
+        control.key(QStringLiteral("Escape"));
         ApplicationBench::waitUntilQuiet(100, 5);
     }
 
-    control.wait(QStringLiteral("dashboard.search"));
-    typeKeys(recorder, control, QStringLiteral("dashboard.search"), "search.key");
-    control.key(QStringLiteral("Escape"));
-    ApplicationBench::waitUntilQuiet(100, 5);
-
-    for (const char *number : kWindowMatters) {
-        const QString window = QStringLiteral("matter:") + QLatin1String(number);
-        recorder.measure("window", [&] {
-            control.ask({{QStringLiteral("command"), QStringLiteral("open")}, {QStringLiteral("window"), window}});
-            control.wait(QStringLiteral("matter.sidebar.overview"), 60000, window);
-        });
-        for (const char *section : kSections) {
-            const QString id = QStringLiteral("matter.sidebar.") + QLatin1String(section);
-            if (!control.read(id, window).value(QStringLiteral("ok")).toBool())
-                continue; // not a tab of this matter
-            recorder.measure(std::string("tab.") + section, [&] { control.invoke(id, window); });
+    if (runs("window")) {
+        for (const char *number : kWindowMatters) {
+            const QString window = QStringLiteral("matter:") + QLatin1String(number);
+            recorder.measure("window", [&] {
+                control.ask({{QStringLiteral("command"), QStringLiteral("open")}, {QStringLiteral("window"), window}});
+                control.wait(QStringLiteral("matter.sidebar.overview"), 60000, window);
+            });
+            for (const char *section : kSections) {
+                const QString id = QStringLiteral("matter.sidebar.") + QLatin1String(section);
+                if (!control.read(id, window).value(QStringLiteral("ok")).toBool())
+                    continue; // not a tab of this matter
+                recorder.measure(std::string("tab.") + section, [&] { control.invoke(id, window); });
+            }
+            control.ask({{QStringLiteral("command"), QStringLiteral("close")}, {QStringLiteral("window"), window}});
+            ApplicationBench::waitUntilQuiet(100, 5);
         }
-        control.ask({{QStringLiteral("command"), QStringLiteral("close")}, {QStringLiteral("window"), window}});
-        ApplicationBench::waitUntilQuiet(100, 5);
     }
     control.hangUp();
 }
@@ -518,7 +535,7 @@ void run(benchmark::State &state, bool testMode)
     Recorder recorder;
     for (auto _ : state) {
         for (int repetition = 0; repetition < repetitions; ++repetition) {
-            if (testMode) {
+            if (testMode && runs("launch")) {
                 measureIndexAlone(recorder, matters);
                 measureLaunch(recorder, matters);
             }
