@@ -18,12 +18,27 @@ inline qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// How long the calling thread has waited, runnable, for a processor (ns; the second figure of
+// /proc/thread-self/schedstat), or 0 where the kernel does not say.
+inline qint64 threadQueuedNs()
+{
+    FILE *file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0;
+    unsigned long long running = 0, queued = 0;
+    const int read = std::fscanf(file, "%llu %llu", &running, &queued);
+    std::fclose(file);
+    return read == 2 ? qint64(queued) : 0;
+}
+
 } // namespace StallWatchdogClock
 
 // How late a 2 ms repeating timer fires, at worst: the longest the event loop was kept from
 // turning. Besides the wall-clock gap it keeps the main thread's own processor time over the same
 // gap, which is the work that held the loop up (on a loaded machine the wall-clock gap also holds
-// the time the thread waited for a processor). VELLOX_BENCH_STALLS prints every gap over 20 ms.
+// the time the thread waited for a processor). VELLOX_BENCH_STALLS prints every gap over 20 ms, with
+// the part of it the thread spent runnable but waiting for a processor ("queued"); the rest of a gap
+// beyond "busy" and "queued" the thread slept, blocked on something.
 class StallWatchdog final
 {
 public:
@@ -34,16 +49,20 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             const qint64 cpu = StallWatchdogClock::threadCpuNs();
+            const qint64 queued = m_printStalls ? StallWatchdogClock::threadQueuedNs() : 0;
             m_longest = std::max(m_longest, now - m_last);
             m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
-            if (qEnvironmentVariableIsSet("VELLOX_BENCH_STALLS") && now - m_last > 20'000'000)
-                fprintf(stderr, "stall %.1f ms (%.1f ms busy) ending at %.1f ms\n", double(now - m_last) / 1e6,
-                        double(cpu - m_lastCpu) / 1e6, double(now) / 1e6);
+            if (m_printStalls && now - m_last > 20'000'000)
+                fprintf(stderr, "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms\n",
+                        double(now - m_last) / 1e6, double(cpu - m_lastCpu) / 1e6, double(queued - m_lastQueued) / 1e6,
+                        double(now) / 1e6);
             m_last = now;
             m_lastCpu = cpu;
+            m_lastQueued = queued;
         });
         m_clock.start();
         m_lastCpu = StallWatchdogClock::threadCpuNs();
+        m_lastQueued = m_printStalls ? StallWatchdogClock::threadQueuedNs() : 0;
         m_timer.start();
     }
     // The gap still open when asked counts too: work shorter than the timer's period shows as such.
@@ -58,6 +77,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_lastCpu = 0;
+    qint64 m_lastQueued = 0;
+    const bool m_printStalls = qEnvironmentVariableIsSet("VELLOX_BENCH_STALLS");
     qint64 m_longest = 0;
     qint64 m_longestBusy = 0;
 };

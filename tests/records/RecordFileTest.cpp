@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -89,4 +90,27 @@ TEST(RecordFileTest, ReadsOnlyRegularFilesOfBoundedSize)
         EXPECT_EQ(read.error().path, at(c.name));
         EXPECT_EQ(read.error().reason, QLatin1String(c.reason));
     }
+}
+
+// A regular file may hold more than its size said when it was opened (it grew meanwhile, or the
+// system gives no size, as for the files of /proc): it is read in whole up to the bound, and past
+// the bound refused as a file that is too large.
+TEST(RecordFileTest, ReadsAFileLargerThanItsSizeSaidUpToTheBound)
+{
+    const QString path = QStringLiteral("/proc/self/cmdline");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    ASSERT_GT(whole.size(), 1);
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+
+    const auto read = readRegularFile(path, kMaximumRecordFileBytes);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_EQ(*read, whole);
+    const auto exact = readRegularFile(path, whole.size());
+    ASSERT_TRUE(exact) << exact.error().toStdString();
+    EXPECT_EQ(*exact, whole);
+    const auto bounded = readRegularFile(path, whole.size() - 1);
+    ASSERT_FALSE(bounded);
+    EXPECT_EQ(bounded.error(), QStringLiteral("larger than %1 bytes").arg(whole.size() - 1));
 }

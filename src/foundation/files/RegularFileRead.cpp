@@ -3,11 +3,19 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The room a buffer that is full grows to at least.
+constexpr qint64 kFirstGrowth = 4096;
+
+} // namespace
 
 tl::expected<QByteArray, QString> readRegularFile(const QString &path, qint64 maxBytes)
 {
@@ -29,12 +37,18 @@ tl::expected<QByteArray, QString> readRegularFile(const QString &path, qint64 ma
     const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(maxBytes);
     if (status.st_size > maxBytes)
         return tl::unexpected(tooLarge);
-    // The size can change under the reader: read at most one byte more than allowed.
+    // The size can change under the reader: read at most one byte more than allowed. The buffer
+    // holds the size the file has now and that one byte; it grows only for a file that grew (or whose
+    // size the system does not give). A buffer of the whole bound would be a mapping of 8 MiB made
+    // and unmade for every file, which over 50,000 matters' files keeps a processor busy.
+    const qint64 limit = maxBytes + 1;
     QByteArray data;
-    data.resize(qsizetype(maxBytes + 1));
+    data.resize(qsizetype(std::min(limit, qint64(status.st_size) + 1)));
     qint64 total = 0;
-    while (total < maxBytes + 1) {
-        const ssize_t got = ::read(file, data.data() + total, size_t(maxBytes + 1 - total));
+    while (total < limit) {
+        if (total == data.size())
+            data.resize(qsizetype(std::min(limit, std::max(total * 2, kFirstGrowth))));
+        const ssize_t got = ::read(file, data.data() + total, size_t(data.size() - total));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
