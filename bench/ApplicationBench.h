@@ -3,6 +3,7 @@
 // event loop.
 #pragma once
 
+#include "EventWait.h"
 #include "FloorRatio.h"
 
 #include "foundation/files/BuildTree.h"
@@ -23,12 +24,6 @@
 #include <functional>
 
 namespace ApplicationBench {
-
-inline void waitUntil(const std::function<bool()> &condition)
-{
-    while (!condition())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 inline bool exposed(QWidget *window)
 {

@@ -11,6 +11,7 @@
 // the keys and order are made on the thread pool, so this is the main thread's wait for them too).
 // resort/N: a click on a column header, the table sorted again by clients then number (reported as
 // it is).
+#include "EventWait.h"
 #include "FloorRatio.h"
 #include "Keystrokes.h"
 #include "SyntheticMatters.h"
@@ -54,8 +55,7 @@ struct Table
         config->assignMattersRootPath(SyntheticMatters::practice(count));
         search = std::make_unique<MatterSearchService>(*config, MatterMetadataSource::metadataFile(), indexer);
         QFuture<void> built = search->buildIndex();
-        while (!built.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        ApplicationBench::waitUntil([&] { return built.isFinished(); });
         for (const MatterSearchResult &matter : search->indexedMatters())
             folded.append(
                 FoldedTextFields{matter.matterNumber, matter.clientNames, matter.matterTitle, matter.matterType});
@@ -66,8 +66,7 @@ struct Table
     {
         model.reset();
         model = std::make_unique<MattersTableModel>(*search);
-        while (model->rowCount() == 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        ApplicationBench::waitUntil([&] { return model->rowCount() != 0; });
     }
 
     // The least a search ignoring case and accents does over texts folded ahead: one test of each.
