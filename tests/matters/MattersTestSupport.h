@@ -5,8 +5,8 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
-#include <chrono>
 #include <ostream>
 
 // Readable QString values in test failures.
@@ -19,9 +19,9 @@ inline void PrintTo(const QString &text, std::ostream *os)
 template <typename T>
 T awaitResult(QFuture<T> future)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!future.isFinished() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Sleeps between looks: a loop of processEvents() with a time limit spins, taking a processor from
+    // the workers it waits for.
+    (void)QTest::qWaitFor([&future] { return future.isFinished(); }, 30'000);
     if constexpr (!std::is_void_v<T>)
         return future.result();
 }

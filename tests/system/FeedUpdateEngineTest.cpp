@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -152,9 +152,7 @@ protected:
     void checkAndWait()
     {
         controller->checkForUpdates();
-        const QDeadlineTimer deadline(30'000);
-        while (!controller->canCheckForUpdates() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        (void)QTest::qWaitFor([this] { return controller->canCheckForUpdates(); }, 30'000);
         ASSERT_TRUE(controller->canCheckForUpdates()) << "the update cycle did not end";
     }
 
