@@ -86,6 +86,28 @@ RecordPatterns insurancePolicyPatterns()
          QStringLiteral("Date of commencement"), QStringLiteral("Period of insurance"),
          QStringLiteral("Policy start date"), QStringLiteral("Premium"), QStringLiteral("Annual premium"),
          QStringLiteral("Renewal date")});
+    // The same labels as other insurers word them: a head term and its qualifier.
+    reading.concepts({{QStringLiteral("Policy number"),
+                       {QStringLiteral("policy certificate contract cover insurance plan"),
+                        QStringLiteral("number no id reference ref identifier")},
+                       QStringLiteral("life"),
+                       QStringLiteral("holder owner type name date period claim customer client member account abn "
+                                      "afsl quote premium phone telephone bsb payment bpay crn biller tax")},
+                      {QStringLiteral("Insurer"),
+                       {QStringLiteral("insurer insurers underwriter underwriters underwritten issuer issued assurer")},
+                       QStringLiteral("name by policy insurance life company"),
+                       QStringLiteral("address abn afsl acn number no phone telephone contact date agent broker "
+                                      "intermediary distributor promoter arranged sold email website licence")},
+                      {QStringLiteral("Insurer"),
+                       {QStringLiteral("insurance life"), QStringLiteral("company provider")},
+                       QStringLiteral("name"),
+                       QStringLiteral("address abn afsl acn number no phone contact")},
+                      {QStringLiteral("Policy type"),
+                       {QStringLiteral("policy cover insurance product plan benefit"),
+                        QStringLiteral("type kind class description name category")},
+                       QString(),
+                       QStringLiteral("number no id date holder owner insured amount sum premium period start end "
+                                      "commencement expiry renewal status excess limit abn")}});
     return reading;
 }
 

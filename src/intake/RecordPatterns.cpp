@@ -27,10 +27,13 @@ bool doubtful(const QString &value)
 }
 
 // Whether a label's value is rather the rest of a longer label: "Surname of spouse: LOVEJOY" read
-// after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":".
+// after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":";
+// "Company ABN: 12 345 678 901" read after "Company" gives "ABN: 12 345 678 901", a word or three up to one.
 bool restOfLabel(const QString &value)
 {
-    static const QRegularExpression rest(QStringLiteral("^(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*:"));
+    static const QRegularExpression rest(
+        QStringLiteral("^(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
+                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"));
     return rest.match(value).hasMatch();
 }
 
@@ -310,6 +313,12 @@ RecordPatterns &RecordPatterns::printedLabels(const QStringList &labels)
     return *this;
 }
 
+RecordPatterns &RecordPatterns::concepts(const QList<LabelConcept> &concepts)
+{
+    m_concepts.append(concepts);
+    return *this;
+}
+
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)
 {
     learnLabels(patterns);
@@ -354,7 +363,7 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
 
 QString RecordPatterns::withOwnLabels(const QString &documentText) const
 {
-    if (m_labels.isEmpty() || !documentText.contains(QLatin1Char(':')))
+    if ((m_labels.isEmpty() && m_concepts.isEmpty()) || !documentText.contains(QLatin1Char(':')))
         return documentText;
     const QList<LabelWords> known = labelsByWords(m_labels);
     QSet<QString> vocabulary;
@@ -363,13 +372,20 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
     QStringList lines = documentText.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0 || line.sliced(colon + 1).trimmed().isEmpty())
+        if (colon <= 0)
             continue;
         const QString before = line.first(colon + 1);
         // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname").
         const QString key = labelKey(before);
         if (std::any_of(m_labels.cbegin(), m_labels.cend(),
                         [&key](const QString &own) { return labelKey(own) == key; }))
+            continue;
+        // A concept's label alone before its value's line is written as the label it stands for too.
+        if (const std::optional<QString> label = LabelConcept::labelOf(before, m_concepts)) {
+            line = *label + line.sliced(colon);
+            continue;
+        }
+        if (line.sliced(colon + 1).trimmed().isEmpty())
             continue;
         if (const std::optional<QString> label = labelInOtherWords(before, known, vocabulary))
             line = *label + line.sliced(colon);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/LabelConcept.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -54,6 +56,11 @@ public:
     // "Place of issue"): known as labels all the same (labels()), so that none of them is taken for
     // a value and each heads a cell of its own in a form's layout.
     RecordPatterns &printedLabels(const QStringList &labels);
+    // Labels known by their words (LabelConcept): a "label: value" line, or a label alone on its
+    // line before its value, whose label one of them stands for reads as if printed with that
+    // concept's label, which is one of this record's.
+    RecordPatterns &concepts(const QList<LabelConcept> &concepts);
+    const QList<LabelConcept> &labelConcepts() const { return m_concepts; }
 
     // The record read from `documentText`, its "label: value" lines whose labels are this record's
     // printed in other words read as if printed with this record's. A text value that is itself one of the labels of
@@ -155,6 +162,7 @@ private:
     QString withOwnLabels(const QString &documentText) const;
 
     QList<Rule> m_rules;
+    QList<LabelConcept> m_concepts;
     QStringList m_labels;
     QStringList m_printedOnly;
 };

@@ -56,6 +56,23 @@ RecordPatterns superStatementPatterns()
          QStringLiteral("Account balance"), QStringLiteral("Total account balance"), QStringLiteral("Your balance"),
          QStringLiteral("Closing balance"), QStringLiteral("Opening balance"), QStringLiteral("Withdrawal benefit"),
          QStringLiteral("Date joined fund"), QStringLiteral("USI")});
+    // The same labels as other funds word them: a head term and its qualifier.
+    reading.concepts(
+        {{QStringLiteral("Member number"),
+          {QStringLiteral("member membership client customer investor account"),
+           QStringLiteral("number no id identifier reference ref")},
+          QStringLiteral("super superannuation fund"),
+          QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+         {QStringLiteral("Fund name"),
+          {QStringLiteral("fund scheme")},
+          QStringLiteral("name super superannuation"),
+          QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
+                         "investment option type rollover contact tfn trustee code")},
+         {QStringLiteral("Fund name"),
+          {QStringLiteral("name"), QStringLiteral("super superannuation")},
+          QStringLiteral("fund scheme"),
+          QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
+                         "investment option type rollover contact tfn trustee code")}});
     return reading;
 }
 

@@ -220,6 +220,106 @@ TEST(RuleBasedDocumentReaderTest, ReadsEachKindsLabelsInTheWordsOtherIssuersPrin
     }
 }
 
+// Labels as issuers word them in words the extractors were not given, each with a neighbouring
+// detail's label that must not be read for it.
+TEST(RuleBasedDocumentReaderTest, ReadsAStatementsLabelsByTheirHeadTermAndQualifier)
+{
+    const struct
+    {
+        DocumentKind kind;
+        QString text;
+        QString property;
+        QString value;
+    } cases[] = {
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nNumber of securities held: 2,500\n"),
+         QStringLiteral("unitsHeld"), QStringLiteral("2,500")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nQuantity: 1,000\n"),
+         QStringLiteral("unitsHeld"), QStringLiteral("1,000")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nClosing holding balance: 12,345\n"),
+         QStringLiteral("unitsHeld"), QStringLiteral("12,345")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nTotal securities:\n750\n"),
+         QStringLiteral("unitsHeld"), QStringLiteral("750")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nOpening balance of securities: 500\n"),
+         QStringLiteral("unitsHeld"), QString()},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nSecurities transferred: 200\n"),
+         QStringLiteral("unitsHeld"), QString()},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nShares on issue: 1,250,000\n"),
+         QStringLiteral("unitsHeld"), QString()},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nName of issuer: Example Mining Limited\n"),
+         QStringLiteral("companyName"), QStringLiteral("Example Mining Limited")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nCompany ABN: Example Registry\n"),
+         QStringLiteral("companyName"), QString()},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nASX listing code: EXM\n"),
+         QStringLiteral("asxCode"), QStringLiteral("EXM")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nStock symbol: EXM\n"),
+         QStringLiteral("asxCode"), QStringLiteral("EXM")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nPostcode: NSW\n"), QStringLiteral("asxCode"),
+         QString()},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nHolder ID number: X0012345678\n"),
+         QStringLiteral("srn"), QStringLiteral("X0012345678")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nYour HIN: X0012345678\n"),
+         QStringLiteral("srn"), QStringLiteral("X0012345678")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nRegistry name: Example Registry Services\n"),
+         QStringLiteral("registryName"), QStringLiteral("Example Registry Services")},
+        {DocumentKind::shareStatement, QStringLiteral("Holding statement\nRegistry phone: Example Registry Services\n"),
+         QStringLiteral("registryName"), QString()},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nClient number: 40012345\n"),
+         QStringLiteral("memberNumber"), QStringLiteral("40012345")},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nYour member no: 40012345\n"),
+         QStringLiteral("memberNumber"), QStringLiteral("40012345")},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nEmployer number: 5551234\n"),
+         QStringLiteral("memberNumber"), QString()},
+        {DocumentKind::superStatement,
+         QStringLiteral("Superannuation\nName of superannuation scheme: Example Staff Super\n"),
+         QStringLiteral("fundName"), QStringLiteral("Example Staff Super")},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nYour super fund: Example Staff Super\n"),
+         QStringLiteral("fundName"), QStringLiteral("Example Staff Super")},
+        {DocumentKind::superStatement, QStringLiteral("Superannuation\nFund contact: Example Staff Plan\n"),
+         QStringLiteral("fundName"), QString()},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nContract number: LIF-0042137\n"),
+         QStringLiteral("policyNumber"), QStringLiteral("LIF-0042137")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nYour policy reference: HCP2231908\n"),
+         QStringLiteral("policyNumber"), QStringLiteral("HCP2231908")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nClaim number: CLM1234567\n"),
+         QStringLiteral("policyNumber"), QString()},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nPolicy underwriter: Example Insurance Ltd\n"),
+         QStringLiteral("insurerName"), QStringLiteral("Example Insurance Ltd")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nName of insured: Jane Citizen\n"),
+         QStringLiteral("insurerName"), QString()},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nInsurer ABN: Example Insurance Ltd\n"),
+         QStringLiteral("insurerName"), QString()},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nClass of insurance: Home and contents\n"),
+         QStringLiteral("policyType"), QStringLiteral("Home and contents")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nPlan name: Income Protection\n"),
+         QStringLiteral("policyType"), QStringLiteral("Income Protection")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nInsurance period: Home and contents\n"),
+         QStringLiteral("policyType"), QString()},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nBranch code: 062-000\n"),
+         QStringLiteral("bsb"), QStringLiteral("062-000")},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nBranch phone: 062-000\n"),
+         QStringLiteral("bsb"), QString()},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nYour account no: 1234 5678\n"),
+         QStringLiteral("accountNumber"), QStringLiteral("1234 5678")},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nSavings account number: 1234 5678\n"),
+         QStringLiteral("accountNumber"), QStringLiteral("1234 5678")},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nCard number: 4564 1234\n"),
+         QStringLiteral("accountNumber"), QString()},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nCustomer number: 4564 1234\n"),
+         QStringLiteral("accountNumber"), QString()},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nName of bank: Example Mutual\n"),
+         QStringLiteral("institutionName"), QStringLiteral("Example Mutual")},
+        {DocumentKind::bankStatement, QStringLiteral("Statement of account\nBank fees: Example Mutual\n"),
+         QStringLiteral("institutionName"), QString()},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto record = readRecord(reader, c.kind, c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json().value(c.property).toString(), c.value);
+    }
+}
+
 TEST(RuleBasedDocumentReaderTest, NeverTakesTheInstructionsOwnWordsAsEvidence)
 {
     // The instruction names every kind ("CHESS holding statement", "passport"...): read with it, a
