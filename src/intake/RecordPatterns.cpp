@@ -81,10 +81,13 @@ QString labelPrefix(const QStringList &labels)
     for (const QString &label : std::as_const(ordered))
         alternatives.append(phrasePattern(label));
     // Forms number their items: "3. Surname", "12) Usual residence", "(a) Date of death", "Item 4".
-    return QStringLiteral("^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])[ \\t]*)?(?:")
+    // Recognition may doubt an item's number or a label's word (bold, boxed) and read it all the
+    // same: the doubt counts against a value, not against its label.
+    return QStringLiteral(
+               "^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])\\x{FFFD}?[ \\t]*)?(?:")
         + alternatives.join(QLatin1Char('|'))
         // A label ends as a word, perhaps with "(s)" ("Given name(s)") or an abbreviation's stop ("Reg. No.").
-        + QStringLiteral(")(?:\\((?i:s)\\))?(?!\\w)\\.?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
+        + QStringLiteral(")(?:\\((?i:s)\\))?\\x{FFFD}?(?!\\w)\\.?\\x{FFFD}?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
 }
 
 // The labels each label pattern was made for, by the pattern's text, so that a record's rules know

@@ -86,7 +86,9 @@ RecordPatterns shareStatementPatterns()
               {P::labelled({QStringLiteral("Closing balance"), QStringLiteral("Holding balance"),
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
                             QStringLiteral("Number of shares held"), QStringLiteral("Total holding")},
-                           QStringLiteral("(?>\\d[\\d,]*)(?![.]\\d)"))});
+                           // A count, its thousands apart by commas or spaces ("12 345"): never
+                           // the first group alone, nor an amount's whole dollars.
+                           QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![.]\\d)"))});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),
