@@ -30,6 +30,8 @@ RecordPatterns superStatementPatterns()
         QStringLiteral(
             "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))[ \\t]*$"),
         QRegularExpression::MultilineOption);
+    // A number holds a digit: "Member account balance" is no member number.
+    const QString memberNumber = QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*");
     P reading;
     reading
         .text(QStringLiteral("fundName"),
@@ -41,13 +43,14 @@ RecordPatterns superStatementPatterns()
                            QStringLiteral("[A-Za-z][^\\d\\n]*$")),
                fundLine})
         .text(QStringLiteral("memberNumber"),
+              // The member's own number before an account's, wherever each stands: a statement that
+              // prints both gives the member number as the member's.
               {P::labelled({QStringLiteral("Member number"), QStringLiteral("Member No."), QStringLiteral("Member No"),
                             QStringLiteral("Member ID"), QStringLiteral("Membership number"),
                             QStringLiteral("Membership No."), QStringLiteral("Member account number"),
-                            QStringLiteral("Member account no."), QStringLiteral("Account number"),
-                            QStringLiteral("Account No.")},
-                           // A number holds a digit: "Member account balance" is no member number.
-                           QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*"))});
+                            QStringLiteral("Member account no.")},
+                           memberNumber),
+               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),
@@ -59,10 +62,15 @@ RecordPatterns superStatementPatterns()
     // The same labels as other funds word them: a head term and its qualifier.
     reading.concepts(
         {{QStringLiteral("Member number"),
-          {QStringLiteral("member membership client customer investor account"),
+          {QStringLiteral("member membership client customer investor"),
            QStringLiteral("number no id identifier reference ref")},
-          QStringLiteral("super superannuation fund"),
+          QStringLiteral("account super superannuation fund"),
           QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+         {QStringLiteral("Account number"),
+          {QStringLiteral("account"), QStringLiteral("number no id identifier")},
+          QStringLiteral("super superannuation fund"),
+          QStringLiteral(
+              "member employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
          {QStringLiteral("Fund name"),
           {QStringLiteral("fund scheme")},
           QStringLiteral("name super superannuation"),
