@@ -30,11 +30,13 @@ RecordPatterns patterns()
 {
     using P = RecordPatterns;
     // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking
-    // Group", "Credit Union" or "Building Society", perhaps "of" a place and "Limited".
+    // Group", "Credit Union" or "Building Society", perhaps "of" a place and "Limited", and perhaps
+    // its registered numbers after it.
     const QRegularExpression bankLine(
         QStringLiteral(
             "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building Society)"
-            "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)[ \\t]*$"),
+            "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)")
+            + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(

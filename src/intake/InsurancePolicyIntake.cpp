@@ -31,21 +31,24 @@ RecordSchema insurancePolicySchema()
 
 // The insurer named only in the letterhead: among the first lines, one of capitalised words ending
 // in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Limited",
-// "Ltd" or "Group"), or in "Life Limited"; never a line of the schedule's own wording.
+// "Ltd" or "Group"), or in "Life Limited", perhaps then its registered numbers; never a line of the
+// schedule's own wording.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
-        QStringLiteral("^(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
-                       "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
-                       "|Life[ ]+(?:Limited|Ltd))$"));
+        QStringLiteral(
+            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
+            "|Life[ ]+(?:Limited|Ltd)))")
+        + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (insurerLine.match(trimmed).hasMatch())
-            return trimmed;
+        if (const QRegularExpressionMatch match = insurerLine.match(trimmed); match.hasMatch())
+            return match.captured(QStringLiteral("value"));
         if (++seen == kLetterheadLines)
             break;
     }

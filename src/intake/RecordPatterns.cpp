@@ -542,6 +542,12 @@ RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)
         .text(QStringLiteral("postcode"), {address(labels, AddressPart::postcode)});
 }
 
+QString RecordPatterns::registeredNumbersAfterName()
+{
+    return QStringLiteral("(?:[ \\t]*(?:[|,\\-\\x{2013}\\x{2014}][ \\t]*)?(?-i:ABN|ACN|ARBN|AFSL|AFS[ \\t]+Licence"
+                          "|Australian[ \\t]+Credit[ \\t]+Licence)\\b[^\\n]*)?");
+}
+
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)
 {
     // A word boundary only where the phrase starts or ends with a word character ("P<AUS" ends in one,

@@ -132,6 +132,9 @@ public:
     // The properties "streetAddress", "suburb", "state" and "postcode", each the part of the address
     // after one of `labels` (address()).
     RecordPatterns &addressParts(const QStringList &labels);
+    // What a letterhead prints after an issuer's name on the name's own line: its registered numbers
+    // ("ABN 12 345 678 901", "| AFSL 234567") and whatever follows them. A pattern to follow a name.
+    static QString registeredNumbersAfterName();
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);

@@ -25,10 +25,10 @@ RecordPatterns superStatementPatterns()
 {
     using P = RecordPatterns;
     // A line that is a fund's name: capitalised words ending in "Super", "Superannuation",
-    // "Superannuation Fund" or "Super Fund".
+    // "Superannuation Fund" or "Super Fund", perhaps then its registered numbers.
     const QRegularExpression fundLine(
-        QStringLiteral(
-            "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))[ \\t]*$"),
+        QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))")
+            + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number.
     const QString memberNumber = QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*");
