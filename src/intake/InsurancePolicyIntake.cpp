@@ -72,7 +72,7 @@ RecordPatterns insurancePolicyPatterns()
                           QStringLiteral("Policy ID"), QStringLiteral("Policy reference"), QStringLiteral("Policy ref"),
                           QStringLiteral("Certificate number"), QStringLiteral("Certificate No.")},
                          // A number holds a digit.
-                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*"))})
+                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures())})
         .text(QStringLiteral("policyType"),
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),

@@ -548,6 +548,11 @@ QString RecordPatterns::registeredNumbersAfterName()
                           "|Australian[ \\t]+Credit[ \\t]+Licence)\\b[^\\n]*)?");
 }
 
+QString RecordPatterns::furtherGroupsOfFigures()
+{
+    return QStringLiteral("(?:[ ]\\d[\\d\\-]*(?![^\\s.,;)]))*");
+}
+
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)
 {
     // A word boundary only where the phrase starts or ends with a word character ("P<AUS" ends in one,

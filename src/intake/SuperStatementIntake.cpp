@@ -30,8 +30,10 @@ RecordPatterns superStatementPatterns()
         QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
-    // A number holds a digit: "Member account balance" is no member number.
-    const QString memberNumber = QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*");
+    // A number holds a digit: "Member account balance" is no member number. One printed in groups
+    // of figures ("6291 0886") is read whole, never as its first group.
+    const QString memberNumber =
+        QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*") + RecordPatterns::furtherGroupsOfFigures();
     P reading;
     reading
         .text(QStringLiteral("fundName"),
