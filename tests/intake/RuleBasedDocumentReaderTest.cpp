@@ -210,27 +210,8 @@ TEST(RuleBasedDocumentReaderTest, ReadsEachKindsLabelsInTheWordsOtherIssuersPrin
         // Nor is a place's name without a number its street.
         {DocumentKind::titleSearch, QStringLiteral("TITLE SEARCH\nLocation: Hornsby\nHORNSBY NSW 2077\n"),
          QStringLiteral("streetAddress"), QString()},
-    };
-    RuleBasedDocumentReader reader;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const auto record = readRecord(reader, c.kind, c.text);
-        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
-        EXPECT_EQ(record->json().value(c.property).toString(), c.value);
-    }
-}
-
-// Labels as issuers word them in words the extractors were not given, each with a neighbouring
-// detail's label that must not be read for it.
-TEST(RuleBasedDocumentReaderTest, ReadsAStatementsLabelsByTheirHeadTermAndQualifier)
-{
-    const struct
-    {
-        DocumentKind kind;
-        QString text;
-        QString property;
-        QString value;
-    } cases[] = {
+        // Statements' labels as issuers word them, known by their head term and qualifier, each with a
+        // neighbouring detail's label that must not be read for it.
         {DocumentKind::shareStatement, QStringLiteral("Holding statement\nNumber of securities held: 2,500\n"),
          QStringLiteral("unitsHeld"), QStringLiteral("2,500")},
         {DocumentKind::shareStatement, QStringLiteral("Holding statement\nQuantity: 1,000\n"),
