@@ -54,10 +54,27 @@ QJsonValue landDescription(const QString &documentText, QStringView part)
 RecordPatterns titleSearchPatterns()
 {
     using P = RecordPatterns;
-    const QStringList address{
-        QStringLiteral("Property address"), QStringLiteral("Address of property"), QStringLiteral("Street address"),
-        QStringLiteral("Address"),          QStringLiteral("Address of land"),     QStringLiteral("Land address"),
-        QStringLiteral("Site address"),     QStringLiteral("Property location"),   QStringLiteral("Location")};
+    const QStringList address{QStringLiteral("Property address"),
+                              QStringLiteral("Address of property"),
+                              QStringLiteral("Street address"),
+                              QStringLiteral("Address"),
+                              QStringLiteral("Address of land"),
+                              QStringLiteral("Land address"),
+                              QStringLiteral("Site address"),
+                              QStringLiteral("Property location"),
+                              QStringLiteral("Location"),
+                              QStringLiteral("Address of the land"),
+                              QStringLiteral("Street address of land"),
+                              QStringLiteral("Property street address"),
+                              QStringLiteral("Address of premises"),
+                              QStringLiteral("Premises"),
+                              QStringLiteral("Situated at"),
+                              QStringLiteral("Situation"),
+                              QStringLiteral("Known as"),
+                              QStringLiteral("Street address of property"),
+                              QStringLiteral("Land situated at"),
+                              QStringLiteral("Address of parcel"),
+                              QStringLiteral("Parcel address")};
     // Searches describe the land as "LOT 12 IN DEPOSITED PLAN 848392" or "LOT 1 IN STRATA PLAN 1234".
     const QRegularExpression lotInPlan(QStringLiteral("\\bLOT[ \\t]+(?<value>\\d+[A-Z]?)[ \\t]+IN[ \\t]+"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -69,9 +86,29 @@ RecordPatterns titleSearchPatterns()
     P reading;
     reading
         .text(QStringLiteral("folioIdentifier"),
-              {P::labelled({QStringLiteral("Folio identifier"), QStringLiteral("Title reference"),
-                            QStringLiteral("Folio"), QStringLiteral("Folio reference"), QStringLiteral("Title ref"),
-                            QStringLiteral("Certificate of title"), QStringLiteral("Title")},
+              {P::labelled({QStringLiteral("Folio identifier"),
+                            QStringLiteral("Title reference"),
+                            QStringLiteral("Folio"),
+                            QStringLiteral("Folio reference"),
+                            QStringLiteral("Title ref"),
+                            QStringLiteral("Certificate of title"),
+                            QStringLiteral("Title"),
+                            QStringLiteral("Folio ID"),
+                            QStringLiteral("Folio No."),
+                            QStringLiteral("Folio number"),
+                            QStringLiteral("Title number"),
+                            QStringLiteral("Title No."),
+                            QStringLiteral("Title ID"),
+                            QStringLiteral("Title identifier"),
+                            QStringLiteral("Volume/Folio"),
+                            QStringLiteral("Volume and folio"),
+                            QStringLiteral("Vol/Fol"),
+                            QStringLiteral("Vol. Fol."),
+                            QStringLiteral("Title particulars"),
+                            QStringLiteral("Computer folio"),
+                            QStringLiteral("Computer title"),
+                            QStringLiteral("Certificate of title reference"),
+                            QStringLiteral("Title reference number")},
                            QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
