@@ -6,6 +6,7 @@
 #include "intake/IntakeField.h"
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
+#include "intake/UnlabelledAddress.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -36,34 +37,14 @@ RecordSchema driverLicenceSchema()
     };
 }
 
-// A card prints its holder's name and address without labels: the address as a street over the
-// line of suburb, state and postcode (or all on one line, the street ending in its kind, "ST",
-// "Road"), and the name on a line of its own just above it: two to five words that start with
-// capitals, without a digit or a colon, none of them the card's own printing. The name is given
-// names then the family name ("MARY ANNE CITIZEN"), or the family name first before a comma
-// ("CITIZEN, Mary Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state"
-// or "postcode", when the card has such a block.
+// A card prints its holder's name and address without labels: the address (UnlabelledAddress),
+// and the name on a line of its own just above it: two to five words that start with capitals,
+// without a digit or a colon, none of them the card's own printing. The name is given names then
+// the family name ("MARY ANNE CITIZEN"), or the family name first before a comma ("CITIZEN, Mary
+// Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state" or "postcode",
+// when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
-    static const QString street =
-        QStringLiteral("(?<street>(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?"
-                       "(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
-    static const QString place =
-        QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
-                       "(?<postcode>\\d{4})[ \\t]*$");
-    // A label read so poorly that it is doubted ("AGAIOSS\uFFFD 23 Ironbark Parade") may stand before
-    // the street.
-    static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+\uFFFD[ \\t]+)?");
-    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street
-                                                 + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
-                                             QRegularExpression::MultilineOption);
-    // On one line the street ends in the word that names its kind.
-    static const QRegularExpression oneLine(
-        QStringLiteral("^[ \\t]*(?<street>(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
-                       "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|CLOSE|CL|"
-                       "TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?),?[ \\t]+")
-            + place,
-        QRegularExpression::MultilineOption);
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
     // Words of the card's own printing, never a holder's name.
@@ -73,17 +54,18 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                        "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
                        "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch address = twoLines.match(documentText);
-    if (!address.hasMatch())
-        address = oneLine.match(documentText);
-    if (!address.hasMatch())
+    const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
+    if (!address)
         return QJsonValue();
     if (part != QLatin1String("surname") && part != QLatin1String("givenNames")) {
-        const QString value = address.captured(part).simplified();
+        const QString value = part == QLatin1String("street") ? address->street
+            : part == QLatin1String("suburb")                 ? address->suburb
+            : part == QLatin1String("state")                  ? address->state
+                                                              : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
     // The nearest line above the address that reads as a name, within two lines of it.
-    const QStringList above = documentText.first(address.capturedStart(0)).split(QLatin1Char('\n'));
+    const QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
     for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index) {
         const QString line = above.at(index).trimmed();
         if (line.isEmpty())

@@ -3,6 +3,7 @@
 #include "intake/IntakeField.h"
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
+#include "intake/UnlabelledAddress.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -116,6 +117,17 @@ RecordPatterns titleSearchPatterns()
         .computed(QStringLiteral("lot"), [](const QString &text) { return landDescription(text, u"lot"); })
         .computed(QStringLiteral("plan"), [](const QString &text) { return landDescription(text, u"plan"); })
         .addressParts(address);
+    // A search that prints the land's address without a label: the only address it prints.
+    const auto unlabelled = [](QString UnlabelledAddress::*part) {
+        return [part](const QString &text) {
+            const std::optional<UnlabelledAddress> found = UnlabelledAddress::find(text);
+            return found ? QJsonValue((*found).*part) : QJsonValue();
+        };
+    };
+    reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
+        .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
+        .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))
+        .computed(QStringLiteral("postcode"), unlabelled(&UnlabelledAddress::postcode));
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Search date"), QStringLiteral("Date of search"), QStringLiteral("Searched on"),

@@ -297,6 +297,43 @@ QJsonValue executors(const QString &documentText)
     return names(people);
 }
 
+// The person a will's estate goes to where no gift of the willmaker's own words gives it ("My whole
+// estate goes to my son Ben Example", "The residue of my estate is to be held for my daughter Ann
+// Example"): a relative or friend named after "to my" or "for my" in a sentence about the estate, which
+// neither makes the gift on a condition nor appoints anyone.
+QJsonValue estateGoingTo(const QString &documentText)
+{
+    static const QRegularExpression recipient(
+        QStringLiteral("\\b(?i:to|for)\\s+(?<value>(?i:my)\\s+(?i:wife|husband|spouse|partner|son|daughter|child|"
+                       "grandson|granddaughter|grandchild|brother|sister|mother|father|niece|nephew|friend)\\s+[A-Z]"
+                       "[^.;\\n]*)"));
+    static const QRegularExpression aboutEstate(QStringLiteral("\\b(?:estate|property|everything|residue)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression otherClause(
+        QStringLiteral("\\b(?:if|unless|should|survives?|predeceases?|appoint|executors?|guardian|trustees?)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator matches = recipient.globalMatch(documentText);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype start = std::max(documentText.lastIndexOf(QLatin1Char('.'), match.capturedStart(0)),
+                                         documentText.lastIndexOf(QLatin1Char(';'), match.capturedStart(0)))
+            + 1;
+        const QString sentence = documentText.sliced(start, match.capturedStart(0) - start);
+        if (!aboutEstate.match(sentence).hasMatch() || otherClause.match(sentence).hasMatch())
+            continue;
+        const std::optional<QList<NamedPerson>> named = namedPeople(match.captured(QStringLiteral("value")));
+        if (!named || named->size() != 1 || !named->front().name.contains(QLatin1Char(' ')))
+            return QJsonValue();
+        QJsonObject beneficiary{{QStringLiteral("fullName"), named->front().name}};
+        for (const Relationship &relationship : relationships()) {
+            if (relationship.words.contains(named->front().relationshipWord))
+                beneficiary.insert(QStringLiteral("relationship"), relationship.rawValue);
+        }
+        return QJsonArray{beneficiary};
+    }
+    return QJsonValue();
+}
+
 QJsonValue beneficiaries(const QString &documentText)
 {
     // "I give one half of my estate to my niece Anna Example", "I leave everything I own to my son
@@ -331,14 +368,17 @@ QJsonValue beneficiaries(const QString &documentText)
             list.append(beneficiary);
         }
     }
+    if (list.isEmpty())
+        return estateGoingTo(documentText);
     return list;
 }
 
 // The witness a part of an attestation names: the words before its first comma ("Alan Example,
 // Solicitor, 2/40 Miller Street"), without an address after " of ". A blank name when those words
 // are a calling or a place; nothing when they are the next particular's label and value ("Name:
-// Alan Example", read on its own); none at all (the caller offers no list) when they hold a doubtful word. A name read
-// only in part, or not at all, keeps its witness's place, so that the next witness is not offered as this one.
+// Alan Example", read on its own); none at all (the caller offers no list) when they hold a
+// doubtful word. A name read only in part, or not at all, keeps its witness's place, so that the
+// next witness is not offered as this one.
 std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
 {
     static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));

@@ -153,6 +153,31 @@ TEST(EstateAndIdentityWordingTest, ReadsTheDayAWillWasSignedNotTheDayOfAWillItRe
     });
 }
 
+TEST(EstateAndIdentityWordingTest, ReadsWhoAWillsEstateGoesToNotTheSubstituteOfAConditionalGift)
+{
+    const auto beneficiary = [](const char *name, const char *relationship) {
+        return QJsonArray{QJsonObject{{QStringLiteral("fullName"), QString::fromLatin1(name)},
+                                      {QStringLiteral("relationship"), QString::fromLatin1(relationship)}}};
+    };
+    const DocumentKind will = DocumentKind::will;
+    expectReadings({
+        {will, QStringLiteral("My whole estate goes to my son Ben Example.\n"), "beneficiaries",
+         beneficiary("Ben Example", "child")},
+        {will, QStringLiteral("THE RESIDUE OF MY ESTATE IS TO BE HELD FOR MY DAUGHTER ANN EXAMPLE.\n"), "beneficiaries",
+         beneficiary("ANN EXAMPLE", "child")},
+        {will, QStringLiteral("If my wife does not survive me, my estate goes to my son Ben Example.\n"),
+         "beneficiaries", QJsonValue()},
+        {will, QStringLiteral("I appoint my son Ben Example as guardian of the property of my children.\n"),
+         "beneficiaries", QJsonValue()},
+    });
+    const QJsonArray left = readAs(will, QStringLiteral("I leave everything I own to my niece Anna Example.\n"))
+                                .value(QStringLiteral("beneficiaries"))
+                                .toArray();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.at(0).toObject().value(QStringLiteral("fullName")), QStringLiteral("Anna Example"));
+    EXPECT_EQ(left.at(0).toObject().value(QStringLiteral("relationship")), QStringLiteral("nieceOrNephew"));
+}
+
 TEST(EstateAndIdentityWordingTest, ReadsALicencesUnlabelledHolderByWhereItStandsAndWhatItIs)
 {
     const DocumentKind licence = DocumentKind::driverLicence;
@@ -191,6 +216,9 @@ TEST(EstateAndIdentityWordingTest, ReadsLicencePassportAndTitleLabelsInOtherIssu
          QStringLiteral("12/848392")},
         {DocumentKind::titleSearch, QStringLiteral("Situated at: 12 Example Street, Chatswood NSW 2067\n"),
          "streetAddress", QStringLiteral("12 Example Street")},
+        // The only address a search prints, under a label no reading knows.
+        {DocumentKind::titleSearch, QStringLiteral("TITLE SEARCH\nWhereabouts: 54 Ironbark Parade\nHORNSBY NSW 2077\n"),
+         "suburb", QStringLiteral("HORNSBY")},
     });
 }
 
@@ -218,6 +246,9 @@ TEST(EstateAndIdentityWordingTest, ClassifiesEachKindAsPeopleWordItAndAsWeakScan
         {"a licence spelt as other countries spell it", QStringLiteral("DRIVER LICENSE\nDL 12345678\nClass C\n"),
          DocumentKind::driverLicence},
         {"a passport in another language", QStringLiteral("PASAPORTE\nApellidos: CITIZEN\n"), DocumentKind::passport},
+        {"a registry's statement of holdings",
+         QStringLiteral("Statement of holdings\nShares held: 1,200\nClass of securities: Ordinary fully paid\n"),
+         DocumentKind::shareStatement},
         {"a search that describes its land alone",
          QStringLiteral("Search of the register\nLOT 12 IN DEPOSITED PLAN 848392\n"), DocumentKind::titleSearch},
         // Everyday letters that use a kind's words in passing.
