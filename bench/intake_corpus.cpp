@@ -189,7 +189,7 @@ int main(int argc, char **argv)
     int done = 0;
     QtConcurrent::blockingMap(&pool, pages, [&progress, &done, total = pages.size()](Page &page) {
         const CancellationToken never;
-        TesseractTextReader reader(intakeLabels());
+        TesseractTextReader reader(intakeLabels(), intakeLabelConcepts());
         const double start = threadCpuSeconds();
         page.text = DocumentTextRecognizer::bounded(DocumentTextRecognizer::recognizedText(page.path, reader, never));
         page.seconds = threadCpuSeconds() - start;

@@ -5,8 +5,10 @@
 // buildIndexAgainstFloor/N: each build is interleaved with its floor, the least any index must do:
 // list the matters root and each matter folder in the plainest way (readdir), take the two file
 // dates an entry needs (the folder's creation and modification, the metadata file's modification),
-// read the metadata file and parse it with QJsonDocument. Both run on one thread. Reports the
-// medians of 7 repetitions (3 at 50,000) in CPU and wall time and their ratios (target: at most 2).
+// read the metadata file and parse it with QJsonDocument, on one thread; the build reads on as many of
+// the application's workers as are idle, so its wall time can fall below the floor's. Reports the
+// medians of 7 repetitions (3 at 50,000) in CPU (of every thread) and wall time and their ratios
+// (target: at most 2).
 // rebuildStall/N: the longest the main thread is kept from its event loop while the index is built
 // again over a built one (a 2 ms watchdog timer; target: at most 16 ms at 50,000).
 // indexPeakMemory/N: the peak resident memory of a fresh process that builds the index over N

@@ -30,11 +30,13 @@ RecordPatterns patterns()
 {
     using P = RecordPatterns;
     // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking
-    // Group", "Credit Union" or "Building Society", perhaps "of" a place and "Limited".
+    // Group", "Credit Union" or "Building Society", perhaps "of" a place and "Limited", and perhaps
+    // its registered numbers after it.
     const QRegularExpression bankLine(
         QStringLiteral(
             "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building Society)"
-            "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)[ \\t]*$"),
+            "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)")
+            + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
@@ -64,6 +66,25 @@ RecordPatterns patterns()
                            QStringLiteral("Starting balance"), QStringLiteral("Closing balance"),
                            QStringLiteral("Balance carried forward"), QStringLiteral("Balance at end of period"),
                            QStringLiteral("Statement number"), QStringLiteral("Statement date")});
+    // The same labels as other banks word them: a head term and its qualifier.
+    reading.concepts({{QStringLiteral("BSB"),
+                       {QStringLiteral("bsb")},
+                       QStringLiteral("number no code branch bank state"),
+                       QStringLiteral("account acct acc")},
+                      {QStringLiteral("BSB"),
+                       {QStringLiteral("branch"), QStringLiteral("number no code id")},
+                       QStringLiteral("bank state"),
+                       QStringLiteral("account acct acc name address phone transit")},
+                      {QStringLiteral("Account number"),
+                       {QStringLiteral("account acct acc"), QStringLiteral("number no num")},
+                       QStringLiteral("bank savings cheque transaction everyday"),
+                       QStringLiteral("name holder type balance bsb member customer client title period opening "
+                                      "closing statement card branch reference ref payment bpay crn biller")},
+                      {QStringLiteral("Bank name"),
+                       {QStringLiteral("bank institution banker lender")},
+                       QStringLiteral("name financial issuing"),
+                       QStringLiteral("account acct number no bsb branch address statement balance code fees fee "
+                                      "details phone state transfer cheque interest charges")}});
     return reading;
 }
 

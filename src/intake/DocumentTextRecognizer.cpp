@@ -109,7 +109,7 @@ QString documentTextLayer(QPdfDocument &document)
 
 DocumentTextRecognizer::DocumentTextRecognizer(ReaderFactory readerFactory)
     : m_readerFactory(readerFactory ? std::move(readerFactory) : ReaderFactory([] {
-          return std::make_unique<TesseractTextReader>(intakeLabels());
+          return std::make_unique<TesseractTextReader>(intakeLabels(), intakeLabelConcepts());
       }))
 { }
 

@@ -31,21 +31,24 @@ RecordSchema insurancePolicySchema()
 
 // The insurer named only in the letterhead: among the first lines, one of capitalised words ending
 // in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Limited",
-// "Ltd" or "Group"), or in "Life Limited"; never a line of the schedule's own wording.
+// "Ltd" or "Group"), or in "Life Limited", perhaps then its registered numbers; never a line of the
+// schedule's own wording.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
-        QStringLiteral("^(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
-                       "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
-                       "|Life[ ]+(?:Limited|Ltd))$"));
+        QStringLiteral(
+            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
+            "|Life[ ]+(?:Limited|Ltd)))")
+        + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (insurerLine.match(trimmed).hasMatch())
-            return trimmed;
+        if (const QRegularExpressionMatch match = insurerLine.match(trimmed); match.hasMatch())
+            return match.captured(QStringLiteral("value"));
         if (++seen == kLetterheadLines)
             break;
     }
@@ -69,7 +72,7 @@ RecordPatterns insurancePolicyPatterns()
                           QStringLiteral("Policy ID"), QStringLiteral("Policy reference"), QStringLiteral("Policy ref"),
                           QStringLiteral("Certificate number"), QStringLiteral("Certificate No.")},
                          // A number holds a digit.
-                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*"))})
+                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures())})
         .text(QStringLiteral("policyType"),
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),
@@ -86,6 +89,28 @@ RecordPatterns insurancePolicyPatterns()
          QStringLiteral("Date of commencement"), QStringLiteral("Period of insurance"),
          QStringLiteral("Policy start date"), QStringLiteral("Premium"), QStringLiteral("Annual premium"),
          QStringLiteral("Renewal date")});
+    // The same labels as other insurers word them: a head term and its qualifier.
+    reading.concepts({{QStringLiteral("Policy number"),
+                       {QStringLiteral("policy certificate contract cover insurance plan"),
+                        QStringLiteral("number no id reference ref identifier")},
+                       QStringLiteral("life"),
+                       QStringLiteral("holder owner type name date period claim customer client member account abn "
+                                      "afsl quote premium phone telephone bsb payment bpay crn biller tax")},
+                      {QStringLiteral("Insurer"),
+                       {QStringLiteral("insurer insurers underwriter underwriters underwritten issuer issued assurer")},
+                       QStringLiteral("name by policy insurance life company"),
+                       QStringLiteral("address abn afsl acn number no phone telephone contact date agent broker "
+                                      "intermediary distributor promoter arranged sold email website licence")},
+                      {QStringLiteral("Insurer"),
+                       {QStringLiteral("insurance life"), QStringLiteral("company provider")},
+                       QStringLiteral("name"),
+                       QStringLiteral("address abn afsl acn number no phone contact")},
+                      {QStringLiteral("Policy type"),
+                       {QStringLiteral("policy cover insurance product plan benefit"),
+                        QStringLiteral("type kind class description name category")},
+                       QString(),
+                       QStringLiteral("number no id date holder owner insured amount sum premium period start end "
+                                      "commencement expiry renewal status excess limit abn")}});
     return reading;
 }
 

@@ -94,6 +94,14 @@ QStringList intakeLabels()
     return labels;
 }
 
+QList<LabelConcept> intakeLabelConcepts()
+{
+    QList<LabelConcept> concepts;
+    for (const IntakeDocumentType &type : intakeDocumentTypes())
+        concepts.append(type.patterns.labelConcepts());
+    return concepts;
+}
+
 const QHash<QString, QStringList> &intakeKeyAliases()
 {
     static const QHash<QString, QStringList> aliases{

@@ -57,5 +57,7 @@ const QHash<QString, QStringList> &intakeKeyAliases();
 
 // The labels of every extractor's label patterns, without repeats (RecordPatterns::labels()).
 QStringList intakeLabels();
+// Every extractor's labels known by their words (RecordPatterns::labelConcepts()).
+QList<LabelConcept> intakeLabelConcepts();
 // The first extractor of `kind`, or null (always for other).
 const IntakeDocumentType *intakeDocumentType(DocumentKind kind);

@@ -113,7 +113,8 @@ double tilt(const QList<PageLayout::Word> &words, double wordHeight)
 }
 
 QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QString> &labels,
-                const QList<RecordPatterns::LabelWords> &byWords, const QSet<QString> &vocabulary)
+                const QList<RecordPatterns::LabelWords> &byWords, const QSet<QString> &vocabulary,
+                const QList<LabelConcept> &concepts)
 {
     QList<double> heights;
     for (const PageLayout::Word &word : words)
@@ -206,6 +207,11 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
                            RecordPatterns::labelInOtherWords(cell.text, byWords, vocabulary)) {
                 cell.label = true;
                 cell.labelText = *other;
+            } else if (std::any_of(concepts.cbegin(), concepts.cend(),
+                                   [&cell](const LabelConcept &each) { return each.matches(cell.text); })) {
+                // Each kind's record knows the concepts of its own labels: the label stays as printed.
+                cell.label = true;
+                cell.labelText = RecordPatterns::bareLabel(cell.text);
             } else if (const qsizetype colon = cell.text.indexOf(QLatin1Char(':')); colon > 0) {
                 // A label printed in other words and its value read as one cell: the known label
                 // is written for it.
@@ -391,7 +397,7 @@ QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Wor
 
 } // namespace
 
-QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
+QString PageLayout::text(const QList<Word> &words, const QStringList &labels, const QList<LabelConcept> &concepts)
 {
     QHash<int, QList<double>> heights;
     for (const Word &word : words)
@@ -426,7 +432,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels)
     QSet<QString> vocabulary;
     for (const RecordPatterns::LabelWords &label : byWords)
         vocabulary.unite(label.words);
-    QList<Row> page = rows(read, known, byWords, vocabulary);
+    QList<Row> page = rows(read, known, byWords, vocabulary, concepts);
 
     QStringList out;
     for (qsizetype index = 0; index < page.size(); ++index) {

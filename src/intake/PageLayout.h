@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/LabelConcept.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -35,7 +37,8 @@ struct Word
     bool doubtful = false;
 };
 
-// The page's text, lines ended with "\n".
-QString text(const QList<Word> &words, const QStringList &labels);
+// The page's text, lines ended with "\n". A cell that none of `labels` names but one of `concepts`
+// stands for is a label too, written as printed.
+QString text(const QList<Word> &words, const QStringList &labels, const QList<LabelConcept> &concepts = {});
 
 } // namespace PageLayout

@@ -27,10 +27,13 @@ bool doubtful(const QString &value)
 }
 
 // Whether a label's value is rather the rest of a longer label: "Surname of spouse: LOVEJOY" read
-// after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":".
+// after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":";
+// "Company ABN: 12 345 678 901" read after "Company" gives "ABN: 12 345 678 901", a word or three up to one.
 bool restOfLabel(const QString &value)
 {
-    static const QRegularExpression rest(QStringLiteral("^(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*:"));
+    static const QRegularExpression rest(
+        QStringLiteral("^(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
+                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"));
     return rest.match(value).hasMatch();
 }
 
@@ -78,10 +81,13 @@ QString labelPrefix(const QStringList &labels)
     for (const QString &label : std::as_const(ordered))
         alternatives.append(phrasePattern(label));
     // Forms number their items: "3. Surname", "12) Usual residence", "(a) Date of death", "Item 4".
-    return QStringLiteral("^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])[ \\t]*)?(?:")
+    // Recognition may doubt an item's number or a label's word (bold, boxed) and read it all the
+    // same: the doubt counts against a value, not against its label.
+    return QStringLiteral(
+               "^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])\\x{FFFD}?[ \\t]*)?(?:")
         + alternatives.join(QLatin1Char('|'))
         // A label ends as a word, perhaps with "(s)" ("Given name(s)") or an abbreviation's stop ("Reg. No.").
-        + QStringLiteral(")(?:\\((?i:s)\\))?(?!\\w)\\.?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
+        + QStringLiteral(")(?:\\((?i:s)\\))?\\x{FFFD}?(?!\\w)\\.?\\x{FFFD}?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
 }
 
 // The labels each label pattern was made for, by the pattern's text, so that a record's rules know
@@ -310,6 +316,12 @@ RecordPatterns &RecordPatterns::printedLabels(const QStringList &labels)
     return *this;
 }
 
+RecordPatterns &RecordPatterns::concepts(const QList<LabelConcept> &concepts)
+{
+    m_concepts.append(concepts);
+    return *this;
+}
+
 RecordPatterns &RecordPatterns::text(const QString &property, const QList<QRegularExpression> &patterns)
 {
     learnLabels(patterns);
@@ -354,7 +366,7 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
 
 QString RecordPatterns::withOwnLabels(const QString &documentText) const
 {
-    if (m_labels.isEmpty() || !documentText.contains(QLatin1Char(':')))
+    if ((m_labels.isEmpty() && m_concepts.isEmpty()) || !documentText.contains(QLatin1Char(':')))
         return documentText;
     const QList<LabelWords> known = labelsByWords(m_labels);
     QSet<QString> vocabulary;
@@ -363,13 +375,20 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
     QStringList lines = documentText.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0 || line.sliced(colon + 1).trimmed().isEmpty())
+        if (colon <= 0)
             continue;
         const QString before = line.first(colon + 1);
         // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname").
         const QString key = labelKey(before);
         if (std::any_of(m_labels.cbegin(), m_labels.cend(),
                         [&key](const QString &own) { return labelKey(own) == key; }))
+            continue;
+        // A concept's label alone before its value's line is written as the label it stands for too.
+        if (const std::optional<QString> label = LabelConcept::labelOf(before, m_concepts)) {
+            line = *label + line.sliced(colon);
+            continue;
+        }
+        if (line.sliced(colon + 1).trimmed().isEmpty())
             continue;
         if (const std::optional<QString> label = labelInOtherWords(before, known, vocabulary))
             line = *label + line.sliced(colon);
@@ -521,6 +540,17 @@ RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)
         .text(QStringLiteral("suburb"), {address(labels, AddressPart::suburb)})
         .text(QStringLiteral("state"), {address(labels, AddressPart::state)})
         .text(QStringLiteral("postcode"), {address(labels, AddressPart::postcode)});
+}
+
+QString RecordPatterns::registeredNumbersAfterName()
+{
+    return QStringLiteral("(?:[ \\t]*(?:[|,\\-\\x{2013}\\x{2014}][ \\t]*)?(?-i:ABN|ACN|ARBN|AFSL|AFS[ \\t]+Licence"
+                          "|Australian[ \\t]+Credit[ \\t]+Licence)\\b[^\\n]*)?");
+}
+
+QString RecordPatterns::furtherGroupsOfFigures()
+{
+    return QStringLiteral("(?:[ ]\\d[\\d\\-]*(?![^\\s.,;)]))*");
 }
 
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)

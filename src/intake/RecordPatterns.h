@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/LabelConcept.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -54,6 +56,11 @@ public:
     // "Place of issue"): known as labels all the same (labels()), so that none of them is taken for
     // a value and each heads a cell of its own in a form's layout.
     RecordPatterns &printedLabels(const QStringList &labels);
+    // Labels known by their words (LabelConcept): a "label: value" line, or a label alone on its
+    // line before its value, whose label one of them stands for reads as if printed with that
+    // concept's label, which is one of this record's.
+    RecordPatterns &concepts(const QList<LabelConcept> &concepts);
+    const QList<LabelConcept> &labelConcepts() const { return m_concepts; }
 
     // The record read from `documentText`, its "label: value" lines whose labels are this record's
     // printed in other words read as if printed with this record's. A text value that is itself one of the labels of
@@ -125,6 +132,13 @@ public:
     // The properties "streetAddress", "suburb", "state" and "postcode", each the part of the address
     // after one of `labels` (address()).
     RecordPatterns &addressParts(const QStringList &labels);
+    // What a letterhead prints after an issuer's name on the name's own line: its registered numbers
+    // ("ABN 12 345 678 901", "| AFSL 234567") and whatever follows them. A pattern to follow a name.
+    static QString registeredNumbersAfterName();
+    // The further groups of figures of a number printed in groups ("6291 0886"), each a space after
+    // the last and ending a word: a pattern to follow a number's first group, so that a number is
+    // read whole.
+    static QString furtherGroupsOfFigures();
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
@@ -155,6 +169,7 @@ private:
     QString withOwnLabels(const QString &documentText) const;
 
     QList<Rule> m_rules;
+    QList<LabelConcept> m_concepts;
     QStringList m_labels;
     QStringList m_printedOnly;
 };

@@ -86,11 +86,57 @@ RecordPatterns shareStatementPatterns()
               {P::labelled({QStringLiteral("Closing balance"), QStringLiteral("Holding balance"),
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
                             QStringLiteral("Number of shares held"), QStringLiteral("Total holding")},
-                           QStringLiteral("(?>\\d[\\d,]*)(?![.]\\d)"))});
+                           // A count, its thousands apart by commas or spaces ("12 345"): never
+                           // the first group alone, nor an amount's whole dollars.
+                           QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![.]\\d)"))});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),
                            QStringLiteral("Statement date"), QStringLiteral("Record date")});
+    // The same labels as other issuers word them: a head term and its qualifier.
+    reading.concepts(
+        {{QStringLiteral("Units held"),
+          {QStringLiteral("shares share units unit securities security stock"),
+           QStringLiteral("held balance number no quantity total closing current")},
+          QStringLiteral("ordinary fully paid fpo holding register registered"),
+          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
+                         "change price value dividend franking tax amount date per cost rate market reference ref "
+                         "identification id holder srn hin code class type description name issue issued")},
+         {QStringLiteral("Units held"),
+          {QStringLiteral("holding holdings"), QStringLiteral("balance quantity total closing current size")},
+          QStringLiteral("shares units securities"),
+          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
+                         "change price value dividend franking tax amount date per cost rate market reference ref "
+                         "identification id holder srn hin code class type description name issue issued")},
+         {QStringLiteral("Units held"),
+          {QStringLiteral("quantity held")},
+          QStringLiteral("number no total balance closing current shares units securities"),
+          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
+                         "change price value dividend franking tax amount date per cost rate market reference ref "
+                         "identification id holder srn hin code class type description name issue issued")},
+         {QStringLiteral("Company name"),
+          {QStringLiteral("company issuer entity corporation")},
+          QStringLiteral("name issuing listed"),
+          QStringLiteral("number no code abn acn arbn address registry registrar phone telephone secretary asx ticker "
+                         "holder contact email website office registered postal director officer sponsored")},
+         {QStringLiteral("ASX code"),
+          {QStringLiteral("code symbol ticker")},
+          QStringLiteral("asx stock security share exchange listing listed issuer company trading"),
+          QStringLiteral("post postcode postal bsb country tax holder registry identification reference number no area "
+                         "phone offer")},
+         {QStringLiteral("ASX code"), {QStringLiteral("asx")}, QStringLiteral("listing listed code symbol")},
+         {QStringLiteral("SRN"),
+          {QStringLiteral("srn hin")},
+          QStringLiteral("number no securityholder shareholder holder reference identification chess")},
+         {QStringLiteral("SRN"),
+          {QStringLiteral("holder securityholder shareholder unitholder investor security share member"),
+           QStringLiteral("reference identification number no id ref")},
+          QStringLiteral("chess"),
+          QStringLiteral("tax tfn abn phone bsb account payment bpay biller crn code")},
+         {QStringLiteral("Share registry"),
+          {QStringLiteral("registry registrar registries")},
+          QStringLiteral("share shares security securities name"),
+          QStringLiteral("address phone telephone number no abn email website contact postal fax office")}});
     return reading;
 }
 

@@ -25,11 +25,15 @@ RecordPatterns superStatementPatterns()
 {
     using P = RecordPatterns;
     // A line that is a fund's name: capitalised words ending in "Super", "Superannuation",
-    // "Superannuation Fund" or "Super Fund".
+    // "Superannuation Fund" or "Super Fund", perhaps then its registered numbers.
     const QRegularExpression fundLine(
-        QStringLiteral(
-            "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))[ \\t]*$"),
+        QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))")
+            + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
+    // A number holds a digit: "Member account balance" is no member number. One printed in groups
+    // of figures ("6291 0886") is read whole, never as its first group.
+    const QString memberNumber =
+        QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*") + RecordPatterns::furtherGroupsOfFigures();
     P reading;
     reading
         .text(QStringLiteral("fundName"),
@@ -41,13 +45,14 @@ RecordPatterns superStatementPatterns()
                            QStringLiteral("[A-Za-z][^\\d\\n]*$")),
                fundLine})
         .text(QStringLiteral("memberNumber"),
+              // The member's own number before an account's, wherever each stands: a statement that
+              // prints both gives the member number as the member's.
               {P::labelled({QStringLiteral("Member number"), QStringLiteral("Member No."), QStringLiteral("Member No"),
                             QStringLiteral("Member ID"), QStringLiteral("Membership number"),
                             QStringLiteral("Membership No."), QStringLiteral("Member account number"),
-                            QStringLiteral("Member account no."), QStringLiteral("Account number"),
-                            QStringLiteral("Account No.")},
-                           // A number holds a digit: "Member account balance" is no member number.
-                           QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*"))});
+                            QStringLiteral("Member account no.")},
+                           memberNumber),
+               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),
@@ -56,6 +61,28 @@ RecordPatterns superStatementPatterns()
          QStringLiteral("Account balance"), QStringLiteral("Total account balance"), QStringLiteral("Your balance"),
          QStringLiteral("Closing balance"), QStringLiteral("Opening balance"), QStringLiteral("Withdrawal benefit"),
          QStringLiteral("Date joined fund"), QStringLiteral("USI")});
+    // The same labels as other funds word them: a head term and its qualifier.
+    reading.concepts(
+        {{QStringLiteral("Member number"),
+          {QStringLiteral("member membership client customer investor"),
+           QStringLiteral("number no id identifier reference ref")},
+          QStringLiteral("account super superannuation fund"),
+          QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+         {QStringLiteral("Account number"),
+          {QStringLiteral("account"), QStringLiteral("number no id identifier")},
+          QStringLiteral("super superannuation fund"),
+          QStringLiteral(
+              "member employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+         {QStringLiteral("Fund name"),
+          {QStringLiteral("fund scheme")},
+          QStringLiteral("name super superannuation"),
+          QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
+                         "investment option type rollover contact tfn trustee code")},
+         {QStringLiteral("Fund name"),
+          {QStringLiteral("name"), QStringLiteral("super superannuation")},
+          QStringLiteral("fund scheme"),
+          QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
+                         "investment option type rollover contact tfn trustee code")}});
     return reading;
 }
 

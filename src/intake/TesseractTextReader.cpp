@@ -111,7 +111,9 @@ void removeSpecks(QImage &grey, int largest)
 
 } // namespace
 
-TesseractTextReader::TesseractTextReader(QStringList labels) : m_labels(std::move(labels)) { }
+TesseractTextReader::TesseractTextReader(QStringList labels, QList<LabelConcept> concepts)
+    : m_labels(std::move(labels)), m_concepts(std::move(concepts))
+{ }
 
 TesseractTextReader::~TesseractTextReader()
 {
@@ -200,5 +202,5 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
         }
     }
     m_engine->Clear();
-    return PageLayout::text(words, m_labels);
+    return PageLayout::text(words, m_labels, m_concepts);
 }

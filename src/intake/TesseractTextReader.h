@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/ImageTextReader.h"
+#include "intake/LabelConcept.h"
 
 #include <QStringList>
 
@@ -12,13 +13,13 @@ class TessBaseAPI;
 
 // Reads pictures with tesseract's English model ("eng", which stands for Australian English too),
 // with its dictionary correction on, word by word, and writes the words out as the page lays them
-// out (PageLayout), pairing each of `labels` with its value. The engine is started on the first
-// picture and kept for the reader's life, so the pages of one document share it; a reader whose
-// engine cannot start reads every picture as "".
+// out (PageLayout), pairing each of `labels` (and of the labels `concepts` know) with its value. The engine is started
+// on the first picture and kept for the reader's life, so the pages of one document share it; a reader whose engine
+// cannot start reads every picture as "".
 class TesseractTextReader final : public ImageTextReader
 {
 public:
-    explicit TesseractTextReader(QStringList labels = {});
+    explicit TesseractTextReader(QStringList labels = {}, QList<LabelConcept> concepts = {});
     ~TesseractTextReader() override;
     TesseractTextReader(const TesseractTextReader &) = delete;
     TesseractTextReader &operator=(const TesseractTextReader &) = delete;
@@ -29,6 +30,7 @@ private:
     bool start();
 
     QStringList m_labels;
+    QList<LabelConcept> m_concepts;
     std::unique_ptr<tesseract::TessBaseAPI> m_engine;
     bool m_started = false;
     bool m_failed = false;

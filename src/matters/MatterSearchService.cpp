@@ -2,6 +2,8 @@
 
 #include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
+#include "foundation/concurrency/WorkerPool.h"
+#include "foundation/concurrency/WorkerPriority.h"
 #include "foundation/logging/Logger.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/MatterFolderName.h"
@@ -14,14 +16,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -537,17 +543,54 @@ std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMatters
     const auto names = MatterFileSupport::listDirectory(root, false);
     if (!names)
         return std::nullopt;
-    const QDir dir(root);
+    // The folders are read in blocks of names, taken in turn by this thread and by as many of the
+    // pool's workers as are idle, less one left for the rest of the application's work (a window's
+    // read waits for no scan): reading 50,000 matters is mostly waiting on the file system and
+    // parsing, which the processors the pool may use share. Each reader keeps its own pool of shared
+    // texts.
+    constexpr qsizetype kNamesPerBlock = 256;
+    const qsizetype blockCount = (names->size() + kNamesPerBlock - 1) / kNamesPerBlock;
+    std::vector<std::vector<FolderEntry>> blocks(static_cast<size_t>(blockCount));
+    std::atomic<qsizetype> nextBlock = 0;
+    const auto readBlocks = [&] {
+        const QDir dir(root); // each reader's own: a QDir caches what it resolves
+        MatterDashboardFacts::Pool pool;
+        for (qsizetype block = nextBlock++; block < blockCount; block = nextBlock++) {
+            std::vector<FolderEntry> &read = blocks[size_t(block)];
+            const qsizetype end = std::min(names->size(), (block + 1) * kNamesPerBlock);
+            read.reserve(size_t(end - block * kNamesPerBlock));
+            for (qsizetype i = block * kNamesPerBlock; i < end; ++i) {
+                if (std::optional<FolderEntry> found = folderEntry(dir.filePath(names->at(i)), source, &pool))
+                    read.push_back(std::move(*found));
+            }
+        }
+    };
+    QThreadPool &workers = workerPool();
+    QSemaphore helpersDone;
+    int helpers = 0;
+    const int idle = workers.maxThreadCount() - workers.activeThreadCount() - 1;
+    for (int i = 0; i < std::min<qsizetype>(idle, blockCount - 1); ++i) {
+        if (!workers.tryStart([&] {
+                lowerWorkerPriority();
+                readBlocks();
+                helpersDone.release();
+            }))
+            break;
+        ++helpers;
+    }
+    readBlocks();
+    helpersDone.acquire(helpers);
+
     RootEntries scanned;
     // Growing copies every entry made so far.
     scanned.entries.reserve(names->size());
     scanned.facts.reserve(names->size());
-    MatterDashboardFacts::Pool pool;
-    for (const QString &name : *names) {
-        if (std::optional<FolderEntry> found = folderEntry(dir.filePath(name), source, &pool)) {
-            scanned.entries.append(std::move(found->entry));
-            scanned.facts.append(std::move(found->facts));
+    for (std::vector<FolderEntry> &block : blocks) {
+        for (FolderEntry &found : block) {
+            scanned.entries.append(std::move(found.entry));
+            scanned.facts.append(std::move(found.facts));
         }
+        std::vector<FolderEntry>().swap(block);
     }
     return scanned;
 }

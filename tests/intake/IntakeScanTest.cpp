@@ -45,7 +45,7 @@ TEST_P(IntakeScanTest, ProposesEveryPrintedFieldAndNothingWrong)
     ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
     const QJsonObject expected = QJsonDocument::fromJson(sidecar.readAll()).object();
 
-    TesseractTextReader reader(intakeLabels());
+    TesseractTextReader reader(intakeLabels(), intakeLabelConcepts());
     const QString text = DocumentTextRecognizer::recognizedText(path, reader, CancellationToken());
     const DocumentKind kind = DocumentKindCues::classify(text);
     ASSERT_EQ(rawValue(kind), expected.value(QStringLiteral("kind")).toString()) << text.toStdString();

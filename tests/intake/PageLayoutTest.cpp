@@ -261,6 +261,35 @@ TEST(PageLayoutTest, KnowsALabelPrintedInOtherWordsByTheWordsItHolds)
     }
 }
 
+TEST(PageLayoutTest, ACellOneOfTheExtractorsConceptsStandsForIsALabelWrittenAsPrinted)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Phrase> page;
+        const char *expected;
+    };
+    const QList<Case> cases{
+        {"a boxed form's labels over their values",
+         {{"Holder ID number", 100, 0},
+          {"Number of securities held", 900, 0},
+          {"X0012345678", 100, 1},
+          {"2,500", 900, 1}},
+         "Holder number: X0012345678\nNumber of securities held: 2,500\n"},
+        {"labels beside their values, an item number before one",
+         {{"4. Contract number", 100, 0},
+          {"LIF-0042137", 900, 0},
+          {"Plan name", 100, 1},
+          {"Income Protection", 900, 1}},
+         "Contract number: LIF-0042137\nPlan name: Income Protection\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(PageLayoutTest, KeepsTheWordsOfAPrintOutTogetherThoughItsSpacesAreWide)
 {
     // A monospaced face: letters 23 pixels apart and 27 high, a space a letter wide, and more room

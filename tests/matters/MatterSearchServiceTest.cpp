@@ -6,6 +6,7 @@
 #include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "matters/MatterDashboardFacts.h"
+#include "matters/MatterFileSupport.h"
 #include "matters/MatterSearchService.h"
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
@@ -482,6 +483,42 @@ TEST_F(MatterSearchTest, LinkedFoldersAreNeitherIndexedNorOpened)
                                             "folder")));
     EXPECT_EQ(service->matterFolderURL(QStringLiteral("2025-00002")), std::nullopt);
     EXPECT_EQ(awaitResult(service->resolveMatter(QStringLiteral("2025-00002"))), std::nullopt);
+}
+
+// A root larger than one reader's share is read by several readers at once, and the index still
+// lists its folders once each in the listing's order: matters, unreadable ones and folders that are
+// no matter at all spread over every reader's share.
+TEST_F(MatterSearchTest, AManyFoldersRootIsIndexedOnceEachInListingOrder)
+{
+    QStringList expected;
+    for (int i = 1; i <= 1100; ++i) {
+        const QString number = QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name = number + QStringLiteral(" Matter");
+        if (i % 97 == 0) {
+            addBroken(root, name);
+        } else if (i % 89 == 0) {
+            makeFolder(QDir(root).filePath(QStringLiteral("_Archive %1").arg(i)));
+            continue;
+        } else {
+            addMatter(root, name, metadata(qPrintable(number), "Matter"));
+        }
+        expected.append(number);
+    }
+    const QStringList listed = *MatterFileSupport::listDirectory(root, false);
+    QStringList inListingOrder;
+    for (const QString &name : listed) {
+        if (!name.startsWith(QLatin1Char('_')))
+            inListingOrder.append(name.section(QLatin1Char(' '), 0, 0));
+    }
+    const auto scanned = MatterSearchService::scanMattersRoot(root, source());
+    ASSERT_TRUE(scanned);
+    QStringList numbers;
+    for (const MatterSearchResult &entry : scanned->entries)
+        numbers.append(entry.matterNumber);
+    EXPECT_EQ(numbers, inListingOrder);
+    EXPECT_EQ(scanned->facts.size(), scanned->entries.size());
+    numbers.sort();
+    EXPECT_EQ(numbers, expected);
 }
 
 // A matter file another machine replaced with a link to /dev/zero, a FIFO or 10 MB of anything is

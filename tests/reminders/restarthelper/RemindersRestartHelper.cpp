@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QStringList>
 
 #include <iostream>
@@ -57,8 +59,13 @@ int main(int argc, char **argv)
     MatterNotificationScheduler scheduler(center, store, configuration, templates, clock);
 
     const QFuture<void> done = scheduler.requestReconcile(QStringLiteral("appLaunch"));
-    while (!done.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps until the reconcile's continuations have run, rather than turning the loop meanwhile.
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(done);
+    if (!done.isFinished())
+        loop.exec();
     for (const NotificationRequest &request : center.pendingRequests())
         say(QStringLiteral("pending ") + request.identifier + QLatin1Char(' ')
             + request.fireAt.toUTC().toString(Qt::ISODate));
