@@ -282,6 +282,58 @@ RecordPatterns deathCertificatePatterns()
                                     "Period of residence in Australia",
                                     "Date of marriage",
                                     "Country of birth"}));
+    // The same labels as other registries word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Date of death"),
+         {QStringLiteral("date when day"), QStringLiteral("death died deceased decease passing demise")},
+         QStringLiteral("of on occurred occurrence deceased's"),
+         QStringLiteral("birth born registration registered place where location cause burial cremation marriage age "
+                        "spouse partner husband wife father mother child children informant")},
+        {QStringLiteral("Place of death"),
+         {QStringLiteral("place where location address hospital"), QStringLiteral("death died deceased decease")},
+         QStringLiteral("of occurred at deceased's"),
+         QStringLiteral(
+             "date when day birth born registration cause burial cremation spouse partner husband wife father "
+             "mother child children informant")},
+        {QStringLiteral("Date of birth"),
+         {QStringLiteral("date day"), QStringLiteral("birth born")},
+         QStringLiteral("of deceased's deceased"),
+         QStringLiteral("death died place where registration marriage spouse partner husband wife father mother child "
+                        "children informant")},
+        {QStringLiteral("Family name"),
+         {QStringLiteral("surname family last")},
+         QStringLiteral("name names of deceased's deceased at death"),
+         QStringLiteral(
+             "given first forename forenames christian spouse partner father mother informant maiden birth")},
+        {QStringLiteral("Given names"),
+         {QStringLiteral("given first forename forenames christian")},
+         QStringLiteral("name names other middle of deceased's deceased"),
+         QStringLiteral("surname family last spouse partner father mother informant")},
+        {QStringLiteral("Usual residence"),
+         {QStringLiteral("residence address residential domicile abode")},
+         QStringLiteral("usual last permanent place of deceased's deceased known at time home"),
+         QStringLiteral("died informant spouse funeral postal email hospital business")},
+        {QStringLiteral("Marital status"),
+         {QStringLiteral("marital conjugal civil relationship"), QStringLiteral("status state")},
+         QStringLiteral("at death of deceased's deceased"),
+         QStringLiteral("spouse partner to")},
+        {QStringLiteral("Usual occupation"),
+         {QStringLiteral("occupation profession job trade")},
+         QStringLiteral("usual main last former of deceased's deceased during working life at death"),
+         QStringLiteral("informant spouse partner father mother")},
+        {QStringLiteral("Name of spouse"),
+         {QStringLiteral("spouse partner husband wife widow widower")},
+         QStringLiteral("name names of surviving last full de facto or deceased's"),
+         QStringLiteral("occupation age birth date address residence marital status relationship")},
+        {QStringLiteral("Registration number"),
+         {QStringLiteral("registration registered register reg entry"), QStringLiteral("number no num reference ref")},
+         QStringLiteral("of death"),
+         QStringLiteral("date when")},
+        {QStringLiteral("Date of registration"),
+         {QStringLiteral("registration registered register reg"), QStringLiteral("date when day")},
+         QStringLiteral("of death on"),
+         QStringLiteral("number no num reference ref")},
+    });
     return reading;
 }
 

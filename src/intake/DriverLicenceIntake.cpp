@@ -188,6 +188,29 @@ RecordPatterns driverLicencePatterns()
     reading.printedLabels({QStringLiteral("Class"), QStringLiteral("Licence class"), QStringLiteral("Classes"),
                            QStringLiteral("Conditions"), QStringLiteral("Card number"),
                            QStringLiteral("Licence type")});
+    // The same labels as other road authorities word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Licence number"),
+         {QStringLiteral("licence license lic dl driver driver's drivers"), QStringLiteral("number no num id")},
+         QStringLiteral("of the"),
+         QStringLiteral("card class type expiry expires birth date")},
+        {QStringLiteral("Expiry date"),
+         {QStringLiteral("expiry expires expiration exp valid")},
+         QStringLiteral("date to until till through thru on of licence license card"),
+         QStringLiteral("issue issued birth start")},
+        {QStringLiteral("Date of birth"),
+         {QStringLiteral("birth born dob")},
+         QStringLiteral("date of holder's holder"),
+         QStringLiteral("place death")},
+        {QStringLiteral("Surname"),
+         {QStringLiteral("surname family last")},
+         QStringLiteral("name names of holder's holder"),
+         QStringLiteral("given first forename forenames christian other")},
+        {QStringLiteral("Given names"),
+         {QStringLiteral("given first forename forenames christian")},
+         QStringLiteral("name names other middle of holder's holder"),
+         QStringLiteral("surname family last")},
+    });
     return reading;
 }
 

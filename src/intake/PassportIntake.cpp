@@ -127,6 +127,29 @@ RecordPatterns passportPatterns()
                            QStringLiteral("Issue date"), QStringLiteral("Issued"), QStringLiteral("Authority"),
                            QStringLiteral("Issuing authority"), QStringLiteral("Issuing office"),
                            QStringLiteral("Holder's signature")});
+    // The same labels as other passport offices word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Passport No."),
+         {QStringLiteral("passport document travel"), QStringLiteral("number no num")},
+         QStringLiteral("of the"),
+         QStringLiteral("type code issue issued authority")},
+        {QStringLiteral("Date of expiry"),
+         {QStringLiteral("expiry expires expiration valid")},
+         QStringLiteral("date to until till through thru on of passport"),
+         QStringLiteral("issue issued birth")},
+        {QStringLiteral("Date of birth"),
+         {QStringLiteral("birth born dob")},
+         QStringLiteral("date of holder's holder"),
+         QStringLiteral("place death")},
+        {QStringLiteral("Surname"),
+         {QStringLiteral("surname family last")},
+         QStringLiteral("name names of holder's holder"),
+         QStringLiteral("given first forename forenames christian other")},
+        {QStringLiteral("Given names"),
+         {QStringLiteral("given first forename forenames christian")},
+         QStringLiteral("name names other middle of holder's holder"),
+         QStringLiteral("surname family last")},
+    });
     return reading;
 }
 

@@ -136,6 +136,17 @@ RecordPatterns titleSearchPatterns()
          QStringLiteral("LGA"), QStringLiteral("Council"), QStringLiteral("Local council"),
          QStringLiteral("Registered proprietor"), QStringLiteral("Registered owner"), QStringLiteral("Proprietor"),
          QStringLiteral("Edition number"), QStringLiteral("Parish"), QStringLiteral("County")});
+    // The same labels as other land registries word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Folio identifier"),
+         {QStringLiteral("folio title volume"), QStringLiteral("identifier reference ref id number no")},
+         QStringLiteral("of the certificate computer"),
+         QStringLiteral("search date edition plan lot owner proprietor")},
+        {QStringLiteral("Property address"),
+         {QStringLiteral("address location situated premises situation")},
+         QStringLiteral("property land street site of the parcel lot at"),
+         QStringLiteral("proprietor owner registered postal email council")},
+    });
     return reading;
 }
 

@@ -70,6 +70,14 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegi
         // A certificate's own serial is no registration: it is not numbered within a year.
         {death, QStringLiteral("Certificate No.: 88812345\n"), "registrationNumber", QJsonValue()},
         {death, QStringLiteral("When registered: 10/04/2025\n"), "registrationDate", QStringLiteral("10/04/2025")},
+        // Labels known by their words, in wordings no list above holds.
+        {death, QStringLiteral("Day of death: 3 April 2025\n"), "dateOfDeath", QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Location where the deceased died: Westmead Hospital\n"), "placeOfDeath",
+         QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Main profession: Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        // Another person's date of death or birth is not the deceased's.
+        {death, QStringLiteral("Date of death of spouse: 1 May 2001\n"), "dateOfDeath", QJsonValue()},
+        {death, QStringLiteral("Father's date of birth: 1 May 1901\n"), "dateOfBirth", QJsonValue()},
     });
 }
 
@@ -208,6 +216,12 @@ TEST(EstateAndIdentityWordingTest, ReadsLicencePassportAndTitleLabelsInOtherIssu
         {DocumentKind::driverLicence, QStringLiteral("Driver's licence No.: 79595349\n"), "licenceNumber",
          QStringLiteral("79595349")},
         {DocumentKind::driverLicence, QStringLiteral("Licence: C R\n"), "licenceNumber", QJsonValue()},
+        {DocumentKind::driverLicence, QStringLiteral("Card valid until: 25/09/2027\n"), "expiryDate",
+         QStringLiteral("25/09/2027")},
+        {DocumentKind::passport, QStringLiteral("Number of passport: PA1234567\n"), "passportNumber",
+         QStringLiteral("PA1234567")},
+        {DocumentKind::titleSearch, QStringLiteral("Folio reference number: 12/848392\n"), "folioIdentifier",
+         QStringLiteral("12/848392")},
         {DocumentKind::passport, QStringLiteral("Travel document number: PA1234567\n"), "passportNumber",
          QStringLiteral("PA1234567")},
         {DocumentKind::passport, QStringLiteral("Fecha de nacimiento: 01 FEB 1980\n"), "dateOfBirth",
