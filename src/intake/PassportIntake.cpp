@@ -137,19 +137,8 @@ RecordPatterns passportPatterns()
          {QStringLiteral("expiry expires expiration valid")},
          QStringLiteral("date to until till through thru on of passport"),
          QStringLiteral("issue issued birth")},
-        {QStringLiteral("Date of birth"),
-         {QStringLiteral("birth born dob")},
-         QStringLiteral("date of holder's holder"),
-         QStringLiteral("place death")},
-        {QStringLiteral("Surname"),
-         {QStringLiteral("surname family last")},
-         QStringLiteral("name names of holder's holder"),
-         QStringLiteral("given first forename forenames christian other")},
-        {QStringLiteral("Given names"),
-         {QStringLiteral("given first forename forenames christian")},
-         QStringLiteral("name names other middle of holder's holder"),
-         QStringLiteral("surname family last")},
     });
+    reading.concepts(IdentityDocumentProposal::holderLabelConcepts());
     return reading;
 }
 
