@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -25,17 +26,23 @@ struct MaritalStatus
 {
     QString rawValue;
     QString displayText;
-    QString printed;
+    QStringList printed;
 };
 
 const QList<MaritalStatus> &maritalStatuses()
 {
     static const QList<MaritalStatus> statuses{
-        {QStringLiteral("neverMarried"), QStringLiteral("Never Married"), QStringLiteral("Never married")},
-        {kMarried, QStringLiteral("Married"), QStringLiteral("Married")},
-        {QStringLiteral("widowed"), QStringLiteral("Widowed"), QStringLiteral("Widowed")},
-        {QStringLiteral("divorced"), QStringLiteral("Divorced"), QStringLiteral("Divorced")},
-        {QStringLiteral("deFacto"), QStringLiteral("De Facto"), QStringLiteral("De facto")},
+        {QStringLiteral("neverMarried"),
+         QStringLiteral("Never Married"),
+         {QStringLiteral("Never married"), QStringLiteral("Never been married")}},
+        {kMarried, QStringLiteral("Married"), {QStringLiteral("Married")}},
+        {QStringLiteral("widowed"),
+         QStringLiteral("Widowed"),
+         {QStringLiteral("Widowed"), QStringLiteral("Widow"), QStringLiteral("Widower")}},
+        {QStringLiteral("divorced"), QStringLiteral("Divorced"), {QStringLiteral("Divorced")}},
+        {QStringLiteral("deFacto"),
+         QStringLiteral("De Facto"),
+         {QStringLiteral("De facto"), QStringLiteral("Defacto"), QStringLiteral("De facto relationship")}},
     };
     return statuses;
 }
@@ -82,15 +89,50 @@ RecordSchema deathCertificateSchema()
     };
 }
 
+// The wordings a field's label is printed with. Registries, hospitals and funeral directors word
+// each in their own way: the deceased's details with or without "of deceased", dates as "Date of
+// ..." or "When ...", numbers as "No." or "number".
+QStringList wordings(std::initializer_list<const char *> printed)
+{
+    QStringList list;
+    for (const char *label : printed)
+        list.append(QString::fromUtf8(label));
+    return list;
+}
+
 RecordPatterns deathCertificatePatterns()
 {
     using P = RecordPatterns;
-    const QStringList residence{QStringLiteral("Usual residence"),     QStringLiteral("Usual address"),
-                                QStringLiteral("Residential address"), QStringLiteral("Usual place of residence"),
-                                QStringLiteral("Last known address"),  QStringLiteral("Address")};
+    const QStringList residence = wordings({"Usual residence",
+                                            "Usual address",
+                                            "Residential address",
+                                            "Usual place of residence",
+                                            "Last known address",
+                                            "Address",
+                                            "Place of residence",
+                                            "Residence",
+                                            "Usual residential address",
+                                            "Last residential address",
+                                            "Last address",
+                                            "Home address",
+                                            "Address of deceased",
+                                            "Deceased's address",
+                                            "Usual residence of deceased",
+                                            "Permanent address",
+                                            "Residential address of deceased",
+                                            "Domicile",
+                                            "Address at time of death",
+                                            "Usual home address",
+                                            "Last usual residence",
+                                            "Residential address at death",
+                                            "Permanent residence"});
+    const QStringList givenNames =
+        wordings({"Given names", "Given name", "First name", "First names", "Forenames", "Forename",
+                  "Christian or given names", "Christian names", "Given names of deceased", "Deceased's given names",
+                  "First and middle names", "First and other names", "Given name(s) of deceased"});
     QList<P::Choice> maritalChoices;
     for (const MaritalStatus &status : maritalStatuses())
-        maritalChoices.append({status.rawValue, {status.printed}});
+        maritalChoices.append({status.rawValue, status.printed});
     // A child's line: the name, then perhaps the child's age.
     const QRegularExpression childLine(QStringLiteral("^[ \\t]*(?<value>[^\\d\\s:][^\\d:]*?)(?:[ \\t]+\\d+"
                                                       "(?:[ \\t]+years?)?)?[ \\t]*$"),
@@ -98,69 +140,200 @@ RecordPatterns deathCertificatePatterns()
     const QRegularExpression childrenHeading(QStringLiteral("^[ \\t]*Children\\s+of\\s+the\\s+deceased"),
                                              QRegularExpression::CaseInsensitiveOption
                                                  | QRegularExpression::MultilineOption);
+    // A registration is numbered within its year ("1028453/2025"): a label that may head another
+    // number (a certificate's own serial) is taken only with a value of that shape.
+    const QString numberOfItsYear = QStringLiteral("\\d{4,}[ \\t]*/[ \\t]*(?:19|20)\\d\\d\\b");
     P reading;
     reading
         .text(QStringLiteral("fullName"),
-              {P::labelled({QStringLiteral("Full name"), QStringLiteral("Name of deceased"),
-                            QStringLiteral("Deceased's full name"), QStringLiteral("Full name of deceased"),
-                            QStringLiteral("Name of the deceased"), QStringLiteral("Deceased's name"),
-                            QStringLiteral("Name in full"), QStringLiteral("Full name at death")})})
-        .text(QStringLiteral("firstName"),
-              {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First name"),
-                            QStringLiteral("First names"), QStringLiteral("Forenames"),
-                            QStringLiteral("Christian or given names")},
-                           QStringLiteral("\\S+"))})
+              {P::labelled(wordings({"Full name",
+                                     "Name of deceased",
+                                     "Deceased's full name",
+                                     "Full name of deceased",
+                                     "Name of the deceased",
+                                     "Deceased's name",
+                                     "Name in full",
+                                     "Full name at death",
+                                     "Deceased person",
+                                     "Name of deceased person",
+                                     "Deceased name",
+                                     "Full name of the deceased person",
+                                     "Names of deceased",
+                                     "Name at death",
+                                     "Full names",
+                                     "Full name of person",
+                                     "Person's full name",
+                                     "Name",
+                                     "Name of person who died",
+                                     "Person who died",
+                                     "Name of the person who died",
+                                     "Deceased's full legal name",
+                                     "Full legal name"}))})
+        .text(QStringLiteral("firstName"), {P::labelled(givenNames, QStringLiteral("\\S+"))})
         .text(QStringLiteral("familyName"),
-              {P::labelled({QStringLiteral("Family name"), QStringLiteral("Surname"), QStringLiteral("Last name"),
-                            QStringLiteral("Surname of deceased"), QStringLiteral("Family name of deceased")})})
-        .text(QStringLiteral("givenNames"),
-              {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First names"),
-                            QStringLiteral("Forenames"), QStringLiteral("Christian or given names")})})
+              {P::labelled(
+                  wordings({"Family name", "Surname", "Last name", "Surname of deceased", "Family name of deceased",
+                            "Deceased's surname", "Deceased's family name", "Surname at death", "Family name at death",
+                            "Last name of deceased", "Surname or family name", "Family name or surname"}))})
+        .text(QStringLiteral("givenNames"), {P::labelled(givenNames)})
         .text(QStringLiteral("occupation"),
-              {P::labelled({QStringLiteral("Usual occupation"), QStringLiteral("Occupation"),
-                            QStringLiteral("Occupation of deceased"),
-                            QStringLiteral("Usual occupation during working life"),
-                            QStringLiteral("Deceased's occupation")})})
+              {P::labelled(wordings({"Usual occupation", "Occupation", "Occupation of deceased",
+                                     "Usual occupation during working life", "Deceased's occupation",
+                                     "Usual occupation of deceased", "Occupation during working life",
+                                     "Main occupation", "Last occupation", "Former occupation",
+                                     "Occupation or profession", "Profession or occupation", "Profession",
+                                     "Occupation at death", "Usual occupation at death", "Trade or profession"}))})
         .text(QStringLiteral("age"),
-              {P::labelled({QStringLiteral("Age at death"), QStringLiteral("Age last birthday"),
-                            QStringLiteral("Age (years)"), QStringLiteral("Age")},
+              {P::labelled(wordings({"Age at death", "Age last birthday", "Age (years)", "Age", "Age in years",
+                                     "Age at date of death", "Age of deceased", "Age when died", "Deceased's age",
+                                     "Age at time of death"}),
                            QStringLiteral("\\d{1,3}\\b[^\\n]*"))})
         .oneOf(QStringLiteral("sex"),
-               {P::labelled({QStringLiteral("Sex"), QStringLiteral("Gender"), QStringLiteral("Sex of deceased")})},
-               {{kMale, {QStringLiteral("Male")}}, {kFemale, {QStringLiteral("Female")}}})
-        .text(
-            QStringLiteral("dateOfDeath"),
-            {P::labelled({QStringLiteral("Date of death"), QStringLiteral("Died on"), QStringLiteral("Date of decease"),
-                          QStringLiteral("When died"), QStringLiteral("Death date")})})
+               {P::labelled(wordings({"Sex", "Gender", "Sex of deceased", "Gender of deceased"}))},
+               {{kMale, {QStringLiteral("Male"), QStringLiteral("M")}},
+                {kFemale, {QStringLiteral("Female"), QStringLiteral("F")}}})
+        .text(QStringLiteral("dateOfDeath"),
+              {P::labelled(
+                   wordings({"Date of death", "Died on", "Date of decease", "When died", "Death date", "Date died",
+                             "Died", "Date deceased", "Deceased on", "Date of passing", "Date death occurred",
+                             "When death occurred", "Date of demise", "Date of death of deceased",
+                             "Deceased's date of death", "Death occurred on", "Date on which death occurred"})),
+               // "Date and place of death: 3 March 2025, Royal North Shore Hospital": the date that
+               // leads the value.
+               P::labelled(wordings({"Date and place of death", "When and where died", "Date and place of decease"}),
+                           intakeDatePattern())})
         .text(QStringLiteral("dateOfBirth"),
-              {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("Born"),
-                            QStringLiteral("DOB")})})
-        .text(QStringLiteral("placeOfDeath"),
-              {P::labelled({QStringLiteral("Place of death"), QStringLiteral("Where died"),
-                            QStringLiteral("Place where death occurred"), QStringLiteral("Place where died"),
-                            QStringLiteral("Place of decease")})})
+              {P::labelled(wordings({"Date of birth", "Birth date", "Born", "DOB", "D.O.B.", "Born on", "Date born",
+                                     "Birthdate", "Date of birth of deceased", "Deceased's date of birth"})),
+               P::labelled(wordings({"Date and place of birth", "When and where born"}), intakeDatePattern())})
+        .text(
+            QStringLiteral("placeOfDeath"),
+            {P::labelled(wordings(
+                {"Place of death", "Where died", "Place where death occurred", "Place where died", "Place of decease",
+                 "Death place", "Location of death", "Place died", "Where death occurred", "Place of death of deceased",
+                 "Died at", "Address where died", "Address where death occurred", "Hospital or address where died"}))})
         .addressParts(residence)
-        .oneOf(QStringLiteral("maritalStatus"),
-               {P::labelled({QStringLiteral("Marital status"), QStringLiteral("Conjugal status"),
-                             QStringLiteral("Relationship status"), QStringLiteral("Marital status at death")})},
-               maritalChoices)
+        .oneOf(
+            QStringLiteral("maritalStatus"),
+            {P::labelled(wordings({"Marital status", "Conjugal status", "Relationship status",
+                                   "Marital status at death", "Civil status", "Marital state",
+                                   "Marital status of deceased", "Conjugal state", "Marital or relationship status",
+                                   "Relationship status at death", "Marital status at time of death", "Civil state"}))},
+            maritalChoices)
         .text(QStringLiteral("spouseName"),
-              {P::labelled({QStringLiteral("Name of spouse"), QStringLiteral("Spouse's name"),
-                            QStringLiteral("Name of spouse or partner"), QStringLiteral("Surviving spouse"),
-                            QStringLiteral("Spouse or partner"), QStringLiteral("Spouse")})})
+              {P::labelled(wordings({"Name of spouse",
+                                     "Spouse's name",
+                                     "Name of spouse or partner",
+                                     "Surviving spouse",
+                                     "Spouse or partner",
+                                     "Spouse",
+                                     "Spouse's full name",
+                                     "Name of surviving spouse",
+                                     "Surviving spouse or partner",
+                                     "Name of partner",
+                                     "Partner's name",
+                                     "Spouse/partner",
+                                     "Name of husband or wife",
+                                     "Husband or wife",
+                                     "Spouse name",
+                                     "Name of last spouse",
+                                     "Married to",
+                                     "Full name of spouse",
+                                     "Spouse or de facto partner",
+                                     "Name of spouse or de facto partner",
+                                     "Husband or wife's name",
+                                     "Name of widow or widower",
+                                     "Surviving spouse name",
+                                     "Last spouse",
+                                     "Spouse's or partner's name"}))})
         .block(QStringLiteral("childrenNames"), childrenHeading, childLine)
         .text(QStringLiteral("registrationNumber"),
-              {P::labelled({QStringLiteral("Registration number"), QStringLiteral("Registration No"),
-                            QStringLiteral("Reg. No"), QStringLiteral("Reg No"), QStringLiteral("Reg number"),
-                            QStringLiteral("Registration no"), QStringLiteral("Reg. number")})})
+              {P::labelled(
+                   wordings({"Registration number", "Registration No", "Reg. No", "Reg No", "Reg number",
+                             "Registration no", "Reg. number", "Registration No.", "Reg. No.", "Registration #",
+                             "Reg #", "Death registration number", "Death registration No.", "Registration reference",
+                             "Registration ref", "Register number", "Register No.", "Entry number", "Entry No."})),
+               P::labelled(wordings({"Certificate number", "Certificate No.", "Certificate No"}), numberOfItsYear)})
         .text(QStringLiteral("registrationDate"),
-              {P::labelled({QStringLiteral("Registration date"), QStringLiteral("Date of registration"),
-                            QStringLiteral("Registered on"), QStringLiteral("Date registered")})});
+              {P::labelled(wordings({"Registration date", "Date of registration", "Registered on", "Date registered",
+                                     "When registered", "Date of entry"}))});
     // What its documents print beside the details not read here.
-    reading.printedLabels({QStringLiteral("Place of birth"), QStringLiteral("Cause of death"),
-                           QStringLiteral("Informant"), QStringLiteral("Place of burial"),
-                           QStringLiteral("Place of burial or cremation"), QStringLiteral("Funeral director"),
-                           QStringLiteral("Relationship to deceased")});
+    reading.printedLabels(wordings({"Place of birth",
+                                    "Cause of death",
+                                    "Informant",
+                                    "Place of burial",
+                                    "Place of burial or cremation",
+                                    "Funeral director",
+                                    "Relationship to deceased",
+                                    "Causes of death",
+                                    "Duration of last illness",
+                                    "Medical practitioner",
+                                    "Certifying medical practitioner",
+                                    "Name of informant",
+                                    "Father's name",
+                                    "Mother's name",
+                                    "Name of father",
+                                    "Name of mother",
+                                    "Place of marriage",
+                                    "Age at marriage",
+                                    "Informant's address",
+                                    "Place of disposal",
+                                    "Date of disposal",
+                                    "Period of residence in Australia",
+                                    "Date of marriage",
+                                    "Country of birth"}));
+    // The same labels as other registries word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Date of death"),
+         {QStringLiteral("date when day"), QStringLiteral("death died deceased decease passing demise")},
+         QStringLiteral("of on occurred occurrence deceased's"),
+         QStringLiteral("birth born registration registered place where location cause burial cremation marriage age "
+                        "spouse partner husband wife father mother child children informant")},
+        {QStringLiteral("Place of death"),
+         {QStringLiteral("place where location address hospital"), QStringLiteral("death died deceased decease")},
+         QStringLiteral("of occurred at deceased's"),
+         QStringLiteral(
+             "date when day birth born registration cause burial cremation spouse partner husband wife father "
+             "mother child children informant")},
+        {QStringLiteral("Date of birth"),
+         {QStringLiteral("date day"), QStringLiteral("birth born")},
+         QStringLiteral("of deceased's deceased"),
+         QStringLiteral("death died place where registration marriage spouse partner husband wife father mother child "
+                        "children informant")},
+        {QStringLiteral("Family name"),
+         {QStringLiteral("surname family last")},
+         QStringLiteral("name names of deceased's deceased at death"),
+         QStringLiteral(
+             "given first forename forenames christian spouse partner father mother informant maiden birth")},
+        {QStringLiteral("Given names"),
+         {QStringLiteral("given first forename forenames christian")},
+         QStringLiteral("name names other middle of deceased's deceased"),
+         QStringLiteral("surname family last spouse partner father mother informant")},
+        {QStringLiteral("Usual residence"),
+         {QStringLiteral("residence address residential domicile abode")},
+         QStringLiteral("usual last permanent place of deceased's deceased known at time home"),
+         QStringLiteral("died informant spouse funeral postal email hospital business")},
+        {QStringLiteral("Marital status"),
+         {QStringLiteral("marital conjugal civil relationship"), QStringLiteral("status state")},
+         QStringLiteral("at death of deceased's deceased"),
+         QStringLiteral("spouse partner to")},
+        {QStringLiteral("Usual occupation"),
+         {QStringLiteral("occupation profession job trade")},
+         QStringLiteral("usual main last former of deceased's deceased during working life at death"),
+         QStringLiteral("informant spouse partner father mother")},
+        {QStringLiteral("Name of spouse"),
+         {QStringLiteral("spouse partner husband wife widow widower")},
+         QStringLiteral("name names of surviving last full de facto or deceased's"),
+         QStringLiteral("occupation age birth date address residence marital status relationship")},
+        {QStringLiteral("Registration number"),
+         {QStringLiteral("registration registered register reg entry"), QStringLiteral("number no num reference ref")},
+         QStringLiteral("of death"),
+         QStringLiteral("date when")},
+        {QStringLiteral("Date of registration"),
+         {QStringLiteral("registration registered register reg"), QStringLiteral("date when day")},
+         QStringLiteral("of death on"),
+         QStringLiteral("number no num reference ref")},
+    });
     return reading;
 }
 

@@ -20,11 +20,59 @@ struct Cue
     int weight = 0;
 };
 
-// A phrase in capitals only ("BSB", "CHESS") is matched in capitals; any other ignoring case.
+// Phrases shorter than this many letters are matched as written: a short one read loosely would be
+// found in words that are not it.
+constexpr qsizetype kLooseLetters = 8;
+
+// A phrase of words in any case as a scan reads it: its letters as recognition confuses them ("l",
+// "i" and "1", "o" and "0", "m" and "rn", "w" and "vv"), "and" as "&", and its words joined by any
+// white space or marks ("Births, Deaths" read "BIRTHS DEATHS").
+QRegularExpression loosePhrase(const QString &phrase)
+{
+    static const QRegularExpression apart(QStringLiteral("[^\\p{L}\\d']+"));
+    QStringList words;
+    for (const QString &word : phrase.toLower().split(apart, Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("and")) {
+            words.append(QStringLiteral("(?:and|&)"));
+            continue;
+        }
+        QString pattern;
+        for (const QChar c : word) {
+            if (c == QLatin1Char('i') || c == QLatin1Char('l'))
+                pattern += QStringLiteral("[il1|!]");
+            else if (c == QLatin1Char('o'))
+                pattern += QStringLiteral("[o0]");
+            else if (c == QLatin1Char('m'))
+                pattern += QStringLiteral("(?:m|rn)");
+            else if (c == QLatin1Char('w'))
+                pattern += QStringLiteral("(?:w|vv)");
+            else
+                pattern += QRegularExpression::escape(QString(c));
+        }
+        words.append(pattern);
+    }
+    return QRegularExpression(QStringLiteral("(?<![\\p{L}\\d])") + words.join(QStringLiteral("[\\s,.;:\\-]*"))
+                                  + QStringLiteral("(?![\\p{L}\\d])"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// A phrase in capitals only ("BSB", "CHESS") is matched in capitals; a short one ignoring case;
+// a longer one as scans read it (loosePhrase()).
 QRegularExpression cuePhrase(const QString &phrase)
 {
     const bool capitals = phrase == phrase.toUpper() && phrase != phrase.toLower();
-    return RecordPatterns::phrase(phrase, capitals ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (capitals)
+        return RecordPatterns::phrase(phrase, Qt::CaseSensitive);
+    const auto letters = std::count_if(phrase.cbegin(), phrase.cend(), [](QChar c) { return c.isLetter(); });
+    if (letters < kLooseLetters)
+        return RecordPatterns::phrase(phrase, Qt::CaseInsensitive);
+    return loosePhrase(phrase);
+}
+
+// A cue of a pattern of its own.
+Cue patternCue(const QString &pattern, int weight)
+{
+    return Cue{{QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption)}, weight};
 }
 
 Cue cue(std::initializer_list<const char16_t *> phrases, int weight)
@@ -68,6 +116,18 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"place of death"}, 2),
              cue({u"cause of death"}, 2),
              cue({u"informant"}, 1),
+             cue({u"death registration"}, 3),
+             cue({u"registration of death"}, 3),
+             cue({u"particulars of death"}, 3),
+             cue({u"certified copy"}, 1),
+             cue({u"deceased"}, 1),
+             cue({u"died"}, 1),
+             cue({u"funeral director"}, 1),
+             cue({u"usual residence"}, 1),
+             cue({u"Registrar"}, 1),
+             cue({u"Births Deaths and Marriages"}, 4),
+             cue({u"date of death", u"place of death"}, 1),
+             cue({u"Registry of Births"}, 4),
          }},
         {DocumentKind::will,
          {
@@ -89,6 +149,24 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"appoint", u"executor"}, 1),
              willClause(u"revoke", {}, 3),
              willClause(u"appoint", {u"executor"}, 3),
+             cue({u"last will"}, 4),
+             cue({u"testamentary"}, 3),
+             cue({u"residuary estate"}, 2),
+             cue({u"executor"}, 2),
+             cue({u"executors"}, 1),
+             cue({u"executrix"}, 2),
+             cue({u"trustee", u"executor"}, 1),
+             cue({u"signed by the willmaker"}, 3),
+             cue({u"signed by the testator"}, 3),
+             cue({u"signed by the will-maker"}, 3),
+             cue({u"presence of", u"witness"}, 1),
+             cue({u"attestation"}, 2),
+             cue({u"beneficiaries"}, 1),
+             cue({u"guardian"}, 1),
+             cue({u"revocation"}, 2),
+             willClause(u"give", {u"estate"}, 2),
+             willClause(u"bequeath", {}, 2),
+             willClause(u"devise", {}, 2),
          }},
         {DocumentKind::driverLicence,
          {
@@ -103,6 +181,27 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"licence number"}, 2),
              cue({u"card number"}, 1),
              cue({u"Transport for NSW"}, 1),
+             cue({u"driver license"}, 4),
+             cue({u"driver's license"}, 4),
+             cue({u"drivers license"}, 4),
+             cue({u"driving licence"}, 4),
+             cue({u"licence to drive"}, 4),
+             cue({u"permis de conduire"}, 4),
+             cue({u"learner licence"}, 3),
+             cue({u"provisional licence"}, 3),
+             cue({u"licence expiry"}, 2),
+             cue({u"licence type"}, 1),
+             cue({u"licence", u"class"}, 2),
+             cue({u"licence", u"conditions"}, 1),
+             cue({u"organ donor"}, 1),
+             cue({u"Roads and Maritime"}, 1),
+             cue({u"Service NSW"}, 1),
+             cue({u"VicRoads"}, 1),
+             cue({u"Department of Transport"}, 1),
+             cue({u"Main Roads"}, 1),
+             cue({u"motor vehicle"}, 1),
+             cue({u"licence"}, 2),
+             cue({u"DL"}, 1),
          }},
         {DocumentKind::passport,
          {
@@ -113,6 +212,12 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"nationality"}, 1),
              cue({u"place of birth"}, 1),
              cue({u"date of expiry"}, 1),
+             cue({u"passeport"}, 3),
+             cue({u"pasaporte"}, 3),
+             cue({u"travel document"}, 2),
+             cue({u"issuing authority"}, 1),
+             cue({u"date of issue"}, 1),
+             cue({u"place of birth", u"nationality"}, 1),
          }},
         {DocumentKind::bankStatement,
          {
@@ -169,6 +274,21 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"investor services"}, 2),
              cue({u"security code"}, 2),
              cue({u"ordinary shares"}, 2),
+             cue({u"statement of holdings"}, 3),
+             cue({u"holding balance"}, 2),
+             cue({u"shares held"}, 2),
+             cue({u"units held"}, 2),
+             cue({u"securities held"}, 2),
+             cue({u"number of shares"}, 2),
+             cue({u"fully paid"}, 2),
+             cue({u"security class"}, 2),
+             cue({u"class of securities"}, 2),
+             cue({u"Shareholder Reference Number"}, 3),
+             cue({u"Holder Reference Number"}, 3),
+             cue({u"sponsoring broker"}, 2),
+             cue({u"securities"}, 1),
+             cue({u"dividend"}, 1),
+             cue({u"issuer"}, 1),
          }},
         {DocumentKind::insurancePolicy,
          {
@@ -188,6 +308,13 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"cover type"}, 2),
              cue({u"schedule of cover"}, 3),
              cue({u"your policy"}, 2),
+             cue({u"underwritten by"}, 2),
+             cue({u"life insured"}, 2),
+             cue({u"cover amount"}, 2),
+             cue({u"policy no"}, 2),
+             cue({u"excess"}, 1),
+             cue({u"claims"}, 1),
+             cue({u"renewal"}, 1),
          }},
         {DocumentKind::titleSearch,
          {
@@ -209,6 +336,28 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"proprietor"}, 2),
              cue({u"land titles"}, 2),
              cue({u"land registry"}, 1),
+             cue({u"search of the register"}, 3),
+             cue({u"register search"}, 3),
+             cue({u"title particulars"}, 3),
+             cue({u"computer folio"}, 3),
+             cue({u"volume", u"folio"}, 3),
+             cue({u"unregistered dealings"}, 2),
+             cue({u"registered dealings"}, 1),
+             cue({u"notations"}, 1),
+             cue({u"encumbrances"}, 1),
+             cue({u"Crown grant"}, 2),
+             cue({u"Torrens"}, 2),
+             cue({u"Land Titles Office"}, 2),
+             cue({u"edition"}, 1),
+             cue({u"parish"}, 1),
+             cue({u"local government area"}, 1),
+             cue({u"LGA"}, 1),
+             patternCue(QStringLiteral("\\b(?:DP|SP)[ \\t]?\\d{3,}\\b"), 2),
+             // The land as a search describes it: "LOT 12 IN DEPOSITED PLAN 848392".
+             patternCue(
+                 QStringLiteral("\\bLOT\\s+\\d+[A-Z]?\\s+(?:(?:IN|OF|ON)\\s+)?(?:THE\\s+)?(?:DEPOSITED|STRATA)\\s+"
+                                "PLAN\\b"),
+                 4),
          }},
     };
     return table;

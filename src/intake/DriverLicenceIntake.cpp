@@ -6,6 +6,7 @@
 #include "intake/IntakeField.h"
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
+#include "intake/UnlabelledAddress.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -36,62 +37,143 @@ RecordSchema driverLicenceSchema()
     };
 }
 
-// A card prints its holder's name and address without labels: the name on a line of its own in
-// capitals, directly over the street and the line of suburb, state and postcode. The part asked for
-// (a group of the pattern below: "name", "street", "suburb", "state" or "postcode"), when the card
-// has such a block.
+// A card prints its holder's name and address without labels: the address (UnlabelledAddress),
+// and the name on a line of its own just above it: two to five words that start with capitals,
+// without a digit or a colon, none of them the card's own printing. The name is given names then
+// the family name ("MARY ANNE CITIZEN"), or the family name first before a comma ("CITIZEN, Mary
+// Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state" or "postcode",
+// when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
-    static const QRegularExpression block(
-        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Z'\\-]+(?:[ \\t]+[A-Z][A-Z'\\-]+){1,4})[ \\t]*\\n"
-                       "[ \\t]*(?<street>(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z])[ \\t]*\\n"
-                       "[ \\t]*(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)"
-                       "[ \\t]+(?<postcode>\\d{4})[ \\t]*$"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression nameLine(
+        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
     // Words of the card's own printing, never a holder's name.
     static const QRegularExpression cardWords(
-        QStringLiteral("\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|CARD|AUSTRALIA|WALES|VICTORIA|QUEENSLAND|TASMANIA|"
-                       "TERRITORY|GOVERNMENT|TRANSPORT|ROADS|CLASS|CONDITIONS)\\b"));
-    const QRegularExpressionMatch match = block.match(documentText);
-    if (!match.hasMatch() || cardWords.match(match.captured(QStringLiteral("name"))).hasMatch())
+        QStringLiteral("\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
+                       "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
+                       "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
+                       "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
+    if (!address)
         return QJsonValue();
-    const QStringList words = match.captured(QStringLiteral("name")).simplified().split(QLatin1Char(' '));
-    if (part == QLatin1String("surname"))
-        return words.last();
-    if (part == QLatin1String("givenNames"))
+    if (part != QLatin1String("surname") && part != QLatin1String("givenNames")) {
+        const QString value = part == QLatin1String("street") ? address->street
+            : part == QLatin1String("suburb")                 ? address->suburb
+            : part == QLatin1String("state")                  ? address->state
+                                                              : address->postcode;
+        return value.isEmpty() ? QJsonValue() : QJsonValue(value);
+    }
+    // The nearest line above the address that reads as a name, within two lines of it.
+    const QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
+    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index) {
+        const QString line = above.at(index).trimmed();
+        if (line.isEmpty())
+            continue;
+        ++seen;
+        const QRegularExpressionMatch name = nameLine.match(line);
+        if (!name.hasMatch())
+            continue;
+        const QString written = name.captured(QStringLiteral("name")).simplified();
+        if (cardWords.match(written).hasMatch())
+            return QJsonValue();
+        // Family name first: "CITIZEN, Mary Anne".
+        if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
+            const QString family = written.first(comma).trimmed();
+            const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
+            if (family.contains(QLatin1Char(' ')) || given.isEmpty())
+                return QJsonValue();
+            return part == QLatin1String("surname") ? family : given;
+        }
+        const QStringList words = written.split(QLatin1Char(' '));
+        if (part == QLatin1String("surname"))
+            return words.last();
         return words.mid(0, words.size() - 1).join(QLatin1Char(' '));
-    return match.captured(part).simplified();
+    }
+    return QJsonValue();
 }
 
 RecordPatterns driverLicencePatterns()
 {
     using P = RecordPatterns;
-    const QStringList address{QStringLiteral("Residential address"), QStringLiteral("Home address"),
-                              QStringLiteral("Address")};
+    const QStringList address{
+        QStringLiteral("Residential address"), QStringLiteral("Home address"),      QStringLiteral("Address"),
+        QStringLiteral("Residence"),           QStringLiteral("Street address"),    QStringLiteral("Licence address"),
+        QStringLiteral("Address of holder"),   QStringLiteral("Holder's address"),  QStringLiteral("Residential"),
+        QStringLiteral("Current address"),     QStringLiteral("Place of residence")};
     P reading;
     reading
         .text(QStringLiteral("surname"),
-              {P::labelled({QStringLiteral("Surname"), QStringLiteral("Family name"), QStringLiteral("Last name")})})
+              {P::labelled({QStringLiteral("Surname"), QStringLiteral("Family name"), QStringLiteral("Last name"),
+                            QStringLiteral("Family names"), QStringLiteral("Surname or family name"),
+                            QStringLiteral("Family name or surname"), QStringLiteral("Holder's surname"),
+                            QStringLiteral("Licensee's surname"), QStringLiteral("Name (family)")})})
         .text(QStringLiteral("givenNames"),
               {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First names"),
                             QStringLiteral("First name"), QStringLiteral("Forenames"), QStringLiteral("Forename"),
-                            QStringLiteral("Christian or given names"), QStringLiteral("Other names")})})
-        .text(
-            QStringLiteral("licenceNumber"),
-            {P::labelled({QStringLiteral("Licence number"), QStringLiteral("Licence No."), QStringLiteral("Licence No"),
-                          QStringLiteral("License number"), QStringLiteral("License No."),
-                          QStringLiteral("Driver licence number"), QStringLiteral("DL No."), QStringLiteral("DL No"),
-                          QStringLiteral("DL number"), QStringLiteral("Licence no"), QStringLiteral("Lic. No.")},
-                         // A number holds a digit.
-                         QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+"))})
+                            QStringLiteral("Christian or given names"), QStringLiteral("Other names"),
+                            QStringLiteral("First and middle names"), QStringLiteral("First and other names"),
+                            QStringLiteral("Christian names"), QStringLiteral("Holder's given names"),
+                            QStringLiteral("Name (given)")})})
+        .text(QStringLiteral("licenceNumber"),
+              {P::labelled({QStringLiteral("Licence number"),
+                            QStringLiteral("Licence No."),
+                            QStringLiteral("Licence No"),
+                            QStringLiteral("License number"),
+                            QStringLiteral("License No."),
+                            QStringLiteral("Driver licence number"),
+                            QStringLiteral("DL No."),
+                            QStringLiteral("DL No"),
+                            QStringLiteral("DL number"),
+                            QStringLiteral("Licence no"),
+                            QStringLiteral("Lic. No."),
+                            QStringLiteral("Lic No"),
+                            QStringLiteral("Licence #"),
+                            QStringLiteral("Licence ID"),
+                            QStringLiteral("Driver licence No."),
+                            QStringLiteral("Driver's licence number"),
+                            QStringLiteral("Driver's licence No."),
+                            QStringLiteral("Drivers licence number"),
+                            QStringLiteral("Driver licence no"),
+                            QStringLiteral("Driver number"),
+                            QStringLiteral("Driver No."),
+                            QStringLiteral("DL #"),
+                            QStringLiteral("DLN"),
+                            QStringLiteral("Licence"),
+                            QStringLiteral("Licence number (DL)"),
+                            QStringLiteral("Number of licence"),
+                            QStringLiteral("Licence reference")},
+                           // A number holds a digit.
+                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])"))})
         .text(QStringLiteral("expiryDate"),
-              {P::labelled({QStringLiteral("Expiry date"), QStringLiteral("Date of expiry"), QStringLiteral("Expiry"),
-                            QStringLiteral("Expires"), QStringLiteral("Valid to"), QStringLiteral("Valid until"),
-                            QStringLiteral("Expires on"), QStringLiteral("Expiration date"),
-                            QStringLiteral("Valid till")})})
+              {P::labelled({QStringLiteral("Expiry date"),
+                            QStringLiteral("Date of expiry"),
+                            QStringLiteral("Expiry"),
+                            QStringLiteral("Expires"),
+                            QStringLiteral("Valid to"),
+                            QStringLiteral("Valid until"),
+                            QStringLiteral("Expires on"),
+                            QStringLiteral("Expiration date"),
+                            QStringLiteral("Valid till"),
+                            QStringLiteral("Licence expiry"),
+                            QStringLiteral("Licence expires"),
+                            QStringLiteral("Licence expiry date"),
+                            QStringLiteral("Exp"),
+                            QStringLiteral("Exp."),
+                            QStringLiteral("Exp date"),
+                            QStringLiteral("Expiry (DD/MM/YYYY)"),
+                            QStringLiteral("Valid through"),
+                            QStringLiteral("Valid thru"),
+                            QStringLiteral("Date valid to"),
+                            QStringLiteral("Date of expiration"),
+                            QStringLiteral("Expiration"),
+                            QStringLiteral("Valid to date"),
+                            QStringLiteral("Expiring")})})
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("DOB"),
-                            QStringLiteral("Born"), QStringLiteral("D.O.B.")})})
+                            QStringLiteral("Born"), QStringLiteral("D.O.B."), QStringLiteral("Born on"),
+                            QStringLiteral("Birthdate"), QStringLiteral("Date born"),
+                            QStringLiteral("Holder's date of birth")})})
         .addressParts(address);
     const auto holder = [](const char *part) {
         return [part](const QString &text) { return unlabelledHolder(text, QString::fromLatin1(part)); };
@@ -106,6 +188,18 @@ RecordPatterns driverLicencePatterns()
     reading.printedLabels({QStringLiteral("Class"), QStringLiteral("Licence class"), QStringLiteral("Classes"),
                            QStringLiteral("Conditions"), QStringLiteral("Card number"),
                            QStringLiteral("Licence type")});
+    // The same labels as other road authorities word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Licence number"),
+         {QStringLiteral("licence license lic dl driver driver's drivers"), QStringLiteral("number no num id")},
+         QStringLiteral("of the"),
+         QStringLiteral("card class type expiry expires birth date")},
+        {QStringLiteral("Expiry date"),
+         {QStringLiteral("expiry expires expiration exp valid")},
+         QStringLiteral("date to until till through thru on of licence license card"),
+         QStringLiteral("issue issued birth start")},
+    });
+    reading.concepts(IdentityDocumentProposal::holderLabelConcepts());
     return reading;
 }
 

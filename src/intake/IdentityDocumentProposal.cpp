@@ -41,3 +41,21 @@ IntakeProposal IdentityDocumentProposal::filedAs(const QString &title)
     m_proposal.folderName = QStringLiteral("Important Documents");
     return m_proposal;
 }
+
+QList<LabelConcept> IdentityDocumentProposal::holderLabelConcepts()
+{
+    return {
+        {QStringLiteral("Date of birth"),
+         {QStringLiteral("birth born dob")},
+         QStringLiteral("date of holder's holder"),
+         QStringLiteral("place death")},
+        {QStringLiteral("Surname"),
+         {QStringLiteral("surname family last")},
+         QStringLiteral("name names of holder's holder"),
+         QStringLiteral("given first forename forenames christian other")},
+        {QStringLiteral("Given names"),
+         {QStringLiteral("given first forename forenames christian")},
+         QStringLiteral("name names other middle of holder's holder"),
+         QStringLiteral("surname family last")},
+    };
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "intake/IntakeProposal.h"
+#include "intake/LabelConcept.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,9 @@ public:
              const std::optional<QString> &warning = std::nullopt);
     // Proposes the holder's full name, given names, surname and date of birth.
     void addHolder();
+    // The labels of the holder's surname, given names and date of birth ("Surname", "Given names",
+    // "Date of birth", each a label of the document's reading) as identity documents word them.
+    static QList<LabelConcept> holderLabelConcepts();
     // The proposal, filed as "<title> - <the holder's full name>" (the title alone without a name).
     IntakeProposal filedAs(const QString &title);
 

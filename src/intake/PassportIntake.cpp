@@ -77,35 +77,48 @@ RecordPatterns passportPatterns()
         .computed(QStringLiteral("surname"), [](const QString &text) { return fromZone(text, &Zone::surname, true); })
         .text(QStringLiteral("surname"),
               {P::labelled({QStringLiteral("Surname"), QStringLiteral("Family name"), QStringLiteral("Last name"),
-                            QStringLiteral("Nom"), QStringLiteral("Apellidos")})})
+                            QStringLiteral("Nom"), QStringLiteral("Apellidos"), QStringLiteral("Family names"),
+                            QStringLiteral("Surname of holder"), QStringLiteral("Holder's surname"),
+                            QStringLiteral("Nom de famille")})})
         .computed(QStringLiteral("surname"), [](const QString &text) { return fromZone(text, &Zone::surname, false); })
         .computed(QStringLiteral("givenNames"),
                   [](const QString &text) { return fromZone(text, &Zone::givenNames, true); })
         .text(QStringLiteral("givenNames"),
               {P::labelled({QStringLiteral("Given names"), QStringLiteral("Given name"), QStringLiteral("First names"),
-                            QStringLiteral("Forenames"), QStringLiteral("Pr\u00e9noms"), QStringLiteral("Nombres")})})
+                            QStringLiteral("Forenames"), QStringLiteral("Pr\u00e9noms"), QStringLiteral("Nombres"),
+                            QStringLiteral("First name"), QStringLiteral("Other names"),
+                            QStringLiteral("Christian names"), QStringLiteral("Forename"),
+                            QStringLiteral("Holder's given names"), QStringLiteral("First and middle names")})})
         .computed(QStringLiteral("givenNames"),
                   [](const QString &text) { return fromZone(text, &Zone::givenNames, false); })
         .computed(QStringLiteral("passportNumber"),
                   [](const QString &text) { return fromZone(text, &Zone::passportNumber, false); })
-        .text(QStringLiteral("passportNumber"),
-              {P::labelled({QStringLiteral("Passport No."), QStringLiteral("Passport No"),
-                            QStringLiteral("Passport number"), QStringLiteral("Document No"),
-                            QStringLiteral("Document No."), QStringLiteral("Document number"),
-                            QStringLiteral("No. du passeport"), QStringLiteral("No.")},
-                           // A passport number's shape: a letter or two and seven digits, or eight or
-                           // nine digits; a number that lost a letter is none.
-                           QStringLiteral("(?:[A-Z]{1,2}\\d{7}|\\d{8,9})(?![A-Z0-9])"))})
+        .text(
+            QStringLiteral("passportNumber"),
+            {P::labelled(
+                {QStringLiteral("Passport No."), QStringLiteral("Passport No"), QStringLiteral("Passport number"),
+                 QStringLiteral("Document No"), QStringLiteral("Document No."), QStringLiteral("Document number"),
+                 QStringLiteral("No. du passeport"), QStringLiteral("No."), QStringLiteral("Passport #"),
+                 QStringLiteral("Passport no"), QStringLiteral("Passport Nº"), QStringLiteral("Travel document number"),
+                 QStringLiteral("Travel document No."), QStringLiteral("Doc. No."), QStringLiteral("Document #")},
+                // A passport number's shape: a letter or two and seven digits, or eight or
+                // nine digits; a number that lost a letter is none.
+                QStringLiteral("(?:[A-Z]{1,2}\\d{7}|\\d{8,9})(?![A-Z0-9])"))})
         .computed(QStringLiteral("expiryDate"), [](const QString &text) { return zoneDate(text, &Zone::dateOfExpiry); })
         .text(QStringLiteral("expiryDate"),
-              {P::labelled({QStringLiteral("Date of expiry"), QStringLiteral("Expiry date"), QStringLiteral("Expiry"),
-                            QStringLiteral("Expires"), QStringLiteral("Date of expiration"),
-                            QStringLiteral("Valid until"), QStringLiteral("Date d'expiration"),
-                            QStringLiteral("Valid to"), QStringLiteral("Expiration date")})})
+              {P::labelled(
+                  {QStringLiteral("Date of expiry"), QStringLiteral("Expiry date"), QStringLiteral("Expiry"),
+                   QStringLiteral("Expires"), QStringLiteral("Date of expiration"), QStringLiteral("Valid until"),
+                   QStringLiteral("Date d'expiration"), QStringLiteral("Valid to"), QStringLiteral("Expiration date"),
+                   QStringLiteral("Date of expiry of passport"), QStringLiteral("Expiry of passport"),
+                   QStringLiteral("Passport expires"), QStringLiteral("Valid till"), QStringLiteral("Valid through"),
+                   QStringLiteral("Expiration"), QStringLiteral("Expires on"), QStringLiteral("Fecha de caducidad")})})
         .computed(QStringLiteral("dateOfBirth"), [](const QString &text) { return zoneDate(text, &Zone::dateOfBirth); })
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("Born"),
-                            QStringLiteral("DOB"), QStringLiteral("D.O.B."), QStringLiteral("Date de naissance")})});
+                            QStringLiteral("DOB"), QStringLiteral("D.O.B."), QStringLiteral("Date de naissance"),
+                            QStringLiteral("Born on"), QStringLiteral("Birthdate"),
+                            QStringLiteral("Fecha de nacimiento"), QStringLiteral("Holder's date of birth")})});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Type"), QStringLiteral("Document type"), QStringLiteral("Country code"),
                            QStringLiteral("Issuing state"), QStringLiteral("Nationality"),
@@ -114,6 +127,18 @@ RecordPatterns passportPatterns()
                            QStringLiteral("Issue date"), QStringLiteral("Issued"), QStringLiteral("Authority"),
                            QStringLiteral("Issuing authority"), QStringLiteral("Issuing office"),
                            QStringLiteral("Holder's signature")});
+    // The same labels as other passport offices word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Passport No."),
+         {QStringLiteral("passport document travel"), QStringLiteral("number no num")},
+         QStringLiteral("of the"),
+         QStringLiteral("type code issue issued authority")},
+        {QStringLiteral("Date of expiry"),
+         {QStringLiteral("expiry expires expiration valid")},
+         QStringLiteral("date to until till through thru on of passport"),
+         QStringLiteral("issue issued birth")},
+    });
+    reading.concepts(IdentityDocumentProposal::holderLabelConcepts());
     return reading;
 }
 

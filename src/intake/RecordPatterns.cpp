@@ -229,8 +229,19 @@ std::optional<QString> RecordPatterns::labelInOtherWords(const QString &text, co
     // The first word may be capitalised as a label's first word is, when the words after it are not.
     const bool sentence =
         std::all_of(printed.cbegin() + 1, printed.cend(), [](const QString &word) { return word == word.toLower(); });
+    // Words that say the detail is another person's ("Father's date of birth", "Date of death of
+    // spouse"): the label is not the record's own.
+    static const QSet<QString> others = [] {
+        QSet<QString> made;
+        for (const char *word : {"father", "mother", "parent", "spouse", "partner", "husband", "wife", "child", "son",
+                                 "daughter", "informant", "witness"})
+            made.insert(compactKey(QString::fromLatin1(word)));
+        return made;
+    }();
     for (const QString &word : std::as_const(printed)) {
         const QString folded = compactKey(word);
+        if (others.contains(folded) && !best->words.contains(folded))
+            return std::nullopt;
         if (best->words.contains(folded) || vocabulary.contains(folded) || subjects.contains(folded)
             || labelWords(word).isEmpty())
             continue;

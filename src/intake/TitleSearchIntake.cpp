@@ -3,6 +3,7 @@
 #include "intake/IntakeField.h"
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
+#include "intake/UnlabelledAddress.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -54,10 +55,27 @@ QJsonValue landDescription(const QString &documentText, QStringView part)
 RecordPatterns titleSearchPatterns()
 {
     using P = RecordPatterns;
-    const QStringList address{
-        QStringLiteral("Property address"), QStringLiteral("Address of property"), QStringLiteral("Street address"),
-        QStringLiteral("Address"),          QStringLiteral("Address of land"),     QStringLiteral("Land address"),
-        QStringLiteral("Site address"),     QStringLiteral("Property location"),   QStringLiteral("Location")};
+    const QStringList address{QStringLiteral("Property address"),
+                              QStringLiteral("Address of property"),
+                              QStringLiteral("Street address"),
+                              QStringLiteral("Address"),
+                              QStringLiteral("Address of land"),
+                              QStringLiteral("Land address"),
+                              QStringLiteral("Site address"),
+                              QStringLiteral("Property location"),
+                              QStringLiteral("Location"),
+                              QStringLiteral("Address of the land"),
+                              QStringLiteral("Street address of land"),
+                              QStringLiteral("Property street address"),
+                              QStringLiteral("Address of premises"),
+                              QStringLiteral("Premises"),
+                              QStringLiteral("Situated at"),
+                              QStringLiteral("Situation"),
+                              QStringLiteral("Known as"),
+                              QStringLiteral("Street address of property"),
+                              QStringLiteral("Land situated at"),
+                              QStringLiteral("Address of parcel"),
+                              QStringLiteral("Parcel address")};
     // Searches describe the land as "LOT 12 IN DEPOSITED PLAN 848392" or "LOT 1 IN STRATA PLAN 1234".
     const QRegularExpression lotInPlan(QStringLiteral("\\bLOT[ \\t]+(?<value>\\d+[A-Z]?)[ \\t]+IN[ \\t]+"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -69,9 +87,29 @@ RecordPatterns titleSearchPatterns()
     P reading;
     reading
         .text(QStringLiteral("folioIdentifier"),
-              {P::labelled({QStringLiteral("Folio identifier"), QStringLiteral("Title reference"),
-                            QStringLiteral("Folio"), QStringLiteral("Folio reference"), QStringLiteral("Title ref"),
-                            QStringLiteral("Certificate of title"), QStringLiteral("Title")},
+              {P::labelled({QStringLiteral("Folio identifier"),
+                            QStringLiteral("Title reference"),
+                            QStringLiteral("Folio"),
+                            QStringLiteral("Folio reference"),
+                            QStringLiteral("Title ref"),
+                            QStringLiteral("Certificate of title"),
+                            QStringLiteral("Title"),
+                            QStringLiteral("Folio ID"),
+                            QStringLiteral("Folio No."),
+                            QStringLiteral("Folio number"),
+                            QStringLiteral("Title number"),
+                            QStringLiteral("Title No."),
+                            QStringLiteral("Title ID"),
+                            QStringLiteral("Title identifier"),
+                            QStringLiteral("Volume/Folio"),
+                            QStringLiteral("Volume and folio"),
+                            QStringLiteral("Vol/Fol"),
+                            QStringLiteral("Vol. Fol."),
+                            QStringLiteral("Title particulars"),
+                            QStringLiteral("Computer folio"),
+                            QStringLiteral("Computer title"),
+                            QStringLiteral("Certificate of title reference"),
+                            QStringLiteral("Title reference number")},
                            QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
@@ -79,6 +117,17 @@ RecordPatterns titleSearchPatterns()
         .computed(QStringLiteral("lot"), [](const QString &text) { return landDescription(text, u"lot"); })
         .computed(QStringLiteral("plan"), [](const QString &text) { return landDescription(text, u"plan"); })
         .addressParts(address);
+    // A search that prints the land's address without a label: the only address it prints.
+    const auto unlabelled = [](QString UnlabelledAddress::*part) {
+        return [part](const QString &text) {
+            const std::optional<UnlabelledAddress> found = UnlabelledAddress::find(text);
+            return found ? QJsonValue((*found).*part) : QJsonValue();
+        };
+    };
+    reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
+        .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
+        .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))
+        .computed(QStringLiteral("postcode"), unlabelled(&UnlabelledAddress::postcode));
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Search date"), QStringLiteral("Date of search"), QStringLiteral("Searched on"),
@@ -87,6 +136,17 @@ RecordPatterns titleSearchPatterns()
          QStringLiteral("LGA"), QStringLiteral("Council"), QStringLiteral("Local council"),
          QStringLiteral("Registered proprietor"), QStringLiteral("Registered owner"), QStringLiteral("Proprietor"),
          QStringLiteral("Edition number"), QStringLiteral("Parish"), QStringLiteral("County")});
+    // The same labels as other land registries word them: a head term and its qualifier.
+    reading.concepts({
+        {QStringLiteral("Folio identifier"),
+         {QStringLiteral("folio title volume"), QStringLiteral("identifier reference ref id number no")},
+         QStringLiteral("of the certificate computer"),
+         QStringLiteral("search date edition plan lot owner proprietor")},
+        {QStringLiteral("Property address"),
+         {QStringLiteral("address location situated premises situation")},
+         QStringLiteral("property land street site of the parcel lot at"),
+         QStringLiteral("proprietor owner registered postal email council")},
+    });
     return reading;
 }
 

@@ -14,7 +14,9 @@
 #include <QRegularExpressionMatchIterator>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -114,12 +116,18 @@ struct NamedPerson
 // others in the wrong places, so the caller offers no list at all.
 std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
 {
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*(?:and\\s+)?|\\s+and\\s+"));
+    // The words that join a sentence set in capitals, which end a name there ("ALAN EXAMPLE WHO WERE").
+    static const QString capitalsJoining =
+        QStringLiteral("(?:AND|WHO|WHICH|BEING|BOTH|AT|IN|AS|OF|ON|BY|TO|WERE|WAS|IS|ARE|HAVE|HAS|THE|MY|OUR)");
+    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*(?:(?i:and)\\s+)?|\\s+(?i:and)\\s+"));
     static const QRegularExpression address(QStringLiteral("\\s+of\\s+.*?(?=\\s+and\\s+(?:my\\s+\\w+\\s+)?[A-Z]|$)"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression person(QStringLiteral(
-        "^(?:(?:my|the)\\s+(?<relationship>[a-z]+)\\s+)?(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+[A-Z]"
-        "[\\w'\u2019.\\-]*)*)"));
+    // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
+    // willmaker; a word in capitals after them is the name's.
+    static const QRegularExpression person(QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
+                                                          "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                                                          "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
+                                           + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     // The words of a name run on to the first lower-case word after it ("who were both present").
@@ -137,50 +145,141 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
         const QRegularExpressionMatch end = nameEnd.match(trimmed, start);
         if (trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start).contains(doubt))
             return std::nullopt;
-        people.append({match.captured(QStringLiteral("name")), match.captured(QStringLiteral("relationship"))});
+        // A title before the name is no part of it ("Mrs Alice Example").
+        static const QRegularExpression title(
+            QStringLiteral("^(?:Mr|Mrs|Ms|Miss|Mx|Dr|MR|MRS|MS|MISS|DR)\\.?\\s+(?=\\S)"));
+        people.append({match.captured(QStringLiteral("name")).remove(title),
+                       match.captured(QStringLiteral("relationship")).toLower()});
     }
     return people;
 }
 
+// The names in order without repeats; a blank name (one not read) keeps its place.
 QJsonArray names(const QList<NamedPerson> &people)
 {
     QJsonArray list;
     for (const NamedPerson &person : people) {
-        if (!list.contains(person.name))
+        if (person.name.isEmpty() || !list.contains(person.name))
             list.append(person.name);
     }
     return list;
 }
 
-// The text of each match's "value" group, in the order they stand.
-QStringList clauses(const QRegularExpression &pattern, const QString &documentText)
+// Words that name a witness's calling or where they live, never a person: a witness is described
+// as "Alan Example, Solicitor, of 2/40 Miller Street".
+bool callingOrPlace(const QString &name)
+{
+    static const QRegularExpression words(
+        QStringLiteral("\\b(?:solicitor|solicitors|clerk|secretary|justice|peace|paralegal|lawyer|barrister|"
+                       "conveyancer|notary|practitioner|accountant|legal|occupation|address|"
+                       "street|road|avenue|lane|crescent|parade|drive|place|court|close|terrace|highway|"
+                       "unit|level|suite|willmaker|testator|testatrix|signature|signed)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(name).hasMatch();
+}
+
+// Longest the names of an appointment run, in characters.
+constexpr qsizetype kLongestClause = 300;
+
+// The words before a clause's verb that leave the clause a will's own ("I hereby appoint", "I DO
+// APPOINT", "I wish to appoint").
+QString beforeVerb()
+{
+    return QStringLiteral("(?:(?i:hereby|do|also|now|wish\\s+to|want\\s+to|would\\s+like\\s+to)\uFFFD?\\s+){0,3}");
+}
+
+// The text of a clause up to its full stop: a stop after an initial or a title ("J. Example", "Mr.")
+// or inside a number does not end it.
+QString clauseText(const char *length)
+{
+    // Nor does it run on into a clause of the willmaker's own ("I wish to be cremated and I appoint").
+    return QStringLiteral("(?:(?!(?<![\\w|])I\\s+[a-z])(?:[^;.]|(?<=\\b[A-Z]|Mr|Mrs|Ms|Dr|St|Rd)\\.|\\.(?=\\d)))")
+        + QString::fromLatin1(length);
+}
+
+// Whether the sentence that holds the text at `position` makes the appointment only on a condition
+// ("If my wife does not survive me, I appoint ..."): a substitute is no executor appointed.
+bool conditional(const QString &documentText, qsizetype position)
+{
+    static const QRegularExpression condition(
+        QStringLiteral("\\b(?:if|should|unless|in\\s+the\\s+event|unable|unwilling|fails?|predeceases?|"
+                       "survive|substitute|alternate|alternative|dies|die)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype start = position;
+    while (start > 0) {
+        const QChar before = documentText.at(start - 1);
+        if (before == QLatin1Char(';')
+            || (before == QLatin1Char('.') && (start == documentText.size() || documentText.at(start).isSpace())))
+            break;
+        --start;
+    }
+    // A numbered clause starts on its own line.
+    const qsizetype line = documentText.lastIndexOf(QLatin1Char('\n'), position);
+    static const QRegularExpression numbered(QStringLiteral("^\\s*\\d{1,2}[.)]?\\s"));
+    if (line >= start && numbered.match(documentText.sliced(line + 1)).hasMatch())
+        start = line + 1;
+    return condition.match(documentText.sliced(start, position - start)).hasMatch();
+}
+
+// The text of each match's "value" group, in the order they stand, leaving out the appointments
+// made on a condition.
+QStringList appointments(const QRegularExpression &pattern, const QString &documentText)
 {
     QStringList found;
     QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
-    while (matches.hasNext())
-        found.append(matches.next().captured(QStringLiteral("value")).simplified());
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        // Names that run on past an executor or a condition are not the names appointed.
+        static const QRegularExpression notNames(
+            QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString value =
+            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue"))).simplified();
+        if (value.size() <= kLongestClause && !conditional(documentText, match.capturedStart(0))
+            && !notNames.match(value).hasMatch())
+            found.append(value);
+    }
     return found;
 }
 
 QJsonValue executors(const QString &documentText)
 {
-    // "I appoint A and B as joint executors", "I name A as the executor of my will", and under a
-    // heading of its own, "Executors: I appoint A and B."
+    // "I appoint A and B as joint executors", "I name A as the executor of my will", "I make A my
+    // executor", "I hereby appoint A to act as executor", and under a heading of its own,
+    // "Executors: I appoint A and B."
+    static const QString executorWord = QStringLiteral("(?i:executors?|executrix|executrices)\\b");
     static const QRegularExpression appointment(
         // The "I" may be left out where a numbered clause starts with the verb ("2. APPOINT A and B
         // to be executors"), and the verb may be doubted: the names after it are what is taken.
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
-            + QStringLiteral(
-                "(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>[^;]{1,300}?)\\s+(?:jointly\\s+|solely\\s+)?"
-                "(?:to\\s+be\\s+(?:as\\s+)?|as\\s+)(?:the\\s+)?(?:my\\s+)?(?:sole\\s+|joint\\s+)?"
-                "(?i:executors?|executrix|executrices)\\b"),
+            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
+            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            // "I make A my executor": the executor named after the names, as the willmaker's.
+            + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
+            + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
+            + QStringLiteral("(?i:the\\s+)?(?i:my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?") + executorWord,
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression headed(QStringLiteral("\\b(?i:executors?)\\s*[:.]\\s*") + loneI()
-                                           + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    QStringList found = clauses(appointment, documentText);
+    // "My executor is A", "My executors are A and B", "The executor of this will is to be A".
+    static const QRegularExpression stated(
+        QStringLiteral("\\b(?i:my|the)\\s+(?i:executors?|executrix)(?:\\s+(?i:of\\s+(?:this|my)\\s+will))?\\s+")
+            + QStringLiteral("(?i:is|are|shall\\s+be|will\\s+be|is\\s+to\\s+be|are\\s+to\\s+be)\\s+(?<value>")
+            + clauseText("+") + QLatin1Char(')'),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression headed(
+        QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
+        + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
+    QStringList found = appointments(appointment, documentText);
     if (found.isEmpty())
-        found = clauses(headed, documentText);
+        found = appointments(stated, documentText);
+    if (found.isEmpty()) {
+        // Under the heading, a clause that gives its appointee another office is not this one.
+        static const QRegularExpression office(QStringLiteral("\\s(?i:as|to\\s+be)\\s"));
+        for (const QString &clause : appointments(headed, documentText)) {
+            if (!office.match(clause).hasMatch())
+                found.append(clause);
+        }
+    }
     QList<NamedPerson> people;
     for (const QString &clause : std::as_const(found)) {
         const std::optional<QList<NamedPerson>> named = namedPeople(clause);
@@ -188,18 +287,65 @@ QJsonValue executors(const QString &documentText)
             return {};
         people.append(*named);
     }
+    // Each executor is a person or a company named in words of their own: one word ("Chatswood" of
+    // an address, the "I" of a clause run on) or a calling is no executor, and a list that holds
+    // one may have lost another, so none is offered.
+    if (std::any_of(people.cbegin(), people.cend(), [](const NamedPerson &person) {
+            return !person.name.simplified().contains(QLatin1Char(' ')) || callingOrPlace(person.name);
+        }))
+        return {};
     return names(people);
+}
+
+// The person a will's estate goes to where no gift of the willmaker's own words gives it ("My whole
+// estate goes to my son Ben Example", "The residue of my estate is to be held for my daughter Ann
+// Example"): a relative or friend named after "to my" or "for my" in a sentence about the estate, which
+// neither makes the gift on a condition nor appoints anyone.
+QJsonValue estateGoingTo(const QString &documentText)
+{
+    static const QRegularExpression recipient(
+        QStringLiteral("\\b(?i:to|for)\\s+(?<value>(?i:my)\\s+(?i:wife|husband|spouse|partner|son|daughter|child|"
+                       "grandson|granddaughter|grandchild|brother|sister|mother|father|niece|nephew|friend)\\s+[A-Z]"
+                       "[^.;\\n]*)"));
+    static const QRegularExpression aboutEstate(QStringLiteral("\\b(?:estate|property|everything|residue)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression otherClause(
+        QStringLiteral("\\b(?:if|unless|should|survives?|predeceases?|appoint|executors?|guardian|trustees?)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator matches = recipient.globalMatch(documentText);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype start = std::max(documentText.lastIndexOf(QLatin1Char('.'), match.capturedStart(0)),
+                                         documentText.lastIndexOf(QLatin1Char(';'), match.capturedStart(0)))
+            + 1;
+        const QString sentence = documentText.sliced(start, match.capturedStart(0) - start);
+        if (!aboutEstate.match(sentence).hasMatch() || otherClause.match(sentence).hasMatch())
+            continue;
+        const std::optional<QList<NamedPerson>> named = namedPeople(match.captured(QStringLiteral("value")));
+        if (!named || named->size() != 1 || !named->front().name.contains(QLatin1Char(' ')))
+            return QJsonValue();
+        QJsonObject beneficiary{{QStringLiteral("fullName"), named->front().name}};
+        for (const Relationship &relationship : relationships()) {
+            if (relationship.words.contains(named->front().relationshipWord))
+                beneficiary.insert(QStringLiteral("relationship"), relationship.rawValue);
+        }
+        return QJsonArray{beneficiary};
+    }
+    return QJsonValue();
 }
 
 QJsonValue beneficiaries(const QString &documentText)
 {
-    // "I give one half of my estate to my niece Anna Example."
+    // "I give one half of my estate to my niece Anna Example", "I leave everything I own to my son
+    // Ben Example", "I GIVE, DEVISE AND BEQUEATH the residue of my estate TO ...".
     // The gift runs on over its lines to its full stop, or to the line that starts the next clause
     // or the date and signing (a full stop misread as a comma leaves it no end of its own).
     static const QRegularExpression gift(
         loneI()
-            + QStringLiteral("(?i:give)\\s+(?:and\\s+bequeath\\s+)?(?<share>[^.;]+?)\\s+to\\s+(?<value>(?:[^.;\\n]|\\n"
-                             "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
+            + QStringLiteral(
+                "(?i:give|leave|bequeath)\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+?)"
+                "\\s+(?i:to)\\s+(?<value>(?:[^.;\\n]|\\n"
+                "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
     QRegularExpressionMatchIterator matches = gift.globalMatch(documentText);
@@ -222,33 +368,153 @@ QJsonValue beneficiaries(const QString &documentText)
             list.append(beneficiary);
         }
     }
+    if (list.isEmpty())
+        return estateGoingTo(documentText);
     return list;
+}
+
+// The witness a part of an attestation names: the words before its first comma ("Alan Example,
+// Solicitor, 2/40 Miller Street"), without an address after " of ". A blank name when those words
+// are a calling or a place; nothing when they are the next particular's label and value ("Name:
+// Alan Example", read on its own); none at all (the caller offers no list) when they hold a
+// doubtful word. A name read only in part, or not at all, keeps its witness's place, so that the
+// next witness is not offered as this one.
+std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
+{
+    static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));
+    if (labelAndValue.match(part.trimmed()).hasMatch())
+        return QList<NamedPerson>();
+    const std::optional<QList<NamedPerson>> named = namedPeople(part.section(QLatin1Char(','), 0, 0));
+    if (!named)
+        return std::nullopt;
+    // A calling or a place where a name stands is a name not read: its place is kept, left blank.
+    QList<NamedPerson> people = *named;
+    for (NamedPerson &person : people) {
+        if (callingOrPlace(person.name))
+            person = {};
+    }
+    return people;
 }
 
 QJsonValue witnesses(const QString &documentText)
 {
-    // "Signed by the willmaker in the presence of Alan Example and Beth Example", or one "Witness"
-    // line each.
+    // "Signed by the willmaker in the presence of Alan Example and Beth Example", "Witnessed by
+    // Alan Example, Solicitor, and Beth Example, Law clerk", or one "Witness" line each.
     static const QRegularExpression presence(
-        QStringLiteral("\\bSigned\\b[^.]*?\\b[ijl]n\\s+the\\s+presence\\s+of\\s+(?<value>[^.:;]+)"),
+        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+(?!us\\b|"
+                       "both\\b|each\\b)(?<value>[^.:;]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression witnessLine = RecordPatterns::labelled(
-        {QStringLiteral("Witness name"), QStringLiteral("Name of witness"), QStringLiteral("Witness"),
-         QStringLiteral("Witnessed by"), QStringLiteral("Witness 1"), QStringLiteral("Witness 2"),
-         QStringLiteral("First witness"), QStringLiteral("Second witness"), QStringLiteral("Witness's name"),
-         QStringLiteral("Witness full name")});
-    QList<NamedPerson> people;
-    QStringList found = clauses(presence, documentText);
+    static const QRegularExpression witnessedBy(
+        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
+                       "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
+    static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
+                                                                            QStringLiteral("Name of witness"),
+                                                                            QStringLiteral("Witness"),
+                                                                            QStringLiteral("Witnessed by"),
+                                                                            QStringLiteral("Witness 1"),
+                                                                            QStringLiteral("Witness 2"),
+                                                                            QStringLiteral("First witness"),
+                                                                            QStringLiteral("Second witness"),
+                                                                            QStringLiteral("Witness's name"),
+                                                                            QStringLiteral("Witness full name"),
+                                                                            QStringLiteral("Full name of witness"),
+                                                                            QStringLiteral("Name of first witness"),
+                                                                            QStringLiteral("Name of second witness"),
+                                                                            QStringLiteral("Witness one"),
+                                                                            QStringLiteral("Witness two"),
+                                                                            QStringLiteral("1st witness"),
+                                                                            QStringLiteral("2nd witness"),
+                                                                            QStringLiteral("Witness 1 name"),
+                                                                            QStringLiteral("Witness 2 name"),
+                                                                            QStringLiteral("Witness 1 full name"),
+                                                                            QStringLiteral("Witness 2 full name"),
+                                                                            QStringLiteral("Name of witness 1"),
+                                                                            QStringLiteral("Name of witness 2"),
+                                                                            QStringLiteral("Attesting witness"),
+                                                                            QStringLiteral("Name of attesting witness"),
+                                                                            QStringLiteral("Witness (print name)"),
+                                                                            QStringLiteral("Print name of witness"),
+                                                                            QStringLiteral("Witness print name"),
+                                                                            QStringLiteral("Witness printed name"),
+                                                                            QStringLiteral("Printed name of witness"),
+                                                                            QStringLiteral("Witness No. 1"),
+                                                                            QStringLiteral("Witness No. 2"),
+                                                                            QStringLiteral("Witness (full name)")});
+    // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example".
+    static const QRegularExpression nameLine(
+        QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"
+                       "[ \\t]*[:\\-][ \\t]*(?<value>\\S[^\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression witnessHeading(QStringLiteral("\\bwitness"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+
+    // Each part that names a witness, by where it stands, so that the first witness stays first
+    // whichever way each is given.
+    QList<std::pair<qsizetype, QString>> found;
+    const auto each = [&documentText](const QRegularExpression &pattern, const auto &take) {
+        QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            take(match.capturedStart(QStringLiteral("value")), match.captured(QStringLiteral("value")).simplified());
+        }
+    };
+    for (const QRegularExpression *pattern : {&presence, &witnessedBy}) {
+        // Two witnesses named together: "Alan Example of 2/40 Miller Street, Solicitor and Beth Example".
+        static const QRegularExpression eachOne(
+            QStringLiteral("\\s*,?\\s+(?i:and)\\s+(?=(?:(?i:my)\\s+\\w+\\s+)?[A-Z])"));
+        each(*pattern, [&found](qsizetype at, const QString &clause) {
+            const QStringList parts = clause.split(eachOne, Qt::SkipEmptyParts);
+            for (qsizetype index = 0; index < parts.size(); ++index)
+                found.append({at + index, parts.at(index)});
+        });
+        if (!found.isEmpty())
+            break;
+    }
     // A witness line names one person, then perhaps their occupation and address after commas.
-    for (const QString &line : clauses(witnessLine, documentText))
-        found.append(line.section(QLatin1Char(','), 0, 0));
-    for (const QString &clause : std::as_const(found)) {
-        const std::optional<QList<NamedPerson>> named = namedPeople(clause);
+    each(witnessLine, [&found](qsizetype at, const QString &line) { found.append({at, line}); });
+    each(nameLine, [&found, &documentText](qsizetype at, const QString &name) {
+        const qsizetype lineStart = documentText.lastIndexOf(QLatin1Char('\n'), at) + 1;
+        const QStringList above = documentText.first(lineStart).split(QLatin1Char('\n'));
+        for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - 5); --line) {
+            if (witnessHeading.match(above.at(line)).hasMatch()) {
+                found.append({at, name});
+                return;
+            }
+        }
+    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &left, const auto &right) { return left.first < right.first; });
+    QList<NamedPerson> people;
+    for (const auto &[position, part] : std::as_const(found)) {
+        const std::optional<QList<NamedPerson>> named = witnessNamed(part);
         if (!named)
             return {};
         people.append(*named);
     }
     return names(people);
+}
+
+// The day the will was signed where no "Dated" line gives it: a date after the words that sign or
+// date a will ("This will is dated 3 May 2019", "Signed and dated 3 May 2019", "Date of this will:",
+// "I have set my hand this 3rd day of May 2019"), outside a clause that revokes an earlier will.
+QJsonValue signingDate(const QString &documentText)
+{
+    static const QRegularExpression signing(
+        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?will|date\\s+signed|date\\s+of\\s+signing|"
+                       "signature\\s+date|date\\s+of\\s+execution|signed|executed|made|my\\s+hand|this\\s+will\\s+"
+                       "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
+            + intakeDatePattern() + QLatin1Char(')'),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression revoking(QStringLiteral("\\brevok"), QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator matches = signing.globalMatch(documentText);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype sentence = std::max(documentText.lastIndexOf(QLatin1Char('.'), match.capturedStart(0)),
+                                            documentText.lastIndexOf(QLatin1Char('\n'), match.capturedStart(0)));
+        if (!revoking.match(documentText.sliced(sentence + 1, match.capturedEnd(0) - sentence - 1)).hasMatch())
+            return match.captured(QStringLiteral("value"));
+    }
+    return QJsonValue();
 }
 
 RecordPatterns willPatterns()
@@ -262,6 +528,7 @@ RecordPatterns willPatterns()
                                       QRegularExpression::CaseInsensitiveOption);
     RecordPatterns reading;
     reading.text(QStringLiteral("willDate"), {dated, signedOn})
+        .computed(QStringLiteral("willDate"), &signingDate)
         .computed(QStringLiteral("executors"), &executors)
         .computed(QStringLiteral("beneficiaries"), &beneficiaries)
         .computed(QStringLiteral("witnesses"), &witnesses);

@@ -1,0 +1,38 @@
+#include "intake/UnlabelledAddress.h"
+
+#include "intake/RecordPatterns.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+
+std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
+{
+    static const QString street =
+        QStringLiteral("(?<street>(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?"
+                       "(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
+    static const QString place =
+        QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
+                       "(?<postcode>\\d{4})[ \\t]*$");
+    // "AGAIOSS\uFFFD 23 Ironbark Parade": the label "Address" misread and doubted; or a label of
+    // words no reading knows, before a colon ("Address of the parcel: 23 Ironbark Parade").
+    static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)
+        + QStringLiteral("[ \\t]+|[^\\n:\\d]{1,40}:[ \\t]*)?");
+    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street
+                                                 + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression oneLine(
+        QStringLiteral("^[ \\t]*") + misreadLabel
+            + QStringLiteral("(?<street>(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
+                             "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|"
+                             "CLOSE|CL|TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?),?"
+                             "[ \\t]+")
+            + place,
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatch match = twoLines.match(text);
+    if (!match.hasMatch())
+        match = oneLine.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto part = [&match](const char *name) { return match.captured(QString::fromLatin1(name)).simplified(); };
+    return UnlabelledAddress{part("street"), part("suburb"), part("state"), part("postcode"), match.capturedStart(0)};
+}

@@ -1,0 +1,282 @@
+// Death certificates, wills, licences, passports and title searches worded as other issuers and
+// solicitors word them, as recognition reads them: each kind's reading and the classification.
+#include "intake/DocumentKind.h"
+#include "intake/DocumentKindCues.h"
+#include "intake/IntakeDocumentType.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the rules read from `text` for the extractor of `kind`.
+QJsonObject readAs(DocumentKind kind, const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    EXPECT_NE(type, nullptr);
+    return type ? type->patterns.read(text) : QJsonObject();
+}
+
+struct Reading
+{
+    DocumentKind kind;
+    QString text;
+    const char *property;
+    QJsonValue value; // null: nothing read
+};
+
+void expectReadings(std::initializer_list<Reading> readings)
+{
+    for (const Reading &reading : readings) {
+        SCOPED_TRACE(reading.text.toStdString());
+        const QJsonObject record = readAs(reading.kind, reading.text);
+        const QString property = QString::fromLatin1(reading.property);
+        if (reading.value.isNull())
+            EXPECT_FALSE(record.contains(property)) << record.value(property).toString().toStdString();
+        else
+            EXPECT_EQ(record.value(property), reading.value);
+    }
+}
+
+} // namespace
+
+TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegistriesWords)
+{
+    const DocumentKind death = DocumentKind::deathCertificate;
+    expectReadings({
+        {death, QStringLiteral("Deceased's surname: CITIZEN\n"), "familyName", QStringLiteral("CITIZEN")},
+        {death, QStringLiteral("First and middle names: Jane Mary\n"), "givenNames", QStringLiteral("Jane Mary")},
+        {death, QStringLiteral("Date died: 3 April 2025\n"), "dateOfDeath", QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Date and place of death: 3 April 2025, Westmead Hospital\n"), "dateOfDeath",
+         QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Location of death: Westmead Hospital\n"), "placeOfDeath",
+         QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Place of residence: 12 Example Street, Chatswood NSW 2067\n"), "suburb",
+         QStringLiteral("Chatswood")},
+        {death, QStringLiteral("Profession: Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        {death, QStringLiteral("Age of deceased: 81\n"), "age", QStringLiteral("81")},
+        {death, QStringLiteral("Gender: F\n"), "sex", QStringLiteral("female")},
+        {death, QStringLiteral("Civil status: Widower\n"), "maritalStatus", QStringLiteral("widowed")},
+        {death, QStringLiteral("Name of surviving spouse: John Citizen\n"), "spouseName",
+         QStringLiteral("John Citizen")},
+        {death, QStringLiteral("Death registration number: 1028453/2025\n"), "registrationNumber",
+         QStringLiteral("1028453/2025")},
+        {death, QStringLiteral("Certificate No.: 1028453/2025\n"), "registrationNumber",
+         QStringLiteral("1028453/2025")},
+        // A certificate's own serial is no registration: it is not numbered within a year.
+        {death, QStringLiteral("Certificate No.: 88812345\n"), "registrationNumber", QJsonValue()},
+        {death, QStringLiteral("When registered: 10/04/2025\n"), "registrationDate", QStringLiteral("10/04/2025")},
+        // Labels known by their words, in wordings no list above holds.
+        {death, QStringLiteral("Day of death: 3 April 2025\n"), "dateOfDeath", QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Location where the deceased died: Westmead Hospital\n"), "placeOfDeath",
+         QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Main profession: Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        // Another person's date of death or birth is not the deceased's.
+        {death, QStringLiteral("Date of death of spouse: 1 May 2001\n"), "dateOfDeath", QJsonValue()},
+        {death, QStringLiteral("Father's date of birth: 1 May 1901\n"), "dateOfBirth", QJsonValue()},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsTheExecutorsAWillAppointsHoweverItWordsTheAppointment)
+{
+    const auto executors = [](const QString &text) {
+        return readAs(DocumentKind::will, text).value(QStringLiteral("executors"));
+    };
+    const QJsonArray one{QStringLiteral("Alice Mary Example")};
+    const QJsonArray two{QStringLiteral("Alice Mary Example"), QStringLiteral("Ben Example")};
+    const struct
+    {
+        QString text;
+        QJsonValue executors;
+    } cases[] = {
+        {QStringLiteral("I hereby appoint Alice Mary Example as executor of this my will.\n"), one},
+        {QStringLiteral("I wish to appoint my sister Alice Mary Example to act as my executor.\n"), one},
+        {QStringLiteral("I make my sister Alice Mary Example my sole executor.\n"), one},
+        {QStringLiteral("My executors are Alice Mary Example and Ben Example.\n"), two},
+        {QStringLiteral("3. I APPOINT MY SISTER ALICE MARY EXAMPLE AND MY SON BEN EXAMPLE AS MY EXECUTORS.\n"),
+         QJsonArray{QStringLiteral("ALICE MARY EXAMPLE"), QStringLiteral("BEN EXAMPLE")}},
+        // A substitute is appointed only if the first cannot act: not an executor appointed.
+        {QStringLiteral("I appoint Alice Mary Example as executor. If she does not survive me by thirty days, I "
+                        "appoint Ben Example as executor.\n"),
+         one},
+        // A guardian's clause before the executor's duties names no executor.
+        {QStringLiteral("I appoint my sister Alice Mary Example as guardian of my children. My executor shall pay my "
+                        "debts.\n"),
+         QJsonValue()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(executors(c.text), c.executors.isNull() ? QJsonValue(QJsonValue::Undefined) : c.executors);
+    }
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsTheWitnessesNamesNeverTheirCallingsOrAddresses)
+{
+    const QJsonArray both{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")};
+    const struct
+    {
+        QString text;
+        QJsonArray witnesses;
+    } cases[] = {
+        {QStringLiteral("Signed by the willmaker in the presence of Alan Example, Solicitor, of 2/40 Miller Street, "
+                        "and Beth Sample, Justice of the Peace, of 5/10 Wattle Avenue.\n"),
+         both},
+        {QStringLiteral("Witnessed by Alan Example of 2/40 Miller Street, Law clerk and Beth Sample of 5/10 Wattle "
+                        "Avenue, Paralegal.\n"),
+         both},
+        {QStringLiteral("Name of first witness: Alan Example, Solicitor, 2/40 Miller Street\nName of second witness: "
+                        "Beth Sample, Legal secretary, 5/10 Wattle Avenue\n"),
+         both},
+        {QStringLiteral("Witness 1\nName: Alan Example\nOccupation: Solicitor\nAddress: 2/40 Miller Street\n"
+                        "Witness 2\nFull name: Beth Sample\nOccupation: Paralegal\n"),
+         both},
+        {QStringLiteral("SIGNED BY THE TESTATOR IN THE PRESENCE OF ALAN EXAMPLE AND BETH SAMPLE WHO WERE BOTH PRESENT "
+                        "AT THE SAME TIME.\n"),
+         QJsonArray{QStringLiteral("ALAN EXAMPLE"), QStringLiteral("BETH SAMPLE")}},
+        // A calling where the first witness's name stands is no one's name: the place stays blank, and
+        // the second witness is not offered as the first.
+        {QStringLiteral("Witness: Solicitor\nWitness: Beth Sample, Paralegal\n"),
+         QJsonArray{QString(), QStringLiteral("Beth Sample")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(readAs(DocumentKind::will, c.text).value(QStringLiteral("witnesses")).toArray(), c.witnesses);
+    }
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsTheDayAWillWasSignedNotTheDayOfAWillItRevokes)
+{
+    expectReadings({
+        {DocumentKind::will, QStringLiteral("This will is dated 3 May 2019.\n"), "willDate",
+         QStringLiteral("3 May 2019")},
+        {DocumentKind::will,
+         QStringLiteral("I revoke my will dated 1 January 2000.\nIN WITNESS I have set my hand this 3rd day of May "
+                        "2019.\n"),
+         "willDate", QStringLiteral("3rd day of May 2019")},
+        {DocumentKind::will, QStringLiteral("I revoke my will made on 1 January 2000.\n"), "willDate", QJsonValue()},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsWhoAWillsEstateGoesToNotTheSubstituteOfAConditionalGift)
+{
+    const auto beneficiary = [](const char *name, const char *relationship) {
+        return QJsonArray{QJsonObject{{QStringLiteral("fullName"), QString::fromLatin1(name)},
+                                      {QStringLiteral("relationship"), QString::fromLatin1(relationship)}}};
+    };
+    const DocumentKind will = DocumentKind::will;
+    expectReadings({
+        {will, QStringLiteral("My whole estate goes to my son Ben Example.\n"), "beneficiaries",
+         beneficiary("Ben Example", "child")},
+        {will, QStringLiteral("THE RESIDUE OF MY ESTATE IS TO BE HELD FOR MY DAUGHTER ANN EXAMPLE.\n"), "beneficiaries",
+         beneficiary("ANN EXAMPLE", "child")},
+        {will, QStringLiteral("If my wife does not survive me, my estate goes to my son Ben Example.\n"),
+         "beneficiaries", QJsonValue()},
+        {will, QStringLiteral("I appoint my son Ben Example as guardian of the property of my children.\n"),
+         "beneficiaries", QJsonValue()},
+    });
+    const QJsonArray left = readAs(will, QStringLiteral("I leave everything I own to my niece Anna Example.\n"))
+                                .value(QStringLiteral("beneficiaries"))
+                                .toArray();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.at(0).toObject().value(QStringLiteral("fullName")), QStringLiteral("Anna Example"));
+    EXPECT_EQ(left.at(0).toObject().value(QStringLiteral("relationship")), QStringLiteral("nieceOrNephew"));
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsALicencesUnlabelledHolderByWhereItStandsAndWhatItIs)
+{
+    const DocumentKind licence = DocumentKind::driverLicence;
+    const QString familyFirst = QStringLiteral(
+        "DRIVER LICENCE\nCITIZEN, Mary Anne\nLicence No. 12345678\n3/12 EXAMPLE ST\nCHATSWOOD NSW 2067\n");
+    const QString oneLine = QStringLiteral("Driver Licence\nMARY ANNE CITIZEN\n12 Example Road Chatswood NSW 2067\n");
+    // A heading above the address is no holder's name.
+    const QString heading = QStringLiteral("NEW SOUTH WALES\n12 EXAMPLE ST\nCHATSWOOD NSW 2067\n");
+    expectReadings({
+        {licence, familyFirst, "surname", QStringLiteral("CITIZEN")},
+        {licence, familyFirst, "givenNames", QStringLiteral("Mary Anne")},
+        {licence, familyFirst, "streetAddress", QStringLiteral("3/12 EXAMPLE ST")},
+        {licence, familyFirst, "postcode", QStringLiteral("2067")},
+        {licence, oneLine, "surname", QStringLiteral("CITIZEN")},
+        {licence, oneLine, "givenNames", QStringLiteral("MARY ANNE")},
+        {licence, oneLine, "streetAddress", QStringLiteral("12 Example Road")},
+        {licence, oneLine, "suburb", QStringLiteral("Chatswood")},
+        {licence, heading, "surname", QJsonValue()},
+        {licence, heading, "suburb", QStringLiteral("CHATSWOOD")},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsLicencePassportAndTitleLabelsInOtherIssuersWords)
+{
+    expectReadings({
+        {DocumentKind::driverLicence, QStringLiteral("Licence expiry: 25/09/2027\n"), "expiryDate",
+         QStringLiteral("25/09/2027")},
+        {DocumentKind::driverLicence, QStringLiteral("Driver's licence No.: 79595349\n"), "licenceNumber",
+         QStringLiteral("79595349")},
+        {DocumentKind::driverLicence, QStringLiteral("Licence: C R\n"), "licenceNumber", QJsonValue()},
+        {DocumentKind::driverLicence, QStringLiteral("Card valid until: 25/09/2027\n"), "expiryDate",
+         QStringLiteral("25/09/2027")},
+        {DocumentKind::passport, QStringLiteral("Number of passport: PA1234567\n"), "passportNumber",
+         QStringLiteral("PA1234567")},
+        {DocumentKind::titleSearch, QStringLiteral("Folio reference number: 12/848392\n"), "folioIdentifier",
+         QStringLiteral("12/848392")},
+        {DocumentKind::passport, QStringLiteral("Travel document number: PA1234567\n"), "passportNumber",
+         QStringLiteral("PA1234567")},
+        {DocumentKind::passport, QStringLiteral("Fecha de nacimiento: 01 FEB 1980\n"), "dateOfBirth",
+         QStringLiteral("01 FEB 1980")},
+        {DocumentKind::titleSearch, QStringLiteral("Volume/Folio: 12/848392\n"), "folioIdentifier",
+         QStringLiteral("12/848392")},
+        {DocumentKind::titleSearch, QStringLiteral("Situated at: 12 Example Street, Chatswood NSW 2067\n"),
+         "streetAddress", QStringLiteral("12 Example Street")},
+        // The only address a search prints, under a label no reading knows.
+        {DocumentKind::titleSearch, QStringLiteral("TITLE SEARCH\nWhereabouts: 54 Ironbark Parade\nHORNSBY NSW 2077\n"),
+         "suburb", QStringLiteral("HORNSBY")},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ClassifiesEachKindAsPeopleWordItAndAsWeakScansReadIt)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        DocumentKind kind;
+    } cases[] = {
+        {"a certificate read without its commas and with misread letters",
+         QStringLiteral("REGlSTRY OF BIRTHS DEATHS AND MARRlAGES\nDEATH CERTlFlCATE\nSurname: CITIZEN\n"),
+         DocumentKind::deathCertificate},
+        {"a registration of death",
+         QStringLiteral("Registration of death\nDeceased's surname: CITIZEN\nDate died: 3 April 2025\n"),
+         DocumentKind::deathCertificate},
+        {"a will in plain words",
+         QStringLiteral("This Will is made by me, Jane Citizen.\nI cancel all earlier wills.\nI appoint my son Ben "
+                        "Citizen as my executor.\n"),
+         DocumentKind::will},
+        {"a will that never says \"will\" in its heading",
+         QStringLiteral("1. I revoke all earlier testamentary instruments.\n2. I give my estate to my husband.\n"),
+         DocumentKind::will},
+        {"a licence spelt as other countries spell it", QStringLiteral("DRIVER LICENSE\nDL 12345678\nClass C\n"),
+         DocumentKind::driverLicence},
+        {"a passport in another language", QStringLiteral("PASAPORTE\nApellidos: CITIZEN\n"), DocumentKind::passport},
+        {"a registry's statement of holdings",
+         QStringLiteral("Statement of holdings\nShares held: 1,200\nClass of securities: Ordinary fully paid\n"),
+         DocumentKind::shareStatement},
+        {"a search that describes its land alone",
+         QStringLiteral("Search of the register\nLOT 12 IN DEPOSITED PLAN 848392\n"), DocumentKind::titleSearch},
+        // Everyday letters that use a kind's words in passing.
+        {"a letter about an executor",
+         QStringLiteral("Dear Ms Citizen,\nThis will confirm that the executor has lodged the papers. Your passport "
+                        "and licence are enclosed.\nYours sincerely,\n"),
+         DocumentKind::other},
+        {"a rates notice",
+         QStringLiteral("RATES NOTICE\nAssessment number: 481516\nOwner: Jane Citizen\nProperty: 12 Example Street "
+                        "Chatswood\n"),
+         DocumentKind::other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DocumentKindCues::classify(c.text), c.kind);
+    }
+}
