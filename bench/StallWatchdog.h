@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace StallWatchdogClock {
 
@@ -38,11 +39,12 @@ inline qint64 threadQueuedNs()
 // gap, which is the work that held the loop up (on a loaded machine the wall-clock gap also holds
 // the time the thread waited for a processor). VELLOX_BENCH_STALLS prints every gap over 20 ms, with
 // the part of it the thread spent runnable but waiting for a processor ("queued"); the rest of a gap
-// beyond "busy" and "queued" the thread slept, blocked on something.
+// beyond "busy" and "queued" the thread slept, blocked on something. A gap of over 16 ms busy is
+// printed too, and each line names the action the watchdog was made for, when it was given one.
 class StallWatchdog final
 {
 public:
-    StallWatchdog()
+    explicit StallWatchdog(const char *action = nullptr) : m_action(action ? action : "")
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(2);
@@ -52,10 +54,10 @@ public:
             const qint64 queued = m_printStalls ? StallWatchdogClock::threadQueuedNs() : 0;
             m_longest = std::max(m_longest, now - m_last);
             m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
-            if (m_printStalls && now - m_last > 20'000'000)
-                fprintf(stderr, "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms\n",
+            if (m_printStalls && (now - m_last > 20'000'000 || cpu - m_lastCpu > 16'000'000))
+                fprintf(stderr, "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms%s%s\n",
                         double(now - m_last) / 1e6, double(cpu - m_lastCpu) / 1e6, double(queued - m_lastQueued) / 1e6,
-                        double(now) / 1e6);
+                        double(now) / 1e6, m_action.empty() ? "" : " in ", m_action.c_str());
             m_last = now;
             m_lastCpu = cpu;
             m_lastQueued = queued;
@@ -73,6 +75,7 @@ public:
     }
 
 private:
+    const std::string m_action;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;

@@ -158,7 +158,7 @@ public:
     template <typename Action>
     void measure(const std::string &name, Action &&action)
     {
-        StallWatchdog watchdog;
+        StallWatchdog watchdog(name.c_str());
         const double cpuBefore = FloorRatio::processCpuSeconds();
         action();
         ApplicationBench::waitUntilQuiet(100, 5);
@@ -378,7 +378,7 @@ ShellApplication::Options options(const QString &matters, bool testMode)
 // the first index is built and the start-up work has settled.
 void start(std::optional<ShellApplication> &shell, Recorder &recorder, const QString &matters, bool testMode)
 {
-    StallWatchdog watchdog;
+    StallWatchdog watchdog("start");
     const double cpuBefore = FloorRatio::processCpuSeconds();
     shell.emplace(options(matters, testMode), Clock::shared(), NotificationHub::shared());
     shell->start();
