@@ -373,8 +373,8 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     // Each step on a turn of the event loop of its own, so that none holds the loop up for long: the
-    // main window's frame built, then its home view, then the home view's pages (the dashboard, then
-    // the others), then the window
+    // main window's frame built, then its home view, then the home view's pages (the dashboard a part
+    // a turn, then the others), then the window
     // placed and its surface made (a band a turn), then the window shown, then (once it has been
     // painted) the launch sequence with what the arguments ask for, then the window icon (the icon
     // theme's first look-up, then the pictures). A step arms the next when it is done, on a timer rather than
@@ -580,8 +580,8 @@ void ShellApplication::buildMainWindow()
 
 bool ShellApplication::buildMainWindowPagePart()
 {
-    if (!m_mainWindowPages.isEmpty())
-        m_mainWindowPages.takeFirst()();
+    if (!m_mainWindowPages.isEmpty() && m_mainWindowPages.first()())
+        m_mainWindowPages.removeFirst();
     return !m_mainWindowPages.isEmpty();
 }
 
@@ -644,21 +644,27 @@ void ShellApplication::buildMainWindowHome()
                                                     services.keychain(), true);
                 }},
         m_mainScreens->context()));
-    // The dashboard (built at once, as the page the window opens on) on a turn of its own.
-    m_mainWindowPages = {[this, leadsTile, leadSheets] { installDashboardPage(*leadsTile, *leadSheets); },
-                         [this, leadServices] { installMainWindowPages(leadServices); }};
-}
-
-void ShellApplication::installDashboardPage(OpenLeadsTileViewModel &leadsTile, HomeLeadSheets &leadSheets)
-{
-    DashboardPageFactory::install(*m_mainWindow->home(),
-                                  DashboardPageFactory::Services{.services = m_root->services(),
-                                                                 .state = m_root->state(),
-                                                                 .screens = m_mainScreens->context(),
-                                                                 .openSettings = [this] { showSettingsWindow(); },
-                                                                 .leadsTile = leadsTile,
-                                                                 .leadSheets = leadSheets,
-                                                                 .unitTestHost = m_options.unitTestHost});
+    // The dashboard, the page the window opens on, made ahead a part a turn and then installed; then
+    // the other pages.
+    auto *dashboard =
+        new DashboardPageFactory(*m_mainWindow->home(),
+                                 DashboardPageFactory::Services{.services = m_root->services(),
+                                                                .state = m_root->state(),
+                                                                .screens = m_mainScreens->context(),
+                                                                .openSettings = [this] { showSettingsWindow(); },
+                                                                .leadsTile = *leadsTile,
+                                                                .leadSheets = *leadSheets,
+                                                                .unitTestHost = m_options.unitTestHost});
+    m_mainWindowPages = {[dashboard] {
+                             if (dashboard->buildAhead())
+                                 return false;
+                             dashboard->install();
+                             return true;
+                         },
+                         [this, leadServices] {
+                             installMainWindowPages(leadServices);
+                             return true;
+                         }};
 }
 
 void ShellApplication::installMainWindowPages(const LeadScreenServices &leadServices)

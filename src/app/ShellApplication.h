@@ -21,7 +21,6 @@ class AppServices;
 class AppState;
 class Clock;
 class DialogService;
-class HomeLeadSheets;
 class HomeToolbar;
 class ColorSchemePreference;
 class DesktopUrlOpener;
@@ -37,7 +36,6 @@ class MotionPreference;
 class NewDocumentSheetFactory;
 class NewMatterSheetFactory;
 class NotificationHub;
-class OpenLeadsTileViewModel;
 class ReminderTrayIcon;
 class RouterSheets;
 class RemindersPrimerState;
@@ -134,13 +132,12 @@ private:
     void finishLaunching();
     // Builds the main window the first time, without showing it: its frame (the menus and the start-up
     // view), then its home view (the toolbar, the sidebar and the content area), then the pages the
-    // home view shows, in parts: the dashboard, then the others; buildMainWindow() does whichever are
+    // home view shows, in parts: the dashboard's, then the others; buildMainWindow() does whichever are
     // left. buildMainWindowPagePart() does the next part and tells whether any is left after it.
     void buildMainWindowFrame();
     void buildMainWindowHome();
     void buildMainWindow();
     bool buildMainWindowPagePart();
-    void installDashboardPage(OpenLeadsTileViewModel &leadsTile, HomeLeadSheets &leadSheets);
     void installMainWindowPages(const LeadScreenServices &leadServices);
     void openMatterWindowFor(const QString &matterNumber);
     // Makes `window`'s surface a band a turn (from `band`) and then shows it, unless it has gone or
@@ -190,8 +187,9 @@ private:
     std::unique_ptr<NewDocumentSheetFactory> m_newDocumentSheets;
     std::unique_ptr<MatterWindowFactory> m_matterViews;
     QPointer<MainWindow> m_mainWindow;
-    // What is left of the main window's build once its home view is there: its pages, in parts.
-    QList<std::function<void()>> m_mainWindowPages;
+    // What is left of the main window's build once its home view is there: its pages, in parts; a
+    // part tells whether it is done or has more to do on a later turn.
+    QList<std::function<bool()>> m_mainWindowPages;
     QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutDialog> m_about;
     std::unique_ptr<ReminderTrayIcon> m_trayIcon;

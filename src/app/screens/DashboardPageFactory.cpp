@@ -32,11 +32,10 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-void DashboardPageFactory::install(ContentView &home, const Services &services)
+void DashboardPageFactory::install()
 {
-    auto *factory = new DashboardPageFactory(home, services);
-    home.setKeptPageFactory(
-        SidebarDestination::dashboard, [factory](QWidget *parent) { return factory->build(parent); },
+    m_home.setKeptPageFactory(
+        SidebarDestination::dashboard, [this](QWidget *parent) { return build(parent); },
         [](QWidget *page) {
             if (auto *dashboard = qobject_cast<DashboardPage *>(page))
                 dashboard->startAfresh();
@@ -68,6 +67,11 @@ DashboardPageFactory::DashboardPageFactory(ContentView &home, const Services &se
                 if (search.hasFinishedInitialIndex())
                     (void)institutions->scan();
             });
+}
+
+DashboardPageFactory::~DashboardPageFactory()
+{
+    delete m_ahead.data(); // made ahead and never given
 }
 
 HomeRefresh &DashboardPageFactory::refresh()
@@ -123,18 +127,44 @@ std::function<QFuture<bool>()> DashboardPageFactory::leadsAvailable() const
     };
 }
 
+bool DashboardPageFactory::buildAhead()
+{
+    if (!m_ahead) {
+        if (m_built || m_home.state().destination() != SidebarDestination::dashboard)
+            return false;
+        m_built = true;
+        m_ahead = makePage(nullptr);
+        return true;
+    }
+    if (m_aheadCards < int(DashboardPage::kSlots.size()))
+        DashboardCards::fill(*m_ahead, DashboardPage::kSlots[size_t(m_aheadCards++)], cardServices(),
+                             m_services.screens);
+    return m_aheadCards < int(DashboardPage::kSlots.size());
+}
+
 QWidget *DashboardPageFactory::build(QWidget *parent)
 {
+    if (m_ahead) {
+        while (buildAhead()) { }
+        DashboardPage *page = std::exchange(m_ahead, nullptr);
+        page->setParent(parent);
+        return page;
+    }
+    m_built = true;
+    DashboardPage *page = makePage(parent);
+    DashboardCards::fill(*page, cardServices(), m_services.screens);
+    return page;
+}
+
+DashboardPage *DashboardPageFactory::makePage(QWidget *parent)
+{
     AppServices &app = m_services.services;
-    DashboardServices &dashboard = app.dashboard();
     ConfigurationService &configuration = app.configuration();
-    MatterSearchService &search = app.matterSearch();
-    OpenLeadsTileViewModel *leadsTile = &m_services.leadsTile;
-    auto *page = new DashboardPage(
+    return new DashboardPage(
         DashboardPage::Services{
             .home = m_home.state(),
             .state = m_services.state,
-            .search = search,
+            .search = app.matterSearch(),
             .python = app.pythonEnvironment(),
             .defaults = app.userDefaults(),
             .hub = app.notificationHub(),
@@ -146,38 +176,40 @@ QWidget *DashboardPageFactory::build(QWidget *parent)
             .missedReminders = &app.missedReminders(),
             .templates = &app.templates()},
         m_services.screens, parent);
-    DashboardCards::fill(
-        *page,
-        DashboardCards::Services{
-            .today = *dashboard.todayCard,
-            .deadlines = *dashboard.deadlines,
-            .court = *dashboard.courtUpdates,
-            .landRegistry = *dashboard.lrsUpdates,
-            .activity = *dashboard.documentActivity,
-            .home = m_home.state(),
-            .state = m_services.state,
-            .activation = *m_activation,
-            .clipboard = m_clipboard,
-            .taglines = m_taglines,
-            .weather = app.weather(),
-            .displayName =
-                [&defaults = app.userDefaults()] {
-                    return defaults.stringValue(UserDefaultKeys::userDisplayName.key()).value_or(QString());
-                },
-            .openSettings = [&home = m_home.state()] { home.actions().openSettings(); },
-            .leadsTile = leadsTile,
-            .leadsActions =
-                OpenLeadsTile::Actions{
-                    .seeAll = [&home = m_home.state()] { home.navigate(SidebarDestination::leads); },
-                    .openOrphans = [&sheets = m_services.leadSheets] { (void)sheets.presentFoldersWithoutLeads(); },
-                    .select = [&sheets = m_services.leadSheets](const Lead &lead) { (void)sheets.presentLead(lead); }},
-            .newLead = [&home = m_home.state()] { home.actions().newLead(); },
-            .recents = &app.recentMatters(),
-            .search = &search,
-            .revealer = &app.matters().folderRevealer(),
-            .registerRows = dashboard.recentNotionMatters.get(),
-            .whatsNew = &app.whatsNew(),
-            .briefings = &m_briefings},
-        m_services.screens);
-    return page;
+}
+
+DashboardCards::Services DashboardPageFactory::cardServices()
+{
+    AppServices &app = m_services.services;
+    DashboardServices &dashboard = app.dashboard();
+    return DashboardCards::Services{
+        .today = *dashboard.todayCard,
+        .deadlines = *dashboard.deadlines,
+        .court = *dashboard.courtUpdates,
+        .landRegistry = *dashboard.lrsUpdates,
+        .activity = *dashboard.documentActivity,
+        .home = m_home.state(),
+        .state = m_services.state,
+        .activation = *m_activation,
+        .clipboard = m_clipboard,
+        .taglines = m_taglines,
+        .weather = app.weather(),
+        .displayName =
+            [&defaults = app.userDefaults()] {
+                return defaults.stringValue(UserDefaultKeys::userDisplayName.key()).value_or(QString());
+            },
+        .openSettings = [&home = m_home.state()] { home.actions().openSettings(); },
+        .leadsTile = &m_services.leadsTile,
+        .leadsActions =
+            OpenLeadsTile::Actions{
+                .seeAll = [&home = m_home.state()] { home.navigate(SidebarDestination::leads); },
+                .openOrphans = [&sheets = m_services.leadSheets] { (void)sheets.presentFoldersWithoutLeads(); },
+                .select = [&sheets = m_services.leadSheets](const Lead &lead) { (void)sheets.presentLead(lead); }},
+        .newLead = [&home = m_home.state()] { home.actions().newLead(); },
+        .recents = &app.recentMatters(),
+        .search = &app.matterSearch(),
+        .revealer = &app.matters().folderRevealer(),
+        .registerRows = dashboard.recentNotionMatters.get(),
+        .whatsNew = &app.whatsNew(),
+        .briefings = &m_briefings};
 }

@@ -117,70 +117,90 @@ QPushButton *newLeadButton(HomeBanners &banners, const std::function<void()> &ne
     return button;
 }
 
+void fill(DashboardPage &page, DashboardPage::Slot slot, const Services &services, const ScreenContext &screens)
+{
+    switch (slot) {
+    case DashboardPage::Slot::greeting: {
+        auto *greeting = new GreetingModel(GreetingModel::Services{.clock = screens.clock,
+                                                                   .displayName = services.displayName,
+                                                                   .weather = services.weather},
+                                           &page);
+        QObject::connect(&services.activation, &ApplicationActivation::becameActive, greeting,
+                         &GreetingModel::activated);
+        auto *header = new GreetingHeader(*greeting);
+        // The weather line can be read by automated runs once it shows.
+        if (auto *weather = header->findChild<QLabel *>(QStringLiteral("weather")))
+            TestRegisteredModifier::attach(weather, QStringLiteral("dashboard.greeting.weather"),
+                                           TestControlKind::action, {}, &screens.controls);
+        // The greeting row: the greeting, a flexible space, then the What's New button.
+        auto *greetingRow = new QWidget;
+        greetingRow->setObjectName(QStringLiteral("dashboard.greeting_row"));
+        auto *row = new QHBoxLayout(greetingRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+        row->addWidget(header, 1, Qt::AlignTop);
+        if (services.whatsNew)
+            row->addWidget(new WhatsNewButton(*services.whatsNew, screens.motion, &screens.controls, greetingRow), 0,
+                           Qt::AlignTop);
+        page.fill(slot, greetingRow);
+        return;
+    }
+    case DashboardPage::Slot::keyDates: {
+        auto *keyDates = new KeyDatesStripModel(
+            KeyDatesStripModel::Services{
+                .clock = screens.clock,
+                .clipboard = services.clipboard,
+                .openMatter = [&state = services.state](const QString &number) { state.openMatter(number); },
+                // The page's own refresh scans at once when it first comes on screen and after a
+                // change; the strip coming on screen only asks within the scans' interval.
+                .refreshDeadlines =
+                    [&deadlines = services.deadlines] {
+                        deadlines.scanCoalescer().request(HomeRefresh::kScanInterval,
+                                                          [&deadlines] { (void)deadlines.refresh(); });
+                    },
+                .briefings = services.briefings},
+            &page);
+        keyDates->follow(services.today, services.deadlines);
+        page.fill(slot, new KeyDatesStrip(*keyDates, &screens.controls));
+        // A return to the kept page shows the key dates collapsed, as a new page would.
+        QObject::connect(&page, &DashboardPage::startedAfresh, keyDates, &KeyDatesStripModel::collapseColumns);
+        return;
+    }
+    case DashboardPage::Slot::signalsGrid: {
+        auto *grid = new SignalsGrid(screens.motion);
+        grid->setColumns(makeLeadsSlot(page, services, screens, grid), makeRecentColumn(services, screens, grid));
+        if (services.newLead)
+            page.searchBlock()->addToRow(newLeadButton(page.banners(), services.newLead, screens, page.searchBlock()));
+        page.fill(slot, grid);
+        return;
+    }
+    case DashboardPage::Slot::processingTimes: {
+        HomeWindowState &home = services.home;
+        auto *processing = new ProcessingTimesModel(
+            ProcessingTimesModel::Services{.clock = screens.clock,
+                                           .urlOpener = screens.urlOpener,
+                                           .expanded = home.processingTimesExpanded(),
+                                           .storeExpanded = [&home](bool on) { home.setProcessingTimesExpanded(on); }},
+            &page);
+        processing->follow(services.court, services.landRegistry);
+        page.fill(slot, new ProcessingTimesCard(*processing, &screens.controls));
+        return;
+    }
+    case DashboardPage::Slot::footer: {
+        auto *statLine = new StatLineModel(services.taglines, &page);
+        statLine->follow(services.activity);
+        page.fill(slot, new DashboardFooter(*statLine, screens.urlOpener, services.openSettings));
+        // A return to the kept page shows a new tagline, as a new page would.
+        QObject::connect(&page, &DashboardPage::startedAfresh, statLine, &StatLineModel::forgetTagline);
+        return;
+    }
+    }
+}
+
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens)
 {
-    auto *greeting = new GreetingModel(GreetingModel::Services{.clock = screens.clock,
-                                                               .displayName = services.displayName,
-                                                               .weather = services.weather},
-                                       &page);
-    QObject::connect(&services.activation, &ApplicationActivation::becameActive, greeting, &GreetingModel::activated);
-    auto *header = new GreetingHeader(*greeting);
-    // The weather line can be read by automated runs once it shows.
-    if (auto *weather = header->findChild<QLabel *>(QStringLiteral("weather")))
-        TestRegisteredModifier::attach(weather, QStringLiteral("dashboard.greeting.weather"), TestControlKind::action,
-                                       {}, &screens.controls);
-    // The greeting row: the greeting, a flexible space, then the What's New button.
-    auto *greetingRow = new QWidget;
-    greetingRow->setObjectName(QStringLiteral("dashboard.greeting_row"));
-    auto *row = new QHBoxLayout(greetingRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    row->addWidget(header, 1, Qt::AlignTop);
-    if (services.whatsNew)
-        row->addWidget(new WhatsNewButton(*services.whatsNew, screens.motion, &screens.controls, greetingRow), 0,
-                       Qt::AlignTop);
-    page.fill(DashboardPage::Slot::greeting, greetingRow);
-
-    auto *keyDates = new KeyDatesStripModel(
-        KeyDatesStripModel::Services{
-            .clock = screens.clock,
-            .clipboard = services.clipboard,
-            .openMatter = [&state = services.state](const QString &number) { state.openMatter(number); },
-            // The page's own refresh scans at once when it first comes on screen and after a change;
-            // the strip coming on screen only asks within the scans' interval.
-            .refreshDeadlines =
-                [&deadlines = services.deadlines] {
-                    deadlines.scanCoalescer().request(HomeRefresh::kScanInterval,
-                                                      [&deadlines] { (void)deadlines.refresh(); });
-                },
-            .briefings = services.briefings},
-        &page);
-    keyDates->follow(services.today, services.deadlines);
-    page.fill(DashboardPage::Slot::keyDates, new KeyDatesStrip(*keyDates, &screens.controls));
-
-    auto *grid = new SignalsGrid(screens.motion);
-    grid->setColumns(makeLeadsSlot(page, services, screens, grid), makeRecentColumn(services, screens, grid));
-    if (services.newLead)
-        page.searchBlock()->addToRow(newLeadButton(page.banners(), services.newLead, screens, page.searchBlock()));
-    page.fill(DashboardPage::Slot::signalsGrid, grid);
-
-    HomeWindowState &home = services.home;
-    auto *processing = new ProcessingTimesModel(
-        ProcessingTimesModel::Services{.clock = screens.clock,
-                                       .urlOpener = screens.urlOpener,
-                                       .expanded = home.processingTimesExpanded(),
-                                       .storeExpanded = [&home](bool on) { home.setProcessingTimesExpanded(on); }},
-        &page);
-    processing->follow(services.court, services.landRegistry);
-    page.fill(DashboardPage::Slot::processingTimes, new ProcessingTimesCard(*processing, &screens.controls));
-
-    auto *statLine = new StatLineModel(services.taglines, &page);
-    statLine->follow(services.activity);
-    page.fill(DashboardPage::Slot::footer, new DashboardFooter(*statLine, screens.urlOpener, services.openSettings));
-
-    // A return to the kept page shows the key dates collapsed and a new tagline, as a new page would.
-    QObject::connect(&page, &DashboardPage::startedAfresh, keyDates, &KeyDatesStripModel::collapseColumns);
-    QObject::connect(&page, &DashboardPage::startedAfresh, statLine, &StatLineModel::forgetTagline);
+    for (const DashboardPage::Slot slot : DashboardPage::kSlots)
+        fill(page, slot, services, screens);
 }
 
 } // namespace DashboardCards

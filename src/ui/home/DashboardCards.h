@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/home/DashboardPage.h"
 #include "ui/home/OpenLeadsTile.h"
 
 #include <QString>
@@ -10,7 +11,6 @@ class AppState;
 class ApplicationActivation;
 class Clipboard;
 class CourtUpdateService;
-class DashboardPage;
 class DeadlineWatchService;
 class DocumentActivityService;
 class FolderRevealer;
@@ -67,7 +67,11 @@ struct Services
     KeyDatesBriefingCache *briefings = nullptr;
 };
 
+// Fills every slot of `page`, top to bottom.
 void fill(DashboardPage &page, const Services &services, const ScreenContext &screens);
+// Fills `slot` alone, so that a page can be made a slot at a time; each slot once. The signals grid's
+// part also puts the New Lead button into the search row.
+void fill(DashboardPage &page, DashboardPage::Slot slot, const Services &services, const ScreenContext &screens);
 
 // The search row's New Lead button, with its Ctrl+Shift+P, both there only while `banners` offer it.
 QPushButton *newLeadButton(HomeBanners &banners, const std::function<void()> &newLead, const ScreenContext &screens,

@@ -50,6 +50,8 @@ public:
         processingTimes,
         footer,
     };
+    static constexpr std::array kSlots{Slot::greeting, Slot::keyDates, Slot::signalsGrid, Slot::processingTimes,
+                                       Slot::footer};
 
     struct Services
     {
@@ -117,5 +119,5 @@ private:
     MissedRemindersBanner *m_missedRemindersBanner = nullptr;
     TemplateValidationBanner *m_templateValidationBanner = nullptr;
     ValidationProgressOverlay *m_overlay;
-    std::array<QWidget *, 5> m_slots{}; // by Slot
+    std::array<QWidget *, kSlots.size()> m_slots{}; // by Slot
 };
