@@ -29,6 +29,8 @@ namespace {
 constexpr double kNoticeSymbolOpacity = 0.6;
 constexpr double kRawDataFillOpacity = 0.08;
 constexpr qreal kRawDataTitleSpacing = 0.3;
+// The stored values measured on each step of a build in steps: well within a frame.
+constexpr int kRawDataRowsPerStep = 100;
 
 QString noticeSymbolName()
 {
@@ -132,6 +134,11 @@ QWidget *MatterDetailsTab::makeForm()
             [navigation] { navigation->scrollRequestServed(); });
     connect(m_form, &MatterFormView::navigateToFieldRequested, this, &MatterDetailsTab::jumpToField);
     return m_form;
+}
+
+bool MatterDetailsTab::buildStep()
+{
+    return m_rawValues && m_rawValues->measureRows(kRawDataRowsPerStep);
 }
 
 void MatterDetailsTab::followSelectedStage()
@@ -242,6 +249,7 @@ QWidget *MatterDetailsTab::makeRawDataList(QWidget *parent)
                                         DesignTokens::monospacedFont(TypeToken::caption, font()),
                                         DesignTokens::font(TypeToken::caption, font()), panel);
     values->setObjectName(QStringLiteral("matter.details.raw_data.values"));
+    m_rawValues = values;
     values->setAccessibleName(title->text());
     // As tall as its rows, up to its maximum; scrolled beyond.
     values->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/design/SteppedBuild.h"
 #include "ui/screen/ScreenContext.h"
 #include "ui/workspace/forms/MatterFormView.h"
 
@@ -12,6 +13,7 @@ class MatterNavigation;
 class OpenMatter;
 class QUndoStack;
 class QVBoxLayout;
+class StoredValuesList;
 class UserDefaults;
 
 // The matter's details: the staged form over the matter's form store, bound to the open matter, or,
@@ -21,8 +23,12 @@ class UserDefaults;
 // matter: the form is built again when the store is replaced or the matter turns read-only or
 // writable.
 //
+// Made in steps (SteppedBuild), the notice measures its stored values a part at a time.
+//
 // In test mode the form's editable fields register as "matter.field.<key>".
-class MatterDetailsTab final : public QWidget
+class MatterDetailsTab final
+    : public QWidget
+    , public SteppedBuild
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterDetailsTab)
@@ -51,6 +57,8 @@ public:
     // and the block scrolled to. Nothing for a key no block holds.
     void jumpToField(const QString &key);
 
+    bool buildStep() override;
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -73,4 +81,5 @@ private:
     QPointer<MatterFormView> m_form;
     QPointer<QWidget> m_notice;
     QPointer<QLabel> m_noticeSymbol;
+    QPointer<StoredValuesList> m_rawValues;
 };

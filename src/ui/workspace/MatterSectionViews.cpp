@@ -114,7 +114,7 @@ MatterSectionViews MatterSectionViews::standard()
         MatterWorkspace &workspace = context.workspace;
         auto *model = new SettlementTabViewModel({workspace.matter(), workspace.estate(), workspace.generation(),
                                                   context.screen.clock, &UserAccount::fullName});
-        return new MatterSettlementSection(model, context.screen, parent);
+        return new MatterSettlementSection(model, context.screen, parent, context.buildsInSteps);
     });
     views.add(MatterSection::institutions, [](const Context &context, QWidget *parent) -> QWidget * {
         if (!context.institutions)

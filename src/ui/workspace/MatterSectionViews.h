@@ -76,6 +76,9 @@ public:
         const Institutions *institutions = nullptr;
         // None: the Invoices tab shows the empty pane.
         const Invoicing *invoicing = nullptr;
+        // The view may be made in steps (SteppedBuild): its host makes the rest of its parts before
+        // it shows it. Otherwise the view is made whole.
+        bool buildsInSteps = false;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 

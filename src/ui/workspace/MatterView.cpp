@@ -13,6 +13,7 @@
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/MatterFileDropTarget.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/SteppedBuild.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
@@ -580,13 +581,13 @@ void MatterView::refreshPane()
     m_paneKey = key;
     if (key.loading || !shown) {
         // Behind the loading view the matter is already made ready in steps (leaveLoadingLater()).
-        replacePane(key.loading ? nullptr : createPane(key));
+        replacePane(key.loading ? nullptr : createPane(key, false));
         return;
     }
     buildPaneLater();
 }
 
-QWidget *MatterView::createPane(const PaneKey &key)
+QWidget *MatterView::createPane(const PaneKey &key, bool inSteps)
 {
     MatterSectionViews::Context context{*m_workspace, m_screen, m_undoStack, &m_services.defaults,
                                         &m_services.workspace.matter.configuration};
@@ -598,6 +599,7 @@ QWidget *MatterView::createPane(const PaneKey &key)
             if (session)
                 session->showCriticalDates();
         };
+    context.buildsInSteps = inSteps;
     QWidget *view = m_services.sections.create(key.section, context, m_pane);
     view->hide(); // shown when it takes its place
     return view;
@@ -620,9 +622,10 @@ void MatterView::replacePane(QWidget *view)
 void MatterView::buildPaneLater()
 {
     // A section chosen on screen comes in steps, each on a turn of the event loop of its own, so
-    // that the window keeps painting meanwhile: first its view is made out of sight, then it takes
-    // the old one's place and is laid out, and its first paint follows. Another section chosen
-    // meanwhile is built in its stead.
+    // that the window keeps painting meanwhile: first its view is made out of sight, then the rest of
+    // its parts, a turn each (a view made in steps), then it is laid out at the pane's size, still out
+    // of sight, then it takes the old one's place, and its first paint follows. Another section
+    // chosen meanwhile is built in its stead.
     if (m_paneBuildPending)
         return;
     m_paneBuildPending = true;
@@ -631,16 +634,36 @@ void MatterView::buildPaneLater()
         if (!m_paneKey || m_paneKey->loading)
             return;
         const PaneKey key = *m_paneKey;
-        QPointer<QWidget> view = createPane(key);
-        QTimer::singleShot(1, Qt::PreciseTimer, this, [this, key, view] {
-            if (!view)
-                return;
-            if (m_paneKey != key || m_paneBuildPending) {
-                view->deleteLater(); // overtaken
-                return;
-            }
-            replacePane(view);
-        });
+        stepPaneLater(createPane(key, true), key, PaneStep::parts);
+    });
+}
+
+void MatterView::stepPaneLater(QWidget *view, const PaneKey &key, PaneStep step)
+{
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this, key, step, made = QPointer<QWidget>(view)] {
+        if (!made)
+            return;
+        if (m_paneKey != key || m_paneBuildPending) {
+            made->deleteLater(); // overtaken
+            return;
+        }
+        switch (step) {
+        case PaneStep::parts:
+            if (SteppedBuild *parts = SteppedBuild::of(made); parts && parts->buildStep())
+                stepPaneLater(made, key, PaneStep::parts);
+            else
+                stepPaneLater(made, key, PaneStep::layout);
+            return;
+        case PaneStep::layout:
+            // Where the pane's layout puts it: taking its place then lays nothing out again.
+            made->setGeometry(m_pane->contentsRect());
+            SteppedBuild::layOutOutOfSight(*made);
+            stepPaneLater(made, key, PaneStep::show);
+            return;
+        case PaneStep::show:
+            replacePane(made);
+            return;
+        }
     });
 }
 

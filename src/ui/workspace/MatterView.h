@@ -175,8 +175,17 @@ private:
     bool m_splitReady = false;
     bool m_leavePending = false;
     bool m_paneBuildPending = false; // a section chosen on screen is being built
-    QWidget *createPane(const PaneKey &key);
+    // The section's view, out of sight; with `inSteps`, a view made in steps may still lack parts.
+    QWidget *createPane(const PaneKey &key, bool inSteps);
     // The pane's view replaced by `view` (none: an empty pane).
     void replacePane(QWidget *view);
     void buildPaneLater();
+    // What a section chosen on screen does on its next turn: make more of its parts, be laid out
+    // out of sight, or take its place.
+    enum class PaneStep {
+        parts,
+        layout,
+        show,
+    };
+    void stepPaneLater(QWidget *view, const PaneKey &key, PaneStep step);
 };

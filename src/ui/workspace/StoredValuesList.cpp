@@ -152,29 +152,35 @@ void StoredValuesList::resizeEvent(QResizeEvent *event)
         updateGeometry();
 }
 
+bool StoredValuesList::measureRows(int rows) const
+{
+    // What does not hang on the width, once.
+    const QFontMetrics keyMetrics(m_keyFont);
+    const QFontMetrics valueMetrics(m_valueFont);
+    const QFontMetricsF valueMetricsF(m_valueFont);
+    m_rows.resize(m_values.size());
+    const qsizetype end = std::min(m_values.size(), m_measured + std::max(rows, 0));
+    for (; m_measured < end; ++m_measured) {
+        const auto &[key, value] = m_values.at(m_measured);
+        Row &row = m_rows[m_measured];
+        const LineLimitedLabel::Limited limitedKey = LineLimitedLabel::limitToLines(key, m_keyFont, m_keyWidth, 1);
+        row.key = limitedKey.text;
+        row.keyCut = limitedKey.cut;
+        row.keyHeight = textHeight(keyMetrics, row.key);
+        const bool oneRun = !breaksLines(value);
+        row.valueAdvance = oneRun ? valueMetricsF.horizontalAdvance(value) : -1;
+        row.oneLineHeight = textHeight(valueMetrics, oneRun ? value.trimmed() : QString());
+    }
+    return m_measured < m_values.size();
+}
+
 void StoredValuesList::layOutRows() const
 {
     const int width = viewport()->width();
-    if (width == m_laidOutWidth && m_rows.size() == m_values.size())
+    if (width == m_laidOutWidth && m_measured == m_values.size())
         return;
-    if (m_rows.size() != m_values.size()) {
-        // What does not hang on the width, once.
-        const QFontMetrics keyMetrics(m_keyFont);
-        const QFontMetrics valueMetrics(m_valueFont);
-        const QFontMetricsF valueMetricsF(m_valueFont);
-        m_rows.resize(m_values.size());
-        for (qsizetype i = 0; i < m_values.size(); ++i) {
-            const auto &[key, value] = m_values.at(i);
-            Row &row = m_rows[i];
-            const LineLimitedLabel::Limited limitedKey = LineLimitedLabel::limitToLines(key, m_keyFont, m_keyWidth, 1);
-            row.key = limitedKey.text;
-            row.keyCut = limitedKey.cut;
-            row.keyHeight = textHeight(keyMetrics, row.key);
-            const bool oneRun = !breaksLines(value);
-            row.valueAdvance = oneRun ? valueMetricsF.horizontalAdvance(value) : -1;
-            row.oneLineHeight = textHeight(valueMetrics, oneRun ? value.trimmed() : QString());
-        }
-    }
+    if (m_measured < m_values.size())
+        measureRows(int(m_values.size() - m_measured));
     m_laidOutWidth = width;
     const int valueWidth = width - 2 * m_padding - m_keyWidth;
     const QFontMetrics valueMetrics(m_valueFont);

@@ -41,6 +41,11 @@ public:
     };
     ShownRow shownRow(int row) const;
 
+    // Measures what does not hang on the list's width for up to `rows` more rows, so that a list of
+    // many values can be made ready a part at a time before it shows; true while rows are left. The
+    // list measures whatever is left itself when it is first laid out.
+    bool measureRows(int rows) const;
+
 protected:
     QSize viewportSizeHint() const override;
     void resizeEvent(QResizeEvent *event) override;
@@ -83,7 +88,8 @@ private:
     const int m_padding;
     const int m_rowSpacing;
     const int m_keyWidth;
-    mutable QList<Row> m_rows;
+    mutable QList<Row> m_rows; // as many as the values; the first m_measured measured
+    mutable qsizetype m_measured = 0;
     mutable int m_laidOutWidth = -1;
     mutable int m_contentHeight = 0;
 };

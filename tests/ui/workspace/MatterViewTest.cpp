@@ -16,9 +16,11 @@
 #include "ui/design/EffectLayer.h"
 #include "ui/design/FocusOrder.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/SteppedBuild.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
+#include "ui/estate/reference/MatterEstateSection.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/workspace/MatterActionLayers.h"
 #include "ui/workspace/MatterDetailsTab.h"
@@ -31,6 +33,7 @@
 #include "ui/workspace/MatterView.h"
 #include "ui/workspace/model/MatterActionsModel.h"
 #include "ui/workspace/model/MatterFeedbackModel.h"
+#include "ui/workspace/settlement/MatterSettlementSection.h"
 #include "vellox/SamplePracticeToolPath.h"
 
 #include <QAccessible>
@@ -51,6 +54,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -753,6 +757,63 @@ TEST_F(MatterViewTest, TabReachesTheBannersBeforeTheSectionsAndTheInspector)
     ASSERT_GE(firstInInspector, 0) << qPrintable(walk.stops.join(u", "));
     EXPECT_LT(enable, firstInInspector) << qPrintable(walk.stops.join(u", "));
     EXPECT_LT(dismiss, firstInInspector) << qPrintable(walk.stops.join(u", "));
+}
+
+// Seen showing, a view made in steps has nothing left to make.
+class ShownWholeWatch final : public QObject
+{
+public:
+    ShownWholeWatch() { qApp->installEventFilter(this); }
+    ~ShownWholeWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown, shownHalfMade;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (SteppedBuild *parts = SteppedBuild::of(static_cast<QWidget *>(watched))) {
+                shown << watched->objectName();
+                if (parts->buildStep())
+                    shownHalfMade << watched->objectName();
+            }
+        }
+        return false;
+    }
+};
+
+// A section chosen on screen is made out of sight, a part a turn, and shows only once whole; a view
+// closed while one is being made leaves nothing of it behind.
+TEST_F(MatterViewTest, AChosenSectionShowsOnlyOnceWholeAndGoesWithTheView)
+{
+    ShownWholeWatch watch;
+    MatterView &purchase = opened(sample(QStringLiteral("2025-00001")));
+    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.settlement")));
+    ASSERT_TRUE(waitForPane<MatterSettlementSection>(purchase));
+    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    ASSERT_TRUE(waitForPane<MatterDetailsTab>(purchase));
+    MatterView &probate = opened(sample(QStringLiteral("2025-00002")));
+    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.estate")));
+    ASSERT_TRUE(waitForPane<MatterEstateSection>(probate));
+    EXPECT_TRUE(watch.shownHalfMade.isEmpty()) << qPrintable(watch.shownHalfMade.join(u", "));
+    EXPECT_EQ(watch.shown.size(), 3) << qPrintable(watch.shown.join(u", "));
+
+    MatterView &closing = opened(sample(QStringLiteral("2025-00001")));
+    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.settlement")));
+    QPointer<MatterSettlementSection> making;
+    for (int turn = 0; turn < 1000 && !making; ++turn) {
+        QCoreApplication::processEvents();
+        QTest::qSleep(1);
+        making = closing.findChild<MatterSettlementSection *>();
+    }
+    ASSERT_TRUE(making);
+    ASSERT_FALSE(making->isVisible());
+    views.pop_back();
+    EXPECT_FALSE(making);
+    advance(std::chrono::milliseconds(100));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList left = QApplication::allWidgets();
+    EXPECT_FALSE(std::any_of(left.cbegin(), left.cend(), [](const QWidget *widget) {
+        return qobject_cast<const MatterSettlementSection *>(widget);
+    }));
 }
 
 TEST_F(MatterViewTest, ReferencePicturesOfTheMainStates)

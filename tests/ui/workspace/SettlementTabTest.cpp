@@ -9,6 +9,7 @@
 #include "ui/design/CalendarDateChip.h"
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DisplayAccessibility.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
 #include "ui/workspace/settlement/MatterSettlementSection.h"
 #include "ui/workspace/settlement/SettlementBasicsCard.h"
@@ -106,6 +107,61 @@ TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
     auto none = section(newWorkspace());
     EXPECT_TRUE(none->blockViews().isEmpty());
     EXPECT_FALSE(none->emptyTemplateMessage()->isVisible());
+}
+
+// Made in steps, the tab lacks its parts until the last step and then has the widgets, where they
+// stand, and the Tab order of the tab made at once.
+TEST_F(SettlementTabTest, MadeInStepsItEndsAsTheTabMadeAtOnce)
+{
+    MatterWorkspace &model = matter({});
+    const auto make = [&](bool inSteps) {
+        auto *tabModel = new SettlementTabViewModel(
+            {model.matter(), model.estate(), model.generation(), clock, [] { return u"Ada Conveyancer"_s; }});
+        return std::make_unique<MatterSettlementSection>(tabModel, context(), nullptr, inSteps);
+    };
+    const auto widgets = [](const QWidget &tab) {
+        QStringList found;
+        for (const QWidget *widget : tab.findChildren<QWidget *>()) {
+            const QRect place(widget->mapTo(&tab, QPoint(0, 0)), widget->size());
+            found << u"%1 %2 %3 %4,%5 %6x%7"_s
+                         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                              widget->isVisible() ? u"shown"_s : u"hidden"_s)
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height());
+        }
+        return found;
+    };
+    // Each Tab stop by its place among the tab's widgets.
+    const auto tabStops = [](QWidget &tab) {
+        const QList<QWidget *> all = tab.findChildren<QWidget *>();
+        QList<qsizetype> stops;
+        for (QWidget *stop : FocusOrder::tabStops(&tab))
+            stops << all.indexOf(stop);
+        return stops;
+    };
+
+    auto whole = make(false);
+    auto stepped = make(true);
+    EXPECT_EQ(stepped->ledgerPanel(), nullptr);
+    EXPECT_TRUE(stepped->blockViews().isEmpty());
+    int steps = 1;
+    while (stepped->buildStep())
+        ++steps;
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(stepped->buildStep()); // nothing left to make
+    ASSERT_NE(stepped->ledgerPanel(), nullptr);
+    ASSERT_EQ(stepped->blockViews().size(), 1);
+
+    for (MatterSettlementSection *tab : {whole.get(), stepped.get()}) {
+        tab->resize(1000, 760);
+        tab->show();
+    }
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(widgets(*stepped), widgets(*whole));
+    EXPECT_FALSE(tabStops(*whole).isEmpty());
+    EXPECT_EQ(tabStops(*stepped), tabStops(*whole));
 }
 
 TEST_F(SettlementTabTest, TheBasicsCardWritesWhatIsTypedAndTellsWhereTheLedgerPriceComesFrom)

@@ -201,6 +201,12 @@ QString MatterEstateSection::shownText(const QString &id) const
     return label ? label->text() : QString();
 }
 
+bool MatterEstateSection::buildStep()
+{
+    m_model.recompute();
+    return false;
+}
+
 void MatterEstateSection::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/SteppedBuild.h"
+
 #include <QMap>
 #include <QWidget>
 
@@ -12,8 +14,11 @@ struct ScreenContext;
 // The Estate tab of a deceased-estate matter: the net estate from the institutions' values at death
 // and the property, the costs and legacies (edited here), the residue, each residuary beneficiary's
 // share (edited here) and entitlement, and the note once the executor's year has ended. The model's
-// snapshot is renewed when the tab appears and goes (and by its host when the matter changes).
-class MatterEstateSection final : public QWidget
+// snapshot is renewed when the tab appears and goes (and by its host when the matter changes). Made
+// in steps (SteppedBuild), the snapshot is renewed, and the figures made, before it appears.
+class MatterEstateSection final
+    : public QWidget
+    , public SteppedBuild
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MatterEstateSection)
@@ -27,6 +32,8 @@ public:
     QLineEdit *shareField(int index) const { return m_shares.value(index); }
     // The figures as shown, by their control ids ("estate.residue", "estate.entitlement.1", ...).
     QString shownText(const QString &id) const;
+
+    bool buildStep() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -44,7 +44,7 @@ QScrollArea *scrollColumn(QWidget *content, QWidget *parent)
 } // namespace
 
 MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, const ScreenContext &screen,
-                                                 QWidget *parent)
+                                                 QWidget *parent, bool inSteps)
     : QWidget(parent), m_model(model), m_screen(screen)
 {
     setObjectName(QStringLiteral("matter.section.settlement"));
@@ -73,9 +73,8 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     stack->addWidget(hint);
 
     auto *card = new RoundedPanel(RoundedPanel::Look::materialCard(), left);
-    auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
-    cardLayout->addWidget(new SettlementBasicsCard(*m_model, screen, card));
+    m_basicsLayout = new QVBoxLayout(card);
+    m_basicsLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
     stack->addWidget(card);
 
     m_blocksLayout = new QVBoxLayout;
@@ -123,18 +122,38 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     m_ledgerLayout = new QVBoxLayout(ledger);
     m_ledgerLayout->setContentsMargins(DesignTokens::margins(SpaceToken::space200));
     m_ledgerLayout->setSpacing(DesignTokens::spacing(SpaceToken::space150));
-    m_ledgerPanel = new SettlementLedgerPanel(*m_model, screen, ledger);
-    m_ledgerLayout->addWidget(m_ledgerPanel);
     m_ledgerLayout->addStretch(1);
     m_right = scrollColumn(ledger, this);
     m_right->setFixedWidth(rightColumnWidth(width()));
     row->addWidget(m_right);
 
-    for (const OpenMatter::Change change : {OpenMatter::Change::formData, OpenMatter::Change::matterTemplate})
-        m_model->matter().onChanged(change, this, [this] { refreshBlocks(); });
-    refreshBlocks();
     connect(m_model.get(), &SettlementTabViewModel::overrideTargetChanged, this,
             &MatterSettlementSection::followOverrideTarget);
+    if (!inSteps)
+        finishBuild();
+}
+
+bool MatterSettlementSection::buildStep()
+{
+    constexpr int kParts = 3;
+    switch (m_partsMade) {
+    case 0:
+        m_basicsLayout->addWidget(new SettlementBasicsCard(*m_model, m_screen, m_basicsLayout->parentWidget()));
+        break;
+    case 1:
+        m_ledgerPanel = new SettlementLedgerPanel(*m_model, m_screen, m_ledgerLayout->parentWidget());
+        m_ledgerLayout->insertWidget(0, m_ledgerPanel); // above the closing stretch
+        break;
+    case 2:
+        for (const OpenMatter::Change change : {OpenMatter::Change::formData, OpenMatter::Change::matterTemplate})
+            m_model->matter().onChanged(change, this, [this] { refreshBlocks(); });
+        refreshBlocks();
+        break;
+    default:
+        return false;
+    }
+    ++m_partsMade;
+    return m_partsMade < kParts;
 }
 
 // A tab dropped while on screen (another section chosen) leaves it here. Its regions go before the
