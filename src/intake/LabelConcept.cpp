@@ -24,6 +24,8 @@ QSet<QString> folded(const QString &words)
 LabelConcept::LabelConcept(QString label, const QStringList &needs, const QString &may, const QString &never)
     : m_label(std::move(label)), m_own(folded(may)), m_never(folded(never))
 {
+    for (const QString &group : needs + QStringList{may, never})
+        m_words.append(group.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     for (const QString &group : needs) {
         m_needs.append(folded(group));
         m_own.unite(m_needs.back());
@@ -70,6 +72,11 @@ bool LabelConcept::matches(const QString &text) const
             return false;
     }
     return true;
+}
+
+bool LabelConcept::owns(const QString &word) const
+{
+    return m_own.contains(RecordPatterns::compactKey(word));
 }
 
 std::optional<QString> LabelConcept::labelOf(const QString &text, const QList<LabelConcept> &concepts)

@@ -31,6 +31,10 @@ public:
     // The label of the record's own that a text matching this concept is written with.
     const QString &label() const { return m_label; }
     bool matches(const QString &text) const;
+    // Whether `word` is one of the concept's own words (of `needs` or `may`), compared as folded.
+    bool owns(const QString &word) const;
+    // The words the concept is made of (those of `needs`, `may` and `never`), as given.
+    const QStringList &words() const { return m_words; }
 
     // The one label of `concepts` that `text` stands for; none when it matches none, or concepts of
     // two different labels.
@@ -41,4 +45,5 @@ private:
     QList<QSet<QString>> m_needs;
     QSet<QString> m_own;
     QSet<QString> m_never;
+    QStringList m_words;
 };

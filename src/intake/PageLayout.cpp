@@ -1,5 +1,6 @@
 #include "intake/PageLayout.h"
 
+#include "intake/LabelSpelling.h"
 #include "intake/RecordPatterns.h"
 
 #include <QHash>
@@ -112,9 +113,95 @@ double tilt(const QList<PageLayout::Word> &words, double wordHeight)
     return std::abs(slope) <= kLargestSlope ? slope : 0.0;
 }
 
-QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QString> &labels,
-                const QList<RecordPatterns::LabelWords> &byWords, const QSet<QString> &vocabulary,
-                const QList<LabelConcept> &concepts)
+// The labels a page's cells are known by.
+struct KnownLabels
+{
+    QHash<QString, QString> byKey; // the labels as given, by their compactKey()
+    QList<RecordPatterns::LabelWords> byWords;
+    QSet<QString> vocabulary; // the words of the labels, folded
+    QList<LabelConcept> concepts;
+    LabelSpelling spelling; // the words of the labels and of the concepts
+
+    KnownLabels(const QStringList &labels, const QList<LabelConcept> &givenConcepts)
+        : byWords(RecordPatterns::labelsByWords(labels)), concepts(givenConcepts),
+          spelling(spellingWords(labels, givenConcepts))
+    {
+        for (const QString &label : labels) {
+            if (const QString key = RecordPatterns::compactKey(label); !key.isEmpty())
+                byKey.insert(key, label);
+        }
+        for (const RecordPatterns::LabelWords &label : std::as_const(byWords))
+            vocabulary.unite(label.words);
+    }
+
+    static QStringList spellingWords(const QStringList &labels, const QList<LabelConcept> &concepts)
+    {
+        QStringList words = labels;
+        for (const LabelConcept &each : concepts)
+            words.append(each.words());
+        return words;
+    }
+
+    // The label `text` is written with when it is a known label (as given), one printed in other
+    // words (the label it stands for), or one a concept stands for (as printed); none otherwise.
+    std::optional<QString> labelOf(const QString &text) const
+    {
+        if (const auto known = byKey.constFind(RecordPatterns::compactKey(text)); known != byKey.constEnd())
+            return *known;
+        if (std::optional<QString> other = RecordPatterns::labelInOtherWords(text, byWords, vocabulary))
+            return other;
+        // Each kind's record knows the concepts of its own labels: the label stays as printed.
+        if (std::any_of(concepts.cbegin(), concepts.cend(),
+                        [&text](const LabelConcept &each) { return each.matches(text); }))
+            return RecordPatterns::bareLabel(text);
+        return std::nullopt;
+    }
+};
+
+// Words of a misread label of one word run at least this many letters (folded): a shorter one is
+// as likely a name or another word a letter away ("Dale", "Mane"), unless a ":" follows it.
+constexpr qsizetype kShortestMisreadWord = 7;
+
+// The label `text` is written with once recognition's misreading of its words is undone
+// (LabelSpelling). A label of one word only before a ":" (`beforeColon`), or a long one that is
+// one of the labels as given.
+std::optional<QString> misreadLabel(const QString &text, const KnownLabels &labels, bool beforeColon)
+{
+    static const QRegularExpression apart(QStringLiteral("[^\\p{L}\\d]+"));
+    const QStringList printed = RecordPatterns::bareLabel(text).split(apart, Qt::SkipEmptyParts);
+    if (printed.isEmpty() || printed.size() > RecordPatterns::kLongestLabel)
+        return std::nullopt;
+    const bool alone = !beforeColon && printed.size() == 1;
+    if (alone && RecordPatterns::compactKey(printed.front()).size() < kShortestMisreadWord)
+        return std::nullopt;
+    const std::optional<LabelSpelling::Reading> corrected = labels.spelling.corrected(text);
+    if (!corrected)
+        return std::nullopt;
+    // Each word read as another is one of the words of the label found, not a word a label in other
+    // words or a concept lets stand beside its own ("Witness name" read as "Illness name" is no "Name").
+    const auto all = [&corrected](const auto &owned) {
+        return std::all_of(corrected->words.cbegin(), corrected->words.cend(), owned);
+    };
+    if (const auto known = labels.byKey.constFind(RecordPatterns::compactKey(corrected->text));
+        known != labels.byKey.constEnd())
+        return *known;
+    if (alone)
+        return std::nullopt;
+    if (const std::optional<QString> other =
+            RecordPatterns::labelInOtherWords(corrected->text, labels.byWords, labels.vocabulary)) {
+        const QStringList words = RecordPatterns::labelWords(*other);
+        if (all([&words](const QString &word) { return words.contains(RecordPatterns::compactKey(word)); }))
+            return other;
+        return std::nullopt;
+    }
+    const bool conceptual =
+        std::any_of(labels.concepts.cbegin(), labels.concepts.cend(), [&](const LabelConcept &each) {
+            return each.matches(corrected->text) && all([&each](const QString &word) { return each.owns(word); });
+        });
+    return conceptual ? std::optional<QString>(RecordPatterns::bareLabel(corrected->text)) : std::nullopt;
+}
+
+QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
 {
     QList<double> heights;
     for (const PageLayout::Word &word : words)
@@ -199,34 +286,31 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
             }
         }
         for (Cell &cell : row.cells) {
-            const auto known = labels.constFind(RecordPatterns::compactKey(cell.text));
-            cell.label = known != labels.constEnd();
-            if (cell.label) {
-                cell.labelText = *known;
-            } else if (const std::optional<QString> other =
-                           RecordPatterns::labelInOtherWords(cell.text, byWords, vocabulary)) {
+            if (const std::optional<QString> label = labels.labelOf(cell.text)) {
                 cell.label = true;
-                cell.labelText = *other;
-            } else if (std::any_of(concepts.cbegin(), concepts.cend(),
-                                   [&cell](const LabelConcept &each) { return each.matches(cell.text); })) {
-                // Each kind's record knows the concepts of its own labels: the label stays as printed.
-                cell.label = true;
-                cell.labelText = RecordPatterns::bareLabel(cell.text);
+                cell.labelText = *label;
             } else if (const qsizetype colon = cell.text.indexOf(QLatin1Char(':')); colon > 0) {
-                // A label printed in other words and its value read as one cell: the known label
-                // is written for it.
+                // A label printed in other words, or misread, and its value read as one cell: the
+                // known label is written for it.
                 const QString value = cell.text.sliced(colon + 1).trimmed();
                 const QString before = cell.text.first(colon + 1);
-                if (!value.isEmpty() && labels.constFind(RecordPatterns::compactKey(before)) == labels.constEnd()) {
+                if (!value.isEmpty() && !labels.byKey.contains(RecordPatterns::compactKey(before))) {
                     if (const std::optional<QString> named =
-                            RecordPatterns::labelInOtherWords(before, byWords, vocabulary))
+                            RecordPatterns::labelInOtherWords(before, labels.byWords, labels.vocabulary))
                         cell.text = *named + QStringLiteral(": ") + value;
+                    else if (const std::optional<QString> misread = misreadLabel(before, labels, true))
+                        cell.text = *misread + QStringLiteral(": ") + value;
                 }
             }
         }
         result.append(row);
     }
-    // A cell that starts where a known label of a line nearby starts stands in a column of labels.
+    return result;
+}
+
+// A cell that starts where a known label of a line nearby starts stands in a column of labels.
+void markLabelColumns(QList<Row> &result)
+{
     for (qsizetype index = 0; index < result.size(); ++index) {
         const double slack = kColumnSlack * result.at(index).height;
         for (Cell &cell : result[index].cells) {
@@ -240,7 +324,6 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const QHash<QString, QStri
             }
         }
     }
-    return result;
 }
 
 struct Place
@@ -282,6 +365,28 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at)
         return Place{index, *under};
     }
     return std::nullopt;
+}
+
+// Cells that are labels once recognition's misreading of their words is undone, where a label
+// stands: with a cell beside it that is no label, or a value below it.
+void readMisreadLabels(QList<Row> &page, const KnownLabels &labels)
+{
+    for (qsizetype index = 0; index < page.size(); ++index) {
+        const QList<Cell> &cells = page.at(index).cells;
+        for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+            if (cells.at(cell).label)
+                continue;
+            const std::optional<QString> label = misreadLabel(cells.at(cell).text, labels, false);
+            if (!label)
+                continue;
+            const bool beside = cell + 1 < cells.size() && !cells.at(cell + 1).label;
+            if (beside || valueBelow(page, {index, cell})) {
+                Cell &found = page[index].cells[cell];
+                found.label = true;
+                found.labelText = *label;
+            }
+        }
+    }
 }
 
 // The cell on the line after the value's that carries the value on (the rest of an address): it
@@ -423,16 +528,10 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
     }
     if (read.isEmpty())
         return {};
-    QHash<QString, QString> known;
-    for (const QString &label : labels) {
-        if (const QString key = RecordPatterns::compactKey(label); !key.isEmpty())
-            known.insert(key, label);
-    }
-    const QList<RecordPatterns::LabelWords> byWords = RecordPatterns::labelsByWords(labels);
-    QSet<QString> vocabulary;
-    for (const RecordPatterns::LabelWords &label : byWords)
-        vocabulary.unite(label.words);
-    QList<Row> page = rows(read, known, byWords, vocabulary, concepts);
+    const KnownLabels known(labels, concepts);
+    QList<Row> page = rows(read, known);
+    readMisreadLabels(page, known);
+    markLabelColumns(page);
 
     QStringList out;
     for (qsizetype index = 0; index < page.size(); ++index) {

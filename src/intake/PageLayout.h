@@ -15,7 +15,9 @@
 //   const QString text = PageLayout::text(words, {QStringLiteral("Occupation"), QStringLiteral("Sex")});
 //
 // A label is a stretch of words (a cell: words closer to each other than the gap between columns)
-// whose text is one of the known labels, ignoring case and a trailing ":" or "-". A cell that is
+// whose text is one of the known labels, ignoring case and a trailing ":" or "-", or where a label
+// stands (a value beside it or below it, or a ":" after it) one once recognition's misreading of a
+// letter or two of its words is undone (LabelSpelling: "Dase of death"). A cell that is
 // itself a label is never taken as a value, nor the cell beside a label that starts where a known
 // label of a line nearby starts (a label of a table's column the labels do not name). A line that
 // ends with a known label over its value heads a table: its labels take the values below them.
@@ -38,7 +40,8 @@ struct Word
 };
 
 // The page's text, lines ended with "\n". A cell that none of `labels` names but one of `concepts`
-// stands for is a label too, written as printed.
+// stands for is a label too, written as printed; a misread label is written as the label it was
+// read as (a concept's wording with the misread words put right).
 QString text(const QList<Word> &words, const QStringList &labels, const QList<LabelConcept> &concepts = {});
 
 } // namespace PageLayout

@@ -2,8 +2,11 @@
 #include "intake/DeathCertificateIntake.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeDocumentType.h"
+#include "intake/IntakeField.h"
+#include "intake/ModelRecord.h"
 #include "intake/RecordPatterns.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -378,4 +381,113 @@ TEST(PageLayoutTest, AnEdgeOfABoxReadAsAOneBeforeANumberIsLeftOut)
               QStringLiteral("151 2620\n"));
     EXPECT_EQ(PageLayout::text({{QStringLiteral("19734"), QRectF(100, 100, 78, 30), 0}}, {}),
               QStringLiteral("19734\n"));
+}
+
+TEST(PageLayoutTest, AMisreadLabelIsKnownWhereALabelStandsAndNowhereElse)
+{
+    // Labels of boxed forms and small print as recognition misreads them.
+    struct Case
+    {
+        const char *name;
+        QList<Phrase> page;
+        const char *expected;
+    };
+    const QList<Case> cases{
+        {"a boxed certificate's labels over their values",
+         {{"Full name", 100, 0},
+          {"Dase of death", 900, 0},
+          {"Wendy Mary Sharma", 100, 1},
+          {"20 November 2024", 900, 1},
+          {"Usual cccupaion", 100, 2},
+          {"Mazival status", 900, 2},
+          {"Retired farmer", 100, 3},
+          {"Widowed", 900, 3}},
+         "Full name: Wendy Mary Sharma\nDate of death: 20 November 2024\nUsual occupation: Retired farmer\n"
+         "Marital status: Widowed\n"},
+        {"label and value read as one cell",
+         {{"Date of regiswation: 28 November 2024", 100, 0}},
+         "Date of registration: 28 November 2024\n"},
+        {"a concept's wording", {{"Shares helo", 100, 0}, {"2,500", 900, 0}}, "Shares held: 2,500\n"},
+        {"neighbouring details stay apart",
+         {{"Date of bitth", 100, 0},
+          {"25 October 1937", 900, 0},
+          {"Date of deatb", 100, 1},
+          {"20 November 2024", 900, 1}},
+         "Date of birth: 25 October 1937\nDate of death: 20 November 2024\n"},
+        // Not where a label stands: nothing beside it or below it.
+        {"no value beside or below", {{"Dase of death", 100, 0}}, "Dase of death\n"},
+        // A value a letter from a label word ("Widower") is a value.
+        {"a value like a label word", {{"Marital status", 100, 0}, {"Widowed", 900, 0}}, "Marital status: Widowed\n"},
+        {"an ordinary word",
+         {{"Usual residence", 100, 0}, {"Same as above", 900, 0}},
+         "Usual residence: Same as above\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(PageLayoutTest, AMisreadLabelMustBeOneOfTheLabelsAsAWhole)
+{
+    const QStringList labels{QStringLiteral("Name"), QStringLiteral("Duration of last illness"),
+                             QStringLiteral("Full name"), QStringLiteral("Date")};
+    const struct
+    {
+        const char *why;
+        QList<Phrase> page;
+        const char *expected;
+    } cases[] = {
+        {"a misread word of the label found", {{"Full nane", 100, 0}, {"Grace Lee", 900, 0}}, "Full name: Grace Lee\n"},
+        // "Fitness" two letters from "illness": "Illness name" is "Name" with a word labels are made
+        // of beside it, the word read as another not one of the label's.
+        {"a word read as another beside the label",
+         {{"Fitness name: Pilates Plus", 100, 0}},
+         "Fitness name: Pilates Plus\n"},
+        // A short word alone is as likely a name, unless a colon follows it.
+        {"a short word alone", {{"Dafe", 100, 0}, {"Grace Lee", 900, 0}}, "Dafe Grace Lee\n"},
+        {"a short word before a colon", {{"Dafe: 3 March 2025", 100, 0}}, "Date: 3 March 2025\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PageLayout::text(words(c.page), labels), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(PageLayoutTest, AMisreadLabelOffersWhatItsLabelWouldAndNothingMore)
+{
+    // A certificate's boxes read with their labels as printed and as misread: the same fields are
+    // proposed, a value the detail's checks refuse (a place for a date) refused under either.
+    const IntakeDocumentType *type = intakeDocumentType(DocumentKind::deathCertificate);
+    ASSERT_NE(type, nullptr);
+    const auto proposed = [type](const QList<Phrase> &page) {
+        const QString text = PageLayout::text(words(page), intakeLabels(), intakeLabelConcepts());
+        const auto record = ModelRecord::decode(type->patterns.read(text), type->schema);
+        EXPECT_TRUE(record.has_value());
+        QHash<QString, QString> fields;
+        for (const IntakeField &field : type->propose(record.value_or(ModelRecord()), {}, {}).fields)
+            fields.insert(field.key, field.proposedValue);
+        return fields;
+    };
+    const auto page = [](const char *dateLabel, const char *statusLabel, const char *date, const char *status) {
+        return QList<Phrase>{{dateLabel, 100, 0}, {statusLabel, 900, 0}, {date, 100, 1}, {status, 900, 1}};
+    };
+    const struct
+    {
+        const char *date;
+        const char *status;
+        const char *dateOfDeath; // as proposed; "" for none
+    } values[] = {
+        {"20 November 2024", "Widowed", "2024-11-20"},
+        {"Orange Health Service", "Widowed", ""},
+        {"20 November 2024", "Retired farmer", "2024-11-20"},
+    };
+    for (const auto &v : values) {
+        SCOPED_TRACE(std::string(v.date) + " / " + v.status);
+        const QHash<QString, QString> printed = proposed(page("Date of death", "Marital status", v.date, v.status));
+        EXPECT_EQ(printed.value(QStringLiteral("deceased.date_of_death")), QString::fromUtf8(v.dateOfDeath));
+        EXPECT_EQ(proposed(page("Dase of death", "Mazival status", v.date, v.status)), printed);
+        EXPECT_EQ(proposed(page("DATE OF DEATB", "Marltal staus", v.date, v.status)), printed);
+    }
 }
