@@ -8,12 +8,15 @@
 #include "intake/PageOutline.h"
 #include "intake/TesseractTextReader.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSize>
 #include <QSizeF>
 #include <QThreadPool>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -89,6 +93,82 @@ QImage onWhite(const QImage &image)
     painter.drawImage(0, 0, image);
     painter.end();
     return paper;
+}
+
+// The pixel sizes of the pictures a PDF holds: its image objects, whose dictionaries stand in the
+// file as written (a stream is never packed into an object stream). A width or height given by
+// reference is not followed; such a picture is left out.
+QList<QSize> embeddedPictureSizes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    uchar *mapped = file.map(0, size);
+    if (!mapped)
+        return {};
+    const QByteArrayView pdf(reinterpret_cast<const char *>(mapped), size);
+    static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image\\b"));
+    static const QRegularExpression width(QStringLiteral("/Width\\s+(\\d+)\\b(?!\\s+\\d+\\s+R)"));
+    static const QRegularExpression height(QStringLiteral("/Height\\s+(\\d+)\\b(?!\\s+\\d+\\s+R)"));
+    // An image object's dictionary is the stretch between "obj" and its "stream"; no longer than this.
+    constexpr qsizetype kLongestDictionary = 4096;
+    QList<QSize> sizes;
+    for (qsizetype at = pdf.indexOf("/Image"); at != -1; at = pdf.indexOf("/Image", at + 1)) {
+        const qsizetype from = std::max<qsizetype>(0, at - kLongestDictionary);
+        const qsizetype begin = pdf.sliced(from, at - from).lastIndexOf("obj");
+        const qsizetype end = pdf.indexOf("stream", at);
+        if (begin == -1 || end == -1 || end - at > kLongestDictionary)
+            continue;
+        const QString dictionary = QString::fromLatin1(pdf.sliced(from + begin, end - from - begin));
+        if (!image.match(dictionary).hasMatch())
+            continue;
+        const QRegularExpressionMatch across = width.match(dictionary);
+        const QRegularExpressionMatch down = height.match(dictionary);
+        if (across.hasMatch() && down.hasMatch()) {
+            const QSize pixels(across.captured(1).toInt(), down.captured(1).toInt());
+            if (!pixels.isEmpty())
+                sizes.append(pixels);
+        }
+    }
+    file.unmap(mapped);
+    return sizes;
+}
+
+// The size a page of `points` is drawn at, and the resolution that is: the pixels of the largest
+// picture it holds that fills it (a scan of the page: its proportions the page's), when that
+// picture's resolution is a scanner's, up to the size pictures are read at; otherwise
+// kRenderScale times the page. Drawn at a scan's own pixels, the scan reaches the reader as it was
+// stored, neither smoothed by a second sampling nor reduced.
+std::pair<QSize, int> drawingSize(QSizeF points, const QList<QSize> &pictures)
+{
+    const QSize fallback(int(points.width() * DocumentTextRecognizer::kRenderScale),
+                         int(points.height() * DocumentTextRecognizer::kRenderScale));
+    if (points.width() <= 0 || points.height() <= 0)
+        return {fallback, kRenderDotsPerInch};
+    std::optional<QSize> scan;
+    for (QSize picture : pictures) {
+        // A page scanned across is stored turned.
+        if ((picture.width() > picture.height()) != (points.width() > points.height()))
+            picture.transpose();
+        const double across = picture.width() / points.width();
+        const double expectedHeight = points.height() * across;
+        if (std::abs(picture.height() - expectedHeight) > std::max(2.0, picture.height() * 0.002))
+            continue;
+        if (!scan || qint64(picture.width()) * picture.height() > qint64(scan->width()) * scan->height())
+            scan = picture;
+    }
+    if (!scan)
+        return {fallback, kRenderDotsPerInch};
+    const double dotsPerInch = scan->width() / (points.width() / 72.0);
+    if (dotsPerInch < kLeastScannerDotsPerInch)
+        return {fallback, kRenderDotsPerInch};
+    const int longest = std::max(scan->width(), scan->height());
+    if (longest <= DocumentTextRecognizer::kLargestPictureSide)
+        return {*scan, int(std::lround(dotsPerInch))};
+    const QSize bounded = scan->scaled(DocumentTextRecognizer::kLargestPictureSide,
+                                       DocumentTextRecognizer::kLargestPictureSide, Qt::KeepAspectRatio);
+    return {bounded, int(std::lround(dotsPerInch * bounded.width() / scan->width()))};
 }
 
 QString documentTextLayer(QPdfDocument &document)
@@ -169,21 +249,21 @@ QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &re
     // Too little text of its own: a scan. Read the first pages as pictures, one after another.
     // Every page read adds its text and one line feed, even when its text is empty.
     QString text;
+    const QList<QSize> pictures = embeddedPictureSizes(path);
     const int pages = std::min(document.pageCount(), kMaxPages);
     for (int page = 0; page < pages; ++page) {
         if (cancelled.isCancelled())
             break;
         if (pageStarted)
             pageStarted(page + 1, pages);
-        const QSizeF points = document.pagePointSize(page);
-        const QSize pixels(int(points.width() * kRenderScale), int(points.height() * kRenderScale));
+        const auto [pixels, dotsPerInch] = drawingSize(document.pagePointSize(page), pictures);
         if (pixels.width() <= 0 || pixels.height() <= 0)
             continue;
         const QImage drawn = document.render(page, pixels);
         if (drawn.isNull())
             continue;
         // Pages without a background of their own are drawn transparent.
-        text += reader.read(onWhite(drawn), kRenderDotsPerInch) + QLatin1Char('\n');
+        text += reader.read(onWhite(drawn), dotsPerInch) + QLatin1Char('\n');
     }
     return text;
 }

@@ -15,10 +15,12 @@
 
 // Turns one dropped document, a PDF or a picture, into plain text. A PDF with a text layer of
 // kTextLayerThreshold clusters or more gives that text, its lines ended with "\n"; any other PDF
-// has its first kMaxPages pages drawn on white at kRenderScale times their size in points and read
-// as pictures; every other file is read as one picture, turned upright as its orientation says and
-// decoded at most kLargestPictureSide pixels long. A picture that states no scanner's resolution is
-// a photograph: the sheet in it is found and flattened (PageOutline) before it is read.
+// has its first kMaxPages pages drawn on white and read as pictures: a page that a scanned picture
+// fills at the picture's own pixels (at most kLargestPictureSide long), the reader told its
+// resolution, any other page at kRenderScale times its size in points. Every other file is read
+// as one picture, turned upright as its orientation says and decoded at most kLargestPictureSide
+// pixels long. A picture that states no scanner's resolution is a photograph: the sheet in it is
+// found and flattened (PageOutline) before it is read.
 // Reading never fails towards the caller: what cannot be opened, drawn or read gives "" (for a
 // PDF, the text of the pages that could be). Lengths are counted in grapheme clusters. A picture's
 // text is read as one transcript: tables come out inside it, never a second time as rows of cells.
@@ -30,9 +32,10 @@ class DocumentTextRecognizer final
 {
 public:
     static constexpr int kMaxPages = 12;
-    // 200 pixels per inch, the resolution scanners store pages at: a page drawn so keeps its own
-    // pixels, and the reader clears a scan's specks before it enlarges it to the resolution it reads
-    // best at (drawn larger, the specks grow with the letters and are read as part of them).
+    // 200 pixels per inch, the resolution scanners most often store pages at: a page without a
+    // scan of its own is drawn so, and the reader clears a scan's specks before it enlarges it to
+    // the resolution it reads best at (drawn larger, the specks grow with the letters and are read
+    // as part of them).
     static constexpr double kRenderScale = 200.0 / 72.0;
     static constexpr int kTextLayerThreshold = 201;
     // About 300 pixels per inch along an A4 page: more gives recognition nothing.

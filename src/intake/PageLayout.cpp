@@ -478,6 +478,8 @@ constexpr double kSameSize = 0.15;
 // figures that starts with a "1" and is narrower than its figures would be, measured by the other
 // numbers of its line set in its size, starts with the edge of the box it is printed in, read as a
 // "1": the edge goes. Lines with no other such number of three figures or more are left as read.
+// A word's box holds its ink, and a "1" inks less of its room than other figures: half a figure is
+// allowed for one at either end.
 
 QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Word> &words)
 {
@@ -497,7 +499,8 @@ QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Wor
     }
     if (widths.isEmpty())
         return word.text;
-    return word.box.width() < (double(text.size()) - 0.5) * median(widths) ? text.sliced(1) : word.text;
+    const double ends = text.back() == QLatin1Char('1') ? 1.0 : 0.5;
+    return word.box.width() < (double(text.size()) - ends) * median(widths) ? text.sliced(1) : word.text;
 }
 
 } // namespace

@@ -168,6 +168,9 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
         if (grey.isNull())
             return {};
         dotsPerInch = kReadingDotsPerInch;
+        // Enlarged, blots that touched at the lower resolution part and grey ones leave small dark
+        // remains: the page is cleared again as a scan of the resolution read is.
+        removeSpecks(grey, int(kLargestSpeck));
     } else {
         // At the resolution read (a page of unknown resolution taken for A4 wide): a speck is a
         // blot of about a third of a millimetre across at most.

@@ -7,6 +7,9 @@
 #include <TestEnvironment.h>
 
 #include <QColor>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,7 @@ struct SeenPictures
 {
     std::mutex mutex;
     QList<QSize> sizes;
+    QList<int> dotsPerInch;
     QList<bool> onWhite;
     QList<QThread *> threads;
 };
@@ -38,10 +43,11 @@ public:
         : m_seen(std::move(seen)), m_fixedText(std::move(fixedText))
     { }
 
-    QString read(const QImage &image, int) override
+    QString read(const QImage &image, int dotsPerInch) override
     {
         const std::lock_guard lock(m_seen->mutex);
         m_seen->sizes.append(image.size());
+        m_seen->dotsPerInch.append(dotsPerInch);
         m_seen->onWhite.append(image.pixelColor(image.width() - 1, image.height() - 1) == QColor(Qt::white));
         m_seen->threads.append(QThread::currentThread());
         return m_fixedText.isNull() ? QStringLiteral("%1x%2").arg(image.width()).arg(image.height()) : m_fixedText;
@@ -134,6 +140,47 @@ TEST_F(DocumentTextRecognizerTest, AScanReadsItsFirst12PagesEachFollowedByALineF
     EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("scan.pdf")))), expected);
     ASSERT_EQ(m_seen->onWhite.size(), 12);
     EXPECT_EQ(m_seen->onWhite.count(true), 12); // drawn on opaque white
+}
+
+TEST_F(DocumentTextRecognizerTest, AScannedPageIsDrawnAtItsScansOwnPixelsAndResolution)
+{
+    // Pages of `points` filled by a picture of `dots` per inch: drawn at the picture's own pixels, the
+    // reader told its resolution. A scan longer than pictures are read is drawn at most that long.
+    const struct
+    {
+        const char *why;
+        QSizeF points;
+        int dots;
+        QSize drawn;
+        int told;
+    } cases[] = {
+        // 1653 x 2339 pixels, one row and column more than kRenderScale gives the page.
+        {"an A4 scan at 200 dpi", QSizeF(595, 842), 200, QSize(1653, 2339), 200},
+        {"a scan at 300 dpi", QSizeF(240, 336), 300, QSize(1000, 1400), 300},
+        {"a scan at 150 dpi", QSizeF(240, 336), 150, QSize(500, 700), 150},
+        {"a landscape scan", QSizeF(336, 240), 300, QSize(1400, 1000), 300},
+        {"a scan at 600 dpi", QSizeF(432, 612), 600, QSize(2476, 3508), 413},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QImage scan(int(std::lround(c.points.width() * c.dots / 72)), int(std::lround(c.points.height() * c.dots / 72)),
+                    QImage::Format_Grayscale8);
+        scan.fill(200);
+        QPdfWriter writer(path(QStringLiteral("scan.pdf")));
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(c.points, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.drawImage(QRectF(QPointF(0, 0), c.points), scan);
+        painter.end();
+        m_seen->sizes.clear();
+        m_seen->dotsPerInch.clear();
+
+        const auto recognizer = fakeRecognizer(QStringLiteral("page"));
+        EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("scan.pdf")))), QStringLiteral("page\n"));
+        EXPECT_EQ(m_seen->sizes, QList<QSize>{c.drawn});
+        EXPECT_EQ(m_seen->dotsPerInch, QList<int>{c.told});
+    }
 }
 
 TEST_F(DocumentTextRecognizerTest, APageWithoutWidthAddsNothing)

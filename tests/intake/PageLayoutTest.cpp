@@ -364,6 +364,9 @@ TEST(PageLayoutTest, AnEdgeOfABoxReadAsAOneBeforeANumberIsLeftOut)
         {"as wide as all its figures", "19734", 100, "19734 -> 19734"},
         {"no 1 before it", "29734", 78, "29734 -> 29734"},
         {"too short to measure", "19", 20, "19 -> 19"},
+        // A street number, its ink narrower than its room at both ends.
+        {"a 1 at each end", "151", 48, "151 -> 151"},
+        {"a 1 at each end, the first an edge", "151", 38, "151 -> 51"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);

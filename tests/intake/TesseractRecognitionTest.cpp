@@ -4,6 +4,7 @@
 #include <Await.h>
 #include <TestEnvironment.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTransform>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +62,42 @@ TEST_F(TesseractRecognitionTest, AScannedPdfPageIsDrawnAndRead)
     const QString text = await(recognizer.boundedText(path(QStringLiteral("scan.pdf"))));
     EXPECT_EQ(words(text), (QStringList{QStringLiteral("DEATH"), QStringLiteral("CERTIFICATE")}));
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+}
+
+TEST_F(TesseractRecognitionTest, SmallLabelsOfA200DpiScanComeOutWholeAsAPictureAndAsAScannedPdf)
+{
+    // A form's labels in 8-point type at 200 dpi: capital letters some 16 pixels high.
+    constexpr int kDots = 200;
+    QImage page(kDots * 4, kDots * 3 / 2, QImage::Format_Grayscale8);
+    page.fill(255);
+    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    {
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(8 * kDots / 72);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(40, 80), QStringLiteral("Date of death"));
+        painter.drawText(QPointF(360, 80), QStringLiteral("12 March 2024"));
+        painter.drawText(QPointF(40, 160), QStringLiteral("Usual occupation"));
+        painter.drawText(QPointF(360, 160), QStringLiteral("Carpenter"));
+    }
+    ASSERT_TRUE(page.save(path(QStringLiteral("form.png"))));
+    const QSizeF points(page.width() * 72.0 / kDots, page.height() * 72.0 / kDots);
+    QPdfWriter writer(path(QStringLiteral("form.pdf")));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(points, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.drawImage(QRectF(QPointF(0, 0), points), page);
+    painter.end();
+
+    DocumentTextRecognizer recognizer;
+    for (const QString &name : {QStringLiteral("form.png"), QStringLiteral("form.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString text = await(recognizer.boundedText(path(name)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Date of death: 12 March 2024"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Usual occupation: Carpenter"))) << text.toStdString();
+    }
 }
