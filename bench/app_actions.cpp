@@ -52,6 +52,7 @@
 #include "app/ShellApplication.h"
 #include "app/TestControlServer.h"
 #include "app/services/AppServices.h"
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/WorkerPool.h"
 #include "foundation/events/NotificationHub.h"
 #include "foundation/settings/ConfigurationService.h"
@@ -172,8 +173,12 @@ public:
         samples.busyMs.push_back(busyMs);
         samples.cpuS.push_back(cpuS);
     }
-    // The resident size once the work before it is over.
-    void recordResident(const std::string &name) { m_residentMiB[name].push_back(FloorRatio::residentMiB()); }
+    // The resident size once the work before it is over, the release of what it freed included.
+    void recordResident(const std::string &name)
+    {
+        waitForFreedMemoryRelease();
+        m_residentMiB[name].push_back(FloorRatio::residentMiB());
+    }
     void report(benchmark::State &state, const std::string &mode) const
     {
         const std::string machine = machineMode();

@@ -25,6 +25,7 @@
 #include "PlainListing.h"
 #include "StallWatchdog.h"
 #include "SyntheticMatters.h"
+#include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/WorkerPool.h"
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/text/FoldedTextFields.h"
@@ -52,7 +53,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -164,6 +167,8 @@ void buildIndexAgainstFloor(benchmark::State &state)
     FloorRatio::Samples samples;
     for (auto _ : state) {
         for (int repetition = 0; repetition < repetitions; ++repetition) {
+            // The last build's memory goes back to the system before the floor runs, not during it.
+            waitForFreedMemoryRelease();
             qsizetype members = 0;
             const auto floor = FloorRatio::measure(FloorRatio::CpuOf::process, [&] { members = floorParse(p.root); });
             benchmark::DoNotOptimize(members);
@@ -197,13 +202,19 @@ void rebuildStall(benchmark::State &state)
         for (int repetition = 0; repetition < 3; ++repetition) {
             StallWatchdog watchdog;
             p.index->build();
-            // The replaced index is freed on a worker: the event loop turns while it goes.
-            QEventLoop loop;
-            QTimer::singleShot(100, &loop, &QEventLoop::quit);
-            loop.exec();
+            // The replaced index is freed on a worker and its memory then goes back to the system:
+            // the event loop turns while both go.
+            std::future<void> released = std::async(std::launch::async, [] {
+                Index::settle();
+                waitForFreedMemoryRelease();
+            });
+            do {
+                QEventLoop loop;
+                QTimer::singleShot(100, &loop, &QEventLoop::quit);
+                loop.exec();
+            } while (released.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
             longest = std::max(longest, watchdog.longestStallMs());
             longestBusy = std::max(longestBusy, watchdog.longestBusyStallMs());
-            Index::settle();
         }
     }
     state.counters["matters"] = double(p.index->service->indexedMatters().size());
@@ -246,10 +257,12 @@ int measurePeakMemory(const QString &appSupport, const QString &root)
     Index index(appSupport, root);
     QJsonObject report{{QStringLiteral("before_build_mib"), FloorRatio::peakResidentMiB()}};
     index.build();
+    waitForFreedMemoryRelease();
     report.insert(QStringLiteral("after_build_mib"), FloorRatio::residentMiB());
     report.insert(QStringLiteral("peak_mib"), FloorRatio::peakResidentMiB());
     index.build();
     Index::settle();
+    waitForFreedMemoryRelease();
     report.insert(QStringLiteral("after_rebuild_mib"), FloorRatio::residentMiB());
     report.insert(QStringLiteral("rebuild_peak_mib"), FloorRatio::peakResidentMiB());
     report.insert(QStringLiteral("matters"), int(index.service->indexedMatters().size()));

@@ -1,3 +1,4 @@
+#include "foundation/concurrency/CoalescedRelease.h"
 #include "foundation/concurrency/FreeOnWorker.h"
 #include "foundation/concurrency/FutureContinuation.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
@@ -255,6 +256,69 @@ TEST(FreeOnPoolTest, LetsGoOfTheValuesOnAWorkerWithoutTheCallerWaiting)
     const Freed result = outcome.get();
     EXPECT_TRUE(result.gateWasOpen);
     EXPECT_NE(result.on, std::this_thread::get_id());
+}
+
+TEST(CoalescedReleaseTest, RunsOnceForABurstOfRequestsAndHoldsAndOnceAgainForALaterBurst)
+{
+    // Holds open across each burst keep any release from starting in it, whatever the threads'
+    // timing; when the last goes, the burst brings exactly one.
+    std::atomic<int> released{0};
+    CoalescedRelease release(std::chrono::milliseconds(1), [&released] { ++released; });
+    for (int burst = 1; burst <= 2; ++burst) {
+        SCOPED_TRACE(burst);
+        {
+            CoalescedRelease::Hold freeing = release.hold();
+            std::vector<std::thread> requesters;
+            for (int thread = 0; thread < 4; ++thread) {
+                requesters.emplace_back([&release] {
+                    for (int request = 0; request < 25; ++request)
+                        release.request();
+                });
+            }
+            CoalescedRelease::Hold queued = release.hold();
+            CoalescedRelease::Hold handedOn = std::move(queued); // as a worker's task takes it
+            for (std::thread &requester : requesters)
+                requester.join();
+            freeing = {};
+            EXPECT_EQ(released, burst - 1);
+        }
+        release.waitUntilDone();
+        EXPECT_EQ(released, burst);
+    }
+}
+
+TEST(CoalescedReleaseTest, ARequestWhileAReleaseRunsBringsOneMoreAfterIt)
+{
+    std::promise<void> started;
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> released{0};
+    CoalescedRelease release(std::chrono::milliseconds(1), [&released, &started, opened] {
+        if (++released == 1) {
+            started.set_value();
+            opened.wait();
+        }
+    });
+    release.request();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    release.request();
+    release.request();
+    gate.set_value();
+    release.waitUntilDone();
+    EXPECT_EQ(released, 2);
+}
+
+TEST(CoalescedReleaseTest, GoingAwayDropsAPendingReleaseAndAHoldMayOutliveIt)
+{
+    std::atomic<int> released{0};
+    CoalescedRelease::Hold outliving;
+    {
+        CoalescedRelease release(std::chrono::hours(1), [&released] { ++released; });
+        release.request();
+        outliving = release.hold();
+    }
+    outliving = {};
+    EXPECT_EQ(released, 0);
 }
 
 TEST(FutureContinuationTest, RunsOnTheContextThreadOnlyWhenThereIsAResultAndTheContextLives)

@@ -2,9 +2,35 @@
 
 #include <malloc.h>
 
+namespace {
+
+// Long enough to span the steps of one rebuild (each scan, each holder letting go of the lists it
+// replaced), short enough that the memory is back well before the next.
+constexpr std::chrono::milliseconds kReleaseQuiet{500};
+
+// The C library's pools are the process's, and so is their one release. Never destroyed: workers
+// still freeing as the process ends may ask for it.
+CoalescedRelease &freedMemoryRelease()
+{
+    static CoalescedRelease *const release = new CoalescedRelease(kReleaseQuiet, [] { malloc_trim(0); });
+    return *release;
+}
+
+} // namespace
+
 void releaseFreedMemory()
 {
-    malloc_trim(0);
+    freedMemoryRelease().request();
+}
+
+CoalescedRelease::Hold holdFreedMemoryRelease()
+{
+    return freedMemoryRelease().hold();
+}
+
+void waitForFreedMemoryRelease()
+{
+    freedMemoryRelease().waitUntilDone();
 }
 
 void keepLargeBlocksMapped()

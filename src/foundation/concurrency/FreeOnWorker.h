@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/CoalescedRelease.h"
 #include "foundation/concurrency/FutureSynchronizer.h"
 #include "foundation/concurrency/WorkerPool.h"
 
@@ -10,10 +11,21 @@
 #include <tuple>
 #include <utility>
 
-// Returns the memory freed so far to the system: the C library keeps what a thread frees in that
-// thread's pool, so after a large list goes (an index of 50,000 matters is some 40 MiB) the process
-// would otherwise stay at its largest size. Takes a few milliseconds; call it on a worker.
+// Asks for the memory freed so far to go back to the system: the C library keeps what a thread
+// frees in that thread's pool, so after a large list goes (an index of 50,000 matters is some
+// 40 MiB) the process would otherwise stay at its largest size. Returns at once. Returning it walks
+// and locks each of the library's pools in turn, where any thread (the main one too) allocating or
+// freeing waits: a burst of requests (the lists of a rebuilt index freed by each of their holders)
+// brings one release, half a second after the last request, once no freeing held open by
+// holdFreedMemoryRelease() is left, on a thread of its own at a worker's priority.
 void releaseFreedMemory();
+
+// For values handed to a worker to free: the release waits until the returned hold goes, then is
+// asked for (as releaseFreedMemory()).
+CoalescedRelease::Hold holdFreedMemoryRelease();
+
+// Returns once the release asked for so far has run (benches reading the resident size).
+void waitForFreedMemoryRelease();
 
 // Gives every block of 128 KiB or more a mapping of its own, returned to the system the moment it is
 // freed. The C library otherwise raises that bound each time such a block is freed (up to 32 MiB),
@@ -24,17 +36,17 @@ void keepLargeBlocksMapped();
 
 // Hands replaced values to a worker of `work`: freeing 50,000 entries (some 300,000 strings) takes
 // longer than a frame, and nothing on the main thread needs to wait for it. When another holder
-// still shares a value, the worker only lets go of its own reference. With `release`, the worker
-// then returns the freed memory to the system (releaseFreedMemory()).
+// still shares a value, the worker only lets go of its own reference. With `release`, the freed
+// memory then goes back to the system (holdFreedMemoryRelease()).
 template <typename... Replaced>
 void freeOnWorker(FutureSynchronizer &work, bool release, Replaced... replaced)
 {
     if ((std::empty(replaced) && ...))
         return;
-    work.run([values = std::make_tuple(std::move(replaced)...), release]() mutable {
+    CoalescedRelease::Hold held = release ? holdFreedMemoryRelease() : CoalescedRelease::Hold();
+    work.run([values = std::make_tuple(std::move(replaced)...), hold = std::move(held)]() mutable {
         values = {};
-        if (release)
-            releaseFreedMemory();
+        hold = {};
     });
 }
 
@@ -47,10 +59,11 @@ void freeOnPool(bool release, Released... released)
 {
     if ((std::empty(released) && ...))
         return;
-    (void)QtConcurrent::run(&workerPool(), [values = std::make_tuple(std::move(released)...), release]() mutable {
-        lowerWorkerPriority();
-        values = {};
-        if (release)
-            releaseFreedMemory();
-    });
+    CoalescedRelease::Hold held = release ? holdFreedMemoryRelease() : CoalescedRelease::Hold();
+    (void)QtConcurrent::run(&workerPool(),
+                            [values = std::make_tuple(std::move(released)...), hold = std::move(held)]() mutable {
+                                lowerWorkerPriority();
+                                values = {};
+                                hold = {};
+                            });
 }
