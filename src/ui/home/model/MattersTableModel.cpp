@@ -96,9 +96,11 @@ MattersTableModel::MattersTableModel(const MatterSearchService &search, QObject 
 
 MattersTableModel::~MattersTableModel()
 {
-    // A read in flight holds only its own copies: it is told to stop and left to end on its own.
+    // A read or a filter pass in flight holds only its own copies: it is told to stop and left to end
+    // on its own.
     // The table may be the last holder of 50,000 entries: they are freed on a worker.
     m_readCancel.cancel();
+    m_filterCancel.cancel();
     m_work.cancelAndRelease();
     freeOnPool(true, std::move(m_matters), std::move(m_folded), std::move(m_ranks));
 }
@@ -219,11 +221,14 @@ void MattersTableModel::startAfresh()
     changeVisibleRows(resorted ? QAbstractItemModel::VerticalSortHint : QAbstractItemModel::NoLayoutChangeHint, [&] {
         m_filter.clear();
         m_showFinalised = false;
+        // The order and the rows as made ahead with the index, without a pass here.
+        dropFilterPass();
+        m_shown = currentFilter();
         if (resorted) {
             m_sortOrder = initialSortOrder();
-            sortEntries();
+            m_sorted = m_freshSorted;
         }
-        refilter();
+        m_visible = m_freshVisible;
     });
     if (filtered)
         emit filterChanged();
@@ -252,12 +257,8 @@ void MattersTableModel::setFilter(const QString &filter)
 {
     if (m_filter == filter)
         return;
-    // A filter that holds the previous one matches only rows that one matched: only those are read.
-    const bool narrows = !m_filter.isEmpty() && foldedForSearch(filter).contains(foldedForSearch(m_filter));
-    changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint, [&] {
-        m_filter = filter;
-        refilter(narrows ? Within::visible : Within::all);
-    });
+    m_filter = filter;
+    filterRows();
     emit filterChanged();
     updateEmptyState();
 }
@@ -266,13 +267,53 @@ void MattersTableModel::setShowFinalised(bool show)
 {
     if (m_showFinalised == show)
         return;
-    changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint, [&] {
-        m_showFinalised = show;
-        refilter();
-    });
+    m_showFinalised = show;
+    filterRows();
     emit showFinalisedChanged();
     updateSummary();
     updateEmptyState();
+}
+
+void MattersTableModel::filterRows()
+{
+    dropFilterPass();
+    const Filter wanted = currentFilter();
+    // A filter that holds the shown one matches only rows that one matched: only those are read.
+    const bool narrows = wanted.showFinalised == m_shown.showFinalised && !m_shown.text.isEmpty()
+        && foldedForSearch(wanted.text).contains(foldedForSearch(m_shown.text));
+    const std::vector<int> &candidates = narrows ? m_visible : m_sorted;
+    if (qsizetype(candidates.size()) <= kRowsFilteredAtOnce) {
+        changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint,
+                          [&] { refilter(narrows ? Within::visible : Within::all); });
+        return;
+    }
+    // Shared, so that the main thread takes the rows out of the future that carries them.
+    const QFuture<std::shared_ptr<std::vector<int>>> found =
+        m_work.run([matters = m_matters, folded = m_folded, candidates, wanted, cancelled = m_filterCancel] {
+            return std::make_shared<std::vector<int>>(
+                visiblePositions(matters, folded, candidates, wanted, &cancelled));
+        });
+    continueOnContext(
+        this, found,
+        [this, pass = m_filterPasses, wanted, order = m_sortOrder](const std::shared_ptr<std::vector<int>> &rows) {
+            if (pass != m_filterPasses)
+                return;
+            changeVisibleRows(QAbstractItemModel::NoLayoutChangeHint, [&] {
+                m_visible = std::move(*rows);
+                m_shown = wanted;
+                // Sorted otherwise meanwhile, the rows are placed again.
+                if (order != m_sortOrder)
+                    reorderVisible();
+            });
+            updateEmptyState();
+        });
+}
+
+void MattersTableModel::dropFilterPass()
+{
+    m_filterCancel.cancel();
+    m_filterCancel = CancellationToken();
+    ++m_filterPasses;
 }
 
 void MattersTableModel::changeVisibleRows(QAbstractItemModel::LayoutChangeHint hint,
@@ -396,6 +437,12 @@ MattersTableModel::Prepared MattersTableModel::prepare(QList<MatterSearchResult>
     prepared.ranks = std::move(*ranks);
     prepared.sorted = sortedPositions(prepared.ranks, matters.size(), sortOrder);
     prepared.visible = visiblePositions(matters, folded, prepared.sorted, filter);
+    const bool freshOrder = sortOrder == initialSortOrder();
+    prepared.freshSorted =
+        freshOrder ? prepared.sorted : sortedPositions(prepared.ranks, matters.size(), initialSortOrder());
+    prepared.freshVisible = freshOrder && filter == Filter{}
+        ? prepared.visible
+        : visiblePositions(matters, folded, prepared.freshSorted, Filter{}, &cancelled);
     prepared.active = std::count_if(matters.cbegin(), matters.cend(),
                                     [](const MatterSearchResult &matter) { return !matter.isFinalised; });
     prepared.matters = std::move(matters);
@@ -472,15 +519,20 @@ void MattersTableModel::apply(Prepared prepared)
                  std::exchange(m_folded, std::move(prepared.folded)),
                  std::exchange(m_ranks, std::move(prepared.ranks)));
     m_sorted = std::move(prepared.sorted);
+    m_freshSorted = std::move(prepared.freshSorted);
+    m_freshVisible = std::move(prepared.freshVisible);
     m_active = prepared.active;
     // Sorted or filtered otherwise meanwhile, the rows are placed again here.
     const bool resorted = prepared.sortOrder != m_sortOrder;
     if (resorted)
         sortEntries();
-    if (resorted || prepared.filter != currentFilter())
+    if (resorted || prepared.filter != currentFilter()) {
         refilter();
-    else
+    } else {
+        dropFilterPass();
         m_visible = std::move(prepared.visible);
+        m_shown = prepared.filter;
+    }
     endResetModel();
     updateSummary();
     updateEmptyState();
@@ -538,13 +590,16 @@ void MattersTableModel::reorderVisible()
 
 void MattersTableModel::refilter(Within within)
 {
-    m_visible =
-        visiblePositions(m_matters, m_folded, within == Within::visible ? m_visible : m_sorted, currentFilter());
+    // Whatever pass is in flight was for rows or a filter that are no more.
+    dropFilterPass();
+    m_shown = currentFilter();
+    m_visible = visiblePositions(m_matters, m_folded, within == Within::visible ? m_visible : m_sorted, m_shown);
 }
 
 std::vector<int> MattersTableModel::visiblePositions(const QList<MatterSearchResult> &matters,
                                                      const QList<FoldedTextFields> &folded,
-                                                     const std::vector<int> &candidates, const Filter &filter)
+                                                     const std::vector<int> &candidates, const Filter &filter,
+                                                     const CancellationToken *cancelled)
 {
     const QString query = foldedForSearch(filter.text);
     // Each entry is read in index order, the order its texts lie in memory: read in sort order,
@@ -554,6 +609,8 @@ std::vector<int> MattersTableModel::visiblePositions(const QList<MatterSearchRes
         shown[size_t(position)] = 1;
     static const FoldedTextFields none;
     for (qsizetype position = 0; position < matters.size(); ++position) {
+        if (cancelled && position % kEntriesBetweenChecks == 0 && cancelled->isCancelled())
+            return {};
         char &entry = shown[size_t(position)];
         if (!entry)
             continue;
@@ -588,9 +645,9 @@ void MattersTableModel::updateEmptyState()
     EmptyState state = EmptyState::none;
     if (m_visible.empty()) {
         const bool anyFinalised = m_active < m_matters.size();
-        if (m_reading && m_filter.isEmpty())
+        if (m_reading && m_shown.text.isEmpty())
             state = EmptyState::indexing;
-        else if (!m_filter.isEmpty())
+        else if (!m_shown.text.isEmpty())
             state = EmptyState::noSearchResults;
         else if (!m_showFinalised && anyFinalised)
             state = EmptyState::noActiveMatters;

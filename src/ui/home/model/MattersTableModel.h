@@ -29,7 +29,10 @@ class MatterSearchService;
 // without comparing texts). The sorted order is kept between index changes, so that typing a
 // filter only narrows it. The filter searches the texts the index keeps folded. A large index is
 // read on the thread pool: until it is, the table shows the index as it was. A read overtaken by a
-// newer one, or by the model going away, stops where it is; the model never waits for it.
+// newer one, or by the model going away, stops where it is; the model never waits for it. So
+// does a filter that must pass more than a few thousand rows: the rows stay as they are until the
+// pass for the newest filter arrives, and a pass overtaken by a newer filter, a new sort or a new
+// index is dropped (a narrower filter passes only the rows the shown one left).
 class MattersTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -91,6 +94,8 @@ public:
     static constexpr auto kDateFormat = "d MMM yyyy";
     // Up to this many entries the index is read at once, on the main thread.
     static constexpr qsizetype kEntriesSortedAtOnce = 2000;
+    // Up to this many rows a filter passes at once, on the main thread.
+    static constexpr qsizetype kRowsFilteredAtOnce = 4000;
 
     explicit MattersTableModel(const MatterSearchService &search, QObject *parent = nullptr);
     ~MattersTableModel() override;
@@ -179,6 +184,9 @@ private:
         std::vector<int> visible;
         Filter filter;        // what `visible` was filtered by
         qsizetype active = 0; // the matters not finalised
+        // The sorted order and the rows of a table started afresh.
+        std::vector<int> freshSorted;
+        std::vector<int> freshVisible;
     };
 
     // The filter and the finalised switch as they are now.
@@ -189,10 +197,11 @@ private:
     static Prepared prepare(QList<MatterSearchResult> matters, QList<FoldedTextFields> folded, QList<SortKey> sortOrder,
                             Filter filter, const CancellationToken &cancelled);
     static std::optional<Ranks> rank(const QList<MatterSearchResult> &matters, const CancellationToken &cancelled);
-    // The positions of `candidates` (in their order) that `filter` leaves visible.
+    // The positions of `candidates` (in their order) that `filter` leaves visible; stops early,
+    // leaving the rest out, once `cancelled` is.
     static std::vector<int> visiblePositions(const QList<MatterSearchResult> &matters,
                                              const QList<FoldedTextFields> &folded, const std::vector<int> &candidates,
-                                             const Filter &filter);
+                                             const Filter &filter, const CancellationToken *cancelled = nullptr);
     // Every entry's position in `sortOrder`; equal entries keep their index order.
     static std::vector<int> sortedPositions(const Ranks &ranks, qsizetype count, const QList<SortKey> &sortOrder);
     void sortEntries();
@@ -204,6 +213,11 @@ private:
         visible
     };
     void refilter(Within within = Within::all);
+    // The rows the filter and the switch of the moment leave: at once for a few rows, otherwise from
+    // a pass on the thread pool.
+    void filterRows();
+    // Drops the filter pass in flight, if any.
+    void dropFilterPass();
     // Runs `change` of the visible rows (their set or order) as a change of the layout.
     void changeVisibleRows(QAbstractItemModel::LayoutChangeHint hint, const std::function<void()> &change);
     void updateSummary();
@@ -215,14 +229,20 @@ private:
     Ranks m_ranks;
     std::vector<int> m_sorted;  // m_matters' positions in sort order
     std::vector<int> m_visible; // the visible ones, in sort order
+    // The sorted order and the rows of a table started afresh, made with each read of the index.
+    std::vector<int> m_freshSorted;
+    std::vector<int> m_freshVisible;
+    Filter m_shown; // what m_visible was filtered by
     QString m_filter;
     bool m_showFinalised = false;
     QList<SortKey> m_sortOrder = initialSortOrder();
     qsizetype m_active = 0; // the matters not finalised
     QString m_summaryText;
     EmptyState m_emptyState = EmptyState::indexing;
-    int m_reads = 0;                // the newest read of the index; only it is applied
-    bool m_reading = false;         // a read runs on the thread pool
-    CancellationToken m_readCancel; // the running read's
-    FutureSynchronizer m_work;      // last: stops the workers before the rest goes
+    int m_reads = 0;                  // the newest read of the index; only it is applied
+    bool m_reading = false;           // a read runs on the thread pool
+    CancellationToken m_readCancel;   // the running read's
+    int m_filterPasses = 0;           // the newest filter pass; only it is applied
+    CancellationToken m_filterCancel; // the running filter pass's
+    FutureSynchronizer m_work;        // last: stops the workers before the rest goes
 };

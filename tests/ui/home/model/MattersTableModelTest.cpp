@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -282,6 +283,16 @@ TEST_F(MattersTableModelTest, StartingAfreshClearsTheFilterAndTheSwitchAndSortsB
     EXPECT_EQ(sorted.count(), 1);
     model().startAfresh(); // nothing left to change
     EXPECT_EQ(sorted.count(), 1);
+
+    // The index read again while sorted and filtered otherwise: afresh, its rows as at first.
+    model().headerClicked(MattersTableModel::clientColumn);
+    model().setFilter(QStringLiteral("lee"));
+    search->upsert(add(QStringLiteral("2025-0005"), QStringLiteral("Al Lee")));
+    pending.clear();
+    model().startAfresh();
+    EXPECT_EQ(column(),
+              QStringList({QStringLiteral("2025-0005"), QStringLiteral("2025-0004"), QStringLiteral("2025-0002"),
+                           QStringLiteral("2025-0001")}));
 }
 
 TEST_F(MattersTableModelTest, ALargeIndexIsSortedOnTheThreadPoolAndShownWhenReady)
@@ -348,6 +359,82 @@ TEST_F(MattersTableModelTest, ALargeIndexReadAgainShowsWhatTheFilterAndTheSwitch
     ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 1007; }, 20000));
     EXPECT_EQ(model().summaryText(), QStringLiteral("1510 active \u00b7 503 finalised. Double-click to open."));
     EXPECT_EQ(column().first(), QStringLiteral("2025-99999"));
+}
+
+TEST_F(MattersTableModelTest, FilterPassesOverManyRowsShowOnlyTheNewestFiltersRows)
+{
+    // Odd matters are Ann Lee's, even ones Bo Wu's: a pass of every row runs on the thread pool, a
+    // pass of Ann Lee's rows alone at once.
+    const int count = int(MattersTableModel::kRowsFilteredAtOnce) + 10;
+    for (int i = 0; i < count; ++i) {
+        add(QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')),
+            i % 2 ? QStringLiteral("Ann Lee") : QStringLiteral("Bo Wu"));
+    }
+    publish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == count; }, 20000));
+    const QStringList all = column();
+    // The rows a table made with the filter from the start shows: one full pass.
+    const auto fresh = [&](const QString &filter) {
+        QStringList expected;
+        const QString folded = filter.toLower();
+        for (const QString &number : all) {
+            const bool lee = number.right(1).toInt() % 2 == 1;
+            if ((lee ? QStringLiteral("ann lee matter of ann lee wills")
+                     : QStringLiteral("bo wu matter of bo wu wills"))
+                    .contains(folded)
+                || number.contains(folded))
+                expected.append(number);
+        }
+        return expected;
+    };
+    const QSignalSpy layouts(&model(), &QAbstractItemModel::layoutChanged);
+
+    // Keys typed in quick succession: the rows stay as they are until the newest filter's pass
+    // arrives, and only it changes them.
+    for (const QString &typed : {QStringLiteral("w"), QStringLiteral("wi"), QStringLiteral("le")})
+        model().setFilter(typed);
+    EXPECT_EQ(model().rowCount(), count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layouts.count() > 0; }, 20000));
+    QTest::qWait(50);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(column(), fresh(QStringLiteral("le")));
+    EXPECT_EQ(model().emptyState(), EmptyState::none);
+
+    // A narrower filter passes only the rows shown, at once, and leaves what a full pass leaves.
+    model().setFilter(QStringLiteral("lee"));
+    EXPECT_EQ(column(), fresh(QStringLiteral("lee")));
+    model().setFilter(QStringLiteral("lee 2025-001"));
+    EXPECT_EQ(column(), fresh(QStringLiteral("lee 2025-001")));
+
+    // A pass overtaken by a filter answered at once is dropped when it arrives.
+    model().setFilter(QStringLiteral("lee"));
+    model().setFilter(QStringLiteral("wu")); // every row again: on the thread pool
+    model().setFilter(QStringLiteral("zz")); // not narrower than "lee": on the thread pool too
+    model().setFilter(QStringLiteral("lee"));
+    model().setFilter(QStringLiteral("lee 2025-0000")); // narrower than "lee": at once
+    const QStringList narrowed = fresh(QStringLiteral("lee 2025-0000"));
+    EXPECT_EQ(column(), narrowed);
+    QTest::qWait(200);
+    EXPECT_EQ(column(), narrowed);
+
+    // A sort while a pass runs: the pass's rows arrive in the new order.
+    model().setFilter(QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == count; }, 20000));
+    model().setFilter(QStringLiteral("wu"));
+    model().headerClicked(MattersTableModel::numberColumn); // ascending
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == count / 2; }, 20000));
+    QStringList ascending = fresh(QStringLiteral("wu"));
+    std::reverse(ascending.begin(), ascending.end());
+    EXPECT_EQ(column(), ascending);
+
+    // A filter that leaves nothing says so once its pass arrives; the switch passes every row too.
+    model().setFilter(QStringLiteral("nobody"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 0; }, 20000));
+    EXPECT_EQ(model().emptyState(), EmptyState::noSearchResults);
+    model().setFilter(QString());
+    model().setShowFinalised(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == count; }, 20000));
+    EXPECT_EQ(model().emptyState(), EmptyState::none);
 }
 
 TEST_F(MattersTableModelTest, EmptyStatesInTheirOrder)
