@@ -1,7 +1,5 @@
 #include "foundation/concurrency/CoalescedRelease.h"
 
-#include "foundation/concurrency/WorkerPriority.h"
-
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -56,8 +54,9 @@ void CoalescedRelease::Hold::end()
 CoalescedRelease::CoalescedRelease(std::chrono::milliseconds quiet, std::function<void()> release)
     : m_state(std::make_shared<State>())
 {
+    // At the process's own priority, unlike the workers: the release holds locks every thread waits
+    // for, and at a lowered priority on a busy machine it is put off the processor while it holds them.
     m_thread = std::thread([state = m_state, quiet, release = std::move(release)] {
-        lowerWorkerPriority();
         std::unique_lock lock(state->mutex);
         for (;;) {
             state->changed.wait(lock, [&state] { return state->stopping || (state->requested && state->holds == 0); });

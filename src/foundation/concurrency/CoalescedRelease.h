@@ -6,7 +6,7 @@
 #include <thread>
 
 // Runs an expensive release (returning freed memory to the system) once per burst of requests, on
-// a thread of its own at a worker's lowered priority: the release runs once `quiet` has passed
+// a thread of its own at the process's priority: the release runs once `quiet` has passed
 // since the last request with no hold open. A request made while a release runs brings one more
 // after it. Requests and holds come from any thread and return at once; the release's thread
 // touches only the shared state and the action it was given, never the owner.

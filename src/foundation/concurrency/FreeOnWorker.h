@@ -17,7 +17,8 @@
 // and locks each of the library's pools in turn, where any thread (the main one too) allocating or
 // freeing waits: a burst of requests (the lists of a rebuilt index freed by each of their holders)
 // brings one release, half a second after the last request, once no freeing held open by
-// holdFreedMemoryRelease() is left, on a thread of its own at a worker's priority.
+// holdFreedMemoryRelease() is left, on a thread of its own at the process's priority (lowered, it
+// would hold the pools' locks the longer on a busy machine).
 void releaseFreedMemory();
 
 // For values handed to a worker to free: the release waits until the returned hold goes, then is
