@@ -6,6 +6,7 @@
 #include "ui/design/LinkButton.h"
 #include "ui/design/PaletteFollower.h"
 #include "ui/design/SectionHeader.h"
+#include "ui/design/SteppedBuild.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -18,10 +19,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -90,7 +95,7 @@ KeyDatesStrip::KeyDatesStrip(KeyDatesStripModel &model, TestControlRegistry *con
         if (m_content && palette == m_builtIn)
             return;
         m_builtIn = palette;
-        rebuild();
+        rebuild(false); // with the rest of the window, in the new colours
     });
 }
 
@@ -125,11 +130,17 @@ void KeyDatesStrip::follow()
 
 void KeyDatesStrip::showAsOf()
 {
+    if (!m_headerRow)
+        return; // the content to come reads it
     const std::optional<QString> asOf = m_model.asOfText();
-    if (!asOf || !m_asOf) {
-        // The label comes or goes: the header is made again.
-        if (asOf.has_value() != (m_asOf != nullptr))
-            rebuild();
+    if (!asOf) {
+        delete m_asOf;
+        m_asOf = nullptr;
+        return;
+    }
+    if (!m_asOf) {
+        m_asOf = asOfLabel(*asOf, m_headerRow->parentWidget());
+        m_headerRow->addWidget(m_asOf);
         return;
     }
     if (m_asOf->text() == *asOf)
@@ -138,48 +149,106 @@ void KeyDatesStrip::showAsOf()
     m_asOf->setAccessibleName(asOfAccessibleName(*asOf));
 }
 
-void KeyDatesStrip::rebuild()
+void KeyDatesStrip::rebuild(bool inSteps)
 {
-    m_asOf = nullptr;
+    dropNext(); // overtaken
+    Content next = startContent();
+    // Out of sight nothing is held up by making it whole at once.
+    if (!inSteps || !m_content || !isVisible()) {
+        while (buildPart(next)) { }
+        replaceContent(std::move(next));
+        return;
+    }
+    m_next = std::move(next);
+    stepLater();
+}
+
+void KeyDatesStrip::stepLater()
+{
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this, made = QPointer<QWidget>(m_next.widget)] {
+        if (!made || made != m_next.widget)
+            return; // overtaken
+        if (buildPart(m_next)) {
+            stepLater();
+            return;
+        }
+        // Laid out where the old content stands, so that taking its place lays nothing out again.
+        made->setGeometry(m_content->geometry());
+        SteppedBuild::layOutOutOfSight(*made);
+        replaceContent(std::exchange(m_next, Content()));
+    });
+}
+
+void KeyDatesStrip::dropNext()
+{
+    if (m_next.widget)
+        m_next.widget->deleteLater();
+    m_next = Content();
+}
+
+KeyDatesStrip::Content KeyDatesStrip::startContent()
+{
+    Content content;
+    content.widget = new QWidget(this);
+    content.widget->hide(); // until it is whole
+    content.stack = new QVBoxLayout(content.widget);
+    content.stack->setContentsMargins(0, 0, 0, 0);
+    content.stack->setSpacing(DesignTokens::spacing(SpaceToken::space100));
+    return content;
+}
+
+bool KeyDatesStrip::buildPart(Content &content)
+{
+    const KeyDatesBriefing &briefing = m_model.briefing();
+    if (std::exchange(content.bodyLeft, false)) {
+        if (briefing.total() > 0) {
+            content.columns = new QHBoxLayout;
+            content.columns->setSpacing(DesignTokens::spacing(SpaceToken::space200));
+            content.stack->addLayout(content.columns);
+            for (const KeyDateColumn key : KeyDatesBriefing::kColumns)
+                if (briefing.count(key) > 0 || KeyDatesBriefing::showsWhenEmpty(key))
+                    content.columnsLeft.append(key);
+        } else {
+            QFont italic = DesignTokens::font(TypeToken::callout, font());
+            italic.setItalic(true);
+            auto *quiet = DashboardParts::label(QString::fromUtf8(kQuietText), italic, muted(), content.widget);
+            quiet->setObjectName(QStringLiteral("quiet"));
+            quiet->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space075), 0,
+                                      DesignTokens::spacing(SpaceToken::space075));
+            content.stack->addWidget(quiet);
+        }
+    } else if (!content.columnsLeft.isEmpty()) {
+        content.columns->addWidget(column(content.columnsLeft.takeFirst(), content.widget), 1);
+    } else if (std::exchange(content.chipsLeft, false)) {
+        if (briefing.justCreated.isEmpty())
+            return buildPart(content);
+        QFrame *divider = horizontalDivider(content.widget);
+        divider->setObjectName(QStringLiteral("chipsDivider"));
+        content.stack->addWidget(divider);
+        content.stack->addWidget(chips(content.widget));
+    } else if (std::exchange(content.headerLeft, false)) {
+        content.stack->insertWidget(0, header(content));
+    }
+    return content.headerLeft;
+}
+
+void KeyDatesStrip::replaceContent(Content content)
+{
     if (m_content) {
         m_content->hide();
         m_content->deleteLater(); // the row clicked may be the one asking for this
     }
-    m_content = new QWidget(this);
-    auto *stack = new QVBoxLayout(m_content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-    stack->addWidget(header(m_content));
-
-    const KeyDatesBriefing &briefing = m_model.briefing();
-    if (briefing.total() > 0) {
-        auto *columns = new QHBoxLayout;
-        columns->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-        for (const KeyDateColumn key : KeyDatesBriefing::kColumns)
-            if (briefing.count(key) > 0 || KeyDatesBriefing::showsWhenEmpty(key))
-                columns->addWidget(column(key, m_content), 1);
-        stack->addLayout(columns);
-    } else {
-        QFont italic = DesignTokens::font(TypeToken::callout, font());
-        italic.setItalic(true);
-        auto *quiet = DashboardParts::label(QString::fromUtf8(kQuietText), italic, muted(), m_content);
-        quiet->setObjectName(QStringLiteral("quiet"));
-        quiet->setContentsMargins(0, DesignTokens::spacing(SpaceToken::space075), 0,
-                                  DesignTokens::spacing(SpaceToken::space075));
-        stack->addWidget(quiet);
-    }
-    if (!briefing.justCreated.isEmpty()) {
-        QFrame *divider = horizontalDivider(m_content);
-        divider->setObjectName(QStringLiteral("chipsDivider"));
-        stack->addWidget(divider);
-        stack->addWidget(chips(m_content));
-    }
+    m_content = content.widget;
+    m_headerRow = content.headerRow;
+    m_asOf = content.asOf;
     m_layout->addWidget(m_content);
+    m_content->show();
+    showAsOf(); // the time may have moved since the header was made
 }
 
-QWidget *KeyDatesStrip::header(QWidget *parent)
+QWidget *KeyDatesStrip::header(Content &content)
 {
-    auto *header = new QWidget(parent);
+    auto *header = new QWidget(content.widget);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DesignTokens::spacing(SpaceToken::space075));
@@ -192,15 +261,22 @@ QWidget *KeyDatesStrip::header(QWidget *parent)
         row->addWidget(count);
     }
     row->addStretch(1);
+    content.headerRow = row;
     if (const std::optional<QString> asOf = m_model.asOfText()) {
-        auto *label = DashboardParts::label(*asOf, caption, DashboardParts::Ink{ColorToken::secondary}, header);
-        label->setObjectName(QStringLiteral("asOf"));
-        label->setToolTip(QStringLiteral("When these dates were last read from your matters"));
-        label->setAccessibleName(asOfAccessibleName(*asOf));
-        row->addWidget(label);
-        m_asOf = label;
+        content.asOf = asOfLabel(*asOf, header);
+        row->addWidget(content.asOf);
     }
     return header;
+}
+
+QLabel *KeyDatesStrip::asOfLabel(const QString &asOf, QWidget *header)
+{
+    auto *label = DashboardParts::label(asOf, DesignTokens::font(TypeToken::caption, font()),
+                                        DashboardParts::Ink{ColorToken::secondary}, header);
+    label->setObjectName(QStringLiteral("asOf"));
+    label->setToolTip(QStringLiteral("When these dates were last read from your matters"));
+    label->setAccessibleName(asOfAccessibleName(asOf));
+    return label;
 }
 
 QWidget *KeyDatesStrip::column(KeyDateColumn key, QWidget *parent)

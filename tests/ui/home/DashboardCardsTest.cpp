@@ -17,14 +17,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class DashboardCardsTest : public DashboardCardsFixture
 {
 protected:
-    // Also deletes the cards' replaced content.
+    // Also deletes the cards' replaced content; a shown strip's new rows are whole by then.
     static void settle()
     {
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            const QList<QWidget *> widgets = QApplication::allWidgets();
+            return std::none_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                const auto *strip = qobject_cast<KeyDatesStrip *>(widget);
+                return strip && strip->isRebuilding();
+            });
+        }));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -118,6 +127,80 @@ TEST_F(DashboardCardsTest, ARescanFindingTheSameDatesKeepsTheRowsAndMovesOnlyThe
     EXPECT_EQ(child<QLabel>(strip, "total")->text(), QStringLiteral("(5)"));
     EXPECT_EQ(child<QLabel>(strip, "asOf")->text(), keyDates().asOfText());
     EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.open_key_date.hard:h1")));
+}
+
+// What a strip shows, in order: each label's and painted line's name and text.
+QStringList shownTexts(const QWidget &strip)
+{
+    QStringList texts;
+    for (const QWidget *widget : strip.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&strip))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            texts.append(label->objectName() + QLatin1Char('=') + label->text());
+        else if (!widget->accessibleName().isEmpty() && widget->children().isEmpty())
+            texts.append(widget->objectName() + QLatin1Char('=') + widget->accessibleName());
+    }
+    return texts;
+}
+
+TEST_F(DashboardCardsTest, AShownStripMakesNewRowsOutOfSightAndShowsThemWholeAsAStripMadeAtOnceWould)
+{
+    fillKeyDates();
+    KeyDatesStrip strip(keyDates(), &controls);
+    strip.resize(900, 400);
+    strip.show();
+    settle();
+    const QStringList before = shownTexts(strip);
+    const QPointer<QLabel> total = child<QLabel>(strip, "total");
+    ASSERT_TRUE(total);
+
+    // Changed twice while the first change's rows are still being made: the newest wins, and
+    // until it is whole the old rows stay, untouched.
+    keyDates().setDeadlines({});
+    QCoreApplication::processEvents();
+    TodaySummary crowded;
+    for (int i = 0; i < 6; ++i)
+        crowded.criticalDates.append(critical(QString::number(i), QStringLiteral("2025-0000") + QString::number(i),
+                                              QString(), QStringLiteral("Due"), i % 3));
+    keyDates().setSummary(crowded, QDateTime(QDate(2026, 3, 9), QTime(22, 50), Qt::UTC));
+    ASSERT_TRUE(strip.isRebuilding());
+    EXPECT_EQ(shownTexts(strip), before);
+    settle();
+
+    EXPECT_FALSE(total);
+    EXPECT_EQ(strip.findChildren<QLabel *>(QStringLiteral("total")).size(), 1);
+    KeyDatesStrip atOnce(keyDates(), &controls);
+    atOnce.resize(900, 400);
+    atOnce.show();
+    settle();
+    EXPECT_EQ(shownTexts(strip), shownTexts(atOnce));
+    EXPECT_TRUE(shownTexts(strip).contains(QStringLiteral("total=(6)")));
+}
+
+TEST_F(DashboardCardsTest, TheTimeComingAndGoingLeavesTheRowsAsTheyAre)
+{
+    fillKeyDates();
+    keyDates().setLastRefreshedAt(std::nullopt);
+    KeyDatesStrip strip(keyDates(), &controls);
+    strip.resize(900, 400);
+    strip.show();
+    settle();
+    const QPointer<QLabel> total = child<QLabel>(strip, "total");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(child(strip, "asOf"), nullptr);
+
+    keyDates().setLastRefreshedAt(QDateTime(QDate(2026, 3, 9), QTime(22, 58), Qt::UTC));
+    settle();
+    ASSERT_NE(child<QLabel>(strip, "asOf"), nullptr);
+    EXPECT_EQ(child<QLabel>(strip, "asOf")->text(), keyDates().asOfText());
+    EXPECT_TRUE(child<QLabel>(strip, "asOf")->accessibleName().startsWith(QStringLiteral("Last refreshed at ")));
+    EXPECT_TRUE(child<QLabel>(strip, "asOf")->isVisible());
+
+    keyDates().setLastRefreshedAt(std::nullopt);
+    settle();
+    EXPECT_EQ(child(strip, "asOf"), nullptr);
+    EXPECT_TRUE(total);
 }
 
 TEST_F(DashboardCardsTest, TheProcessingCardShowsItsFiguresWhenExpandedAndOpensTheAuthoritiesPages)
