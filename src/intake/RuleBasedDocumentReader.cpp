@@ -8,17 +8,23 @@
 
 #include <utility>
 
-RuleBasedDocumentReader::RuleBasedDocumentReader(QHash<QString, Reading> readings) : m_readings(std::move(readings)) { }
+RuleBasedDocumentReader::RuleBasedDocumentReader(QHash<QString, Reading> readings)
+    : m_readings(QtFuture::makeReadyFuture(std::move(readings)))
+{ }
 
-RuleBasedDocumentReader::RuleBasedDocumentReader() : RuleBasedDocumentReader(intakeReadings()) { }
+RuleBasedDocumentReader::RuleBasedDocumentReader()
+{
+    m_readings = m_work.run([] { return intakeReadings(); });
+}
 
 RuleBasedDocumentReader::~RuleBasedDocumentReader() = default;
 
 QFuture<LanguageModelProvider::Answer> RuleBasedDocumentReader::respond(const QString &prompt,
                                                                         const RecordSchema &schema)
 {
-    const auto reading = m_readings.constFind(schema.name);
-    if (reading == m_readings.constEnd())
+    const QHash<QString, Reading> readings = m_readings.result();
+    const auto reading = readings.constFind(schema.name);
+    if (reading == readings.constEnd())
         return QtFuture::makeReadyFuture<Answer>(tl::unexpected(
             LanguageModelError::generationFailed(QStringLiteral("No reading of the record ") + schema.name)));
     return m_work.run([prompt, reading = *reading]() -> Answer {

@@ -30,7 +30,9 @@ public:
 
     // Readings by record name.
     explicit RuleBasedDocumentReader(QHash<QString, Reading> readings);
-    // The classification and every registered extractor's record.
+    // The classification and every registered extractor's record, made on a worker (learning every
+    // extractor's labels takes longer than a frame): a reading asked for before they are made waits
+    // for them.
     RuleBasedDocumentReader();
     ~RuleBasedDocumentReader() override;
     RuleBasedDocumentReader(const RuleBasedDocumentReader &) = delete;
@@ -44,7 +46,7 @@ public:
     static QHash<QString, Reading> intakeReadings();
 
 private:
-    QHash<QString, Reading> m_readings;
+    QFuture<QHash<QString, Reading>> m_readings;
     // Last: destroyed first, so no reading outlives what it uses.
     FutureSynchronizer m_work;
 };
