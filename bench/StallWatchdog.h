@@ -54,7 +54,7 @@ public:
             const qint64 queued = m_printStalls ? StallWatchdogClock::threadQueuedNs() : 0;
             m_longest = std::max(m_longest, now - m_last);
             m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
-            if (m_printStalls && (now - m_last > 20'000'000 || cpu - m_lastCpu > 16'000'000))
+            if (m_printStalls && (now - m_last > 20'000'000 || cpu - m_lastCpu > m_printBusyNs))
                 fprintf(stderr, "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms%s%s\n",
                         double(now - m_last) / 1e6, double(cpu - m_lastCpu) / 1e6, double(queued - m_lastQueued) / 1e6,
                         double(now) / 1e6, m_action.empty() ? "" : " in ", m_action.c_str());
@@ -82,6 +82,9 @@ private:
     qint64 m_lastCpu = 0;
     qint64 m_lastQueued = 0;
     const bool m_printStalls = qEnvironmentVariableIsSet("VELLOX_BENCH_STALLS");
+    const qint64 m_printBusyNs = qEnvironmentVariableIsSet("VELLOX_BENCH_STALL_BUSY_MS")
+        ? qEnvironmentVariableIntValue("VELLOX_BENCH_STALL_BUSY_MS") * qint64(1'000'000)
+        : qint64(16'000'000);
     qint64 m_longest = 0;
     qint64 m_longestBusy = 0;
 };

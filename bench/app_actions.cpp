@@ -41,6 +41,9 @@
 // list of launch, palette, matters, search and window, runs only those groups (default all). VELLOX_BENCH_LOAD=1 keeps
 // every processor of the machine busy with a load generator (one spinning process per processor, at the normal
 // priority) for the whole run. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
+// VELLOX_BENCH_STALL_BUSY_MS lowers the busy time from which VELLOX_BENCH_STALLS prints a gap (16 ms);
+// VELLOX_BENCH_SLEEPS=1 prints what the main thread sleeps on whenever it sleeps over 20 ms outside the
+// event loop's wait (SleepSampler.h).
 #include "ApplicationBench.h"
 #include "ControlSocketClient.h"
 #include "FloorRatio.h"
@@ -48,6 +51,7 @@
 #include "SyntheticMatters.h"
 
 #include "RunningApplication.h"
+#include "SleepSampler.h"
 
 #include "app/ShellApplication.h"
 #include "app/TestControlServer.h"
@@ -607,6 +611,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("VELLOX_BENCH_LOAD"))
         startLoadGenerator();
     ApplicationBench::useOwnFolders();
+    if (qEnvironmentVariableIsSet("VELLOX_BENCH_SLEEPS"))
+        SleepSampler::start();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
