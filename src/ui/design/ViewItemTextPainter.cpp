@@ -137,23 +137,19 @@ const ViewItemTextPainter::Laid &ViewItemTextPainter::laidOut(const QStyleOption
     if (const Laid *kept = m_layouts.object(key))
         return *kept;
 
-    const QTextOption line = lineOption(option);
-    QTextLayout whole(option.text, option.font);
-    whole.setTextOption(line);
-    const qreal natural = layOutLine(whole, textBox.width());
+    auto *laid = new Laid;
+    laid->layout.setText(option.text);
+    laid->layout.setFont(option.font);
+    laid->layout.setTextOption(lineOption(option));
+    const qreal natural = layOutLine(laid->layout, textBox.width());
     // The line's place in the box follows the whole text's height, as the style places it.
     const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
-                                             whole.boundingRect().size().toSize(), textBox);
-    QString shown = option.text;
-    if (natural > textBox.width())
-        shown = QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textBox.width());
-
-    auto *laid = new Laid;
-    laid->layout.setText(shown);
-    laid->layout.setFont(option.font);
-    laid->layout.setTextOption(line);
-    layOutLine(laid->layout, textBox.width());
+                                             laid->layout.boundingRect().size().toSize(), textBox);
     laid->top = placed.top() - textBox.top();
+    if (natural > textBox.width()) {
+        laid->layout.setText(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textBox.width()));
+        layOutLine(laid->layout, textBox.width());
+    }
     m_layouts.insert(std::move(key), laid);
     return *laid;
 }
