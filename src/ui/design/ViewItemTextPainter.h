@@ -5,19 +5,16 @@
 #include <QString>
 #include <QStyleOptionViewItem>
 
-#include <memory>
-
 class QPainter;
-class QTextLayout;
 
 // Draws an item view's cell as the application's style draws it (CE_ItemViewItem), keeping each
 // text's laid-out line between paints: the style lays a cell's text out afresh for its place, its
 // elision and its drawing on every paint, which for a table of many short texts is most of a
 // paint. A layout is kept by what decides it (the text, font, text box, alignment, direction and
 // elision), so that a change of any of these lays the text out anew; the colours come from the
-// option on each paint. Cells the style draws other than as one plain line (an icon, a check box,
-// wrapped text, an editor), and styles other than the one whose drawing this follows, are left to
-// the style. Main thread.
+// option on each paint. Cells the style draws other than as one plain line over a background of
+// their own (an icon, a check box, wrapped text, an editor, a selection behind the text alone), and
+// styles other than the one whose drawing this follows, are left to the style. Main thread.
 class ViewItemTextPainter final
 {
 public:
