@@ -71,16 +71,17 @@ QRect MattersTableDelegate::badgeRect(const QStyleOptionViewItem &option, const 
 
 void MattersTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
     const QString label = badgeText(index);
     if (label.isEmpty()) {
-        QStyledItemDelegate::paint(painter, option, index);
+        m_text.paint(painter, cell);
         return;
     }
     // The client's text stops short of the badge.
     const QRect badge = badgeRect(option, label);
-    QStyleOptionViewItem text = option;
-    text.rect.setRight(badge.left() - DesignTokens::spacing(SpaceToken::space075));
-    QStyledItemDelegate::paint(painter, text, index);
+    cell.rect.setRight(badge.left() - DesignTokens::spacing(SpaceToken::space075));
+    m_text.paint(painter, cell);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

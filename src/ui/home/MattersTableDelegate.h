@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/design/ViewItemTextPainter.h"
+
 #include <QString>
 #include <QStyledItemDelegate>
 
 // Draws the matters table's cells: the number in a fixed-width face in the accent colour, the other
 // texts in the secondary colour (a missing date fainter still) and, after a finalised matter's
 // client, a "Finalised" badge on a capsule, or an "Unmerged copy" badge while a sync service's
-// conflict copy of the matter's file waits to be merged.
+// conflict copy of the matter's file waits to be merged. Each text's layout is kept between paints.
 class MattersTableDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -27,4 +29,6 @@ protected:
 
 private:
     static QRect badgeRect(const QStyleOptionViewItem &option, const QString &badge);
+
+    ViewItemTextPainter m_text;
 };

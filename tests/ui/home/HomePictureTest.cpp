@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,57 @@ TEST_F(HomePictureTest, TheMattersTableListed)
             true);
         EXPECT_TRUE(matchesReference(image, name));
     }
+}
+
+// A table kept on screen draws each change of its texts, column widths, font and palette as a table
+// made afresh in that state draws it: nothing it kept from its earlier paints shows.
+TEST_F(HomePictureTest, TheMattersTableRedrawnAfterEachChangeMatchesOneDrawnAfresh)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(ReferencePictures::lightPalette());
+    fillIndex();
+    search->setHasFinishedInitialIndex(true);
+    QFont font = QApplication::font();
+    QSize size(960, 360);
+    auto shown = [&](MattersTableView &view) {
+        view.model().setShowFinalised(true);
+        view.setFont(font);
+        view.setFixedSize(size);
+        view.show();
+        QCoreApplication::processEvents();
+        // The rows alone: the page's title is made once, and the header's height follows the font
+        // once it is shown.
+        const QTableView &table = *view.table();
+        const int last = table.model()->rowCount() - 1;
+        const QRect rows(0, 0, table.viewport()->width(), table.rowViewportPosition(last) + table.rowHeight(last));
+        return table.viewport()->grab(rows).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    MattersTableView kept(new MattersTableModel(*search), {}, *revealer, screens->context());
+    (void)shown(kept);
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a client renamed",
+         [&] {
+             MatterSearchResult matter = kept.model().matterAt(*kept.model().rowOf(kept.model().matterAt(1).id));
+             matter.clientNames = QStringLiteral("RAMAN-ELLIS Priya Anne & ELLIS Thomas James");
+             search->upsert(matter);
+         }},
+        {"a narrower table, its client column narrower", [&] { size = QSize(620, 360); }},
+        {"a larger font", [&] { font.setPointSizeF(font.pointSizeF() * 1.25); }},
+        {"the dark palette", [&] { QApplication::setPalette(ReferencePictures::darkPalette()); }},
+    };
+    for (const Change &change : changes) {
+        change.make();
+        const QImage redrawn = shown(kept);
+        MattersTableView afresh(new MattersTableModel(*search), {}, *revealer, screens->context());
+        EXPECT_EQ(redrawn, shown(afresh)) << "after " << change.what;
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(HomePictureTest, TheMattersTableEmptyStates)
