@@ -104,6 +104,12 @@ MatterWindow::~MatterWindow()
     delete m_view.data();
 }
 
+bool MatterWindow::isReady() const
+{
+    const bool makesView = m_makeView && m_model->content() == MatterWindowModel::Content::Matter;
+    return !makesView || m_stack->currentWidget() == m_matter;
+}
+
 void MatterWindow::showContent()
 {
     // Once made, the matter stays: its folder may be renamed under the index's feet.
@@ -223,6 +229,7 @@ void MatterWindow::showView()
     // takes the focus, as it would have on the window's activation.
     if (!focusWidget())
         FocusOrder::focusFirst(m_matter);
+    emit ready();
 }
 
 void MatterWindow::closeEvent(QCloseEvent *event)

@@ -38,11 +38,15 @@ public:
     WindowScreenContext &screens() const { return *m_screens; }
     // The matter's view once it is made (matterViewMade()); none before.
     MatterView *matterView() const { return m_view; }
+    // Whether the window shows what it is to show: false only while its matter's view is being made.
+    bool isReady() const;
 
 signals:
     void closed();
     // The matter's view has been made; it shows once laid out.
     void matterViewMade();
+    // The matter's view has taken the progress indicator's place.
+    void ready();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

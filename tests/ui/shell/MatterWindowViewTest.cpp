@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -225,14 +226,18 @@ TEST_F(MatterWindowViewTest, TheViewShowsWholeAfterTheWindowAndTakesTheFocus)
     ASSERT_NE(content, nullptr);
     bool shownWhenMade = true;
     QObject::connect(window, &MatterWindow::matterViewMade, window, [&] { shownWhenMade = content->isVisible(); });
+    QSignalSpy ready(window.data(), &MatterWindow::ready);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->matterView(), nullptr);
     EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(window->isReady()); // the control socket's `open` is not answered yet
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return content->isVisible(); }, 10'000));
     ASSERT_NE(window->matterView(), nullptr);
     EXPECT_FALSE(shownWhenMade);
+    EXPECT_TRUE(window->isReady());
+    EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(window->matterView()->geometry().size(), content->contentsRect().size());
     QWidget *focused = window->focusWidget();
     ASSERT_NE(focused, nullptr);
