@@ -4,7 +4,9 @@
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FileDropHighlightTarget.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/MatterFileDropTarget.h"
+#include "ui/design/SteppedBuild.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/WindowFit.h"
 #include "ui/home/DropFeedbackToast.h"
@@ -20,10 +22,12 @@
 #include <QList>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -100,9 +104,15 @@ MatterWindow::~MatterWindow()
     delete m_view.data();
 }
 
+bool MatterWindow::isReady() const
+{
+    const bool makesView = m_makeView && m_model->content() == MatterWindowModel::Content::Matter;
+    return !makesView || m_stack->currentWidget() == m_matter;
+}
+
 void MatterWindow::showContent()
 {
-    // Once shown, the matter stays: its folder may be renamed under the index's feet.
+    // Once made, the matter stays: its folder may be renamed under the index's feet.
     if (m_view)
         return;
     switch (m_model->content()) {
@@ -110,43 +120,15 @@ void MatterWindow::showContent()
         m_stack->setCurrentWidget(m_loading);
         break;
     case MatterWindowModel::Content::Matter:
-        if (m_makeView) {
-            m_view = m_makeView(
-                m_screens->context(), m_model->matterFolder(), [this] { close(); }, {}, m_matter);
-            // What intake does not take is filed into the matter, as on the main window's workspace.
-            if (m_view) {
-                m_dropFeedback = new DropFilingFeedback({m_screens->context().clock}, this);
-                new DropFeedbackToast(*m_dropFeedback, m_screens->context().motion, &m_screens->context().controls,
-                                      this);
-                connect(&m_view->session(), &MatterSession::filingRequested, this,
-                        [feedback = m_dropFeedback, view = m_view](const QStringList &files) {
-                            if (!view)
-                                return;
-                            const QString folder = view->matterFolder();
-                            switch (DropRouting::route(files, folder, std::nullopt)) {
-                            case DropRouting::Route::folderMissing:
-                                feedback->reportMissingFolder();
-                                return;
-                            case DropRouting::Route::notMatterFolder:
-                                feedback->reportNotMatterFolder(folder);
-                                return;
-                            case DropRouting::Route::intake:
-                            case DropRouting::Route::filing:
-                                (void)feedback->fileDroppedItems(files, folder);
-                                return;
-                            }
-                        });
-            }
-            // Files dropped on the matter go to its intake.
-            m_matter->layout()->addWidget(new FileDropHighlightTarget(
-                0,
-                [view = m_view](const QList<QUrl> &urls) {
-                    if (view)
-                        view->session().dropFiles(MatterFileDropTarget::localFiles(urls));
-                },
-                m_view, m_screens->context().clock, {}, m_matter));
+        if (!m_makeView) {
+            m_stack->setCurrentWidget(m_matter);
+            break;
         }
-        m_stack->setCurrentWidget(m_matter);
+        // The progress indicator stays until the view is whole; the view is made once the window
+        // is on screen.
+        m_stack->setCurrentWidget(m_loading);
+        if (isVisible())
+            stepViewLater(ViewStep::make);
         break;
     case MatterWindowModel::Content::NoMatter:
     case MatterWindowModel::Content::Duplicate:
@@ -158,6 +140,96 @@ void MatterWindow::showContent()
         m_stack->setCurrentWidget(m_unavailable);
         break;
     }
+}
+
+void MatterWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_view && m_makeView && m_model->content() == MatterWindowModel::Content::Matter)
+        stepViewLater(ViewStep::make);
+}
+
+void MatterWindow::stepViewLater(ViewStep step)
+{
+    // Each step on a turn of the event loop of its own, the window painting between them: the view
+    // is made behind the progress indicator, then laid out out of sight at the window's size, then
+    // it takes the indicator's place and its first paint follows. A timer rather than a queued
+    // call: the loop paints the window and runs its due timers before it comes to each step.
+    if (std::exchange(m_viewStepPending, true))
+        return;
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this, step] {
+        m_viewStepPending = false;
+        switch (step) {
+        case ViewStep::make:
+            // Closed meanwhile (or never shown): no view is made for a window that has gone.
+            if (m_view || !isVisible() || m_model->content() != MatterWindowModel::Content::Matter)
+                return;
+            makeView();
+            if (!m_view) {
+                m_stack->setCurrentWidget(m_matter);
+                return;
+            }
+            emit matterViewMade();
+            stepViewLater(ViewStep::layout);
+            return;
+        case ViewStep::layout:
+            // Where the stack puts it: taking the indicator's place then lays nothing out again.
+            m_matter->setGeometry(m_loading->geometry());
+            SteppedBuild::layOutOutOfSight(*m_matter);
+            stepViewLater(ViewStep::show);
+            return;
+        case ViewStep::show:
+            showView();
+            return;
+        }
+    });
+}
+
+void MatterWindow::makeView()
+{
+    m_view = m_makeView(
+        m_screens->context(), m_model->matterFolder(), [this] { close(); }, {}, m_matter);
+    if (!m_view)
+        return;
+    // What intake does not take is filed into the matter, as on the main window's workspace.
+    m_dropFeedback = new DropFilingFeedback({m_screens->context().clock}, this);
+    new DropFeedbackToast(*m_dropFeedback, m_screens->context().motion, &m_screens->context().controls, this);
+    connect(&m_view->session(), &MatterSession::filingRequested, this,
+            [feedback = m_dropFeedback, view = m_view](const QStringList &files) {
+                if (!view)
+                    return;
+                const QString folder = view->matterFolder();
+                switch (DropRouting::route(files, folder, std::nullopt)) {
+                case DropRouting::Route::folderMissing:
+                    feedback->reportMissingFolder();
+                    return;
+                case DropRouting::Route::notMatterFolder:
+                    feedback->reportNotMatterFolder(folder);
+                    return;
+                case DropRouting::Route::intake:
+                case DropRouting::Route::filing:
+                    (void)feedback->fileDroppedItems(files, folder);
+                    return;
+                }
+            });
+    // Files dropped on the matter go to its intake.
+    m_matter->layout()->addWidget(new FileDropHighlightTarget(
+        0,
+        [view = m_view](const QList<QUrl> &urls) {
+            if (view)
+                view->session().dropFiles(MatterFileDropTarget::localFiles(urls));
+        },
+        m_view, m_screens->context().clock, {}, m_matter));
+}
+
+void MatterWindow::showView()
+{
+    m_stack->setCurrentWidget(m_matter);
+    // The window had nothing to focus while it showed the indicator: the matter's first control
+    // takes the focus, as it would have on the window's activation.
+    if (!focusWidget())
+        FocusOrder::focusFirst(m_matter);
+    emit ready();
 }
 
 void MatterWindow::closeEvent(QCloseEvent *event)

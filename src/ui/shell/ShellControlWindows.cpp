@@ -5,6 +5,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/LayoutFacts.h"
 #include "ui/design/WidgetPicture.h"
+#include "ui/shell/MatterWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -101,9 +102,12 @@ QString typedText(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return {};
 }
 
+// On screen, and showing what it is to show: a matter window its matter's view once it is made.
 bool isOnScreen(const QWidget &window)
 {
-    return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed();
+    const auto *matter = qobject_cast<const MatterWindow *>(&window);
+    return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed()
+        && (!matter || matter->isReady());
 }
 
 // Calls its callback once its window is on screen: after the window system's expose event that
@@ -118,6 +122,8 @@ public:
         // The window's native window may be made only as it is shown: the expose events of every window
         // are looked at.
         QCoreApplication::instance()->installEventFilter(this);
+        if (auto *matter = qobject_cast<MatterWindow *>(&window))
+            connect(matter, &MatterWindow::ready, this, &OnScreenWatch::check);
     }
     ~OnScreenWatch() override
     {

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,17 +145,23 @@ protected:
         return folder;
     }
 
+    // The window of the matter `number`, not shown yet.
+    QPointer<MatterWindow> makeWindow(const QString &number)
+    {
+        auto *model = new MatterWindowModel(number, services->matterSearch());
+        return new MatterWindow(model,
+                                std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
+                                    .controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}),
+                                factory());
+    }
+
     // The shown window of the matter `number`, its view opened.
     QPointer<MatterWindow> openWindow(const QString &number)
     {
-        auto *model = new MatterWindowModel(number, services->matterSearch());
-        QPointer<MatterWindow> window =
-            new MatterWindow(model,
-                             std::make_unique<WindowScreenContext>(WindowScreenContext::Shared{
-                                 .controls = controls, .motion = motion, .clock = clock, .urlOpener = opener}),
-                             factory());
+        QPointer<MatterWindow> window = makeWindow(number);
         window->show();
-        EXPECT_NE(window->matterView(), nullptr);
+        // The view is made once the window is on screen, a turn later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->matterView() != nullptr; }, 10'000));
         if (!window->matterView())
             return window;
         const QFuture<void> opened = window->matterView()->opened();
@@ -207,6 +214,55 @@ TEST_F(MatterWindowViewTest, TheWindowShowsTheMatterAndItsBackClosesTheWindow)
     controls.entry(QStringLiteral("matter.header.back"))->invoke();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 30'000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(lockFile); }, 30'000));
+}
+
+// The window is on screen before its matter's view is made: its progress indicator shows until the
+// view is made and laid out, out of sight, and then the view shows whole, its first control focused.
+TEST_F(MatterWindowViewTest, TheViewShowsWholeAfterTheWindowAndTakesTheFocus)
+{
+    writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = makeWindow(QStringLiteral("2026-00124"));
+    auto *content = window->findChild<QWidget *>(QStringLiteral("vellox.matter.content"));
+    ASSERT_NE(content, nullptr);
+    bool shownWhenMade = true;
+    QObject::connect(window, &MatterWindow::matterViewMade, window, [&] { shownWhenMade = content->isVisible(); });
+    QSignalSpy ready(window.data(), &MatterWindow::ready);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(window->matterView(), nullptr);
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(window->isReady()); // the control socket's `open` is not answered yet
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->isVisible(); }, 10'000));
+    ASSERT_NE(window->matterView(), nullptr);
+    EXPECT_FALSE(shownWhenMade);
+    EXPECT_TRUE(window->isReady());
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(window->matterView()->geometry().size(), content->contentsRect().size());
+    QWidget *focused = window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(window->matterView()->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_TRUE(focused->isVisible() && focused->isEnabled());
+
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 30'000));
+}
+
+// Closed before its view is made, the window goes and leaves no view, session or lock behind.
+TEST_F(MatterWindowViewTest, ClosingTheWindowBeforeItsViewIsMadeLeavesNothingBehind)
+{
+    const QString folder = writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = makeWindow(QStringLiteral("2026-00124"));
+    bool made = false;
+    QObject::connect(window, &MatterWindow::matterViewMade, [&made] { made = true; });
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10'000));
+    QTest::qWait(50); // past the turn the view would have been made on
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(services->locks().activeLocks().isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.header.back")).has_value());
 }
 
 // Closed by the window system (its close button, Alt+F4, the control socket), the window closes as
