@@ -45,6 +45,17 @@ int alphanumerics(const QString &text)
     return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
 }
 
+// How many more words, of two letters or more and read surely, a second reading of a page must
+// read for it to be kept instead of the first (at least a tenth more, too): a reading that differs
+// by a word or two reads the page as well.
+constexpr qsizetype kFewerSureWords = 3;
+
+qsizetype sureWords(const QList<PageLayout::Word> &words)
+{
+    return std::count_if(words.cbegin(), words.cend(),
+                         [](const PageLayout::Word &word) { return !word.doubtful && alphanumerics(word.text) >= 2; });
+}
+
 // A word without the specks a scan leaves before it (read as quotes, dashes or dots) and the quote
 // marks after it.
 QString withoutSpecks(const QString &word)
@@ -142,6 +153,35 @@ bool TesseractTextReader::start()
     return true;
 }
 
+QList<PageLayout::Word> TesseractTextReader::recognisedWords()
+{
+    QList<PageLayout::Word> words;
+    if (m_engine->Recognize(nullptr) == 0) {
+        const std::unique_ptr<tesseract::ResultIterator> word(m_engine->GetIterator());
+        int line = -1;
+        if (word) {
+            do {
+                if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                    ++line;
+                const std::unique_ptr<char[], TesseractTextDeleter> text(word->GetUTF8Text(tesseract::RIL_WORD));
+                int left = 0;
+                int top = 0;
+                int right = 0;
+                int bottom = 0;
+                if (!text || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    continue;
+                // Specks read as words come with next to no confidence.
+                const QString read = withoutSpecks(QString::fromUtf8(text.get()));
+                const float confidence = word->Confidence(tesseract::RIL_WORD);
+                if (alphanumerics(read) <= 2 && confidence < kLeastShortConfidence)
+                    continue;
+                words.append({read, QRectF(left, top, right - left, bottom - top), line, confidence < kSureConfidence});
+            } while (word->Next(tesseract::RIL_WORD));
+        }
+    }
+    return words;
+}
+
 QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1 || !start())
@@ -180,30 +220,16 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     m_engine->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     if (dotsPerInch >= kMinimumDotsPerInch && dotsPerInch <= kMaximumDotsPerInch)
         m_engine->SetSourceResolution(dotsPerInch);
-    QList<PageLayout::Word> words;
-    if (m_engine->Recognize(nullptr) == 0) {
-        const std::unique_ptr<tesseract::ResultIterator> word(m_engine->GetIterator());
-        int line = -1;
-        if (word) {
-            do {
-                if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
-                    ++line;
-                const std::unique_ptr<char[], TesseractTextDeleter> text(word->GetUTF8Text(tesseract::RIL_WORD));
-                int left = 0;
-                int top = 0;
-                int right = 0;
-                int bottom = 0;
-                if (!text || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    continue;
-                // Specks read as words come with next to no confidence.
-                const QString read = withoutSpecks(QString::fromUtf8(text.get()));
-                const float confidence = word->Confidence(tesseract::RIL_WORD);
-                if (alphanumerics(read) <= 2 && confidence < kLeastShortConfidence)
-                    continue;
-                words.append({read, QRectF(left, top, right - left, bottom - top), line, confidence < kSureConfidence});
-            } while (word->Next(tesseract::RIL_WORD));
-        }
-    }
+    // Read as one block, a ruled table's words are often lost to its rules (read as bars, or not
+    // at all); read with its blocks found by the recogniser, the same page's table is read cell by
+    // cell. The words' lines are put together from their boxes either way (PageLayout), so the
+    // reading that read more words surely is kept, the one block's when they are as many.
+    QList<PageLayout::Word> words = recognisedWords();
+    m_engine->SetPageSegMode(tesseract::PSM_AUTO);
+    const QList<PageLayout::Word> byBlocks = recognisedWords();
+    m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    if (sureWords(byBlocks) > sureWords(words) + std::max<qsizetype>(kFewerSureWords, sureWords(words) / 10))
+        words = byBlocks;
     m_engine->Clear();
     return PageLayout::text(words, m_labels, m_concepts);
 }
