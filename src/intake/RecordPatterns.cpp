@@ -389,11 +389,16 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
         if (colon <= 0)
             continue;
         const QString before = line.first(colon + 1);
-        // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname").
+        // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname"):
+        // written as the label alone, without a translation after it ("Surname / Nom") that would
+        // otherwise be read as the start of its value.
         const QString key = labelKey(before);
-        if (std::any_of(m_labels.cbegin(), m_labels.cend(),
-                        [&key](const QString &own) { return labelKey(own) == key; }))
+        if (const auto own = std::find_if(m_labels.cbegin(), m_labels.cend(),
+                                          [&key](const QString &label) { return labelKey(label) == key; });
+            own != m_labels.cend()) {
+            line = *own + line.sliced(colon);
             continue;
+        }
         // A concept's label alone before its value's line is written as the label it stands for too.
         if (const std::optional<QString> label = LabelConcept::labelOf(before, m_concepts)) {
             line = *label + line.sliced(colon);
