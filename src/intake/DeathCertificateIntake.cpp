@@ -337,6 +337,18 @@ RecordPatterns deathCertificatePatterns()
     return reading;
 }
 
+// An age printed in years is proposed as its number ("81 years" is 81); one in other units ("3
+// months") as printed.
+std::optional<QString> inYears(const std::optional<QString> &age)
+{
+    static const QRegularExpression years(QStringLiteral("^\\s*(\\d{1,3})\\s*(?:years?|yrs?\\.?)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!age)
+        return age;
+    const QRegularExpressionMatch match = years.match(*age);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : age;
+}
+
 std::optional<QString> maritalDisplayText(const std::optional<QString> &rawValue)
 {
     for (const MaritalStatus &status : maritalStatuses()) {
@@ -380,7 +392,7 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
         : composed.isEmpty()                            ? std::nullopt
                                                         : std::optional<QString>(composed);
     const std::optional<QString> firstName = read("firstName");
-    const std::optional<QString> age = read("age");
+    const std::optional<QString> age = inYears(read("age"));
     const std::optional<QString> sex = read("sex");
     const std::optional<QString> dateOfDeath = read("dateOfDeath");
     const std::optional<QString> dateOfBirth = read("dateOfBirth");

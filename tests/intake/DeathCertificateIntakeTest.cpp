@@ -255,3 +255,26 @@ TEST(DeathCertificateIntakeTest, ExtractionSendsAtMost8000ClustersAndFailsOnASex
         type->instruction.startsWith(QStringLiteral("The following is the OCR text of a NSW death certificate.")));
     EXPECT_TRUE(type->instruction.endsWith(QStringLiteral("Do not extract cause of death.\n\n")));
 }
+
+TEST(DeathCertificateIntakeTest, AnAgeInYearsIsProposedAsItsNumberAndOneInOtherUnitsAsPrinted)
+{
+    const struct
+    {
+        QString printed;
+        QString proposed;
+    } cases[] = {
+        {QStringLiteral("81 years"), QStringLiteral("81")},
+        {QStringLiteral("81 YRS."), QStringLiteral("81")},
+        {QStringLiteral("1 year"), QStringLiteral("1")},
+        {QStringLiteral(" 81 "), QStringLiteral("81")},
+        {QStringLiteral("3 months"), QStringLiteral("3 months")},
+        {QStringLiteral("81 years 4 months"), QStringLiteral("81 years 4 months")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        const IntakeProposal proposal = certificateProposal(QJsonObject{{QStringLiteral("age"), c.printed}});
+        ASSERT_EQ(proposal.fields.size(), 1);
+        EXPECT_EQ(proposal.fields.at(0).key, QStringLiteral("deceased.age"));
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
+    }
+}
