@@ -29,11 +29,14 @@ bool doubtful(const QString &value)
 // Whether a label's value is rather the rest of a longer label: "Surname of spouse: LOVEJOY" read
 // after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":";
 // "Company ABN: 12 345 678 901" read after "Company" gives "ABN: 12 345 678 901", a word or three up to one.
+// Or its hint in brackets, words without figures ("Spouse (if any) John Citizen" gives "(if any) John
+// Citizen"; "(02) 9876 5432" is a value).
 bool restOfLabel(const QString &value)
 {
     static const QRegularExpression rest(
-        QStringLiteral("^(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
-                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"));
+        QStringLiteral("^(?:(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
+                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"
+                       "|\\([^()\\n\\d]*[^\\W\\d_][^()\\n\\d]*\\))"));
     return rest.match(value).hasMatch();
 }
 
@@ -261,6 +264,16 @@ QString RecordPatterns::bareLabel(const QString &text)
     static const QRegularExpression leaders(QStringLiteral("[ \t._\\x{2026}:\\-\\x{2013}\\x{2014}]+$"));
     QString bare = text.trimmed();
     bare.remove(number);
+    bare.remove(leaders);
+    // A hint in brackets after the label says how to fill it in ("Date of death (dd/mm/yyyy)",
+    // "Spouse's full name (if any)"): the label is what stands before it. A word alone in brackets
+    // rather names the label's own detail ("Name (family)", "Holder number (SRN)") and stays.
+    static const QRegularExpression hint(QStringLiteral("[ \t]*\\((?<hint>[^()\\n]*)\\)$"));
+    static const QRegularExpression apart(QStringLiteral("[\\s/,]+"));
+    if (const QRegularExpressionMatch found = hint.match(bare); found.hasMatch() && found.capturedStart(0) > 0
+        && found.captured(QStringLiteral("hint")).split(apart, Qt::SkipEmptyParts).size() >= 2) {
+        bare.truncate(found.capturedStart(0));
+    }
     // A translation after a slash: both sides words, not a date or a number ("1/2").
     if (const qsizetype slash = bare.indexOf(QLatin1Char('/')); slash > 1 && slash + 1 < bare.size()) {
         const QString before = bare.first(slash).trimmed();

@@ -63,6 +63,17 @@ TEST(CertificateStatementPassportWordingTest, ReadsADeathCertificatesItemsHoweve
             {QStringLiteral("Name of last spouse or partner: John Citizen\n"), "spouseName",
              QStringLiteral("John Citizen")},
             {QStringLiteral("Spouse (full name): John Citizen\n"), "spouseName", QStringLiteral("John Citizen")},
+            // A hint in brackets after a label is no part of its value.
+            {QStringLiteral("Spouse's full name (if any) Lorraine May Example\n"), "spouseName", QJsonValue()},
+            {QStringLiteral("Spouse's full name (if any): Lorraine May Example\n"), "spouseName",
+             QStringLiteral("Lorraine May Example")},
+            {QStringLiteral("Full name of deceased (family name in capitals): Gregory Alan EXAMPLE\n"), "fullName",
+             QStringLiteral("Gregory Alan EXAMPLE")},
+            {QStringLiteral(
+                 "Usual residence (street, suburb, state, postcode):\n31 Example Drive\nNIGHTCLIFF NT 0810\n"),
+             "suburb", QStringLiteral("NIGHTCLIFF")},
+            {QStringLiteral("Date of birth (day/month/year): 22/12/1958\n"), "dateOfBirth",
+             QStringLiteral("22/12/1958")},
             {QStringLiteral("Registration No. 2025/012345\n"), "registrationNumber", QStringLiteral("2025/012345")},
             // Neighbouring details: another person's, or the registration's own.
             {QStringLiteral("Date of birth of informant: 1 May 1960\n"), "dateOfBirth", QJsonValue()},

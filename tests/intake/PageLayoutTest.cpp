@@ -513,3 +513,25 @@ TEST(PageLayoutTest, AnAddressRunsOnOverTheNextLineOfADoubleSpacedForm)
               QStringLiteral("Family name: CITIZEN\nUsual residence: 1 Example Street\nCHATSWOOD NSW 2067\n"
                              "Given names: Jane Mary\nSex: Female\nOccupation: Nurse\n"));
 }
+
+TEST(PageLayoutTest, ALabelWithAHintInBracketsIsKnownAndItsValueIsWhatStandsBesideIt)
+{
+    const struct
+    {
+        const char *name;
+        QList<Phrase> page;
+        const char *expected;
+    } cases[] = {
+        {"beside its value",
+         {{"Spouse's full name (if any)", 100, 0}, {"Lorraine May Example", 900, 0}},
+         "Spouse's full name: Lorraine May Example\n"},
+        {"over its value",
+         {{"Date of death (dd/mm/yyyy)", 100, 0}, {"17/06/2024", 100, 1}},
+         "Date of death: 17/06/2024\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
+                  QString::fromUtf8(c.expected));
+    }
+}
