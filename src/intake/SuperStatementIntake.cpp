@@ -60,7 +60,12 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Membership No."), QStringLiteral("Member account number"),
                             QStringLiteral("Member account no.")},
                            memberNumber),
-               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber)});
+               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber),
+               // A letter names it in a sentence: "Your member number is 6291 0886."
+               QRegularExpression(QStringLiteral("(?<![\\w\\-])(?:your|member's)[ \\t]+member(?:ship)?[ \\t]+"
+                                                 "(?:number|no\\.?|id)[ \\t]+is[ \\t]+(?<value>")
+                                      + memberNumber + QLatin1Char(')'),
+                                  QRegularExpression::CaseInsensitiveOption)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),

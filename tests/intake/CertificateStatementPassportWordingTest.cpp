@@ -99,6 +99,9 @@ TEST(CertificateStatementPassportWordingTest, ReadsASuperStatementsFundAndMember
             {QStringLiteral("Name of fund (the Fund): Example Retirement Trust\n"), "fundName",
              QStringLiteral("Example Retirement Trust")},
             {QStringLiteral("Superannuation fund: Example Super\n"), "fundName", QStringLiteral("Example Super")},
+            {QStringLiteral("Dear Ms Example,\nThank you for your enquiry. Your member number is 6291 0886.\n"),
+             "memberNumber", QStringLiteral("6291 0886")},
+            {QStringLiteral("Your employer's member number is not shown.\n"), "memberNumber", QJsonValue()},
             // The fund's other numbers, amounts and dates are no member number.
             {QStringLiteral("Fund ABN: 12 345 678 901\n"), "memberNumber", QJsonValue()},
             {QStringLiteral("Employer number: 445566\n"), "memberNumber", QJsonValue()},
