@@ -79,6 +79,12 @@ bool LabelConcept::owns(const QString &word) const
     return m_own.contains(RecordPatterns::compactKey(word));
 }
 
+bool LabelConcept::forbids(const QString &text) const
+{
+    const QStringList words = RecordPatterns::labelWords(RecordPatterns::bareLabel(text));
+    return std::any_of(words.cbegin(), words.cend(), [this](const QString &word) { return m_never.contains(word); });
+}
+
 std::optional<QString> LabelConcept::labelOf(const QString &text, const QList<LabelConcept> &concepts)
 {
     std::optional<QString> found;

@@ -419,7 +419,12 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
         }
         if (line.sliced(colon + 1).trimmed().isEmpty())
             continue;
-        if (const std::optional<QString> label = labelInOtherWords(before, known, vocabulary))
+        // Not when a concept of that label forbids one of its words: the words of a neighbouring
+        // detail's label ("BSB and account number" is no member's account number).
+        const std::optional<QString> label = labelInOtherWords(before, known, vocabulary);
+        if (label && std::none_of(m_concepts.cbegin(), m_concepts.cend(), [&label, &before](const LabelConcept &each) {
+                return labelKey(each.label()) == labelKey(*label) && each.forbids(before);
+            }))
             line = *label + line.sliced(colon);
     }
     return lines.join(QLatin1Char('\n'));
