@@ -278,3 +278,27 @@ TEST(DeathCertificateIntakeTest, AnAgeInYearsIsProposedAsItsNumberAndOneInOtherU
         EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
     }
 }
+
+TEST(DeathCertificateIntakeTest, AFullNamePrintedFamilyNameFirstIsProposedAsTheNameIsSaid)
+{
+    const struct
+    {
+        QString printed;
+        QString proposed;
+    } cases[] = {
+        {QStringLiteral("CITIZEN, Jane Mary"), QStringLiteral("Jane Mary CITIZEN")},
+        {QStringLiteral("VAN DER BERG, Pieter"), QStringLiteral("Pieter VAN DER BERG")},
+        {QStringLiteral("O'BRIEN, Patricia Anne"), QStringLiteral("Patricia Anne O'BRIEN")},
+        {QStringLiteral("Jane Mary CITIZEN"), QStringLiteral("Jane Mary CITIZEN")},
+        // In capitals throughout, which name is the family's is not shown: left as printed.
+        {QStringLiteral("CITIZEN, JANE MARY"), QStringLiteral("CITIZEN, JANE MARY")},
+        {QStringLiteral("Citizen, Jane"), QStringLiteral("Citizen, Jane")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        const IntakeProposal proposal = certificateProposal(QJsonObject{{QStringLiteral("fullName"), c.printed}});
+        ASSERT_FALSE(proposal.fields.isEmpty());
+        EXPECT_EQ(proposal.fields.at(0).key, QStringLiteral("deceased.full_name"));
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
+    }
+}
