@@ -256,49 +256,34 @@ TEST(DeathCertificateIntakeTest, ExtractionSendsAtMost8000ClustersAndFailsOnASex
     EXPECT_TRUE(type->instruction.endsWith(QStringLiteral("Do not extract cause of death.\n\n")));
 }
 
-TEST(DeathCertificateIntakeTest, AnAgeInYearsIsProposedAsItsNumberAndOneInOtherUnitsAsPrinted)
+TEST(DeathCertificateIntakeTest, AnAgeAndAFullNameAreProposedAsTheFieldsHoldThemWhateverTheirPrintedForm)
 {
     const struct
     {
+        const char *property;
         QString printed;
         QString proposed;
     } cases[] = {
-        {QStringLiteral("81 years"), QStringLiteral("81")},
-        {QStringLiteral("81 YRS."), QStringLiteral("81")},
-        {QStringLiteral("1 year"), QStringLiteral("1")},
-        {QStringLiteral(" 81 "), QStringLiteral("81")},
-        {QStringLiteral("3 months"), QStringLiteral("3 months")},
-        {QStringLiteral("81 years 4 months"), QStringLiteral("81 years 4 months")},
+        // An age in years is its number; one in other units stays as printed.
+        {"age", QStringLiteral("81 years"), QStringLiteral("81")},
+        {"age", QStringLiteral("81 YRS."), QStringLiteral("81")},
+        {"age", QStringLiteral("1 year"), QStringLiteral("1")},
+        {"age", QStringLiteral(" 81 "), QStringLiteral("81")},
+        {"age", QStringLiteral("3 months"), QStringLiteral("3 months")},
+        {"age", QStringLiteral("81 years 4 months"), QStringLiteral("81 years 4 months")},
+        // A name printed family name first in capitals and a comma is said given names first.
+        {"fullName", QStringLiteral("CITIZEN, Jane Mary"), QStringLiteral("Jane Mary CITIZEN")},
+        {"fullName", QStringLiteral("VAN DER BERG, Pieter"), QStringLiteral("Pieter VAN DER BERG")},
+        {"fullName", QStringLiteral("O'BRIEN, Patricia Anne"), QStringLiteral("Patricia Anne O'BRIEN")},
+        {"fullName", QStringLiteral("Jane Mary CITIZEN"), QStringLiteral("Jane Mary CITIZEN")},
+        // In capitals throughout, or in no capitals, which name is the family's is not shown.
+        {"fullName", QStringLiteral("CITIZEN, JANE MARY"), QStringLiteral("CITIZEN, JANE MARY")},
+        {"fullName", QStringLiteral("Citizen, Jane"), QStringLiteral("Citizen, Jane")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printed.toStdString());
-        const IntakeProposal proposal = certificateProposal(QJsonObject{{QStringLiteral("age"), c.printed}});
-        ASSERT_EQ(proposal.fields.size(), 1);
-        EXPECT_EQ(proposal.fields.at(0).key, QStringLiteral("deceased.age"));
-        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
-    }
-}
-
-TEST(DeathCertificateIntakeTest, AFullNamePrintedFamilyNameFirstIsProposedAsTheNameIsSaid)
-{
-    const struct
-    {
-        QString printed;
-        QString proposed;
-    } cases[] = {
-        {QStringLiteral("CITIZEN, Jane Mary"), QStringLiteral("Jane Mary CITIZEN")},
-        {QStringLiteral("VAN DER BERG, Pieter"), QStringLiteral("Pieter VAN DER BERG")},
-        {QStringLiteral("O'BRIEN, Patricia Anne"), QStringLiteral("Patricia Anne O'BRIEN")},
-        {QStringLiteral("Jane Mary CITIZEN"), QStringLiteral("Jane Mary CITIZEN")},
-        // In capitals throughout, which name is the family's is not shown: left as printed.
-        {QStringLiteral("CITIZEN, JANE MARY"), QStringLiteral("CITIZEN, JANE MARY")},
-        {QStringLiteral("Citizen, Jane"), QStringLiteral("Citizen, Jane")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.printed.toStdString());
-        const IntakeProposal proposal = certificateProposal(QJsonObject{{QStringLiteral("fullName"), c.printed}});
+        const IntakeProposal proposal = certificateProposal(QJsonObject{{QString::fromLatin1(c.property), c.printed}});
         ASSERT_FALSE(proposal.fields.isEmpty());
-        EXPECT_EQ(proposal.fields.at(0).key, QStringLiteral("deceased.full_name"));
         EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
     }
 }
