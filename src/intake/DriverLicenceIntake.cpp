@@ -143,8 +143,8 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence number (DL)"),
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
-                           // A number holds a digit.
-                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])"))})
+                           // A number holds a digit, and is read whole when printed in groups.
+                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])") + P::furtherGroupsOfFigures())})
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),

@@ -30,17 +30,18 @@ RecordSchema insurancePolicySchema()
 }
 
 // The insurer named only in the letterhead: among the first lines, one of capitalised words ending
-// in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Limited",
-// "Ltd" or "Group"), or in "Life Limited", perhaps then its registered numbers; never a line of the
-// schedule's own wording.
+// in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Company", the
+// country it trades in within brackets, and "Limited", "Pty Ltd" or "Group"), or in "Life Limited",
+// perhaps then its registered numbers; never a line of the schedule's own wording.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
         QStringLiteral(
             "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
-            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
-            "|Life[ ]+(?:Limited|Ltd)))")
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+Company)?(?:[ ]+\\([A-Z][A-Za-z ]*\\))?"
+            "(?:[ ]+(?:(?:Pty[ ]+)?(?:Limited|Ltd)|Group))?"
+            "|Life[ ]+(?:Pty[ ]+)?(?:Limited|Ltd)))")
         + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
