@@ -144,7 +144,16 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     };
     const std::optional<QString> bsb = digits("bsb");
     const std::optional<QString> bsbProblem = IntakeChecks::bsbWarning(bsb);
-    const std::optional<QString> accountNumber = digits("accountNumber");
+    // Some banks print the BSB again before the account number under the account number's label
+    // ("Account number: 062-000 1234 5678"): the number is what follows it.
+    std::optional<QString> accountNumber = digits("accountNumber");
+    if (bsb && accountNumber) {
+        static const QRegularExpression bsbFirst(QStringLiteral("^(\\d{3})[ \\-]?(\\d{3})[ \\t]+(\\d.*)$"));
+        const QString bsbDigits = QString(*bsb).remove(QRegularExpression(QStringLiteral("\\D")));
+        if (const QRegularExpressionMatch match = bsbFirst.match(accountNumber->trimmed());
+            match.hasMatch() && match.captured(1) + match.captured(2) == bsbDigits)
+            accountNumber = match.captured(3);
+    }
     const QString identifier = joinedParts({bsb, accountNumber}, QStringLiteral(" "));
 
     IntakeProposal proposal;

@@ -14,6 +14,7 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -37,12 +38,34 @@ RecordSchema driverLicenceSchema()
     };
 }
 
+// A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
+// (`part`): given names then the family name ("MARY ANNE CITIZEN"), or the family name first before
+// a comma ("CITIZEN, Mary Anne"); a family name in capitals among names that are not is the family
+// name wherever it stands ("CITIZEN Mary Anne", "Mary Anne CITIZEN").
+QJsonValue namePart(const QString &written, const QString &part)
+{
+    const bool surname = part == QLatin1String("surname");
+    if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
+        const QString family = written.first(comma).trimmed();
+        const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
+        if (family.contains(QLatin1Char(' ')) || given.isEmpty())
+            return QJsonValue();
+        return surname ? family : given;
+    }
+    const QStringList words = written.simplified().split(QLatin1Char(' '));
+    if (words.size() < 2)
+        return QJsonValue();
+    const auto capitals = [](const QString &word) { return word.size() > 1 && word == word.toUpper(); };
+    const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
+    if (inCapitals == 1 && capitals(words.front()))
+        return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
+    return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+}
+
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
-// and the name on a line of its own just above it: two to five words that start with capitals,
-// without a digit or a colon, none of them the card's own printing. The name is given names then
-// the family name ("MARY ANNE CITIZEN"), or the family name first before a comma ("CITIZEN, Mary
-// Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state" or "postcode",
-// when the card has such a block.
+// and the name (namePart()) on a line of its own just above it: two to five words that start with
+// capitals, without a digit or a colon, none of them the card's own printing. The part asked for:
+// "surname", "givenNames", "street", "suburb", "state" or "postcode", when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression nameLine(
@@ -77,20 +100,23 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         const QString written = name.captured(QStringLiteral("name")).simplified();
         if (cardWords.match(written).hasMatch())
             return QJsonValue();
-        // Family name first: "CITIZEN, Mary Anne".
-        if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
-            const QString family = written.first(comma).trimmed();
-            const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
-            if (family.contains(QLatin1Char(' ')) || given.isEmpty())
-                return QJsonValue();
-            return part == QLatin1String("surname") ? family : given;
-        }
-        const QStringList words = written.split(QLatin1Char(' '));
-        if (part == QLatin1String("surname"))
-            return words.last();
-        return words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+        return namePart(written, part);
     }
     return QJsonValue();
+}
+
+// The holder's whole name after a label that names no part of it ("Name", "Full name", "Name of
+// holder", "Licensee"): namePart() of it.
+QJsonValue labelledHolder(const QString &documentText, const QString &part)
+{
+    static const QRegularExpression labelledName(
+        QStringLiteral("^[ \\t]*(?i:full[ \\t]+name|name|holder(?:'s)?(?:[ \\t]+name)?|name[ \\t]+of[ \\t]+"
+                       "(?:licence[ \\t]+)?holder|licensee(?:'s[ \\t]+name)?|driver(?:'s)?"
+                       "[ \\t]+name)[ \\t]*:[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})"
+                       "[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch name = labelledName.match(documentText);
+    return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part) : QJsonValue();
 }
 
 RecordPatterns driverLicencePatterns()
@@ -178,15 +204,21 @@ RecordPatterns driverLicencePatterns()
     const auto holder = [](const char *part) {
         return [part](const QString &text) { return unlabelledHolder(text, QString::fromLatin1(part)); };
     };
-    reading.computed(QStringLiteral("surname"), holder("surname"))
+    const auto named = [](const char *part) {
+        return [part](const QString &text) { return labelledHolder(text, QString::fromLatin1(part)); };
+    };
+    reading.computed(QStringLiteral("surname"), named("surname"))
+        .computed(QStringLiteral("givenNames"), named("givenNames"))
+        .computed(QStringLiteral("surname"), holder("surname"))
         .computed(QStringLiteral("givenNames"), holder("givenNames"))
         .computed(QStringLiteral("streetAddress"), holder("street"))
         .computed(QStringLiteral("suburb"), holder("suburb"))
         .computed(QStringLiteral("state"), holder("state"))
         .computed(QStringLiteral("postcode"), holder("postcode"));
-    // What its documents print beside the details not read here.
-    reading.printedLabels({QStringLiteral("Class"), QStringLiteral("Licence class"), QStringLiteral("Classes"),
-                           QStringLiteral("Conditions"), QStringLiteral("Card number"),
+    // What its documents print beside the details not read here, and the whole name's labels.
+    reading.printedLabels({QStringLiteral("Name"), QStringLiteral("Full name"), QStringLiteral("Name of holder"),
+                           QStringLiteral("Licensee"), QStringLiteral("Class"), QStringLiteral("Licence class"),
+                           QStringLiteral("Classes"), QStringLiteral("Conditions"), QStringLiteral("Card number"),
                            QStringLiteral("Licence type")});
     // The same labels as other road authorities word them: a head term and its qualifier.
     reading.concepts({

@@ -67,13 +67,26 @@ RecordPatterns insurancePolicyPatterns()
                             QStringLiteral("Name of insurer"), QStringLiteral("Insurer's name"),
                             QStringLiteral("Insurance provider"), QStringLiteral("Underwriter")})})
         .computed(QStringLiteral("insurerName"), &letterheadInsurer)
+        // A letter names the insurer in a sentence: "This policy is underwritten by Example Insurance
+        // Limited ABN ...".
+        .text(QStringLiteral("insurerName"),
+              {QRegularExpression(
+                  QStringLiteral("\\b(?:underwritten|issued)[ \\t]+by[ \\t]+(?:the[ \\t]+insurer[ \\t]*,?[ \\t]*)?"
+                                 "(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*(?:[ \\t]+[A-Z(][A-Za-z&'.()\\-]*)*"
+                                 "[ \\t]+(?:Insurance|Assurance|Insurers|Limited|Ltd)))\\b"),
+                  QRegularExpression::CaseInsensitiveOption)})
         .text(
             QStringLiteral("policyNumber"),
             {P::labelled({QStringLiteral("Policy number"), QStringLiteral("Policy No."), QStringLiteral("Policy No"),
                           QStringLiteral("Policy ID"), QStringLiteral("Policy reference"), QStringLiteral("Policy ref"),
                           QStringLiteral("Certificate number"), QStringLiteral("Certificate No.")},
                          // A number holds a digit.
-                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures())})
+                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures()),
+             // A renewal letter's sentence: "Your policy number is HOM123456789."
+             QRegularExpression(
+                 QStringLiteral("\\bpolicy[ \\t]+(?:number|no\\.?)[ \\t]+is[ \\t]+(?<value>(?-i:(?=[A-Z\\-/]*\\d)"
+                                "[A-Z0-9][A-Z0-9\\-/]*))(?![\\w/])"),
+                 QRegularExpression::CaseInsensitiveOption)})
         .text(QStringLiteral("policyType"),
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),

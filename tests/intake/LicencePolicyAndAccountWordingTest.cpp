@@ -51,8 +51,23 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
     const QString unitOnOneLine =
         QStringLiteral("DRIVER'S LICENCE\nWestern Australia\nJane CITIZEN\nUnit 4, 12 Ocean Road Cottesloe WA 6011\n"
                        "Licence No: 1234567\nExpiry Date: 14/03/2029\n");
+    // A family name in capitals among given names that are not, wherever it stands.
+    const QString familyInCapitals =
+        QStringLiteral("Driver Licence\nTasmania\nCITIZEN Jane Mary\n8 Derwent Avenue\nHOBART TAS 7000\n");
+    // The whole name under a label that names no part of it.
+    const QString labelledName = QStringLiteral("Driver licence\nNorthern Territory\nName: Jane Mary CITIZEN\n"
+                                                "Licence no.: 654321\n");
+    const QString labelledFamilyFirst = QStringLiteral("Driver licence\nName of holder: CITIZEN, Jane\n");
     expectReadings(DocumentKind::driverLicence,
                    {
+                       {familyInCapitals, "surname", QStringLiteral("CITIZEN")},
+                       {familyInCapitals, "givenNames", QStringLiteral("Jane Mary")},
+                       {labelledName, "surname", QStringLiteral("CITIZEN")},
+                       {labelledName, "givenNames", QStringLiteral("Jane Mary")},
+                       {labelledFamilyFirst, "surname", QStringLiteral("CITIZEN")},
+                       {labelledFamilyFirst, "givenNames", QStringLiteral("Jane")},
+                       // A name of one word is not split into a given name and a family name.
+                       {QStringLiteral("Driver licence\nName: CITIZEN\n"), "surname", QJsonValue()},
                        {twoLineAddress, "givenNames", QStringLiteral("JANE MARY")},
                        {twoLineAddress, "surname", QStringLiteral("CITIZEN")},
                        {twoLineAddress, "streetAddress", QStringLiteral("42 WATTLE GROVE")},
@@ -130,6 +145,18 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAPolicysNumberTypeAndInsurerInEach
             {QStringLiteral("Example Life Assurance Limited\nPolicy schedule\n"), "insurerName",
              QStringLiteral("Example Life Assurance Limited")},
             {QStringLiteral("Policy Schedule\nYour Home Insurance\n"), "insurerName", QJsonValue()},
+            // Letters name the insurer and the policy in sentences.
+            {QStringLiteral(
+                 "Dear Ms Citizen,\nThis policy is underwritten by Example Insurance Australia Limited ABN 12 "
+                 "345 678 901.\n"),
+             "insurerName", QStringLiteral("Example Insurance Australia Limited")},
+            {QStringLiteral("Renewal notice\nThis insurance is issued by Example Mutual Insurance, and distributed by "
+                            "Example Brokers.\n"),
+             "insurerName", QStringLiteral("Example Mutual Insurance")},
+            {QStringLiteral("Renewal notice\nYour policy number is HOM123456789.\n"), "policyNumber",
+             QStringLiteral("HOM123456789")},
+            {QStringLiteral("Renewal notice\nYour policy number is shown on your certificate.\n"), "policyNumber",
+             QJsonValue()},
             // Neighbouring details: the policyholder, the claim, the premium, the sum insured.
             {QStringLiteral("Policy schedule\nPolicyholder: Jane Citizen\n"), "insurerName", QJsonValue()},
             {QStringLiteral("Policy schedule\nInsured: Jane Citizen\n"), "insurerName", QJsonValue()},
