@@ -87,14 +87,24 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
-    // The nearest line above the address that reads as a name, within two lines of it.
-    const QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
-    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index) {
-        const QString line = above.at(index).trimmed();
-        if (line.isEmpty())
-            continue;
-        ++seen;
-        const QRegularExpressionMatch name = nameLine.match(line);
+    // The nearest line above the address that reads as a name, within two lines of it. A family
+    // name in capitals alone on the line above the address follows its given names on the line
+    // above it ("Mary Anne" over "CITIZEN").
+    static const QRegularExpression familyLine(QStringLiteral("^[A-Z][A-Za-z'\\-]*[A-Z][A-Za-z'\\-]*$"));
+    static const QRegularExpression givenLine(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?:[ \\t]+[A-Z][A-Za-z'\\-]+){0,3}$"));
+    QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
+    above.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    if (above.size() > 1) {
+        const QString family = above.back().trimmed();
+        const QString given = above.at(above.size() - 2).simplified();
+        if (familyLine.match(family).hasMatch() && givenLine.match(given).hasMatch()) {
+            if (cardWords.match(given + QLatin1Char(' ') + family).hasMatch())
+                return QJsonValue();
+            return part == QLatin1String("surname") ? family : given;
+        }
+    }
+    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index, ++seen) {
+        const QRegularExpressionMatch name = nameLine.match(above.at(index).trimmed());
         if (!name.hasMatch())
             continue;
         const QString written = name.captured(QStringLiteral("name")).simplified();

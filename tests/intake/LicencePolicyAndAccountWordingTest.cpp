@@ -54,12 +54,22 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
     // A family name in capitals among given names that are not, wherever it stands.
     const QString familyInCapitals =
         QStringLiteral("Driver Licence\nTasmania\nCITIZEN Jane Mary\n8 Derwent Avenue\nHOBART TAS 7000\n");
+    // Given names over the family name, each on a line of its own.
+    const QString familyBelow =
+        QStringLiteral("DRIVER LICENCE\nSiobhan Patricia\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
+    // A heading over a word alone is no name.
+    const QString headingOverWord =
+        QStringLiteral("DRIVER LICENCE\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
     // The whole name under a label that names no part of it.
     const QString labelledName = QStringLiteral("Driver licence\nNorthern Territory\nName: Jane Mary CITIZEN\n"
                                                 "Licence no.: 654321\n");
     const QString labelledFamilyFirst = QStringLiteral("Driver licence\nName of holder: CITIZEN, Jane\n");
     expectReadings(DocumentKind::driverLicence,
                    {
+                       {familyBelow, "surname", QStringLiteral("McALISTER")},
+                       {familyBelow, "givenNames", QStringLiteral("Siobhan Patricia")},
+                       {headingOverWord, "surname", QJsonValue()},
+                       {headingOverWord, "givenNames", QJsonValue()},
                        {familyInCapitals, "surname", QStringLiteral("CITIZEN")},
                        {familyInCapitals, "givenNames", QStringLiteral("Jane Mary")},
                        {labelledName, "surname", QStringLiteral("CITIZEN")},
@@ -132,6 +142,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAPolicysNumberTypeAndInsurerInEach
              QStringLiteral("Comprehensive car")},
             {QStringLiteral("Policy schedule\nType of policy: Landlord insurance\n"), "policyType",
              QStringLiteral("Landlord insurance")},
+            {QStringLiteral("Certificate of currency\nClass of cover: Marine cargo\n"), "policyType",
+             QStringLiteral("Marine cargo")},
             {QStringLiteral("Policy schedule\nInsurance cover: Home and contents\n"), "policyType", QJsonValue()},
             {QStringLiteral("Policy schedule\nInsurer: Example Mutual Insurance Ltd\n"), "insurerName",
              QStringLiteral("Example Mutual Insurance Ltd")},
