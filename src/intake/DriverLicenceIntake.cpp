@@ -88,8 +88,9 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
     // The nearest line above the address that reads as a name, within two lines of it. A family
-    // name in capitals alone on the line above the address follows its given names on the line
-    // above it ("Mary Anne" over "CITIZEN").
+    // name in capitals alone on the line above the address follows its given names, not in
+    // capitals, on the line above it ("Mary Anne" over "CITIZEN"); in capitals both, either may be
+    // the family name, and neither is read.
     static const QRegularExpression familyLine(QStringLiteral("^[A-Z][A-Za-z'\\-]*[A-Z][A-Za-z'\\-]*$"));
     static const QRegularExpression givenLine(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?:[ \\t]+[A-Z][A-Za-z'\\-]+){0,3}$"));
     QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
@@ -98,7 +99,7 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         const QString family = above.back().trimmed();
         const QString given = above.at(above.size() - 2).simplified();
         if (familyLine.match(family).hasMatch() && givenLine.match(given).hasMatch()) {
-            if (cardWords.match(given + QLatin1Char(' ') + family).hasMatch())
+            if (given == given.toUpper() || cardWords.match(given + QLatin1Char(' ') + family).hasMatch())
                 return QJsonValue();
             return part == QLatin1String("surname") ? family : given;
         }
@@ -179,8 +180,9 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence number (DL)"),
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
-                           // A number holds a digit, and is read whole when printed in groups.
-                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])") + P::furtherGroupsOfFigures())})
+                           // A number holds a digit; one followed by more figures is not read, since
+                           // the card's own number or a date may stand beside it.
+                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])(?![ \\t]+\\d)"))})
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),

@@ -57,6 +57,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
     // Given names over the family name, each on a line of its own.
     const QString familyBelow =
         QStringLiteral("DRIVER LICENCE\nSiobhan Patricia\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
+    // Both in capitals, either line may be the family name.
+    const QString familyFirstStacked =
+        QStringLiteral("DRIVER LICENCE\nCITIZEN\nJANE\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
     // A heading over a word alone is no name.
     const QString headingOverWord =
         QStringLiteral("DRIVER LICENCE\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
@@ -69,6 +72,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {familyBelow, "surname", QStringLiteral("McALISTER")},
                        {familyBelow, "givenNames", QStringLiteral("Siobhan Patricia")},
                        {headingOverWord, "surname", QJsonValue()},
+                       {familyFirstStacked, "surname", QJsonValue()},
+                       {familyFirstStacked, "givenNames", QJsonValue()},
                        {headingOverWord, "givenNames", QJsonValue()},
                        {familyInCapitals, "surname", QStringLiteral("CITIZEN")},
                        {familyInCapitals, "givenNames", QStringLiteral("Jane Mary")},
@@ -104,7 +109,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicencesLabelsInEachAuthoritysWor
         {
             {QStringLiteral("LICENCE NO.: 098765432\n"), "licenceNumber", QStringLiteral("098765432")},
             {QStringLiteral("Licence Number:\nAB1234\n"), "licenceNumber", QStringLiteral("AB1234")},
-            {QStringLiteral("Driver licence no.: 5555 1234\n"), "licenceNumber", QStringLiteral("5555 1234")},
+            // A number followed by more figures may run on into the card's own number: neither is read.
+            {QStringLiteral("Driver licence no.: 5555 1234\n"), "licenceNumber", QJsonValue()},
             {QStringLiteral("Lic. number: S1234567\n"), "licenceNumber", QStringLiteral("S1234567")},
             {QStringLiteral("LICENCE EXPIRY: 03-11-2031\n"), "expiryDate", QStringLiteral("03-11-2031")},
             {QStringLiteral("Date of expiry: 3 November 2031\n"), "expiryDate", QStringLiteral("3 November 2031")},
