@@ -39,10 +39,11 @@ RecordSchema driverLicenceSchema()
 }
 
 // A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
-// (`part`): given names then the family name ("MARY ANNE CITIZEN"), or the family name first before
-// a comma ("CITIZEN, Mary Anne"); a family name in capitals among names that are not is the family
-// name wherever it stands ("CITIZEN Mary Anne", "Mary Anne CITIZEN").
-QJsonValue namePart(const QString &written, const QString &part)
+// (`part`): the family name first before a comma ("CITIZEN, Mary Anne"); a family name in capitals
+// among names that are not is the family name wherever it stands ("CITIZEN Mary Anne", "Mary Anne
+// CITIZEN"); otherwise, when `givenFirst`, given names then the family name ("MARY ANNE CITIZEN"),
+// as a card prints them, and nothing when not.
+QJsonValue namePart(const QString &written, const QString &part, bool givenFirst)
 {
     const bool surname = part == QLatin1String("surname");
     if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
@@ -59,6 +60,8 @@ QJsonValue namePart(const QString &written, const QString &part)
     const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
     if (inCapitals == 1 && capitals(words.front()))
         return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
+    if (!givenFirst && !(inCapitals == 1 && capitals(words.back())))
+        return QJsonValue();
     return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
 }
 
@@ -111,13 +114,14 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         const QString written = name.captured(QStringLiteral("name")).simplified();
         if (cardWords.match(written).hasMatch())
             return QJsonValue();
-        return namePart(written, part);
+        return namePart(written, part, true);
     }
     return QJsonValue();
 }
 
 // The holder's whole name after a label that names no part of it ("Name", "Full name", "Name of
-// holder", "Licensee"): namePart() of it.
+// holder", "Licensee"): namePart() of it, when the name shows which is its family name (a label
+// does not say in which order a form asks for the names).
 QJsonValue labelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression labelledName(
@@ -127,7 +131,7 @@ QJsonValue labelledHolder(const QString &documentText, const QString &part)
                        "[ \\t]*$"),
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch name = labelledName.match(documentText);
-    return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part) : QJsonValue();
+    return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false) : QJsonValue();
 }
 
 RecordPatterns driverLicencePatterns()

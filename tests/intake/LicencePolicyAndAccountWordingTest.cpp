@@ -81,6 +81,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {labelledName, "givenNames", QStringLiteral("Jane Mary")},
                        {labelledFamilyFirst, "surname", QStringLiteral("CITIZEN")},
                        {labelledFamilyFirst, "givenNames", QStringLiteral("Jane")},
+                       // A labelled name that does not show its family name is not split.
+                       {QStringLiteral("Driver licence\nName: Jane Mary Citizen\n"), "surname", QJsonValue()},
+                       {QStringLiteral("Driver licence\nName: JANE MARY CITIZEN\n"), "givenNames", QJsonValue()},
                        // A name of one word is not split into a given name and a family name.
                        {QStringLiteral("Driver licence\nName: CITIZEN\n"), "surname", QJsonValue()},
                        {twoLineAddress, "givenNames", QStringLiteral("JANE MARY")},
