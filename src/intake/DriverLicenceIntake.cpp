@@ -73,12 +73,14 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
-    // Words of the card's own printing, never a holder's name.
+    // Words of the card's own printing and its classes' codes, never a holder's name.
     static const QRegularExpression cardWords(
-        QStringLiteral("\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
-                       "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
-                       "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
-                       "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN)\\b"),
+        QStringLiteral(
+            "\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
+            "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
+            "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
+            "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN|HEAVY|VEHICLE|"
+            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
     if (!address)

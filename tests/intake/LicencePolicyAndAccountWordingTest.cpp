@@ -72,6 +72,10 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {familyBelow, "surname", QStringLiteral("McALISTER")},
                        {familyBelow, "givenNames", QStringLiteral("Siobhan Patricia")},
                        {headingOverWord, "surname", QJsonValue()},
+                       // A class's code over the address is no family name.
+                       {QStringLiteral("DRIVER LICENCE\nJane Citizen\nHeavy Rigid\nHR\n14 Kookaburra Street\n"
+                                       "ROCKHAMPTON QLD 4700\n"),
+                        "surname", QJsonValue()},
                        {familyFirstStacked, "surname", QJsonValue()},
                        {familyFirstStacked, "givenNames", QJsonValue()},
                        {headingOverWord, "givenNames", QJsonValue()},
