@@ -106,7 +106,9 @@ bool namesCover(const QString &value)
     static const QRegularExpression cover(
         QStringLiteral("\\b(?:life|home|contents|building|buildings|motor|vehicle|car|travel|income|protection|"
                        "TPD|disability|trauma|landlord|health|pet|business|liability|funeral|accident|boat|"
-                       "caravan|strata|professional|indemnity|workers|compensation|mortgage|term)\\b"),
+                       "caravan|strata|professional|indemnity|workers|compensation|mortgage|term|marine|cargo|"
+                       "fire|property|cyber|farm|rural|crop|motorcycle|fleet|truck|renters|tenants|hospital|extras|"
+                       "sickness|illness|salary|valuables|jewellery|bicycle|machinery|equipment|management)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return cover.match(value).hasMatch();
 }

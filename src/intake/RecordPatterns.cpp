@@ -388,8 +388,13 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
     return *this;
 }
 
-QString RecordPatterns::withOwnLabels(const QString &documentText) const
+QString RecordPatterns::withOwnLabels(const QString &givenText) const
 {
+    // How a label's date is to be written ("Expiry date (DD/MM/YYYY):") is no part of the label.
+    static const QRegularExpression dateHint(
+        QStringLiteral("[ \\t]*\\((?:D{1,2}|d{1,2})[/.\\- ]?(?:M{1,3}|m{1,3})[/.\\- ]?(?:Y{2,4}|y{2,4})\\)"));
+    QString documentText = givenText;
+    documentText.remove(dateHint);
     if ((m_labels.isEmpty() && m_concepts.isEmpty()) || !documentText.contains(QLatin1Char(':')))
         return documentText;
     const QList<LabelWords> known = labelsByWords(m_labels);

@@ -218,6 +218,10 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         // A kind of cover in label words names what it covers; the next column's heading does not.
         {"insurance.type", QStringLiteral("Life insurance"), true},
         {"insurance.type", QStringLiteral("Home and contents"), true},
+        {"insurance.type", QStringLiteral("Marine cargo"), true},
+        {"insurance.type", QStringLiteral("Motorcycle"), true},
+        {"insurance.type", QStringLiteral("Critical illness"), true},
+        {"insurance.type", QStringLiteral("Harbourview Pty Ltd"), false},
         {"insurance.type", QStringLiteral("Sum insured"), false},
         {"insurance.type", QStringLiteral("Policy number"), false},
     };

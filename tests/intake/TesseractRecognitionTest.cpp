@@ -150,3 +150,44 @@ TEST_F(TesseractRecognitionTest, AScansRuledTableWithShadedLabelCellsIsReadCellB
     for (const auto &[label, value] : rows)
         EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
 }
+
+TEST_F(TesseractRecognitionTest, ATableRuledAboutItsCellsIsReadRowByRow)
+{
+    // A schedule's table at 300 dpi: labels in shaded cells, each cell boxed by lines of ink.
+    constexpr int kDots = 300;
+    QImage page(kDots * 8, kDots * 4, QImage::Format_Grayscale8);
+    page.fill(255);
+    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Policy number"), QStringLiteral("74102638")},
+        {QStringLiteral("Policy type"), QStringLiteral("Home and contents")},
+        {QStringLiteral("Policy owner"), QStringLiteral("Shirley Alexander Lovejoy")},
+        {QStringLiteral("Sum insured"), QStringLiteral("$380,000")},
+    };
+    {
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11 * kDots / 72);
+        painter.setFont(font);
+        painter.drawText(QPointF(200, 250), QStringLiteral("Harbour Mutual Insurance"));
+        painter.fillRect(QRectF(200, 300, 2000, 6), Qt::black);
+        constexpr double kTop = 500;
+        constexpr double kRow = 110;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const double top = kTop + double(row) * kRow;
+            painter.fillRect(QRectF(200, top, 900, kRow), QColor(224, 224, 224));
+            painter.setPen(QPen(Qt::black, 4));
+            painter.drawRect(QRectF(200, top, 900, kRow));
+            painter.drawRect(QRectF(1100, top, 1100, kRow));
+            painter.drawText(QPointF(230, top + 70), rows.at(row).first);
+            painter.drawText(QPointF(1130, top + 70), rows.at(row).second);
+        }
+    }
+    ASSERT_TRUE(page.save(path(QStringLiteral("schedule.png"))));
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("schedule.png"))));
+    for (const auto &[label, value] : rows)
+        EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
+}
