@@ -253,13 +253,26 @@ QJsonValue executors(const QString &documentText)
         // to be executors"), and the verb may be doubted: the names after it are what is taken.
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
-            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
-            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate|choose|want)\uFFFD?\\s+(?<value>")
+            + clauseText("+?")
+            + QStringLiteral(")(?:\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            // "I appoint A (my executor)", "I appoint A and B (together called my executors)".
+            + QStringLiteral("|\\s*\\((?i:(?:together\\s+|each\\s+)?(?:called|referred\\s+to\\s+as)\\s+)?"
+                             "[\"'\u201c\u2018]?)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
             + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
             + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
             + QStringLiteral("(?i:the\\s+)?(?i:my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?") + executorWord,
         QRegularExpression::DotMatchesEverythingOption);
+    // "I appoint as my executors and trustees A and B", "I appoint as executor of my will my wife A":
+    // the office named before the names.
+    static const QRegularExpression appointedAs(
+        QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+)") + beforeVerb()
+        + QStringLiteral(
+            "(?i:appoint|name|nominate)\uFFFD?\\s+(?i:as)\\s+(?i:the\\s+|my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?")
+        + executorWord
+        + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this|my)\\s+(?:will|estate)))?")
+        + QStringLiteral("\\s*,?\\s+(?<value>") + clauseText("+") + QLatin1Char(')'));
     // "My executor is A", "My executors are A and B", "The executor of this will is to be A".
     static const QRegularExpression stated(
         QStringLiteral("\\b(?i:my|the)\\s+(?i:executors?|executrix)(?:\\s+(?i:of\\s+(?:this|my)\\s+will))?\\s+")
@@ -270,6 +283,8 @@ QJsonValue executors(const QString &documentText)
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
     QStringList found = appointments(appointment, documentText);
+    if (found.isEmpty())
+        found = appointments(appointedAs, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
