@@ -124,10 +124,11 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
                                             QRegularExpression::DotMatchesEverythingOption);
     // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
     // willmaker; a word in capitals after them is the name's.
-    static const QRegularExpression person(QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
-                                                          "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
-                                                          "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
-                                           + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
+    static const QRegularExpression person(
+        QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
+                       "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                       "(?:[a-z]+\uFFFD?\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
+        + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     // The words of a name run on to the first lower-case word after it ("who were both present").
@@ -422,6 +423,13 @@ QJsonValue witnesses(const QString &documentText)
     static const QRegularExpression witnessedBy(
         QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
                        "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
+    // The attestation's "... of A and B who were both present at the same time", its words before the
+    // names misread as they may be.
+    static const QRegularExpression bothPresent(
+        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\bof\\s+(?!(?i:us|both|each|the|my|this)\\b)"
+                       "(?<value>(?-i:[A-Z])(?:(?!\\s(?:of|in|the|at)\\s)[^.:;])*?)\\s+who\\s+(?:were|are)\\s+(?:"
+                       "both\\s+)?present\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -473,7 +481,7 @@ QJsonValue witnesses(const QString &documentText)
             take(match.capturedStart(QStringLiteral("value")), match.captured(QStringLiteral("value")).simplified());
         }
     };
-    for (const QRegularExpression *pattern : {&presence, &witnessedBy}) {
+    for (const QRegularExpression *pattern : {&presence, &witnessedBy, &bothPresent}) {
         // Two witnesses named together: "Alan Example of 2/40 Miller Street, Solicitor and Beth Example".
         static const QRegularExpression eachOne(
             QStringLiteral("\\s*,?\\s+(?i:and)\\s+(?=(?:(?i:my)\\s+\\w+\\s+)?[A-Z])"));

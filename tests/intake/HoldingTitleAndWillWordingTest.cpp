@@ -154,11 +154,30 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
             {QStringLiteral("First witness\nPrint name: Alan Example\nAddress: 2 Example Road, Ryde\nSecond witness\n"
                             "Print name: Beth Sample\n"),
              "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            // The attestation's words before the names misread, and a will-maker's address before them.
+            {QStringLiteral("Signed by the willmaker in the pres\uFFFD inee\uFFFD of Alan Example and Beth\nSample who "
+                            "were both present at the same time.\n"),
+             "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            {QStringLiteral(
+                 "Signed by Mary Jane Example of Chatswood in the pres\uFFFD of Alan Example and Beth Sample "
+                 "who were both present at the same time.\n"),
+             "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
             // A guardian, a substitute and a trustee of a gift are no executors.
             {QStringLiteral("I appoint Peter Sample as guardian of my children.\n"), "executors", QJsonValue()},
             {QStringLiteral("If my wife dies before me, I appoint Peter Sample as my executor.\n"), "executors",
              QJsonValue()},
         });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsABeneficiaryWhoseRelationshipWasMisread)
+{
+    const QJsonArray gifts =
+        readAs(DocumentKind::will, QStringLiteral("I give all my property to my daughter\uFFFD Anna Example.\n"))
+            .value(QStringLiteral("beneficiaries"))
+            .toArray();
+    ASSERT_EQ(gifts.size(), 1);
+    EXPECT_EQ(gifts.at(0).toObject().value(QStringLiteral("fullName")), QStringLiteral("Anna Example"));
+    EXPECT_FALSE(gifts.at(0).toObject().contains(QStringLiteral("relationship")));
 }
 
 TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesSearches)
