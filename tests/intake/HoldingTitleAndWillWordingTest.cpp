@@ -231,6 +231,17 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
          QStringLiteral("Title Search\nIdentifier: 5/SP12345\nLot 5 in Strata Plan 12345\nFirst schedule\nMARY JANE "
                         "EXAMPLE\n"),
          DocumentKind::titleSearch},
+        {"a broker-sponsored holding read without its scheme's name",
+         QStringLiteral("Example Mining Limited\nRegistered holder\nMARY JANE EXAMPLE\nSponsoring participant: Example "
+                        "Broking\nSecurity description: FPO\nBalance 1,250\n"),
+         DocumentKind::shareStatement},
+        {"a search that describes the land by lot on plan",
+         QStringLiteral("Search result\nLot 3 on SP123456\nRegistered owner: MARY JANE EXAMPLE\nEstate in fee "
+                        "simple\nEasements: none\n"),
+         DocumentKind::titleSearch},
+        {"a title register extract",
+         QStringLiteral("Land Title Register Extract\nLot 1 on Plan of Subdivision 123456A\nCaveat lodged\n"),
+         DocumentKind::titleSearch},
         {"an issuer sponsored statement",
          QStringLiteral("Issuer Sponsored Holding Statement\nSecurity class: Fully paid ordinary shares\n"
                         "SRN: I0012345678\nClosing balance 1,250\n"),
