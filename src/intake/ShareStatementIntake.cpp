@@ -109,6 +109,13 @@ RecordPatterns shareStatementPatterns()
           QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
                          "change price value dividend franking tax amount date per cost rate market reference ref "
                          "identification id holder srn hin code class type description name issue issued")},
+         // "Holding:", "Your holding:": the holding alone is its balance.
+         {QStringLiteral("Units held"),
+          {QStringLiteral("holding holdings")},
+          QString(),
+          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
+                         "change price value dividend franking tax amount date per cost rate market reference ref "
+                         "identification id holder srn hin code class type description name issue issued")},
          {QStringLiteral("Units held"),
           {QStringLiteral("quantity held")},
           QStringLiteral("number no total balance closing current shares units securities"),

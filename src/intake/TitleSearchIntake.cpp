@@ -118,7 +118,9 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Computer folio"),
                             QStringLiteral("Computer title"),
                             QStringLiteral("Certificate of title reference"),
-                            QStringLiteral("Title reference number")},
+                            QStringLiteral("Title reference number"),
+                            QStringLiteral("Folio ref"),
+                            QStringLiteral("Folio ref.")},
                            QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
@@ -134,6 +136,19 @@ RecordPatterns titleSearchPatterns()
                   })
         .computed(QStringLiteral("lot"), [](const QString &text) { return landDescription(text, u"lot"); })
         .computed(QStringLiteral("plan"), [](const QString &text) { return landDescription(text, u"plan"); })
+        // "Deposited Plan: 848392": the plan named by its label, written as printed.
+        .computed(QStringLiteral("plan"),
+                  [](const QString &text) {
+                      static const QRegularExpression labelledPlan(
+                          QStringLiteral("^[ \\t]*(?<kind>(?:Deposited|Strata)[ \\t]+Plan)(?:[ \\t]+(?:No\\.?|Number))?"
+                                         "[ \\t]*:[ \\t]*(?<number>\\d+)(?=[ \\t.,;]*$)"),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+                      const QRegularExpressionMatch match = labelledPlan.match(text);
+                      if (!match.hasMatch())
+                          return QJsonValue();
+                      return QJsonValue(match.captured(QStringLiteral("kind")).simplified() + QLatin1Char(' ')
+                                        + match.captured(QStringLiteral("number")));
+                  })
         .addressParts(address);
     // A search that prints the land's address without a label: the only address it prints. One whose
     // label names someone's address (the proprietor's, a mortgagee's, where notices are served) is

@@ -283,6 +283,13 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
+    // A will form's line for the executors' names: "Executor: A", "Names of executors: A and B".
+    static const QRegularExpression executorLine = RecordPatterns::labelled(
+        {QStringLiteral("Executor"), QStringLiteral("Executors"), QStringLiteral("Executor's name"),
+         QStringLiteral("Executor's full name"), QStringLiteral("Name of executor"),
+         QStringLiteral("Names of executors"), QStringLiteral("Full name of executor"),
+         QStringLiteral("Executor (full name)"), QStringLiteral("Executor(s)"), QStringLiteral("Executor name")},
+        QStringLiteral("(?![I|l1]\\s)[A-Z][^\\n]*"));
     QStringList found = appointments(appointment, documentText);
     if (found.isEmpty())
         found = appointments(appointedAs, documentText);
@@ -296,6 +303,8 @@ QJsonValue executors(const QString &documentText)
                 found.append(clause);
         }
     }
+    if (found.isEmpty())
+        found = appointments(executorLine, documentText);
     QList<NamedPerson> people;
     for (const QString &clause : std::as_const(found)) {
         const std::optional<QList<NamedPerson>> named = namedPeople(clause);
@@ -462,7 +471,10 @@ QJsonValue witnesses(const QString &documentText)
                                                                             QStringLiteral("Printed name of witness"),
                                                                             QStringLiteral("Witness No. 1"),
                                                                             QStringLiteral("Witness No. 2"),
-                                                                            QStringLiteral("Witness (full name)")});
+                                                                            QStringLiteral("Witness (full name)"),
+                                                                            QStringLiteral("Witness's full name"),
+                                                                            QStringLiteral("Witness name (printed)"),
+                                                                            QStringLiteral("Witness name (print)")});
     // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example".
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"

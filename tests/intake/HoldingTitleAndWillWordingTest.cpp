@@ -85,7 +85,9 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAHoldingStatementsParticularsAsRegistr
              QStringLiteral("Example Registry Services Pty Ltd")},
             {QStringLiteral("Registry services provided by: Example Registry Services Pty Ltd\n"), "registryName",
              QStringLiteral("Example Registry Services Pty Ltd")},
+            {QStringLiteral("Your holding: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
             // Neighbouring details are never the holding, the holder number or the company.
+            {QStringLiteral("Holding number: 1250\n"), "unitsHeld", QJsonValue()},
             {QStringLiteral("Opening balance: 1,000\n"), "unitsHeld", QJsonValue()},
             {QStringLiteral("Holding value: $12,500.00\n"), "unitsHeld", QJsonValue()},
             {QStringLiteral("Shares transferred: 250\n"), "unitsHeld", QJsonValue()},
@@ -120,6 +122,8 @@ TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWord
             {QStringLiteral("Street address of the land: 12 Example Street, Chatswood NSW 2067\n"), "streetAddress",
              QStringLiteral("12 Example Street")},
             {QStringLiteral("Property: 12 Example Street, Chatswood NSW 2067\n"), "postcode", QStringLiteral("2067")},
+            {QStringLiteral("Deposited Plan: 848392\n"), "plan", QStringLiteral("Deposited Plan 848392")},
+            {QStringLiteral("Folio ref. 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
             // An owner's address, a council's and a search's own number are not the land's.
             {QStringLiteral("Address of proprietor: 3 Other Road, Ryde NSW 2112\n"), "suburb", QJsonValue()},
             {QStringLiteral("Search reference: 12/848392\n"), "folioIdentifier", QJsonValue()},
@@ -154,6 +158,10 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
             {QStringLiteral("First witness\nPrint name: Alan Example\nAddress: 2 Example Road, Ryde\nSecond witness\n"
                             "Print name: Beth Sample\n"),
              "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            {QStringLiteral("Executor: Mary Jane Example\n"), "executors", mary},
+            {QStringLiteral("Names of executors: Mary Jane Example and Peter Sample\n"), "executors", both},
+            {QStringLiteral("Witness's full name: Alan Example\nWitness's full name: Beth Sample\n"), "witnesses",
+             QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
             // The attestation's words before the names misread, and a will-maker's address before them.
             {QStringLiteral("Signed by the willmaker in the pres\uFFFD inee\uFFFD of Alan Example and Beth\nSample who "
                             "were both present at the same time.\n"),
@@ -164,6 +172,7 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
              "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
             // A guardian, a substitute and a trustee of a gift are no executors.
             {QStringLiteral("I appoint Peter Sample as guardian of my children.\n"), "executors", QJsonValue()},
+            {QStringLiteral("Executor: Substitute executor named below\n"), "executors", QJsonValue()},
             {QStringLiteral("If my wife dies before me, I appoint Peter Sample as my executor.\n"), "executors",
              QJsonValue()},
         });
