@@ -165,18 +165,56 @@ RecordPatterns titleSearchPatterns()
             return QJsonValue((*found).*part);
         };
     };
+    // An address printed in a column a part ("Street", "Suburb", "State", "Postcode"), each part of
+    // its own kind: a numbered street, a place's words, a state's abbreviation, four digits.
+    const auto part = [](const char *labels, const char *value) {
+        const QRegularExpression line(QStringLiteral("^[ \\t]*(?:") + QString::fromLatin1(labels)
+                                          + QStringLiteral(")(?:[ \\t]*/[ \\t]*[A-Za-z]+)?[ \\t]*:[ \\t]*(?<value>")
+                                          + QString::fromLatin1(value) + QStringLiteral(")[ \\t]*$"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        return [line](const QString &text) {
+            const QRegularExpressionMatch match = line.match(text);
+            return match.hasMatch() ? QJsonValue(match.captured(QStringLiteral("value")).simplified()) : QJsonValue();
+        };
+    };
+    reading
+        .computed(QStringLiteral("streetAddress"),
+                  part("street|number[ \\t]+and[ \\t]+street|street[ \\t]+number[ \\t]+and[ \\t]+name",
+                       "(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?"))
+        .computed(QStringLiteral("suburb"),
+                  part("suburb|town|locality|suburb[ \\t]+or[ \\t]+town", "[A-Za-z][A-Za-z' \\-]*[A-Za-z]"))
+        .computed(QStringLiteral("state"), part("state|state[ \\t]+or[ \\t]+territory", "NSW|VIC|QLD|SA|WA|TAS|ACT|NT"))
+        .computed(QStringLiteral("postcode"), part("postcode|post[ \\t]+code", "\\d{4}"));
     reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
         .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
         .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))
         .computed(QStringLiteral("postcode"), unlabelled(&UnlabelledAddress::postcode));
     // What its documents print beside the details not read here.
-    reading.printedLabels(
-        {QStringLiteral("Search date"), QStringLiteral("Date of search"), QStringLiteral("Searched on"),
-         QStringLiteral("Time of search"), QStringLiteral("Land"), QStringLiteral("Description of land"),
-         QStringLiteral("Land description"), QStringLiteral("Parcel"), QStringLiteral("Local government area"),
-         QStringLiteral("LGA"), QStringLiteral("Council"), QStringLiteral("Local council"),
-         QStringLiteral("Registered proprietor"), QStringLiteral("Registered owner"), QStringLiteral("Proprietor"),
-         QStringLiteral("Edition number"), QStringLiteral("Parish"), QStringLiteral("County")});
+    reading.printedLabels({QStringLiteral("Search date"),
+                           QStringLiteral("Date of search"),
+                           QStringLiteral("Searched on"),
+                           QStringLiteral("Time of search"),
+                           QStringLiteral("Land"),
+                           QStringLiteral("Description of land"),
+                           QStringLiteral("Land description"),
+                           QStringLiteral("Parcel"),
+                           QStringLiteral("Local government area"),
+                           QStringLiteral("LGA"),
+                           QStringLiteral("Council"),
+                           QStringLiteral("Local council"),
+                           QStringLiteral("Registered proprietor"),
+                           QStringLiteral("Registered owner"),
+                           QStringLiteral("Proprietor"),
+                           QStringLiteral("Edition number"),
+                           QStringLiteral("Parish"),
+                           QStringLiteral("County"),
+                           QStringLiteral("Street"),
+                           QStringLiteral("Suburb"),
+                           QStringLiteral("Town"),
+                           QStringLiteral("Locality"),
+                           QStringLiteral("State"),
+                           QStringLiteral("Postcode"),
+                           QStringLiteral("Post code")});
     // The same labels as other land registries word them: a head term and its qualifier.
     reading.concepts({
         {QStringLiteral("Folio identifier"),

@@ -124,6 +124,16 @@ TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWord
             {QStringLiteral("Property: 12 Example Street, Chatswood NSW 2067\n"), "postcode", QStringLiteral("2067")},
             {QStringLiteral("Deposited Plan: 848392\n"), "plan", QStringLiteral("Deposited Plan 848392")},
             {QStringLiteral("Folio ref. 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            // An address printed a part to a column, each part of its own kind.
+            {QStringLiteral("Street: 13 Jacaranda Crescent\nSuburb: HORNSBY\nState: NSW\nPost code: 2077\n"), "suburb",
+             QStringLiteral("HORNSBY")},
+            {QStringLiteral("Street: 13 Jacaranda Crescent\nSuburb: HORNSBY\nState: NSW\nPost code: 2077\n"),
+             "streetAddress", QStringLiteral("13 Jacaranda Crescent")},
+            {QStringLiteral("Suburb/town: HORNSBY\nPostcode: 2077\n"), "postcode", QStringLiteral("2077")},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "streetAddress",
+             QJsonValue()},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "state", QJsonValue()},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "postcode", QJsonValue()},
             // An owner's address, a council's and a search's own number are not the land's.
             {QStringLiteral("Address of proprietor: 3 Other Road, Ryde NSW 2112\n"), "suburb", QJsonValue()},
             {QStringLiteral("Search reference: 12/848392\n"), "folioIdentifier", QJsonValue()},
