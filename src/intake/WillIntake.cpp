@@ -407,7 +407,13 @@ QJsonValue beneficiaries(const QString &documentText)
 std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
 {
     static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));
-    if (labelAndValue.match(part.trimmed()).hasMatch())
+    // Or they are the next witness's heading or label, two witnesses' particulars set side by side
+    // ("Witness 1   Witness 2").
+    static const QRegularExpression heading(
+        QStringLiteral("^(?:(?:first|second|1st|2nd)\\s+)?witness(?:'s|\u2019s)?(?:\\s+(?:\\d|no\\.?\\s*\\d|one|two))?"
+                       "(?:\\s+(?:full\\s+)?(?:name|signature))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (labelAndValue.match(part.trimmed()).hasMatch() || heading.match(part.trimmed()).hasMatch())
         return QList<NamedPerson>();
     const std::optional<QList<NamedPerson>> named = namedPeople(part.section(QLatin1Char(','), 0, 0));
     if (!named)
@@ -505,14 +511,31 @@ QJsonValue witnesses(const QString &documentText)
         if (!found.isEmpty())
             break;
     }
+    // Two witnesses' particulars set side by side are read on one line: "Full name: Alan Example
+    // Full name: Beth Sample". Each label after the first starts the next witness's.
+    static const QString nameLabels =
+        QStringLiteral("(?:full\\s+name|name|print(?:ed)?\\s+name|witness(?:'s|\u2019s)?\\s+(?:full\\s+)?name|"
+                       "name\\s+of\\s+witness)\\s*:");
+    static const QRegularExpression nextName(QStringLiteral("(?<!full|print|printed|witness|witness's)\\s+(?=")
+                                                 + nameLabels + QLatin1Char(')'),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nameLabel(QStringLiteral("^[^:]*:\\s*"));
+    static const QRegularExpression ownLabel(QLatin1Char('^') + nameLabels, QRegularExpression::CaseInsensitiveOption);
+    const auto sideBySide = [&found](qsizetype at, const QString &line) {
+        // A line that starts with a label of its own is the next particular's, read as it stands.
+        const QStringList names =
+            ownLabel.match(line).hasMatch() ? QStringList{line} : line.split(nextName, Qt::SkipEmptyParts);
+        for (qsizetype index = 0; index < names.size(); ++index)
+            found.append({at + index, index == 0 ? names.at(index) : QString(names.at(index)).remove(nameLabel)});
+    };
     // A witness line names one person, then perhaps their occupation and address after commas.
-    each(witnessLine, [&found](qsizetype at, const QString &line) { found.append({at, line}); });
-    each(nameLine, [&found, &documentText](qsizetype at, const QString &name) {
+    each(witnessLine, sideBySide);
+    each(nameLine, [&sideBySide, &documentText](qsizetype at, const QString &name) {
         const qsizetype lineStart = documentText.lastIndexOf(QLatin1Char('\n'), at) + 1;
         const QStringList above = documentText.first(lineStart).split(QLatin1Char('\n'));
         for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - 5); --line) {
             if (witnessHeading.match(above.at(line)).hasMatch()) {
-                found.append({at, name});
+                sideBySide(at, name);
                 return;
             }
         }

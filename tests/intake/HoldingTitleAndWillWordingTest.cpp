@@ -172,6 +172,12 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
             {QStringLiteral("Names of executors: Mary Jane Example and Peter Sample\n"), "executors", both},
             {QStringLiteral("Witness's full name: Alan Example\nWitness's full name: Beth Sample\n"), "witnesses",
              QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            // Two witnesses' particulars set side by side, as recognition writes them on one line; their
+            // headings are no one's name.
+            {QStringLiteral("Witness 1 Witness 2\nSignature Signature\nFull name: Alan Example Full name: Beth Sample\n"
+                            "Address: 2 Example Road, Ryde Address: 5 Wattle Avenue, Epping\n"),
+             "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            {QStringLiteral("Witness name Witness name\nAlan Example Beth Sample\n"), "witnesses", QJsonValue()},
             // The attestation's words before the names misread, and a will-maker's address before them.
             {QStringLiteral("Signed by the willmaker in the pres\uFFFD inee\uFFFD of Alan Example and Beth\nSample who "
                             "were both present at the same time.\n"),
