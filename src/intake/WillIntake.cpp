@@ -124,11 +124,10 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
                                             QRegularExpression::DotMatchesEverythingOption);
     // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
     // willmaker; a word in capitals after them is the name's.
-    static const QRegularExpression person(
-        QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
-                       "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
-                       "(?:[a-z]+\uFFFD?\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
-        + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
+    static const QRegularExpression person(QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
+                                                          "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                                                          "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
+                                           + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     // The words of a name run on to the first lower-case word after it ("who were both present").
@@ -254,26 +253,13 @@ QJsonValue executors(const QString &documentText)
         // to be executors"), and the verb may be doubted: the names after it are what is taken.
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
-            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate|choose|want)\uFFFD?\\s+(?<value>")
-            + clauseText("+?")
-            + QStringLiteral(")(?:\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
-            // "I appoint A (my executor)", "I appoint A and B (together called my executors)".
-            + QStringLiteral("|\\s*\\((?i:(?:together\\s+|each\\s+)?(?:called|referred\\s+to\\s+as)\\s+)?"
-                             "[\"'\u201c\u2018]?)")
+            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
+            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
             + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
             + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
             + QStringLiteral("(?i:the\\s+)?(?i:my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?") + executorWord,
         QRegularExpression::DotMatchesEverythingOption);
-    // "I appoint as my executors and trustees A and B", "I appoint as executor of my will my wife A":
-    // the office named before the names.
-    static const QRegularExpression appointedAs(
-        QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+)") + beforeVerb()
-        + QStringLiteral(
-            "(?i:appoint|name|nominate)\uFFFD?\\s+(?i:as)\\s+(?i:the\\s+|my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?")
-        + executorWord
-        + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this|my)\\s+(?:will|estate)))?")
-        + QStringLiteral("\\s*,?\\s+(?<value>") + clauseText("+") + QLatin1Char(')'));
     // "My executor is A", "My executors are A and B", "The executor of this will is to be A".
     static const QRegularExpression stated(
         QStringLiteral("\\b(?i:my|the)\\s+(?i:executors?|executrix)(?:\\s+(?i:of\\s+(?:this|my)\\s+will))?\\s+")
@@ -283,16 +269,7 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    // A will form's line for the executors' names: "Executor: A", "Names of executors: A and B".
-    static const QRegularExpression executorLine = RecordPatterns::labelled(
-        {QStringLiteral("Executor"), QStringLiteral("Executors"), QStringLiteral("Executor's name"),
-         QStringLiteral("Executor's full name"), QStringLiteral("Name of executor"),
-         QStringLiteral("Names of executors"), QStringLiteral("Full name of executor"),
-         QStringLiteral("Executor (full name)"), QStringLiteral("Executor(s)"), QStringLiteral("Executor name")},
-        QStringLiteral("(?![I|l1]\\s)[A-Z][^\\n]*"));
     QStringList found = appointments(appointment, documentText);
-    if (found.isEmpty())
-        found = appointments(appointedAs, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
@@ -303,8 +280,6 @@ QJsonValue executors(const QString &documentText)
                 found.append(clause);
         }
     }
-    if (found.isEmpty())
-        found = appointments(executorLine, documentText);
     QList<NamedPerson> people;
     for (const QString &clause : std::as_const(found)) {
         const std::optional<QList<NamedPerson>> named = namedPeople(clause);
@@ -407,14 +382,16 @@ QJsonValue beneficiaries(const QString &documentText)
 std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
 {
     static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));
-    // Or they are the next witness's heading or label, two witnesses' particulars set side by side
-    // ("Witness 1   Witness 2").
+    if (labelAndValue.match(part.trimmed()).hasMatch())
+        return QList<NamedPerson>();
+    // A witness's heading or label read where the name stands ("Witness 2", "Witness name": the
+    // next witness's, set beside this one's) names no one: its place is kept, left blank.
     static const QRegularExpression heading(
         QStringLiteral("^(?:(?:first|second|1st|2nd)\\s+)?witness(?:'s|\u2019s)?(?:\\s+(?:\\d|no\\.?\\s*\\d|one|two))?"
                        "(?:\\s+(?:full\\s+)?(?:name|signature))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (labelAndValue.match(part.trimmed()).hasMatch() || heading.match(part.trimmed()).hasMatch())
-        return QList<NamedPerson>();
+    if (heading.match(part.trimmed()).hasMatch())
+        return QList<NamedPerson>{NamedPerson{}};
     const std::optional<QList<NamedPerson>> named = namedPeople(part.section(QLatin1Char(','), 0, 0));
     if (!named)
         return std::nullopt;
@@ -438,13 +415,6 @@ QJsonValue witnesses(const QString &documentText)
     static const QRegularExpression witnessedBy(
         QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
                        "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
-    // The attestation's "... of A and B who were both present at the same time", its words before the
-    // names misread as they may be.
-    static const QRegularExpression bothPresent(
-        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\bof\\s+(?!(?i:us|both|each|the|my|this)\\b)"
-                       "(?<value>(?-i:[A-Z])(?:(?!\\s(?:of|in|the|at)\\s)[^.:;])*?)\\s+who\\s+(?:were|are)\\s+(?:"
-                       "both\\s+)?present\\b"),
-        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -477,10 +447,7 @@ QJsonValue witnesses(const QString &documentText)
                                                                             QStringLiteral("Printed name of witness"),
                                                                             QStringLiteral("Witness No. 1"),
                                                                             QStringLiteral("Witness No. 2"),
-                                                                            QStringLiteral("Witness (full name)"),
-                                                                            QStringLiteral("Witness's full name"),
-                                                                            QStringLiteral("Witness name (printed)"),
-                                                                            QStringLiteral("Witness name (print)")});
+                                                                            QStringLiteral("Witness (full name)")});
     // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example".
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"
@@ -499,7 +466,7 @@ QJsonValue witnesses(const QString &documentText)
             take(match.capturedStart(QStringLiteral("value")), match.captured(QStringLiteral("value")).simplified());
         }
     };
-    for (const QRegularExpression *pattern : {&presence, &witnessedBy, &bothPresent}) {
+    for (const QRegularExpression *pattern : {&presence, &witnessedBy}) {
         // Two witnesses named together: "Alan Example of 2/40 Miller Street, Solicitor and Beth Example".
         static const QRegularExpression eachOne(
             QStringLiteral("\\s*,?\\s+(?i:and)\\s+(?=(?:(?i:my)\\s+\\w+\\s+)?[A-Z])"));
@@ -511,31 +478,14 @@ QJsonValue witnesses(const QString &documentText)
         if (!found.isEmpty())
             break;
     }
-    // Two witnesses' particulars set side by side are read on one line: "Full name: Alan Example
-    // Full name: Beth Sample". Each label after the first starts the next witness's.
-    static const QString nameLabels =
-        QStringLiteral("(?:full\\s+name|name|print(?:ed)?\\s+name|witness(?:'s|\u2019s)?\\s+(?:full\\s+)?name|"
-                       "name\\s+of\\s+witness)\\s*:");
-    static const QRegularExpression nextName(QStringLiteral("(?<!full|print|printed|witness|witness's)\\s+(?=")
-                                                 + nameLabels + QLatin1Char(')'),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nameLabel(QStringLiteral("^[^:]*:\\s*"));
-    static const QRegularExpression ownLabel(QLatin1Char('^') + nameLabels, QRegularExpression::CaseInsensitiveOption);
-    const auto sideBySide = [&found](qsizetype at, const QString &line) {
-        // A line that starts with a label of its own is the next particular's, read as it stands.
-        const QStringList names =
-            ownLabel.match(line).hasMatch() ? QStringList{line} : line.split(nextName, Qt::SkipEmptyParts);
-        for (qsizetype index = 0; index < names.size(); ++index)
-            found.append({at + index, index == 0 ? names.at(index) : QString(names.at(index)).remove(nameLabel)});
-    };
     // A witness line names one person, then perhaps their occupation and address after commas.
-    each(witnessLine, sideBySide);
-    each(nameLine, [&sideBySide, &documentText](qsizetype at, const QString &name) {
+    each(witnessLine, [&found](qsizetype at, const QString &line) { found.append({at, line}); });
+    each(nameLine, [&found, &documentText](qsizetype at, const QString &name) {
         const qsizetype lineStart = documentText.lastIndexOf(QLatin1Char('\n'), at) + 1;
         const QStringList above = documentText.first(lineStart).split(QLatin1Char('\n'));
         for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - 5); --line) {
             if (witnessHeading.match(above.at(line)).hasMatch()) {
-                sideBySide(at, name);
+                found.append({at, name});
                 return;
             }
         }
