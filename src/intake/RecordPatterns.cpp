@@ -1,5 +1,7 @@
 #include "intake/RecordPatterns.h"
 
+#include "intake/IntakeDates.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -402,10 +404,20 @@ QString RecordPatterns::withOwnLabels(const QString &givenText) const
     for (const LabelWords &label : known)
         vocabulary.unite(label.words);
     QStringList lines = documentText.split(QLatin1Char('\n'));
+    // A label may say when its value stood ("Closing balance as at 30 June 2025"): the label is the
+    // words before that.
+    static const QRegularExpression asAt(QStringLiteral("[ \t]+(?:as[ \t]+(?:at|of|on)|at|on)[ \t]+")
+                                             + intakeDatePattern() + QStringLiteral("[ \t]*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     for (QString &line : lines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             continue;
+        if (const QRegularExpressionMatch when = asAt.match(line.first(colon));
+            when.hasMatch() && when.capturedStart() > 0) {
+            line = line.first(when.capturedStart()) + line.sliced(colon);
+            colon = when.capturedStart();
+        }
         const QString before = line.first(colon + 1);
         // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname"):
         // written as the label alone, without a translation after it ("Surname / Nom") that would
@@ -559,8 +571,9 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
     return registered(
         QRegularExpression(
             // A street is numbered ("12 Example Street", "Unit 3/12", "Lot 5 Example Road"): a line without
-            // a digit is the name of a place, not its street.
-            labelPrefix(labels) + group(AddressPart::street, QStringLiteral("(?=[^,\\n]*\\d)[^,\\n]*[^,\\s]"))
+            // a digit is the name of a place, not its street. A colon ends a label that runs on past one
+            // of these ("Address of proprietor: 3 Other Road"): what follows it is another's address.
+            labelPrefix(labels) + group(AddressPart::street, QStringLiteral("(?=[^,\\n]*\\d)[^,:\\n]*[^,:\\s]"))
                 + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
                 // A suburb printed in capitals after words that are not ("Adresse du bien CHATSWOOD
                 // NSW 2067", a label in another language glued to the line) is the capitals alone.
