@@ -85,10 +85,11 @@ RecordPatterns titleSearchPatterns()
             "\\bLOT[ \\t]+\\d+[A-Z]?[ \\t]+IN[ \\t]+(?<value>(?:DEPOSITED|STRATA)[ \\t]+PLAN[ \\t]+\\d+)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression planNumber(QStringLiteral("\\b(?<value>(?:DP|SP)[ \\t]?\\d+)\\b"));
-    // "Lot/Plan: 12/DP848392", as registries that index land by lot and plan print the two together.
+    // "Lot/Plan: 12/DP848392", as registries that index land by lot and plan print the two together (a
+    // label read as "Lot" alone, its "/Plan" taken for a translation, still heads the pair).
     const auto lotSlashPlan = [](const char *lot, const char *plan) {
         return QRegularExpression(
-            QStringLiteral("^[ \\t]*Lot[ \\t]*(?:/|and|on)[ \\t]*Plan[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?(")
+            QStringLiteral("^[ \\t]*Lot(?:[ \\t]*(?:/|and|on)[ \\t]*Plan)?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?(")
                 + QString::fromLatin1(lot) + QStringLiteral("\\d+[A-Z]?)[ \\t]*/[ \\t]*(") + QString::fromLatin1(plan)
                 + QStringLiteral("(?:DP|SP)[ \\t]?\\d+)\\b"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
