@@ -30,12 +30,13 @@ RecordPatterns patterns()
 {
     using P = RecordPatterns;
     // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking
-    // Group", "Credit Union" or "Building Society", perhaps "of" a place and "Limited", and perhaps
-    // its registered numbers after it.
+    // Group", "Credit Union" or "Building Society", perhaps "of" a place, or "Bank of" a place; then
+    // perhaps "Limited", and perhaps its registered numbers after it.
     const QRegularExpression bankLine(
         QStringLiteral(
-            "^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building Society)"
-            "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?(?:[ \\t]+(?:Limited|Ltd))?)")
+            "^[ \\t]*(?<value>(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building "
+            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)(?:[ "
+            "\\t]+(?:Limited|Ltd))?)")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // Statements print the account number beside the BSB as often as on a line of its own.
@@ -71,6 +72,10 @@ RecordPatterns patterns()
                        {QStringLiteral("bsb")},
                        QStringLiteral("number no code branch bank state"),
                        QStringLiteral("account acct acc")},
+                      {QStringLiteral("BSB"),
+                       {QStringLiteral("bank"), QStringLiteral("state"), QStringLiteral("branch")},
+                       QStringLiteral("number no code"),
+                       QStringLiteral("account acct acc name address phone")},
                       {QStringLiteral("BSB"),
                        {QStringLiteral("branch"), QStringLiteral("number no code id")},
                        QStringLiteral("bank state"),
@@ -139,7 +144,16 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     };
     const std::optional<QString> bsb = digits("bsb");
     const std::optional<QString> bsbProblem = IntakeChecks::bsbWarning(bsb);
-    const std::optional<QString> accountNumber = digits("accountNumber");
+    // Some banks print the BSB again before the account number under the account number's label
+    // ("Account number: 062-000 1234 5678"): the number is what follows it.
+    std::optional<QString> accountNumber = digits("accountNumber");
+    if (bsb && accountNumber) {
+        static const QRegularExpression bsbFirst(QStringLiteral("^(\\d{3})[ \\-]?(\\d{3})[ \\t]+(\\d.*)$"));
+        const QString bsbDigits = QString(*bsb).remove(QRegularExpression(QStringLiteral("\\D")));
+        if (const QRegularExpressionMatch match = bsbFirst.match(accountNumber->trimmed());
+            match.hasMatch() && match.captured(1) + match.captured(2) == bsbDigits)
+            accountNumber = match.captured(3);
+    }
     const QString identifier = joinedParts({bsb, accountNumber}, QStringLiteral(" "));
 
     IntakeProposal proposal;

@@ -337,6 +337,33 @@ RecordPatterns deathCertificatePatterns()
     return reading;
 }
 
+// A full name printed family name first, in capitals, and a comma ("CITIZEN, Jane Mary"), as the
+// name is said: "Jane Mary CITIZEN". A name printed otherwise is left as printed.
+std::optional<QString> givenNamesFirst(const std::optional<QString> &name)
+{
+    static const QRegularExpression familyFirst(
+        QStringLiteral("^\\s*(?<family>\\p{Lu}[\\p{Lu}'\\-]+(?:[ \\t]+\\p{Lu}[\\p{Lu}'\\-]+)*)[ \\t]*,[ \\t]*"
+                       "(?<given>\\p{Lu}[^,\\d]*\\p{Ll}[^,\\d]*?)\\s*$"));
+    if (!name)
+        return name;
+    const QRegularExpressionMatch match = familyFirst.match(*name);
+    if (!match.hasMatch())
+        return name;
+    return match.captured(QStringLiteral("given")) + QLatin1Char(' ') + match.captured(QStringLiteral("family"));
+}
+
+// An age printed in years is proposed as its number ("81 years" is 81); one in other units ("3
+// months") as printed.
+std::optional<QString> inYears(const std::optional<QString> &age)
+{
+    static const QRegularExpression years(QStringLiteral("^\\s*(\\d{1,3})\\s*(?:years?|yrs?\\.?)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!age)
+        return age;
+    const QRegularExpressionMatch match = years.match(*age);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : age;
+}
+
 std::optional<QString> maritalDisplayText(const std::optional<QString> &rawValue)
 {
     for (const MaritalStatus &status : maritalStatuses()) {
@@ -369,7 +396,7 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
     // The full name as printed, or made of the given names and the family name printed apart. The
     // two readings must agree, ignoring case: when they do not, neither is offered.
-    const std::optional<QString> printedName = read("fullName");
+    const std::optional<QString> printedName = givenNamesFirst(read("fullName"));
     const std::optional<QString> givenNames = read("givenNames");
     const std::optional<QString> familyName = read("familyName");
     const QString composed =
@@ -380,7 +407,7 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
         : composed.isEmpty()                            ? std::nullopt
                                                         : std::optional<QString>(composed);
     const std::optional<QString> firstName = read("firstName");
-    const std::optional<QString> age = read("age");
+    const std::optional<QString> age = inYears(read("age"));
     const std::optional<QString> sex = read("sex");
     const std::optional<QString> dateOfDeath = read("dateOfDeath");
     const std::optional<QString> dateOfBirth = read("dateOfBirth");

@@ -286,6 +286,15 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"Shareholder Reference Number"}, 3),
              cue({u"Holder Reference Number"}, 3),
              cue({u"sponsoring broker"}, 2),
+             cue({u"shareholding"}, 3),
+             cue({u"unitholder"}, 2),
+             cue({u"holder number"}, 2),
+             cue({u"registered holder"}, 2),
+             cue({u"sponsoring participant"}, 3),
+             cue({u"participant ID"}, 2),
+             cue({u"dividend reinvestment"}, 2),
+             cue({u"security description"}, 2),
+             cue({u"FPO"}, 2),
              cue({u"securities"}, 1),
              cue({u"dividend"}, 1),
              cue({u"issuer"}, 1),
@@ -353,6 +362,20 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"local government area"}, 1),
              cue({u"LGA"}, 1),
              patternCue(QStringLiteral("\\b(?:DP|SP)[ \\t]?\\d{3,}\\b"), 2),
+             cue({u"land title"}, 2),
+             cue({u"title register"}, 2),
+             cue({u"registered owner"}, 2),
+             cue({u"fee simple"}, 2),
+             cue({u"plan of subdivision"}, 2),
+             cue({u"survey plan"}, 2),
+             cue({u"easements"}, 1),
+             cue({u"caveat"}, 1),
+             // The land as other registries describe it: "Lot 3 on SP123456", "Lot 1 on Plan of
+             // Subdivision 123456A", "Lot 3 on Registered Plan 12345".
+             patternCue(QStringLiteral("\\bLOT\\s+\\d+[A-Z]?\\s+(?:ON|IN|OF)\\s+(?:(?:DEPOSITED|STRATA|SURVEY|"
+                                       "REGISTERED|TITLE)\\s+PLAN\\b|PLAN\\s+OF\\s+SUBDIVISION\\b|(?:DP|SP|RP|PS)"
+                                       "[ \\t]?\\d)"),
+                        3),
              // The land as a search describes it: "LOT 12 IN DEPOSITED PLAN 848392".
              patternCue(
                  QStringLiteral("\\bLOT\\s+\\d+[A-Z]?\\s+(?:(?:IN|OF|ON)\\s+)?(?:THE\\s+)?(?:DEPOSITED|STRATA)\\s+"

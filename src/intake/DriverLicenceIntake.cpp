@@ -14,6 +14,7 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -37,22 +38,49 @@ RecordSchema driverLicenceSchema()
     };
 }
 
+// A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
+// (`part`): the family name first before a comma ("CITIZEN, Mary Anne"); a family name in capitals
+// among names that are not is the family name wherever it stands ("CITIZEN Mary Anne", "Mary Anne
+// CITIZEN"); otherwise, when `givenFirst`, given names then the family name ("MARY ANNE CITIZEN"),
+// as a card prints them, and nothing when not.
+QJsonValue namePart(const QString &written, const QString &part, bool givenFirst)
+{
+    const bool surname = part == QLatin1String("surname");
+    if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
+        const QString family = written.first(comma).trimmed();
+        const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
+        if (family.contains(QLatin1Char(' ')) || given.isEmpty())
+            return QJsonValue();
+        return surname ? family : given;
+    }
+    const QStringList words = written.simplified().split(QLatin1Char(' '));
+    if (words.size() < 2)
+        return QJsonValue();
+    const auto capitals = [](const QString &word) { return word.size() > 1 && word == word.toUpper(); };
+    const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
+    if (inCapitals == 1 && capitals(words.front()))
+        return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
+    if (!givenFirst && !(inCapitals == 1 && capitals(words.back())))
+        return QJsonValue();
+    return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+}
+
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
-// and the name on a line of its own just above it: two to five words that start with capitals,
-// without a digit or a colon, none of them the card's own printing. The name is given names then
-// the family name ("MARY ANNE CITIZEN"), or the family name first before a comma ("CITIZEN, Mary
-// Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state" or "postcode",
-// when the card has such a block.
+// and the name (namePart()) on a line of its own just above it: two to five words that start with
+// capitals, without a digit or a colon, none of them the card's own printing. The part asked for:
+// "surname", "givenNames", "street", "suburb", "state" or "postcode", when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
-    // Words of the card's own printing, never a holder's name.
+    // Words of the card's own printing and its classes' codes, never a holder's name.
     static const QRegularExpression cardWords(
-        QStringLiteral("\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
-                       "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
-                       "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
-                       "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN)\\b"),
+        QStringLiteral(
+            "\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
+            "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
+            "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
+            "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN|HEAVY|VEHICLE|"
+            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
     if (!address)
@@ -64,33 +92,48 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
-    // The nearest line above the address that reads as a name, within two lines of it.
-    const QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
-    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index) {
-        const QString line = above.at(index).trimmed();
-        if (line.isEmpty())
-            continue;
-        ++seen;
-        const QRegularExpressionMatch name = nameLine.match(line);
+    // The nearest line above the address that reads as a name, within two lines of it. A family
+    // name in capitals alone on the line above the address follows its given names, not in
+    // capitals, on the line above it ("Mary Anne" over "CITIZEN"); in capitals both, either may be
+    // the family name, and neither is read.
+    static const QRegularExpression familyLine(QStringLiteral("^[A-Z][A-Za-z'\\-]*[A-Z][A-Za-z'\\-]*$"));
+    static const QRegularExpression givenLine(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?:[ \\t]+[A-Z][A-Za-z'\\-]+){0,3}$"));
+    QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
+    above.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    if (above.size() > 1) {
+        const QString family = above.back().trimmed();
+        const QString given = above.at(above.size() - 2).simplified();
+        if (familyLine.match(family).hasMatch() && givenLine.match(given).hasMatch()) {
+            if (given == given.toUpper() || cardWords.match(given + QLatin1Char(' ') + family).hasMatch())
+                return QJsonValue();
+            return part == QLatin1String("surname") ? family : given;
+        }
+    }
+    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index, ++seen) {
+        const QRegularExpressionMatch name = nameLine.match(above.at(index).trimmed());
         if (!name.hasMatch())
             continue;
         const QString written = name.captured(QStringLiteral("name")).simplified();
         if (cardWords.match(written).hasMatch())
             return QJsonValue();
-        // Family name first: "CITIZEN, Mary Anne".
-        if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
-            const QString family = written.first(comma).trimmed();
-            const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
-            if (family.contains(QLatin1Char(' ')) || given.isEmpty())
-                return QJsonValue();
-            return part == QLatin1String("surname") ? family : given;
-        }
-        const QStringList words = written.split(QLatin1Char(' '));
-        if (part == QLatin1String("surname"))
-            return words.last();
-        return words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+        return namePart(written, part, true);
     }
     return QJsonValue();
+}
+
+// The holder's whole name after a label that names no part of it ("Name", "Full name", "Name of
+// holder", "Licensee"): namePart() of it, when the name shows which is its family name (a label
+// does not say in which order a form asks for the names).
+QJsonValue labelledHolder(const QString &documentText, const QString &part)
+{
+    static const QRegularExpression labelledName(
+        QStringLiteral("^[ \\t]*(?i:full[ \\t]+name|name|holder(?:'s)?(?:[ \\t]+name)?|name[ \\t]+of[ \\t]+"
+                       "(?:licence[ \\t]+)?holder|licensee(?:'s[ \\t]+name)?|driver(?:'s)?"
+                       "[ \\t]+name)[ \\t]*:[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})"
+                       "[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch name = labelledName.match(documentText);
+    return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false) : QJsonValue();
 }
 
 RecordPatterns driverLicencePatterns()
@@ -143,8 +186,9 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence number (DL)"),
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
-                           // A number holds a digit.
-                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])"))})
+                           // A number holds a digit; one followed by more figures is not read, since
+                           // the card's own number or a date may stand beside it.
+                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])(?![ \\t]+\\d)"))})
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),
@@ -178,15 +222,21 @@ RecordPatterns driverLicencePatterns()
     const auto holder = [](const char *part) {
         return [part](const QString &text) { return unlabelledHolder(text, QString::fromLatin1(part)); };
     };
-    reading.computed(QStringLiteral("surname"), holder("surname"))
+    const auto named = [](const char *part) {
+        return [part](const QString &text) { return labelledHolder(text, QString::fromLatin1(part)); };
+    };
+    reading.computed(QStringLiteral("surname"), named("surname"))
+        .computed(QStringLiteral("givenNames"), named("givenNames"))
+        .computed(QStringLiteral("surname"), holder("surname"))
         .computed(QStringLiteral("givenNames"), holder("givenNames"))
         .computed(QStringLiteral("streetAddress"), holder("street"))
         .computed(QStringLiteral("suburb"), holder("suburb"))
         .computed(QStringLiteral("state"), holder("state"))
         .computed(QStringLiteral("postcode"), holder("postcode"));
-    // What its documents print beside the details not read here.
-    reading.printedLabels({QStringLiteral("Class"), QStringLiteral("Licence class"), QStringLiteral("Classes"),
-                           QStringLiteral("Conditions"), QStringLiteral("Card number"),
+    // What its documents print beside the details not read here, and the whole name's labels.
+    reading.printedLabels({QStringLiteral("Name"), QStringLiteral("Full name"), QStringLiteral("Name of holder"),
+                           QStringLiteral("Licensee"), QStringLiteral("Class"), QStringLiteral("Licence class"),
+                           QStringLiteral("Classes"), QStringLiteral("Conditions"), QStringLiteral("Card number"),
                            QStringLiteral("Licence type")});
     // The same labels as other road authorities word them: a head term and its qualifier.
     reading.concepts({

@@ -30,17 +30,18 @@ RecordSchema insurancePolicySchema()
 }
 
 // The insurer named only in the letterhead: among the first lines, one of capitalised words ending
-// in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Limited",
-// "Ltd" or "Group"), or in "Life Limited", perhaps then its registered numbers; never a line of the
-// schedule's own wording.
+// in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Company", the
+// country it trades in within brackets, and "Limited", "Pty Ltd" or "Group"), or in "Life Limited",
+// perhaps then its registered numbers; never a line of the schedule's own wording.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
         QStringLiteral(
             "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
-            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+(?:Limited|Ltd|Group))?"
-            "|Life[ ]+(?:Limited|Ltd)))")
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+Company)?(?:[ ]+\\([A-Z][A-Za-z ]*\\))?"
+            "(?:[ ]+(?:(?:Pty[ ]+)?(?:Limited|Ltd)|Group))?"
+            "|Life[ ]+(?:Pty[ ]+)?(?:Limited|Ltd)))")
         + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
@@ -66,13 +67,26 @@ RecordPatterns insurancePolicyPatterns()
                             QStringLiteral("Name of insurer"), QStringLiteral("Insurer's name"),
                             QStringLiteral("Insurance provider"), QStringLiteral("Underwriter")})})
         .computed(QStringLiteral("insurerName"), &letterheadInsurer)
+        // A letter names the insurer in a sentence: "This policy is underwritten by Example Insurance
+        // Limited ABN ...".
+        .text(QStringLiteral("insurerName"),
+              {QRegularExpression(
+                  QStringLiteral("\\b(?:underwritten|issued)[ \\t]+by[ \\t]+(?:the[ \\t]+insurer[ \\t]*,?[ \\t]*)?"
+                                 "(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*(?:[ \\t]+[A-Z(][A-Za-z&'.()\\-]*)*"
+                                 "[ \\t]+(?:Insurance|Assurance|Insurers|Limited|Ltd)))\\b"),
+                  QRegularExpression::CaseInsensitiveOption)})
         .text(
             QStringLiteral("policyNumber"),
             {P::labelled({QStringLiteral("Policy number"), QStringLiteral("Policy No."), QStringLiteral("Policy No"),
                           QStringLiteral("Policy ID"), QStringLiteral("Policy reference"), QStringLiteral("Policy ref"),
                           QStringLiteral("Certificate number"), QStringLiteral("Certificate No.")},
                          // A number holds a digit.
-                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures())})
+                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures()),
+             // A renewal letter's sentence: "Your policy number is HOM123456789."
+             QRegularExpression(
+                 QStringLiteral("\\bpolicy[ \\t]+(?:number|no\\.?)[ \\t]+is[ \\t]+(?<value>(?-i:(?=[A-Z\\-/]*\\d)"
+                                "[A-Z0-9][A-Z0-9\\-/]*))(?![\\w/])"),
+                 QRegularExpression::CaseInsensitiveOption)})
         .text(QStringLiteral("policyType"),
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),

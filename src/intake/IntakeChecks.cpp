@@ -106,7 +106,9 @@ bool namesCover(const QString &value)
     static const QRegularExpression cover(
         QStringLiteral("\\b(?:life|home|contents|building|buildings|motor|vehicle|car|travel|income|protection|"
                        "TPD|disability|trauma|landlord|health|pet|business|liability|funeral|accident|boat|"
-                       "caravan|strata|professional|indemnity|workers|compensation|mortgage|term)\\b"),
+                       "caravan|strata|professional|indemnity|workers|compensation|mortgage|term|marine|cargo|"
+                       "fire|property|cyber|farm|rural|crop|motorcycle|fleet|truck|renters|tenants|hospital|extras|"
+                       "sickness|illness|salary|valuables|jewellery|bicycle|machinery|equipment|management)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return cover.match(value).hasMatch();
 }
@@ -262,6 +264,16 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     if (endsWith({".dob", "date_of_birth", "date_of_death", "_expiry", ".will_date"})) {
         const std::optional<QDate> date = parseIntakeDate(value);
         return date && date->year() >= kEarliestPrintedYear && date->year() <= kLatestPrintedYear;
+    }
+    // A member's number runs to four figures at least, and is none of the numbers a fund's letterhead
+    // prints beside it: fewer is a day, a page or the start of an amount; "12 345 678 901" is an ABN,
+    // "1300 123 456" a telephone number.
+    if (key.endsWith(QLatin1String("member_number"))) {
+        static const QRegularExpression otherNumber(
+            QStringLiteral("^(?:\\d{2} \\d{3} \\d{3} \\d{3}|1[38]00 \\d{3} \\d{3}|13 \\d{2} \\d{2})$"));
+        if (std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); }) < 4
+            || otherNumber.match(value.trimmed()).hasMatch())
+            return false;
     }
     // A number, a reference or an account holds digits, whatever letters it has; a letter "O" beside
     // a digit may as well be a zero, and a number that may be misread is left to the user.

@@ -37,7 +37,10 @@ bool LabelConcept::matches(const QString &text) const
     // Words that only say whose the detail is.
     static const QSet<QString> fillers = folded(QStringLiteral("your this"));
     static const QRegularExpression apart(QStringLiteral("[^\\p{L}\\d]+"));
-    const QString bare = RecordPatterns::bareLabel(text);
+    // "#" stands for a number ("Policy #"), "A/C" for an account ("A/C No.").
+    static const QRegularExpression account(QStringLiteral("\\bA/C\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString bare = RecordPatterns::bareLabel(text);
+    bare.replace(QLatin1Char('#'), QStringLiteral(" no ")).replace(account, QStringLiteral("account"));
     // A label ends at its colon: what follows one is a value.
     if (bare.contains(QLatin1Char(':')))
         return false;
@@ -77,6 +80,12 @@ bool LabelConcept::matches(const QString &text) const
 bool LabelConcept::owns(const QString &word) const
 {
     return m_own.contains(RecordPatterns::compactKey(word));
+}
+
+bool LabelConcept::forbids(const QString &text) const
+{
+    const QStringList words = RecordPatterns::labelWords(RecordPatterns::bareLabel(text));
+    return std::any_of(words.cbegin(), words.cend(), [this](const QString &word) { return m_never.contains(word); });
 }
 
 std::optional<QString> LabelConcept::labelOf(const QString &text, const QList<LabelConcept> &concepts)

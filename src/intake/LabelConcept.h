@@ -33,6 +33,9 @@ public:
     bool matches(const QString &text) const;
     // Whether `word` is one of the concept's own words (of `needs` or `may`), compared as folded.
     bool owns(const QString &word) const;
+    // Whether `text` holds a word of `never`, compared as labelWords() folds them: a text printed
+    // for a neighbouring detail ("BSB and account number" beside a member's account number).
+    bool forbids(const QString &text) const;
     // The words the concept is made of (those of `needs`, `may` and `never`), as given.
     const QStringList &words() const { return m_words; }
 

@@ -28,7 +28,7 @@ constexpr double kColumnSlack = 1.0;
 // A value below its label stands at most this many word heights under it.
 constexpr double kFurthestBelow = 3.5;
 // The next line of a value that runs on stands at most this many word heights under it.
-constexpr double kFurthestRunOn = 2.5;
+constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
 constexpr qsizetype kColumnReach = 4;
 // Tilts beyond this slope are not a scan's slight tilt; words are then taken as they stand.

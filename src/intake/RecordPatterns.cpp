@@ -1,5 +1,7 @@
 #include "intake/RecordPatterns.h"
 
+#include "intake/IntakeDates.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -29,11 +31,14 @@ bool doubtful(const QString &value)
 // Whether a label's value is rather the rest of a longer label: "Surname of spouse: LOVEJOY" read
 // after the label "Surname" gives "of spouse: LOVEJOY", words joining on to the label up to a ":";
 // "Company ABN: 12 345 678 901" read after "Company" gives "ABN: 12 345 678 901", a word or three up to one.
+// Or its hint in brackets, words without figures ("Spouse (if any) John Citizen" gives "(if any) John
+// Citizen"; "(02) 9876 5432" is a value).
 bool restOfLabel(const QString &value)
 {
     static const QRegularExpression rest(
-        QStringLiteral("^(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
-                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"));
+        QStringLiteral("^(?:(?:(?:of|and|or|at|in|on|to|for|by|the)\\b[^:\\n\\d]*"
+                       "|[^\\W\\d_][\\w.'\\-]*(?:[ \\t]+[^\\W\\d_][\\w.'\\-]*){0,2}[ \\t]*):"
+                       "|\\([^()\\n\\d]*[^\\W\\d_][^()\\n\\d]*\\))"));
     return rest.match(value).hasMatch();
 }
 
@@ -261,6 +266,16 @@ QString RecordPatterns::bareLabel(const QString &text)
     static const QRegularExpression leaders(QStringLiteral("[ \t._\\x{2026}:\\-\\x{2013}\\x{2014}]+$"));
     QString bare = text.trimmed();
     bare.remove(number);
+    bare.remove(leaders);
+    // A hint in brackets after the label says how to fill it in ("Date of death (dd/mm/yyyy)",
+    // "Spouse's full name (if any)"): the label is what stands before it. A word alone in brackets
+    // rather names the label's own detail ("Name (family)", "Holder number (SRN)") and stays.
+    static const QRegularExpression hint(QStringLiteral("[ \t]*\\((?<hint>[^()\\n]*)\\)$"));
+    static const QRegularExpression apart(QStringLiteral("[\\s/,]+"));
+    if (const QRegularExpressionMatch found = hint.match(bare); found.hasMatch() && found.capturedStart(0) > 0
+        && found.captured(QStringLiteral("hint")).split(apart, Qt::SkipEmptyParts).size() >= 2) {
+        bare.truncate(found.capturedStart(0));
+    }
     // A translation after a slash: both sides words, not a date or a number ("1/2").
     if (const qsizetype slash = bare.indexOf(QLatin1Char('/')); slash > 1 && slash + 1 < bare.size()) {
         const QString before = bare.first(slash).trimmed();
@@ -375,8 +390,13 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
     return *this;
 }
 
-QString RecordPatterns::withOwnLabels(const QString &documentText) const
+QString RecordPatterns::withOwnLabels(const QString &givenText) const
 {
+    // How a label's date is to be written ("Expiry date (DD/MM/YYYY):") is no part of the label.
+    static const QRegularExpression dateHint(
+        QStringLiteral("[ \\t]*\\((?:D{1,2}|d{1,2})[/.\\- ]?(?:M{1,3}|m{1,3})[/.\\- ]?(?:Y{2,4}|y{2,4})\\)"));
+    QString documentText = givenText;
+    documentText.remove(dateHint);
     if ((m_labels.isEmpty() && m_concepts.isEmpty()) || !documentText.contains(QLatin1Char(':')))
         return documentText;
     const QList<LabelWords> known = labelsByWords(m_labels);
@@ -384,16 +404,31 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
     for (const LabelWords &label : known)
         vocabulary.unite(label.words);
     QStringList lines = documentText.split(QLatin1Char('\n'));
+    // A label may say when its value stood ("Closing balance as at 30 June 2025"): the label is the
+    // words before that.
+    static const QRegularExpression asAt(QStringLiteral("[ \t]+(?:as[ \t]+(?:at|of|on)|at|on)[ \t]+")
+                                             + intakeDatePattern() + QStringLiteral("[ \t]*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     for (QString &line : lines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             continue;
+        if (const QRegularExpressionMatch when = asAt.match(line.first(colon));
+            when.hasMatch() && when.capturedStart() > 0) {
+            line = line.first(when.capturedStart()) + line.sliced(colon);
+            colon = when.capturedStart();
+        }
         const QString before = line.first(colon + 1);
-        // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname").
+        // Printed with one of this record's labels as it stands ("Surname of deceased" is not "Surname"):
+        // written as the label alone, without a translation after it ("Surname / Nom") that would
+        // otherwise be read as the start of its value.
         const QString key = labelKey(before);
-        if (std::any_of(m_labels.cbegin(), m_labels.cend(),
-                        [&key](const QString &own) { return labelKey(own) == key; }))
+        if (const auto own = std::find_if(m_labels.cbegin(), m_labels.cend(),
+                                          [&key](const QString &label) { return labelKey(label) == key; });
+            own != m_labels.cend()) {
+            line = *own + line.sliced(colon);
             continue;
+        }
         // A concept's label alone before its value's line is written as the label it stands for too.
         if (const std::optional<QString> label = LabelConcept::labelOf(before, m_concepts)) {
             line = *label + line.sliced(colon);
@@ -401,7 +436,12 @@ QString RecordPatterns::withOwnLabels(const QString &documentText) const
         }
         if (line.sliced(colon + 1).trimmed().isEmpty())
             continue;
-        if (const std::optional<QString> label = labelInOtherWords(before, known, vocabulary))
+        // Not when a concept of that label forbids one of its words: the words of a neighbouring
+        // detail's label ("BSB and account number" is no member's account number).
+        const std::optional<QString> label = labelInOtherWords(before, known, vocabulary);
+        if (label && std::none_of(m_concepts.cbegin(), m_concepts.cend(), [&label, &before](const LabelConcept &each) {
+                return labelKey(each.label()) == labelKey(*label) && each.forbids(before);
+            }))
             line = *label + line.sliced(colon);
     }
     return lines.join(QLatin1Char('\n'));
@@ -531,8 +571,9 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
     return registered(
         QRegularExpression(
             // A street is numbered ("12 Example Street", "Unit 3/12", "Lot 5 Example Road"): a line without
-            // a digit is the name of a place, not its street.
-            labelPrefix(labels) + group(AddressPart::street, QStringLiteral("(?=[^,\\n]*\\d)[^,\\n]*[^,\\s]"))
+            // a digit is the name of a place, not its street. A colon ends a label that runs on past one
+            // of these ("Address of proprietor: 3 Other Road"): what follows it is another's address.
+            labelPrefix(labels) + group(AddressPart::street, QStringLiteral("(?=[^,\\n]*\\d)[^,:\\n]*[^,:\\s]"))
                 + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
                 // A suburb printed in capitals after words that are not ("Adresse du bien CHATSWOOD
                 // NSW 2067", a label in another language glued to the line) is the capitals alone.

@@ -165,7 +165,8 @@ private:
     // Whether `label` was new to labels().
     bool learnLabel(const QString &label);
     // `documentText` with each "label: value" line whose label is one of this record's printed in
-    // other words (labelInOtherWords()) written with that label.
+    // other words (labelInOtherWords()) written with that label, and without the hints of how a
+    // date is written that labels carry ("(DD/MM/YYYY)").
     QString withOwnLabels(const QString &documentText) const;
 
     QList<Rule> m_rules;

@@ -71,17 +71,18 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Ticker code"), QStringLiteral("Code")},
                            // A code listed on the exchange: three to six capitals and digits.
                            QStringLiteral("(?-i:[A-Z][A-Z0-9]{2,5})(?![\\w\\-/])"))})
-        .text(
-            QStringLiteral("srn"),
-            {holderNumber,
-             P::labelled(
-                 {QStringLiteral("SRN"), QStringLiteral("HIN"), QStringLiteral("Securityholder Reference Number (SRN)"),
-                  QStringLiteral("Securityholder Reference Number"), QStringLiteral("Shareholder Reference Number"),
-                  QStringLiteral("Holder number (SRN)"), QStringLiteral("Holder number"),
-                  QStringLiteral("Holder reference number"), QStringLiteral("Shareholder number"),
-                  QStringLiteral("Securityholder number"), QStringLiteral("Holder Identification Number (HIN)"),
-                  QStringLiteral("Holder Identification Number")},
-                 QStringLiteral("(?-i:[XI1l|])\\d{10}\\b"))})
+        .text(QStringLiteral("srn"),
+              {holderNumber,
+               P::labelled({QStringLiteral("SRN"), QStringLiteral("HIN"), QStringLiteral("SRN/HIN"),
+                            QStringLiteral("HIN/SRN"), QStringLiteral("SRN / HIN"), QStringLiteral("HIN / SRN"),
+                            QStringLiteral("Securityholder Reference Number (SRN)"),
+                            QStringLiteral("Securityholder Reference Number"),
+                            QStringLiteral("Shareholder Reference Number"), QStringLiteral("Holder number (SRN)"),
+                            QStringLiteral("Holder number"), QStringLiteral("Holder reference number"),
+                            QStringLiteral("Shareholder number"), QStringLiteral("Securityholder number"),
+                            QStringLiteral("Holder Identification Number (HIN)"),
+                            QStringLiteral("Holder Identification Number")},
+                           QStringLiteral("(?-i:[XI1l|])\\d{10}\\b"))})
         .text(QStringLiteral("unitsHeld"),
               {P::labelled({QStringLiteral("Closing balance"), QStringLiteral("Holding balance"),
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
@@ -108,6 +109,13 @@ RecordPatterns shareStatementPatterns()
           QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
                          "change price value dividend franking tax amount date per cost rate market reference ref "
                          "identification id holder srn hin code class type description name issue issued")},
+         // "Holding:", "Your holding:": the holding alone is its balance.
+         {QStringLiteral("Units held"),
+          {QStringLiteral("holding holdings")},
+          QString(),
+          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
+                         "change price value dividend franking tax amount date per cost rate market reference ref "
+                         "identification id holder srn hin code class type description name issue issued")},
          {QStringLiteral("Units held"),
           {QStringLiteral("quantity held")},
           QStringLiteral("number no total balance closing current shares units securities"),
@@ -116,7 +124,7 @@ RecordPatterns shareStatementPatterns()
                          "identification id holder srn hin code class type description name issue issued")},
          {QStringLiteral("Company name"),
           {QStringLiteral("company issuer entity corporation")},
-          QStringLiteral("name issuing listed"),
+          QStringLiteral("name issuing listed security securities"),
           QStringLiteral("number no code abn acn arbn address registry registrar phone telephone secretary asx ticker "
                          "holder contact email website office registered postal director officer sponsored")},
          {QStringLiteral("ASX code"),
@@ -135,7 +143,7 @@ RecordPatterns shareStatementPatterns()
           QStringLiteral("tax tfn abn phone bsb account payment bpay biller crn code")},
          {QStringLiteral("Share registry"),
           {QStringLiteral("registry registrar registries")},
-          QStringLiteral("share shares security securities name"),
+          QStringLiteral("share shares security securities name services provided by"),
           QStringLiteral("address phone telephone number no abn email website contact postal fax office")}});
     return reading;
 }

@@ -24,10 +24,18 @@ RecordSchema superStatementSchema()
 RecordPatterns superStatementPatterns()
 {
     using P = RecordPatterns;
-    // A line that is a fund's name: capitalised words ending in "Super", "Superannuation",
-    // "Superannuation Fund" or "Super Fund", perhaps then its registered numbers.
+    // A line that is a fund's name: capitalised words (and the words that join them) ending in
+    // "Super" or "Superannuation", or in a fund's word and its kind ("Retirement Trust",
+    // "Superannuation Scheme", "Pension Fund"), in capitals or not, perhaps then its registered
+    // numbers. A sentence ("Welcome to Example Super") or a heading ("Your Annual Statement for
+    // Super") ends so too: it holds a word in lower case or a word a statement heads itself with.
     const QRegularExpression fundLine(
-        QStringLiteral("^[ \\t]*(?<value>[A-Z][^\\n]*?\\b(?:Superannuation Fund|Super Fund|Superannuation|Super))")
+        QStringLiteral(
+            "^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
+            "balance|account|period|dear|thank|update|news|newsletter)\\b)"
+            "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
+            "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Fund|Trust|Scheme|Plan)"
+            "|Superannuation|Super))")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number. One printed in groups
@@ -52,7 +60,12 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Membership No."), QStringLiteral("Member account number"),
                             QStringLiteral("Member account no.")},
                            memberNumber),
-               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber)});
+               P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber),
+               // A letter names it in a sentence: "Your member number is 6291 0886."
+               QRegularExpression(QStringLiteral("(?<![\\w\\-])(?:your|member's)[ \\t]+member(?:ship)?[ \\t]+"
+                                                 "(?:number|no\\.?|id)[ \\t]+is[ \\t]+(?<value>")
+                                      + memberNumber + QLatin1Char(')'),
+                                  QRegularExpression::CaseInsensitiveOption)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),

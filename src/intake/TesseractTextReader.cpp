@@ -7,6 +7,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ struct TesseractTextDeleter
 // Resolutions tesseract accepts for a picture; outside them it estimates its own.
 constexpr int kMinimumDotsPerInch = 70;
 constexpr int kMaximumDotsPerInch = 2400;
+// The least shade (of 255) of the paper of a page read as white: most of a scan's pixels, photographs
+// stay greyer.
+constexpr int kWhitePaper = 225;
 // The largest speck removed, in pixels at 300 dpi, and the width of the page assumed when a picture
 // states no resolution.
 constexpr double kLargestSpeck = 12.0;
@@ -43,6 +47,17 @@ constexpr float kSureConfidence = 65.0F;
 int alphanumerics(const QString &text)
 {
     return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
+}
+
+// How many more words, of two letters or more and read surely, a second reading of a page must
+// read for it to be kept instead of the first (at least a tenth more, too): a reading that differs
+// by a word or two reads the page as well.
+constexpr qsizetype kFewerSureWords = 3;
+
+qsizetype sureWords(const QList<PageLayout::Word> &words)
+{
+    return std::count_if(words.cbegin(), words.cend(),
+                         [](const PageLayout::Word &word) { return !word.doubtful && alphanumerics(word.text) >= 2; });
 }
 
 // A word without the specks a scan leaves before it (read as quotes, dashes or dots) and the quote
@@ -109,6 +124,78 @@ void removeSpecks(QImage &grey, int largest)
     }
 }
 
+// Turns white the ruled lines of a form's boxes and a table's cells on a page of white paper: runs
+// of dark pixels (below half grey) along a row or down a column at least `shortest` pixels long,
+// longer than any stroke of a letter, and thin: paper lies `thickest` pixels either side of each of
+// their pixels (a dark band or a filled box is no line), with the grey fringe smoothing leaves
+// along them. Left in, recognition reads a box's edge beside a value as a letter of it, and a table
+// ruled about its text as a picture, losing the lines of its cells.
+void removeRules(QImage &grey, int shortest, int thickest)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    if (shortest < 2 || thickest < 1 || (width < shortest && height < shortest))
+        return;
+    // Only on white paper: on a photograph's grey, unevenly lit, tesseract's one threshold for the
+    // page is set by the lines' ink as much as by the letters', and without them it takes the
+    // darker side of the page for ink.
+    std::array<qsizetype, 256> shades{};
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            ++shades[row[x]];
+    }
+    qsizetype lighter = 0;
+    int paperShade = 255;
+    for (; paperShade > 0 && (lighter += shades[std::size_t(paperShade)]) * 2 < qsizetype(width) * height;
+         --paperShade) { }
+    if (paperShade < kWhitePaper)
+        return;
+    const auto dark = [&grey](int x, int y) { return grey.constScanLine(y)[x] < 128; };
+    // Whether (x, y) is dark with paper `thickest` pixels away from it both ways along (dx, dy).
+    const auto thin = [&](int x, int y, int dx, int dy) {
+        const int bx = x - dx * thickest;
+        const int by = y - dy * thickest;
+        const int ax = x + dx * thickest;
+        const int ay = y + dy * thickest;
+        return dark(x, y) && bx >= 0 && by >= 0 && ax < width && ay < height && !dark(bx, by) && !dark(ax, ay);
+    };
+    std::vector<std::uint8_t> rule(std::size_t(width) * std::size_t(height), 0);
+    const auto mark = [&rule, width](int x, int y) { rule[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 1; };
+    // Runs along rows (horizontal lines, thin across the rows), then down columns.
+    for (const bool across : {true, false}) {
+        const int lines = across ? height : width;
+        const int length = across ? width : height;
+        for (int line = 0; line < lines; ++line) {
+            for (int at = 0; at < length;) {
+                const auto thinAt = [&](int along) {
+                    return across ? thin(along, line, 0, 1) : thin(line, along, 1, 0);
+                };
+                if (!thinAt(at)) {
+                    ++at;
+                    continue;
+                }
+                const int start = at;
+                while (at < length && thinAt(at))
+                    ++at;
+                if (at - start < shortest)
+                    continue;
+                for (int along = start; along < at; ++along) {
+                    for (int side = std::max(0, line - 2); side <= std::min(lines - 1, line + 2); ++side)
+                        across ? mark(along, side) : mark(side, along);
+                }
+            }
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *row = grey.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (rule[std::size_t(y) * std::size_t(width) + std::size_t(x)])
+                row[x] = 255;
+        }
+    }
+}
+
 } // namespace
 
 TesseractTextReader::TesseractTextReader(QStringList labels, QList<LabelConcept> concepts)
@@ -140,6 +227,35 @@ bool TesseractTextReader::start()
     // Scans are dark on light; looking for light text on dark doubles the work on every line.
     m_engine->SetVariable("tessedit_do_invert", "0");
     return true;
+}
+
+QList<PageLayout::Word> TesseractTextReader::recognisedWords()
+{
+    QList<PageLayout::Word> words;
+    if (m_engine->Recognize(nullptr) == 0) {
+        const std::unique_ptr<tesseract::ResultIterator> word(m_engine->GetIterator());
+        int line = -1;
+        if (word) {
+            do {
+                if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                    ++line;
+                const std::unique_ptr<char[], TesseractTextDeleter> text(word->GetUTF8Text(tesseract::RIL_WORD));
+                int left = 0;
+                int top = 0;
+                int right = 0;
+                int bottom = 0;
+                if (!text || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    continue;
+                // Specks read as words come with next to no confidence.
+                const QString read = withoutSpecks(QString::fromUtf8(text.get()));
+                const float confidence = word->Confidence(tesseract::RIL_WORD);
+                if (alphanumerics(read) <= 2 && confidence < kLeastShortConfidence)
+                    continue;
+                words.append({read, QRectF(left, top, right - left, bottom - top), line, confidence < kSureConfidence});
+            } while (word->Next(tesseract::RIL_WORD));
+        }
+    }
+    return words;
 }
 
 QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
@@ -177,33 +293,23 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
         const double readDotsPerInch = dotsPerInch >= kMinimumDotsPerInch ? dotsPerInch : grey.width() / kA4WidthInches;
         removeSpecks(grey, int(std::lround(kLargestSpeck * (readDotsPerInch / 300.0) * (readDotsPerInch / 300.0))));
     }
+    // A ruled line runs half an inch at least, no stroke of a letter does; paper lies a sixtieth of an
+    // inch either side of it.
+    const int readDotsPerInch = dotsPerInch >= kMinimumDotsPerInch ? dotsPerInch : int(grey.width() / kA4WidthInches);
+    removeRules(grey, readDotsPerInch / 2, std::max(3, readDotsPerInch / 60));
     m_engine->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     if (dotsPerInch >= kMinimumDotsPerInch && dotsPerInch <= kMaximumDotsPerInch)
         m_engine->SetSourceResolution(dotsPerInch);
-    QList<PageLayout::Word> words;
-    if (m_engine->Recognize(nullptr) == 0) {
-        const std::unique_ptr<tesseract::ResultIterator> word(m_engine->GetIterator());
-        int line = -1;
-        if (word) {
-            do {
-                if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
-                    ++line;
-                const std::unique_ptr<char[], TesseractTextDeleter> text(word->GetUTF8Text(tesseract::RIL_WORD));
-                int left = 0;
-                int top = 0;
-                int right = 0;
-                int bottom = 0;
-                if (!text || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    continue;
-                // Specks read as words come with next to no confidence.
-                const QString read = withoutSpecks(QString::fromUtf8(text.get()));
-                const float confidence = word->Confidence(tesseract::RIL_WORD);
-                if (alphanumerics(read) <= 2 && confidence < kLeastShortConfidence)
-                    continue;
-                words.append({read, QRectF(left, top, right - left, bottom - top), line, confidence < kSureConfidence});
-            } while (word->Next(tesseract::RIL_WORD));
-        }
-    }
+    // Read as one block, a ruled table's words are often lost to its rules (read as bars, or not
+    // at all); read with its blocks found by the recogniser, the same page's table is read cell by
+    // cell. The words' lines are put together from their boxes either way (PageLayout), so the
+    // reading that read more words surely is kept, the one block's when they are as many.
+    QList<PageLayout::Word> words = recognisedWords();
+    m_engine->SetPageSegMode(tesseract::PSM_AUTO);
+    const QList<PageLayout::Word> byBlocks = recognisedWords();
+    m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    if (sureWords(byBlocks) > sureWords(words) + std::max<qsizetype>(kFewerSureWords, sureWords(words) / 10))
+        words = byBlocks;
     m_engine->Clear();
     return PageLayout::text(words, m_labels, m_concepts);
 }

@@ -2,6 +2,7 @@
 
 #include "intake/ImageTextReader.h"
 #include "intake/LabelConcept.h"
+#include "intake/PageLayout.h"
 
 #include <QStringList>
 
@@ -28,6 +29,8 @@ public:
 
 private:
     bool start();
+    // The words of the picture set on the engine, read in its current page segmentation mode.
+    QList<PageLayout::Word> recognisedWords();
 
     QStringList m_labels;
     QList<LabelConcept> m_concepts;

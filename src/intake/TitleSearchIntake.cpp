@@ -36,14 +36,15 @@ RecordSchema titleSearchSchema()
 
 // The lot or the plan of the land's description however it is joined and broken over lines: "LOT 149
 // OF DEPOSITED PLAN 478967", "LOT 232 DEPOSITED PLAN 398551", "LOT 182 IN DEPOSITED PLAN" and the
-// number on the next line. The plan is given with single spaces, and only when its number ends as
-// a word ("74¢ 485" is no plan 74).
+// number on the next line, "Lot 12 Section 3 DP 848392", "Lot 12 in SP1234". The plan is given with
+// single spaces, and only when its number ends as a word ("74¢ 485" is no plan 74).
 QJsonValue landDescription(const QString &documentText, QStringView part)
 {
     static const QString lotAndPlan = QStringLiteral(
-        "\\bLOT\\s+(?<lot>\\d+[A-Z]?)\\s+(?:(?:IN|OF|ON)\\s+)?(?:THE\\s+)?(?<plan>(?:DEPOSITED|STRATA)\\s+PLAN\\b");
+        "\\bLOT\\s+(?<lot>\\d+[A-Z]?)\\s+(?:SEC(?:TION)?\\.?\\s+\\d+[A-Z]?\\s+)?(?:(?:IN|OF|ON)\\s+)?(?:THE\\s+)?"
+        "(?<plan>(?:(?:DEPOSITED|STRATA)\\s+PLAN\\b|(?:DP|SP)(?=\\s?\\d))");
     static const QRegularExpression lot(lotAndPlan + QLatin1Char(')'), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plan(lotAndPlan + QStringLiteral("\\s+(?:NO\\.?\\s*)?\\d+)(?=[\\s.,;)]|$)"),
+    static const QRegularExpression plan(lotAndPlan + QStringLiteral("\\s*(?:NO\\.?\\s*)?\\d+)(?=[\\s.,;)]|$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const bool lotAsked = part == u"lot";
     const QRegularExpressionMatch match = (lotAsked ? lot : plan).match(documentText);
@@ -84,6 +85,15 @@ RecordPatterns titleSearchPatterns()
             "\\bLOT[ \\t]+\\d+[A-Z]?[ \\t]+IN[ \\t]+(?<value>(?:DEPOSITED|STRATA)[ \\t]+PLAN[ \\t]+\\d+)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression planNumber(QStringLiteral("\\b(?<value>(?:DP|SP)[ \\t]?\\d+)\\b"));
+    // "Lot/Plan: 12/DP848392", as registries that index land by lot and plan print the two together (a
+    // label read as "Lot" alone, its "/Plan" taken for a translation, still heads the pair).
+    const auto lotSlashPlan = [](const char *lot, const char *plan) {
+        return QRegularExpression(
+            QStringLiteral("^[ \\t]*Lot(?:[ \\t]*(?:/|and|on)[ \\t]*Plan)?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?(")
+                + QString::fromLatin1(lot) + QStringLiteral("\\d+[A-Z]?)[ \\t]*/[ \\t]*(") + QString::fromLatin1(plan)
+                + QStringLiteral("(?:DP|SP)[ \\t]?\\d+)\\b"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    };
     P reading;
     reading
         .text(QStringLiteral("folioIdentifier"),
@@ -109,33 +119,103 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Computer folio"),
                             QStringLiteral("Computer title"),
                             QStringLiteral("Certificate of title reference"),
-                            QStringLiteral("Title reference number")},
+                            QStringLiteral("Title reference number"),
+                            QStringLiteral("Folio ref"),
+                            QStringLiteral("Folio ref.")},
                            QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
-              {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot, planNumber})
+              {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot,
+               lotSlashPlan("", "?<value>"), planNumber})
+        // The lot before the "/" of a lot and plan printed together: no word of theirs doubted.
+        .computed(QStringLiteral("lot"),
+                  [lotAndPlan = lotSlashPlan("?<value>", "")](const QString &text) {
+                      const QRegularExpressionMatch match = lotAndPlan.match(text);
+                      return match.hasMatch() && !match.captured(0).contains(QChar(RecordPatterns::kDoubtful))
+                          ? QJsonValue(match.captured(QStringLiteral("value")))
+                          : QJsonValue();
+                  })
         .computed(QStringLiteral("lot"), [](const QString &text) { return landDescription(text, u"lot"); })
         .computed(QStringLiteral("plan"), [](const QString &text) { return landDescription(text, u"plan"); })
+        // "Deposited Plan: 848392": the plan named by its label, written as printed.
+        .computed(QStringLiteral("plan"),
+                  [](const QString &text) {
+                      static const QRegularExpression labelledPlan(
+                          QStringLiteral("^[ \\t]*(?<kind>(?:Deposited|Strata)[ \\t]+Plan)(?:[ \\t]+(?:No\\.?|Number))?"
+                                         "[ \\t]*:[ \\t]*(?<number>\\d+)(?=[ \\t.,;]*$)"),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+                      const QRegularExpressionMatch match = labelledPlan.match(text);
+                      if (!match.hasMatch())
+                          return QJsonValue();
+                      return QJsonValue(match.captured(QStringLiteral("kind")).simplified() + QLatin1Char(' ')
+                                        + match.captured(QStringLiteral("number")));
+                  })
         .addressParts(address);
-    // A search that prints the land's address without a label: the only address it prints.
+    // A search that prints the land's address without a label: the only address it prints. One whose
+    // label names someone's address (the proprietor's, a mortgagee's, where notices are served) is
+    // not the land's.
     const auto unlabelled = [](QString UnlabelledAddress::*part) {
         return [part](const QString &text) {
+            static const QRegularExpression someones(
+                QStringLiteral("^[^:\\n]*\\b(?:proprietors?|owners?|mortgagees?|caveators?|lodg(?:ing|ed|er)|"
+                               "postal|mailing|service|correspondence|applicants?|solicitors?)\\b[^:\\n]*:"),
+                QRegularExpression::CaseInsensitiveOption);
             const std::optional<UnlabelledAddress> found = UnlabelledAddress::find(text);
-            return found ? QJsonValue((*found).*part) : QJsonValue();
+            if (!found || someones.match(text.sliced(found->start)).hasMatch())
+                return QJsonValue();
+            return QJsonValue((*found).*part);
         };
     };
+    // An address printed in a column a part ("Street", "Suburb", "State", "Postcode"), each part of
+    // its own kind: a numbered street, a place's words, a state's abbreviation, four digits.
+    const auto part = [](const char *labels, const char *value) {
+        const QRegularExpression line(QStringLiteral("^[ \\t]*(?:") + QString::fromLatin1(labels)
+                                          + QStringLiteral(")(?:[ \\t]*/[ \\t]*[A-Za-z]+)?[ \\t]*:[ \\t]*(?<value>")
+                                          + QString::fromLatin1(value) + QStringLiteral(")[ \\t]*$"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        return [line](const QString &text) {
+            const QRegularExpressionMatch match = line.match(text);
+            return match.hasMatch() ? QJsonValue(match.captured(QStringLiteral("value")).simplified()) : QJsonValue();
+        };
+    };
+    reading
+        .computed(QStringLiteral("streetAddress"),
+                  part("street|number[ \\t]+and[ \\t]+street|street[ \\t]+number[ \\t]+and[ \\t]+name",
+                       "(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?"))
+        .computed(QStringLiteral("suburb"),
+                  part("suburb|town|locality|suburb[ \\t]+or[ \\t]+town", "[A-Za-z][A-Za-z' \\-]*[A-Za-z]"))
+        .computed(QStringLiteral("state"), part("state|state[ \\t]+or[ \\t]+territory", "NSW|VIC|QLD|SA|WA|TAS|ACT|NT"))
+        .computed(QStringLiteral("postcode"), part("postcode|post[ \\t]+code", "\\d{4}"));
     reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
         .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
         .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))
         .computed(QStringLiteral("postcode"), unlabelled(&UnlabelledAddress::postcode));
     // What its documents print beside the details not read here.
-    reading.printedLabels(
-        {QStringLiteral("Search date"), QStringLiteral("Date of search"), QStringLiteral("Searched on"),
-         QStringLiteral("Time of search"), QStringLiteral("Land"), QStringLiteral("Description of land"),
-         QStringLiteral("Land description"), QStringLiteral("Parcel"), QStringLiteral("Local government area"),
-         QStringLiteral("LGA"), QStringLiteral("Council"), QStringLiteral("Local council"),
-         QStringLiteral("Registered proprietor"), QStringLiteral("Registered owner"), QStringLiteral("Proprietor"),
-         QStringLiteral("Edition number"), QStringLiteral("Parish"), QStringLiteral("County")});
+    reading.printedLabels({QStringLiteral("Search date"),
+                           QStringLiteral("Date of search"),
+                           QStringLiteral("Searched on"),
+                           QStringLiteral("Time of search"),
+                           QStringLiteral("Land"),
+                           QStringLiteral("Description of land"),
+                           QStringLiteral("Land description"),
+                           QStringLiteral("Parcel"),
+                           QStringLiteral("Local government area"),
+                           QStringLiteral("LGA"),
+                           QStringLiteral("Council"),
+                           QStringLiteral("Local council"),
+                           QStringLiteral("Registered proprietor"),
+                           QStringLiteral("Registered owner"),
+                           QStringLiteral("Proprietor"),
+                           QStringLiteral("Edition number"),
+                           QStringLiteral("Parish"),
+                           QStringLiteral("County"),
+                           QStringLiteral("Street"),
+                           QStringLiteral("Suburb"),
+                           QStringLiteral("Town"),
+                           QStringLiteral("Locality"),
+                           QStringLiteral("State"),
+                           QStringLiteral("Postcode"),
+                           QStringLiteral("Post code")});
     // The same labels as other land registries word them: a head term and its qualifier.
     reading.concepts({
         {QStringLiteral("Folio identifier"),

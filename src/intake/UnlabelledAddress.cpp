@@ -7,9 +7,11 @@
 
 std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
 {
-    static const QString street =
-        QStringLiteral("(?<street>(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?"
-                       "(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
+    // A unit, flat or lot before the street's number ("Unit 4, 12 Ocean Road").
+    static const QString unit =
+        QStringLiteral("(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?");
+    static const QString street = QStringLiteral("(?<street>") + unit
+        + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
     static const QString place =
         QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
                        "(?<postcode>\\d{4})[ \\t]*$");
@@ -21,8 +23,8 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
                                                  + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
                                              QRegularExpression::MultilineOption);
     static const QRegularExpression oneLine(
-        QStringLiteral("^[ \\t]*") + misreadLabel
-            + QStringLiteral("(?<street>(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
+        QStringLiteral("^[ \\t]*") + misreadLabel + QStringLiteral("(?<street>") + unit
+            + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
                              "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|"
                              "CLOSE|CL|TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?),?"
                              "[ \\t]+")

@@ -384,6 +384,14 @@ std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
     static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));
     if (labelAndValue.match(part.trimmed()).hasMatch())
         return QList<NamedPerson>();
+    // A witness's heading or label read where the name stands ("Witness 2", "Witness name": the
+    // next witness's, set beside this one's) names no one: its place is kept, left blank.
+    static const QRegularExpression heading(
+        QStringLiteral("^(?:(?:first|second|1st|2nd)\\s+)?witness(?:'s|\u2019s)?(?:\\s+(?:\\d|no\\.?\\s*\\d|one|two))?"
+                       "(?:\\s+(?:full\\s+)?(?:name|signature))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (heading.match(part.trimmed()).hasMatch())
+        return QList<NamedPerson>{NamedPerson{}};
     const std::optional<QList<NamedPerson>> named = namedPeople(part.section(QLatin1Char(','), 0, 0));
     if (!named)
         return std::nullopt;

@@ -97,6 +97,20 @@ TEST(BankStatementIntakeTest, AnAccountWhoseBsbFailsItsCheckIsHeldBackWithTheRea
          {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
          std::nullopt,
          QStringLiteral("062-000 1234 5678")},
+        // The BSB printed again before the number under the number's label is not part of the number;
+        // digits before it that are not the BSB's are.
+        {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
+          {QStringLiteral("bsb"), QStringLiteral("032-000")},
+          {QStringLiteral("accountNumber"), QStringLiteral("032-000 123456")}},
+         {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
+         std::nullopt,
+         QStringLiteral("032-000 123456")},
+        {{{QStringLiteral("institutionName"), QStringLiteral("Westpac")},
+          {QStringLiteral("bsb"), QStringLiteral("032-000")},
+          {QStringLiteral("accountNumber"), QStringLiteral("062 000 123456")}},
+         {QStringLiteral("Bank"), QStringLiteral("Account (Westpac)")},
+         std::nullopt,
+         QStringLiteral("032-000 062 000 123456")},
         // A bank with no account key of its own: the bank only.
         {{{QStringLiteral("institutionName"), QStringLiteral("Harbour Mutual Bank")},
           {QStringLiteral("accountNumber"), QStringLiteral("1234")}},

@@ -255,3 +255,35 @@ TEST(DeathCertificateIntakeTest, ExtractionSendsAtMost8000ClustersAndFailsOnASex
         type->instruction.startsWith(QStringLiteral("The following is the OCR text of a NSW death certificate.")));
     EXPECT_TRUE(type->instruction.endsWith(QStringLiteral("Do not extract cause of death.\n\n")));
 }
+
+TEST(DeathCertificateIntakeTest, AnAgeAndAFullNameAreProposedAsTheFieldsHoldThemWhateverTheirPrintedForm)
+{
+    const struct
+    {
+        const char *property;
+        QString printed;
+        QString proposed;
+    } cases[] = {
+        // An age in years is its number; one in other units stays as printed.
+        {"age", QStringLiteral("81 years"), QStringLiteral("81")},
+        {"age", QStringLiteral("81 YRS."), QStringLiteral("81")},
+        {"age", QStringLiteral("1 year"), QStringLiteral("1")},
+        {"age", QStringLiteral(" 81 "), QStringLiteral("81")},
+        {"age", QStringLiteral("3 months"), QStringLiteral("3 months")},
+        {"age", QStringLiteral("81 years 4 months"), QStringLiteral("81 years 4 months")},
+        // A name printed family name first in capitals and a comma is said given names first.
+        {"fullName", QStringLiteral("CITIZEN, Jane Mary"), QStringLiteral("Jane Mary CITIZEN")},
+        {"fullName", QStringLiteral("VAN DER BERG, Pieter"), QStringLiteral("Pieter VAN DER BERG")},
+        {"fullName", QStringLiteral("O'BRIEN, Patricia Anne"), QStringLiteral("Patricia Anne O'BRIEN")},
+        {"fullName", QStringLiteral("Jane Mary CITIZEN"), QStringLiteral("Jane Mary CITIZEN")},
+        // In capitals throughout, or in no capitals, which name is the family's is not shown.
+        {"fullName", QStringLiteral("CITIZEN, JANE MARY"), QStringLiteral("CITIZEN, JANE MARY")},
+        {"fullName", QStringLiteral("Citizen, Jane"), QStringLiteral("Citizen, Jane")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        const IntakeProposal proposal = certificateProposal(QJsonObject{{QString::fromLatin1(c.property), c.printed}});
+        ASSERT_FALSE(proposal.fields.isEmpty());
+        EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
+    }
+}

@@ -1,5 +1,5 @@
-// Death certificates, wills, licences, passports and title searches worded as other issuers and
-// solicitors word them, as recognition reads them: each kind's reading and the classification.
+// Death certificates, wills, licences, passports, title searches and superannuation statements worded as
+// other issuers and solicitors word them, as recognition reads them: each kind's reading and the classification.
 #include "intake/DocumentKind.h"
 #include "intake/DocumentKindCues.h"
 #include "intake/IntakeDocumentType.h"
@@ -279,4 +279,126 @@ TEST(EstateAndIdentityWordingTest, ClassifiesEachKindAsPeopleWordItAndAsWeakScan
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DocumentKindCues::classify(c.text), c.kind);
     }
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesItemsHoweverARegistryWordsThem)
+{
+    const DocumentKind death = DocumentKind::deathCertificate;
+    expectReadings({
+        {death, QStringLiteral("Date of death (dd/mm/yyyy): 03/04/2025\n"), "dateOfDeath",
+         QStringLiteral("03/04/2025")},
+        {death, QStringLiteral("Place of death (hospital or address): Westmead Hospital\n"), "placeOfDeath",
+         QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Occupation (usual): Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        {death, QStringLiteral("Age (in years): 81\n"), "age", QStringLiteral("81")},
+        {death, QStringLiteral("Age at last birthday: 81\n"), "age", QStringLiteral("81")},
+        {death, QStringLiteral("4. Deceased's family name: CITIZEN\n"), "familyName", QStringLiteral("CITIZEN")},
+        {death, QStringLiteral("Surname of the deceased: CITIZEN\n"), "familyName", QStringLiteral("CITIZEN")},
+        {death, QStringLiteral("Given name(s): Jane Mary\n"), "givenNames", QStringLiteral("Jane Mary")},
+        {death, QStringLiteral("Christian or other names: Jane Mary\n"), "givenNames", QStringLiteral("Jane Mary")},
+        {death, QStringLiteral("Date of death of the deceased: 3 April 2025\n"), "dateOfDeath",
+         QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Date of birth (if known): 1 May 1940\n"), "dateOfBirth", QStringLiteral("1 May 1940")},
+        {death, QStringLiteral("Place of usual residence: 12 Example Street, Chatswood NSW 2067\n"), "streetAddress",
+         QStringLiteral("12 Example Street")},
+        {death,
+         QStringLiteral("Usual residential address of deceased: 12 Example Street, Chatswood NSW "
+                        "2067\n"),
+         "postcode", QStringLiteral("2067")},
+        {death, QStringLiteral("Marital status at date of death: Widowed\n"), "maritalStatus",
+         QStringLiteral("widowed")},
+        {death, QStringLiteral("Name of last spouse or partner: John Citizen\n"), "spouseName",
+         QStringLiteral("John Citizen")},
+        {death, QStringLiteral("Spouse (full name): John Citizen\n"), "spouseName", QStringLiteral("John Citizen")},
+        // A hint in brackets after a label is no part of its value.
+        {death, QStringLiteral("Spouse's full name (if any) Lorraine May Example\n"), "spouseName", QJsonValue()},
+        {death, QStringLiteral("Spouse's full name (if any): Lorraine May Example\n"), "spouseName",
+         QStringLiteral("Lorraine May Example")},
+        {death, QStringLiteral("Full name of deceased (family name in capitals): Gregory Alan EXAMPLE\n"), "fullName",
+         QStringLiteral("Gregory Alan EXAMPLE")},
+        {death,
+         QStringLiteral("Usual residence (street, suburb, state, postcode):\n31 Example Drive\nNIGHTCLIFF NT 0810\n"),
+         "suburb", QStringLiteral("NIGHTCLIFF")},
+        {death, QStringLiteral("Date of birth (day/month/year): 22/12/1958\n"), "dateOfBirth",
+         QStringLiteral("22/12/1958")},
+        {death, QStringLiteral("Registration No. 2025/012345\n"), "registrationNumber", QStringLiteral("2025/012345")},
+        // Neighbouring details: another person's, or the registration's own.
+        {death, QStringLiteral("Date of birth of informant: 1 May 1960\n"), "dateOfBirth", QJsonValue()},
+        {death, QStringLiteral("Occupation of father: Farmer\n"), "occupation", QJsonValue()},
+        {death, QStringLiteral("Place of birth: Dubbo NSW\n"), "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Date of burial: 10 April 2025\n"), "dateOfDeath", QJsonValue()},
+        {death, QStringLiteral("Informant's address: 5 Other Road, Ryde NSW 2112\n"), "postcode", QJsonValue()},
+        {death, QStringLiteral("Spouse's occupation: Teacher\n"), "occupation", QJsonValue()},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsASuperStatementsFundAndMemberNumberNeverANeighbour)
+{
+    const DocumentKind super = DocumentKind::superStatement;
+    expectReadings({
+        {super, QStringLiteral("Member no: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Your member number: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Member account number 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Client number (member): 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Fund name: Example Retirement Trust\n"), "fundName",
+         QStringLiteral("Example Retirement Trust")},
+        {super, QStringLiteral("Name of fund (the Fund): Example Retirement Trust\n"), "fundName",
+         QStringLiteral("Example Retirement Trust")},
+        {super, QStringLiteral("Superannuation fund: Example Super\n"), "fundName", QStringLiteral("Example Super")},
+        {super, QStringLiteral("Dear Ms Example,\nThank you for your enquiry. Your member number is 6291 0886.\n"),
+         "memberNumber", QStringLiteral("6291 0886")},
+        {super, QStringLiteral("Your employer's member number is not shown.\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Membership No: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Your account number: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("MEMBER ID 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Investor number: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        {super, QStringLiteral("Your super fund: Example Super\n"), "fundName", QStringLiteral("Example Super")},
+        {super, QStringLiteral("Superannuation fund name: Example Retirement Trust\n"), "fundName",
+         QStringLiteral("Example Retirement Trust")},
+        {super, QStringLiteral("Employer: Example Pty Ltd\nEmployer number: 445566\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("BSB and account number: 062-000 12345678\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Trustee: Example Super Pty Ltd\n"), "fundName", QJsonValue()},
+        // The fund's other numbers, amounts and dates are no member number.
+        {super, QStringLiteral("Fund ABN: 12 345 678 901\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Employer number: 445566\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Member number: 01/07/2024\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Member number: $12,345.67\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Member number: USI 12345678901001\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Member number\nDate joined fund\n"), "memberNumber", QJsonValue()},
+        // A heading or a sentence that ends with a fund's word is no fund's name.
+        {super, QStringLiteral("Your Annual Statement for Super\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Welcome to Example Super\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Annual Member Statement - Superannuation\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Thank you for choosing Example Super\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund name: $12,345.67\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund name: Member number\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("EXAMPLE WORKERS SUPER\nABN 12 345 678 901\n"), "fundName",
+         QStringLiteral("EXAMPLE WORKERS SUPER")},
+        {super, QStringLiteral("Example Retirement Trust ABN 12 345 678 901\n"), "fundName",
+         QStringLiteral("Example Retirement Trust")},
+        {super, QStringLiteral("Example Staff Superannuation Scheme\n"), "fundName",
+         QStringLiteral("Example Staff Superannuation Scheme")},
+        {super, QStringLiteral("MEMBER STATEMENT - EXAMPLE SUPER\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Example Family Trust\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Example Retirement Super Fund ABN 12 345 678 901\n"), "fundName",
+         QStringLiteral("Example Retirement Super Fund")},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsAPassportsBilingualLabels)
+{
+    const DocumentKind passport = DocumentKind::passport;
+    expectReadings({
+        {passport, QStringLiteral("Surname / Nom: CITIZEN\n"), "surname", QStringLiteral("CITIZEN")},
+        {passport, QStringLiteral("Given names / Prénoms: JANE MARY\n"), "givenNames", QStringLiteral("JANE MARY")},
+        {passport, QStringLiteral("Passport No. / No. du passeport: PA1234567\n"), "passportNumber",
+         QStringLiteral("PA1234567")},
+        {passport, QStringLiteral("Date of expiry / Date d'expiration: 25 SEP 2030\n"), "expiryDate",
+         QStringLiteral("25 SEP 2030")},
+        {passport, QStringLiteral("Date of birth / Date de naissance: 01 FEB 1980\n"), "dateOfBirth",
+         QStringLiteral("01 FEB 1980")},
+        {passport, QStringLiteral("Nom / Surname: CITIZEN\n"), "surname", QStringLiteral("CITIZEN")},
+        {passport, QStringLiteral("Date of issue / Date de délivrance: 25 SEP 2020\n"), "expiryDate", QJsonValue()},
+        {passport, QStringLiteral("Date of issue: 25 SEP 2020\n"), "dateOfBirth", QJsonValue()},
+    });
 }

@@ -189,6 +189,13 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"super.fund_name", QStringLiteral("Harbourside Super"), true},
         {"super.member_number", QStringLiteral("STATEMENT"), false},
         {"super.member_number", QStringLiteral("89984982"), true},
+        // A member number's neighbours: a day, the fund's ABN, its telephone number.
+        {"super.member_number", QStringLiteral("12"), false},
+        {"super.member_number", QStringLiteral("12 345 678 901"), false},
+        {"super.member_number", QStringLiteral("1300 300 273"), false},
+        {"super.member_number", QStringLiteral("6291 0886"), true},
+        {"super.member_number", QStringLiteral("M-00123456"), true},
+        {"super.member_number", QStringLiteral("130012345"), true},
         {"insurance.policy_number", QStringLiteral("HMI-4471-A"), true},
         {"bank.account_cba", QStringLiteral("Account holder"), false},
         // A second pair read into the value; a date or an age no document holds.
@@ -211,6 +218,10 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         // A kind of cover in label words names what it covers; the next column's heading does not.
         {"insurance.type", QStringLiteral("Life insurance"), true},
         {"insurance.type", QStringLiteral("Home and contents"), true},
+        {"insurance.type", QStringLiteral("Marine cargo"), true},
+        {"insurance.type", QStringLiteral("Motorcycle"), true},
+        {"insurance.type", QStringLiteral("Critical illness"), true},
+        {"insurance.type", QStringLiteral("Harbourview Pty Ltd"), false},
         {"insurance.type", QStringLiteral("Sum insured"), false},
         {"insurance.type", QStringLiteral("Policy number"), false},
     };

@@ -494,3 +494,44 @@ TEST(PageLayoutTest, AMisreadLabelOffersWhatItsLabelWouldAndNothingMore)
         EXPECT_EQ(proposed(page("DATE OF DEATB", "Marltal staus", v.date, v.status)), printed);
     }
 }
+
+TEST(PageLayoutTest, AnAddressRunsOnOverTheNextLineOfADoubleSpacedForm)
+{
+    // Two columns of pairs, their lines set nearly three word heights apart: the rest of the address
+    // on the right stands on the line of the left column's next pair.
+    const auto spaced = [](const QList<Phrase> &phrases) {
+        QList<Word> out;
+        for (const Word &word : words(phrases))
+            out.append({word.text, word.box.translated(0, word.line * 40.0), word.line});
+        return out;
+    };
+    const QList<Phrase> page{{"Family name", 100, 0},         {"CITIZEN", 600, 0},     {"Usual residence", 1200, 0},
+                             {"1 Example Street", 1700, 0},   {"Given names", 100, 1}, {"Jane Mary", 600, 1},
+                             {"CHATSWOOD NSW 2067", 1700, 1}, {"Sex", 100, 2},         {"Female", 600, 2},
+                             {"Occupation", 1200, 2},         {"Nurse", 1700, 2}};
+    EXPECT_EQ(PageLayout::text(spaced(page), kLabels),
+              QStringLiteral("Family name: CITIZEN\nUsual residence: 1 Example Street\nCHATSWOOD NSW 2067\n"
+                             "Given names: Jane Mary\nSex: Female\nOccupation: Nurse\n"));
+}
+
+TEST(PageLayoutTest, ALabelWithAHintInBracketsIsKnownAndItsValueIsWhatStandsBesideIt)
+{
+    const struct
+    {
+        const char *name;
+        QList<Phrase> page;
+        const char *expected;
+    } cases[] = {
+        {"beside its value",
+         {{"Spouse's full name (if any)", 100, 0}, {"Lorraine May Example", 900, 0}},
+         "Spouse's full name: Lorraine May Example\n"},
+        {"over its value",
+         {{"Date of death (dd/mm/yyyy)", 100, 0}, {"17/06/2024", 100, 1}},
+         "Date of death: 17/06/2024\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
+                  QString::fromUtf8(c.expected));
+    }
+}

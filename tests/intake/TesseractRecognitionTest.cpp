@@ -101,3 +101,93 @@ TEST_F(TesseractRecognitionTest, SmallLabelsOfA200DpiScanComeOutWholeAsAPictureA
         EXPECT_TRUE(text.contains(QStringLiteral("Usual occupation: Carpenter"))) << text.toStdString();
     }
 }
+
+TEST_F(TesseractRecognitionTest, AScansRuledTableWithShadedLabelCellsIsReadCellByCell)
+{
+    // A statement's details in a ruled table, the labels bold in grey cells: read as one block of
+    // lines, its rules swallow the words between them.
+    constexpr int kDots = 300;
+    QImage page(kDots * 8, kDots * 4, QImage::Format_Grayscale8);
+    page.fill(255);
+    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Name"), QStringLiteral("Dorothy Example")},
+        {QStringLiteral("Member ID"), QStringLiteral("77074006")},
+        {QStringLiteral("As at"), QStringLiteral("12 Oct 2024")},
+        {QStringLiteral("Total account balance"), QStringLiteral("$510,084.68")},
+    };
+    {
+        QPainter painter(&page);
+        QFont heading(QStringLiteral("DejaVu Serif"));
+        heading.setPixelSize(20 * kDots / 72);
+        heading.setBold(true);
+        painter.setFont(heading);
+        painter.drawText(QPointF(200, 250), QStringLiteral("Example Workers Super"));
+        QFont cell(QStringLiteral("DejaVu Serif"));
+        cell.setPixelSize(10 * kDots / 72);
+        const int top = 500;
+        const int height = 95;
+        for (int row = 0; row < int(rows.size()); ++row) {
+            const QRect label(200, top + row * height, 800, height);
+            const QRect value(1000, top + row * height, 1300, height);
+            painter.fillRect(label, QColor(224, 224, 224));
+            painter.setPen(QPen(Qt::black, 3));
+            painter.drawRect(label);
+            painter.drawRect(value);
+            cell.setBold(true);
+            painter.setFont(cell);
+            painter.drawText(label.adjusted(15, 10, 0, 0), Qt::AlignLeft | Qt::AlignTop, rows.at(row).first);
+            cell.setBold(false);
+            painter.setFont(cell);
+            painter.drawText(value.adjusted(15, 10, 0, 0), Qt::AlignLeft | Qt::AlignTop, rows.at(row).second);
+        }
+    }
+    ASSERT_TRUE(page.save(path(QStringLiteral("table.png"))));
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("table.png"))));
+    for (const auto &[label, value] : rows)
+        EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
+}
+
+TEST_F(TesseractRecognitionTest, ATableRuledAboutItsCellsIsReadRowByRow)
+{
+    // A schedule's table at 300 dpi: labels in shaded cells, each cell boxed by lines of ink.
+    constexpr int kDots = 300;
+    QImage page(kDots * 8, kDots * 4, QImage::Format_Grayscale8);
+    page.fill(255);
+    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Policy number"), QStringLiteral("74102638")},
+        {QStringLiteral("Policy type"), QStringLiteral("Home and contents")},
+        {QStringLiteral("Policy owner"), QStringLiteral("Shirley Alexander Lovejoy")},
+        {QStringLiteral("Sum insured"), QStringLiteral("$380,000")},
+    };
+    {
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11 * kDots / 72);
+        painter.setFont(font);
+        painter.drawText(QPointF(200, 250), QStringLiteral("Harbour Mutual Insurance"));
+        painter.fillRect(QRectF(200, 300, 2000, 6), Qt::black);
+        constexpr double kTop = 500;
+        constexpr double kRow = 110;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const double top = kTop + double(row) * kRow;
+            painter.fillRect(QRectF(200, top, 900, kRow), QColor(224, 224, 224));
+            painter.setPen(QPen(Qt::black, 4));
+            painter.drawRect(QRectF(200, top, 900, kRow));
+            painter.drawRect(QRectF(1100, top, 1100, kRow));
+            painter.drawText(QPointF(230, top + 70), rows.at(row).first);
+            painter.drawText(QPointF(1130, top + 70), rows.at(row).second);
+        }
+    }
+    ASSERT_TRUE(page.save(path(QStringLiteral("schedule.png"))));
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("schedule.png"))));
+    for (const auto &[label, value] : rows)
+        EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
+}

@@ -1,0 +1,248 @@
+// Share statements, title searches and wills worded as registries, land registries of other states
+// and solicitors word them, as recognition writes them out: each kind's reading, and what is never
+// read from a neighbouring label.
+#include "intake/DocumentKind.h"
+#include "intake/DocumentKindCues.h"
+#include "intake/IntakeDocumentType.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject readAs(DocumentKind kind, const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    EXPECT_NE(type, nullptr);
+    return type ? type->patterns.read(text) : QJsonObject();
+}
+
+std::string printed(const QJsonValue &value)
+{
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+struct Reading
+{
+    QString text;
+    const char *property;
+    QJsonValue value; // null: nothing read
+};
+
+void expectReadings(DocumentKind kind, std::initializer_list<Reading> readings)
+{
+    for (const Reading &reading : readings) {
+        SCOPED_TRACE(reading.text.toStdString() + " " + reading.property);
+        const QJsonObject record = readAs(kind, reading.text);
+        const QString property = QString::fromLatin1(reading.property);
+        if (reading.value.isNull())
+            EXPECT_FALSE(record.contains(property)) << record.value(property).toString().toStdString();
+        else
+            EXPECT_EQ(record.value(property), reading.value) << printed(record.value(property));
+    }
+}
+
+} // namespace
+
+TEST(HoldingTitleAndWillWordingTest, ReadsAHoldingStatementsParticularsAsRegistriesWordThem)
+{
+    expectReadings(
+        DocumentKind::shareStatement,
+        {
+            {QStringLiteral("Holder Identification Number (HIN): X0012345678\n"), "srn", QStringLiteral("X0012345678")},
+            {QStringLiteral("HIN: X0012345678\n"), "srn", QStringLiteral("X0012345678")},
+            {QStringLiteral("SRN/HIN: I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("HIN/SRN: I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Security Holder Reference No.: I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Investor reference: I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Your holder number: I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Issuer: EXAMPLE MINING LIMITED\n"), "companyName",
+             QStringLiteral("EXAMPLE MINING LIMITED")},
+            {QStringLiteral("Name of issuer: Example Mining Limited\n"), "companyName",
+             QStringLiteral("Example Mining Limited")},
+            {QStringLiteral("Security issuer: Example Mining Limited\n"), "companyName",
+             QStringLiteral("Example Mining Limited")},
+            {QStringLiteral("Listed entity: Example Mining Limited\n"), "companyName",
+             QStringLiteral("Example Mining Limited")},
+            {QStringLiteral("ASX Code: EXM\n"), "asxCode", QStringLiteral("EXM")},
+            {QStringLiteral("ASX listing code: EXM\n"), "asxCode", QStringLiteral("EXM")},
+            {QStringLiteral("Exchange code: EXM\n"), "asxCode", QStringLiteral("EXM")},
+            {QStringLiteral("ASX ticker symbol: EXM\n"), "asxCode", QStringLiteral("EXM")},
+            {QStringLiteral("Closing balance: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Balance held: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Number of securities: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("No. of shares: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Current holding: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Total securities held: 1 250\n"), "unitsHeld", QStringLiteral("1 250")},
+            {QStringLiteral("Holding balance as at 30 June 2025: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Closing balance at 30/06/2025: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Share registry: Example Registry Services Pty Ltd\n"), "registryName",
+             QStringLiteral("Example Registry Services Pty Ltd")},
+            {QStringLiteral("Registry services provided by: Example Registry Services Pty Ltd\n"), "registryName",
+             QStringLiteral("Example Registry Services Pty Ltd")},
+            {QStringLiteral("Your holding: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            // Neighbouring details are never the holding, the holder number or the company.
+            {QStringLiteral("Holding number: 1250\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Opening balance: 1,000\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Holding value: $12,500.00\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Shares transferred: 250\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Tax file number: 123456782\n"), "srn", QJsonValue()},
+            {QStringLiteral("Company secretary: Alan Example\n"), "companyName", QJsonValue()},
+            {QStringLiteral("Registry phone: 1300 000 000\n"), "registryName", QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWordIt)
+{
+    expectReadings(
+        DocumentKind::titleSearch,
+        {
+            {QStringLiteral("FOLIO: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Title identifier: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Reference of title: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Lot number: 12\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Lot No.: 12\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Plan number: DP848392\n"), "plan", QStringLiteral("DP848392")},
+            {QStringLiteral("Plan No.: DP848392\n"), "plan", QStringLiteral("DP848392")},
+            {QStringLiteral("Land: Lot 12 in DP848392\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Land: Lot 12 in DP848392\n"), "plan", QStringLiteral("DP848392")},
+            {QStringLiteral("Lot 12 on Deposited Plan 848392\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Lot 12 on Deposited Plan 848392\n"), "plan", QStringLiteral("Deposited Plan 848392")},
+            {QStringLiteral("Parcel: Lot 12 DP 848392\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Parcel: Lot 12 DP 848392\n"), "plan", QStringLiteral("DP 848392")},
+            {QStringLiteral("Lot/Plan: 12/DP848392\n"), "lot", QStringLiteral("12")},
+            {QStringLiteral("Lot/Plan: 12/DP848392\n"), "plan", QStringLiteral("DP848392")},
+            {QStringLiteral("Address of the property: 12 Example Street, Chatswood NSW 2067\n"), "suburb",
+             QStringLiteral("Chatswood")},
+            {QStringLiteral("Street address of the land: 12 Example Street, Chatswood NSW 2067\n"), "streetAddress",
+             QStringLiteral("12 Example Street")},
+            {QStringLiteral("Property: 12 Example Street, Chatswood NSW 2067\n"), "postcode", QStringLiteral("2067")},
+            {QStringLiteral("Deposited Plan: 848392\n"), "plan", QStringLiteral("Deposited Plan 848392")},
+            {QStringLiteral("Folio ref. 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            // An address printed a part to a column, each part of its own kind.
+            {QStringLiteral("Street: 13 Jacaranda Crescent\nSuburb: HORNSBY\nState: NSW\nPost code: 2077\n"), "suburb",
+             QStringLiteral("HORNSBY")},
+            {QStringLiteral("Street: 13 Jacaranda Crescent\nSuburb: HORNSBY\nState: NSW\nPost code: 2077\n"),
+             "streetAddress", QStringLiteral("13 Jacaranda Crescent")},
+            {QStringLiteral("Suburb/town: HORNSBY\nPostcode: 2077\n"), "postcode", QStringLiteral("2077")},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "streetAddress",
+             QJsonValue()},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "state", QJsonValue()},
+            {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "postcode", QJsonValue()},
+            // An owner's address, a council's and a search's own number are not the land's.
+            {QStringLiteral("Address of proprietor: 3 Other Road, Ryde NSW 2112\n"), "suburb", QJsonValue()},
+            {QStringLiteral("Search reference: 12/848392\n"), "folioIdentifier", QJsonValue()},
+            {QStringLiteral("Edition number: 4\n"), "lot", QJsonValue()},
+            {QStringLiteral("Plan of subdivision: see diagram\n"), "plan", QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAttestation)
+{
+    const QJsonArray mary{QStringLiteral("Mary Jane Example")};
+    const QJsonArray both{QStringLiteral("Mary Jane Example"), QStringLiteral("Peter Sample")};
+    expectReadings(
+        DocumentKind::will,
+        {
+            {QStringLiteral("I appoint my wife Mary Jane Example to be the executor of this will.\n"), "executors",
+             mary},
+            {QStringLiteral("Executor\nI appoint Mary Jane Example of 1 Example Street, Chatswood.\n"), "executors",
+             mary},
+            {QStringLiteral("I appoint Mary Jane Example and Peter Sample jointly as my executors.\n"), "executors",
+             both},
+            {QStringLiteral("Dated this 3rd day of May 2019\n"), "willDate", QStringLiteral("3rd day of May 2019")},
+            {QStringLiteral("Date of this will: 3 May 2019\n"), "willDate", QStringLiteral("3 May 2019")},
+            {QStringLiteral("This will was signed on 3 May 2019.\n"), "willDate", QStringLiteral("3 May 2019")},
+            {QStringLiteral("Witness 1 signature\nWitness 1 name: Alan Example\nWitness 2 signature\n"
+                            "Witness 2 name: Beth Sample\n"),
+             "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            {QStringLiteral("First witness\nPrint name: Alan Example\nAddress: 2 Example Road, Ryde\nSecond witness\n"
+                            "Print name: Beth Sample\n"),
+             "witnesses", QJsonArray{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")}},
+            // A witness's heading read where a name stands names no one: its place is kept, left blank.
+            {QStringLiteral("Witness name Witness name\nAlan Example Beth Sample\n"), "witnesses",
+             QJsonArray{QString()}},
+            // A guardian and a substitute are no executors.
+            {QStringLiteral("I appoint Peter Sample as guardian of my children.\n"), "executors", QJsonValue()},
+            {QStringLiteral("If my wife dies before me, I appoint Peter Sample as my executor.\n"), "executors",
+             QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesSearches)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        DocumentKind kind;
+    } cases[] = {
+        {"a will in plain language",
+         QStringLiteral("WILL\nThis will is made by me, Mary Jane Example of 1 Example Street, Chatswood.\n"
+                        "1. I cancel all my earlier wills.\n2. I appoint my son Peter Sample to be my executor.\n"
+                        "3. I give everything I own to my son Peter Sample.\nSigned by the will-maker\n"
+                        "Witness signature\n"),
+         DocumentKind::will},
+        {"a will headed by its maker's name",
+         QStringLiteral("Will of Mary Jane Example\nAppointment of executor\nI appoint Peter Sample to be my "
+                        "executor.\nGifts\nI give my whole estate to Peter Sample.\nSigned by me as my will\n"
+                        "Signed by us as witnesses in the presence of the will-maker and of each other\n"),
+         DocumentKind::will},
+        {"another state's register search",
+         QStringLiteral("Register Search Statement\nVolume 12345 Folio 678\nLand description\nLot 1 on Plan of "
+                        "Subdivision 123456A\nRegistered proprietor\nMARY JANE EXAMPLE\nEncumbrances, caveats and "
+                        "notices\n"),
+         DocumentKind::titleSearch},
+        {"a plain-language will that names its maker",
+         QStringLiteral("My Will\nI, Mary Jane Example, of Chatswood, make this my will and cancel any earlier one.\n"
+                        "My executor\nI appoint my son Peter Sample as my executor.\nWho gets my estate\nI give "
+                        "everything to my son Peter Sample.\nSigned by me\nWe were both present when the will-maker "
+                        "signed.\nWitness 1 Witness 2\n"),
+         DocumentKind::will},
+        {"a will set in capitals",
+         QStringLiteral("THIS WILL dated 3 May 2019 is made by me MARY JANE EXAMPLE\n1. I REVOKE ALL PREVIOUS "
+                        "TESTAMENTARY DISPOSITIONS.\n2. I APPOINT PETER SAMPLE TO BE MY EXECUTOR AND TRUSTEE.\n"
+                        "SIGNED by the testatrix as her last will in our presence\n"),
+         DocumentKind::will},
+        {"a shareholding statement that prints no scheme's name",
+         QStringLiteral("Example Registry Pty Ltd\nShareholding Statement\nExample Mining Limited\nHolder number: "
+                        "I0012345678\nClass: Ordinary\nBalance held: 1,250\n"),
+         DocumentKind::shareStatement},
+        {"a statement of a holding in a listed trust",
+         QStringLiteral("Unitholder Statement\nExample Property Trust\nInvestor number I0012345678\nASX code: "
+                        "EXP\nUnits held at 30 June 2025: 1,250\n"),
+         DocumentKind::shareStatement},
+        {"a title search in another state's words",
+         QStringLiteral("Current Title Search\nTitle Reference 50123456\nLot 3 on Survey Plan 123456\n"
+                        "Registered Owners\nMARY JANE EXAMPLE\nEasements, Encumbrances and Interests\n"),
+         DocumentKind::titleSearch},
+        {"a search of a strata lot",
+         QStringLiteral("Title Search\nIdentifier: 5/SP12345\nLot 5 in Strata Plan 12345\nFirst schedule\nMARY JANE "
+                        "EXAMPLE\n"),
+         DocumentKind::titleSearch},
+        {"a broker-sponsored holding read without its scheme's name",
+         QStringLiteral("Example Mining Limited\nRegistered holder\nMARY JANE EXAMPLE\nSponsoring participant: Example "
+                        "Broking\nSecurity description: FPO\nBalance 1,250\n"),
+         DocumentKind::shareStatement},
+        {"a search that describes the land by lot on plan",
+         QStringLiteral("Search result\nLot 3 on SP123456\nRegistered owner: MARY JANE EXAMPLE\nEstate in fee "
+                        "simple\nEasements: none\n"),
+         DocumentKind::titleSearch},
+        {"a title register extract",
+         QStringLiteral("Land Title Register Extract\nLot 1 on Plan of Subdivision 123456A\nCaveat lodged\n"),
+         DocumentKind::titleSearch},
+        {"an issuer sponsored statement",
+         QStringLiteral("Issuer Sponsored Holding Statement\nSecurity class: Fully paid ordinary shares\n"
+                        "SRN: I0012345678\nClosing balance 1,250\n"),
+         DocumentKind::shareStatement},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DocumentKindCues::classify(c.text), c.kind);
+    }
+}

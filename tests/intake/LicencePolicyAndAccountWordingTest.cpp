@@ -1,0 +1,234 @@
+// Licences, insurance policies and bank statements worded and laid out as the road authorities,
+// insurers and banks of every state print them, as recognition reads them: each kind's reading, and
+// the neighbouring details' labels whose values must never be read for it.
+#include "intake/DocumentKind.h"
+#include "intake/IntakeDocumentType.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Reading
+{
+    QString text;
+    const char *property;
+    QJsonValue value; // null: nothing read
+};
+
+void expectReadings(DocumentKind kind, std::initializer_list<Reading> readings)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    ASSERT_NE(type, nullptr);
+    for (const Reading &reading : readings) {
+        const QString property = QString::fromLatin1(reading.property);
+        SCOPED_TRACE(QString(property + QStringLiteral(" in ")
+                             + QString(reading.text).replace(QLatin1Char('\n'), QLatin1Char('|')))
+                         .toStdString());
+        const QJsonObject record = type->patterns.read(reading.text);
+        if (reading.value.isNull())
+            EXPECT_FALSE(record.contains(property)) << record.value(property).toString().toStdString();
+        else
+            EXPECT_EQ(record.value(property).toString().toStdString(), reading.value.toString().toStdString());
+    }
+}
+
+} // namespace
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
+{
+    // Cards print the holder's name and address without labels, the name above the address.
+    const QString twoLineAddress =
+        QStringLiteral("DRIVER LICENCE\nNEW SOUTH WALES, AUSTRALIA\nJANE MARY CITIZEN\n42 WATTLE GROVE\nDUBBO NSW "
+                       "2830\nLicence No.: 12345678\nCard Number: 2012345678\nExpiry: 01 JAN 2028\nDate of Birth: 13 "
+                       "FEB 1981\nClass: C\n");
+    const QString familyFirst =
+        QStringLiteral("Driver Licence\nQueensland Government\nCITIZEN, JANE MARY\n7/19 Banksia "
+                       "Street\nTOWNSVILLE QLD 4810\nLicence number: 012345678\n");
+    const QString unitOnOneLine =
+        QStringLiteral("DRIVER'S LICENCE\nWestern Australia\nJane CITIZEN\nUnit 4, 12 Ocean Road Cottesloe WA 6011\n"
+                       "Licence No: 1234567\nExpiry Date: 14/03/2029\n");
+    // A family name in capitals among given names that are not, wherever it stands.
+    const QString familyInCapitals =
+        QStringLiteral("Driver Licence\nTasmania\nCITIZEN Jane Mary\n8 Derwent Avenue\nHOBART TAS 7000\n");
+    // Given names over the family name, each on a line of its own.
+    const QString familyBelow =
+        QStringLiteral("DRIVER LICENCE\nSiobhan Patricia\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
+    // Both in capitals, either line may be the family name.
+    const QString familyFirstStacked =
+        QStringLiteral("DRIVER LICENCE\nCITIZEN\nJANE\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
+    // A heading over a word alone is no name.
+    const QString headingOverWord =
+        QStringLiteral("DRIVER LICENCE\nMcALISTER\n14 Kookaburra Street\nROCKHAMPTON QLD 4700\n");
+    // The whole name under a label that names no part of it.
+    const QString labelledName = QStringLiteral("Driver licence\nNorthern Territory\nName: Jane Mary CITIZEN\n"
+                                                "Licence no.: 654321\n");
+    const QString labelledFamilyFirst = QStringLiteral("Driver licence\nName of holder: CITIZEN, Jane\n");
+    expectReadings(DocumentKind::driverLicence,
+                   {
+                       {familyBelow, "surname", QStringLiteral("McALISTER")},
+                       {familyBelow, "givenNames", QStringLiteral("Siobhan Patricia")},
+                       {headingOverWord, "surname", QJsonValue()},
+                       // A class's code over the address is no family name.
+                       {QStringLiteral("DRIVER LICENCE\nJane Citizen\nHeavy Rigid\nHR\n14 Kookaburra Street\n"
+                                       "ROCKHAMPTON QLD 4700\n"),
+                        "surname", QJsonValue()},
+                       {familyFirstStacked, "surname", QJsonValue()},
+                       {familyFirstStacked, "givenNames", QJsonValue()},
+                       {headingOverWord, "givenNames", QJsonValue()},
+                       {familyInCapitals, "surname", QStringLiteral("CITIZEN")},
+                       {familyInCapitals, "givenNames", QStringLiteral("Jane Mary")},
+                       {labelledName, "surname", QStringLiteral("CITIZEN")},
+                       {labelledName, "givenNames", QStringLiteral("Jane Mary")},
+                       {labelledFamilyFirst, "surname", QStringLiteral("CITIZEN")},
+                       {labelledFamilyFirst, "givenNames", QStringLiteral("Jane")},
+                       // A labelled name that does not show its family name is not split.
+                       {QStringLiteral("Driver licence\nName: Jane Mary Citizen\n"), "surname", QJsonValue()},
+                       {QStringLiteral("Driver licence\nName: JANE MARY CITIZEN\n"), "givenNames", QJsonValue()},
+                       // A name of one word is not split into a given name and a family name.
+                       {QStringLiteral("Driver licence\nName: CITIZEN\n"), "surname", QJsonValue()},
+                       {twoLineAddress, "givenNames", QStringLiteral("JANE MARY")},
+                       {twoLineAddress, "surname", QStringLiteral("CITIZEN")},
+                       {twoLineAddress, "streetAddress", QStringLiteral("42 WATTLE GROVE")},
+                       {twoLineAddress, "suburb", QStringLiteral("DUBBO")},
+                       {twoLineAddress, "state", QStringLiteral("NSW")},
+                       {twoLineAddress, "postcode", QStringLiteral("2830")},
+                       {twoLineAddress, "licenceNumber", QStringLiteral("12345678")},
+                       {twoLineAddress, "expiryDate", QStringLiteral("01 JAN 2028")},
+                       {twoLineAddress, "dateOfBirth", QStringLiteral("13 FEB 1981")},
+                       {familyFirst, "surname", QStringLiteral("CITIZEN")},
+                       {familyFirst, "givenNames", QStringLiteral("JANE MARY")},
+                       {familyFirst, "streetAddress", QStringLiteral("7/19 Banksia Street")},
+                       {familyFirst, "licenceNumber", QStringLiteral("012345678")},
+                       {unitOnOneLine, "surname", QStringLiteral("CITIZEN")},
+                       {unitOnOneLine, "suburb", QStringLiteral("Cottesloe")},
+                       {unitOnOneLine, "expiryDate", QStringLiteral("14/03/2029")},
+                   });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsALicencesLabelsInEachAuthoritysWords)
+{
+    expectReadings(
+        DocumentKind::driverLicence,
+        {
+            {QStringLiteral("LICENCE NO.: 098765432\n"), "licenceNumber", QStringLiteral("098765432")},
+            {QStringLiteral("Licence Number:\nAB1234\n"), "licenceNumber", QStringLiteral("AB1234")},
+            // A number followed by more figures may run on into the card's own number: neither is read.
+            {QStringLiteral("Driver licence no.: 5555 1234\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("Lic. number: S1234567\n"), "licenceNumber", QStringLiteral("S1234567")},
+            {QStringLiteral("LICENCE EXPIRY: 03-11-2031\n"), "expiryDate", QStringLiteral("03-11-2031")},
+            {QStringLiteral("Date of expiry: 3 November 2031\n"), "expiryDate", QStringLiteral("3 November 2031")},
+            {QStringLiteral("Expiry date (DD/MM/YY): 03/11/31\n"), "expiryDate", QStringLiteral("03/11/31")},
+            {QStringLiteral("DOB: 21.06.1975\n"), "dateOfBirth", QStringLiteral("21.06.1975")},
+            {QStringLiteral("Birth date: 21 Jun 1975\n"), "dateOfBirth", QStringLiteral("21 Jun 1975")},
+            {QStringLiteral("Holder's date of birth: 21/06/1975\n"), "dateOfBirth", QStringLiteral("21/06/1975")},
+            {QStringLiteral("Family name: CITIZEN\nGiven name(s): Jane Mary\n"), "givenNames",
+             QStringLiteral("Jane Mary")},
+            {QStringLiteral("Last name: CITIZEN\nFirst name: Jane\n"), "surname", QStringLiteral("CITIZEN")},
+            // Neighbouring details: the card's own number, the day it was issued, its class.
+            {QStringLiteral("Card number: 2012345678\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("Card no.: 2012345678\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("Date of issue: 01/01/2024\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("Issue date: 01/01/2024\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("Licence class: C\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("Licence type: Provisional P2\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("Date of birth: 21/06/1975\n"), "expiryDate", QJsonValue()},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsAPolicysNumberTypeAndInsurerInEachInsurersWords)
+{
+    expectReadings(
+        DocumentKind::insurancePolicy,
+        {
+            {QStringLiteral("Certificate of Currency\nPolicy No: MOT123456789\n"), "policyNumber",
+             QStringLiteral("MOT123456789")},
+            {QStringLiteral("Policy schedule\nPolicy #: HOM-2231908\n"), "policyNumber", QStringLiteral("HOM-2231908")},
+            {QStringLiteral("Renewal notice\nYour policy number: 10 2345 6789\n"), "policyNumber",
+             QStringLiteral("10 2345 6789")},
+            {QStringLiteral("Policy schedule\nPolicy Number:\nPCV0012345\n"), "policyNumber",
+             QStringLiteral("PCV0012345")},
+            {QStringLiteral("Policy schedule\nCover type: Comprehensive car\n"), "policyType",
+             QStringLiteral("Comprehensive car")},
+            {QStringLiteral("Policy schedule\nType of policy: Landlord insurance\n"), "policyType",
+             QStringLiteral("Landlord insurance")},
+            {QStringLiteral("Certificate of currency\nClass of cover: Marine cargo\n"), "policyType",
+             QStringLiteral("Marine cargo")},
+            {QStringLiteral("Policy schedule\nInsurance cover: Home and contents\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nInsurer: Example Mutual Insurance Ltd\n"), "insurerName",
+             QStringLiteral("Example Mutual Insurance Ltd")},
+            {QStringLiteral("Certificate of Currency\nName of insurer: Example General Insurance Limited\n"),
+             "insurerName", QStringLiteral("Example General Insurance Limited")},
+            // Letterheads as insurers print them.
+            {QStringLiteral("Example Insurance (Australia) Limited ABN 12 345 678 901\nPolicy schedule\n"),
+             "insurerName", QStringLiteral("Example Insurance (Australia) Limited")},
+            {QStringLiteral("Example Insurance Company Pty Ltd\nCertificate of Currency\n"), "insurerName",
+             QStringLiteral("Example Insurance Company Pty Ltd")},
+            {QStringLiteral("Example Life Assurance Limited\nPolicy schedule\n"), "insurerName",
+             QStringLiteral("Example Life Assurance Limited")},
+            {QStringLiteral("Policy Schedule\nYour Home Insurance\n"), "insurerName", QJsonValue()},
+            // Letters name the insurer and the policy in sentences.
+            {QStringLiteral(
+                 "Dear Ms Citizen,\nThis policy is underwritten by Example Insurance Australia Limited ABN 12 "
+                 "345 678 901.\n"),
+             "insurerName", QStringLiteral("Example Insurance Australia Limited")},
+            {QStringLiteral("Renewal notice\nThis insurance is issued by Example Mutual Insurance, and distributed by "
+                            "Example Brokers.\n"),
+             "insurerName", QStringLiteral("Example Mutual Insurance")},
+            {QStringLiteral("Renewal notice\nYour policy number is HOM123456789.\n"), "policyNumber",
+             QStringLiteral("HOM123456789")},
+            {QStringLiteral("Renewal notice\nYour policy number is shown on your certificate.\n"), "policyNumber",
+             QJsonValue()},
+            // Neighbouring details: the policyholder, the claim, the premium, the sum insured.
+            {QStringLiteral("Policy schedule\nPolicyholder: Jane Citizen\n"), "insurerName", QJsonValue()},
+            {QStringLiteral("Policy schedule\nInsured: Jane Citizen\n"), "insurerName", QJsonValue()},
+            {QStringLiteral("Policy schedule\nClaim no.: CLM1234567\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nCustomer number: 40012345\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nPolicy period: 01/07/2025 to 01/07/2026\n"), "policyNumber",
+             QJsonValue()},
+            {QStringLiteral("Policy schedule\nPolicy holder: Jane Citizen\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nPolicy status: Current\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nSum insured: $450,000\n"), "policyType", QJsonValue()},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsAStatementsBankBsbAndAccountInEachBanksWords)
+{
+    expectReadings(
+        DocumentKind::bankStatement,
+        {
+            {QStringLiteral("Statement of account\nBSB: 062-000\n"), "bsb", QStringLiteral("062-000")},
+            {QStringLiteral("Statement of account\nBSB number: 083 004\n"), "bsb", QStringLiteral("083 004")},
+            {QStringLiteral("Statement of account\nBank State Branch: 633-000\n"), "bsb", QStringLiteral("633-000")},
+            {QStringLiteral("Statement of account\nBranch Number (BSB): 012-003\n"), "bsb", QStringLiteral("012-003")},
+            {QStringLiteral("Statement of account\nAccount number: 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Statement of account\nAccount No.: 12-345-6789\n"), "accountNumber",
+             QStringLiteral("12-345-6789")},
+            {QStringLiteral("Statement of account\nA/C No: 123456789\n"), "accountNumber", QStringLiteral("123456789")},
+            {QStringLiteral("Statement of account\nAcct #: 123456789\n"), "accountNumber", QStringLiteral("123456789")},
+            {QStringLiteral("Statement of account\nBSB: 062-000 Account number: 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Statement of account\nBSB: 062-000 Account number: 1234 5678\n"), "bsb",
+             QStringLiteral("062-000")},
+            // Letterheads as banks print them.
+            {QStringLiteral("Bank of Example Limited\nStatement of account\n"), "institutionName",
+             QStringLiteral("Bank of Example Limited")},
+            {QStringLiteral("Example Community Bank Ltd ABN 12 345 678 901\nStatement\n"), "institutionName",
+             QStringLiteral("Example Community Bank Ltd")},
+            {QStringLiteral("Example Credit Union Limited\nStatement of account\n"), "institutionName",
+             QStringLiteral("Example Credit Union Limited")},
+            // Neighbouring details: the account's name, its customer, the balances, the period.
+            {QStringLiteral("Statement of account\nAccount name: Jane Citizen\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nCustomer ID: 12345678\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nMember number: 12345678\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nClosing balance: 12,345.67\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nStatement number: 42\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nBiller code: 12345\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement of account\nStatement period: 01/01/2025 - 30/06/2025\n"), "bsb", QJsonValue()},
+            {QStringLiteral("Statement of account\nBank fees charged: $0.00\n"), "institutionName", QJsonValue()},
+        });
+}
