@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace {
 
 using PackageTest = SamplePracticeDrive;
@@ -107,11 +105,6 @@ TEST_F(PackageTest, TheScriptWritesBothPackages)
     ASSERT_TRUE(QDir(packageFolder()).removeRecursively());
     QProcess packaging;
     packaging.setProcessChannelMode(QProcess::MergedChannels);
-    // The script keeps the .dwo files it compressed in the user's cache, as a developer's run does;
-    // this process's cache folder is a throw-away one.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
-    packaging.setProcessEnvironment(environment);
     packaging.start(BuildTree::sourcePath(u"scripts/package"), {BuildTree::directory(), packageFolder()});
     const Ran packaged = finished(packaging);
     ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
@@ -188,48 +181,36 @@ TEST_F(PackageTest, ItHoldsWhatTheInstalledApplicationNeeds)
     EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
 }
 
-// The debugging information, unpacked beside the program, gives the stripped program's code its
-// source lines, as gdb reads a crash report's frames.
+// The debugging information, unpacked beside the programs, gives the stripped programs' code its
+// source lines and its functions their arguments, as gdb reads a crash report's frames: the
+// arguments are in the objects' split DWARF, which the package carries packed beside each debug file.
 TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        GTEST_SKIP() << "gdb is not installed";
     QTemporaryDir scratch;
     const QString root = scratch.filePath(QStringLiteral("root"));
     ASSERT_TRUE(unpacked(thePackage(), root));
     const QString debugRoot = scratch.filePath(QStringLiteral("dbgsym"));
     ASSERT_TRUE(unpacked(theDebugPackage(), debugRoot));
-    // gdb reads an object's .dwo from the folder it was compiled in before it looks in the debug
-    // files' folder, and gives up there when that folder holds another build's: objects the compiler
-    // cache brought from another clone of this machine, whose build moved on, would then hide what the
-    // package carries. Installed elsewhere, or built here alone, no such folder is found. (The program's
-    // own units name the folders: -wN keeps readelf from reading every .dwo they name as well.)
-    const QString readelf =
-        run(QStringLiteral("readelf"),
-            {QStringLiteral("-wN"), QStringLiteral("--debug-dump=info"), QStringLiteral("--dwarf-depth=1"),
-             QDir(BuildTree::directory()).filePath(QStringLiteral("src/vellox"))})
+    const auto mainAsGdbReadsIt = [&](const QString &program, const QString &debugDirectory) {
+        return run(QStringLiteral("gdb"),
+                   {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
+                    QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-ex"),
+                    QStringLiteral("info line main"), QStringLiteral("-ex"), QStringLiteral("info scope main"),
+                    QDir(root).filePath(QStringLiteral("usr/bin/") + program)})
             .out;
-    QStringList otherBuilds;
-    static const QRegularExpression compileFolder(QStringLiteral("DW_AT_comp_dir[^:]*:.*: (/[^\n]*)"));
-    for (auto match = compileFolder.globalMatch(readelf); match.hasNext();) {
-        const QString folder = match.next().captured(1).trimmed();
-        if (QDir::cleanPath(folder) != QDir::cleanPath(BuildTree::directory()) && QFileInfo::exists(folder)
-            && !otherBuilds.contains(folder))
-            otherBuilds.append(folder);
-    }
-    if (!otherBuilds.isEmpty())
-        std::cout << "The package's source lines are not read back: objects of this build were compiled in "
-                  << otherBuilds.join(QStringLiteral(", ")).toStdString() << ", which gdb would read first.\n";
-    if (otherBuilds.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
-        const auto lineOfMain = [&](const QString &debugDirectory) {
-            return run(QStringLiteral("gdb"),
-                       {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
-                        QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-ex"),
-                        QStringLiteral("info line main"), QDir(root).filePath(QStringLiteral("usr/bin/vellox"))})
-                .out;
-        };
-        EXPECT_TRUE(lineOfMain(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")))
-                        .contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
-            << lineOfMain(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug"))).toStdString();
-        EXPECT_FALSE(lineOfMain(scratch.filePath(QStringLiteral("nowhere"))).contains(QLatin1String("main.cpp")));
+    };
+    for (const QString &program : {QStringLiteral("vellox"), QStringLiteral("vellox-search-provider")}) {
+        const QString read = mainAsGdbReadsIt(program, QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")));
+        EXPECT_TRUE(read.contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
+            << program.toStdString() << ": " << read.toStdString();
+        for (const char *argument : {"Symbol argc is", "Symbol argv is"})
+            EXPECT_TRUE(read.contains(QLatin1String(argument))) << program.toStdString() << ": " << read.toStdString();
+        const QString unread = mainAsGdbReadsIt(program, scratch.filePath(QStringLiteral("nowhere")));
+        EXPECT_FALSE(unread.contains(QLatin1String("main.cpp")))
+            << program.toStdString() << ": " << unread.toStdString();
+        EXPECT_FALSE(unread.contains(QLatin1String("Symbol argc"))) << program.toStdString();
     }
 }
 
