@@ -181,37 +181,47 @@ TEST_F(PackageTest, ItHoldsWhatTheInstalledApplicationNeeds)
     EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
 }
 
-// The debugging information, unpacked beside the programs, gives the stripped programs' code its
+// The debugging information, unpacked beside the program, gives the stripped program's code its
 // source lines and its functions their arguments, as gdb reads a crash report's frames: the
-// arguments are in the objects' split DWARF, which the package carries packed beside each debug file.
+// arguments are in the objects' split DWARF, which the package carries packed into one .dwp beside
+// vellox's debug file, and beside the search provider's under its name.
 TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
-        GTEST_SKIP() << "gdb is not installed";
     QTemporaryDir scratch;
     const QString root = scratch.filePath(QStringLiteral("root"));
     ASSERT_TRUE(unpacked(thePackage(), root));
     const QString debugRoot = scratch.filePath(QStringLiteral("dbgsym"));
     ASSERT_TRUE(unpacked(theDebugPackage(), debugRoot));
-    const auto mainAsGdbReadsIt = [&](const QString &program, const QString &debugDirectory) {
+    const QDir buildIds(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug/.build-id")));
+    QStringList packed;
+    for (const char *program : {"vellox", "vellox-search-provider"}) {
+        const QStringList folders = buildIds.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList found;
+        for (const QString &folder : folders)
+            if (QFileInfo::exists(buildIds.filePath(folder + QLatin1Char('/') + QLatin1String(program) + u".dwp")))
+                found.append(buildIds.filePath(folder + QLatin1Char('/') + QLatin1String(program) + u".dwp"));
+        ASSERT_EQ(found.size(), 1) << program << ": " << found.join(u' ').toStdString();
+        packed.append(QFileInfo(found.first()).canonicalFilePath());
+    }
+    EXPECT_EQ(packed.first(), packed.last());
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        GTEST_SKIP() << "gdb is not installed";
+    const auto mainAsGdbReadsIt = [&](const QString &debugDirectory) {
         return run(QStringLiteral("gdb"),
                    {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
                     QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-ex"),
                     QStringLiteral("info line main"), QStringLiteral("-ex"), QStringLiteral("info scope main"),
-                    QDir(root).filePath(QStringLiteral("usr/bin/") + program)})
+                    QDir(root).filePath(QStringLiteral("usr/bin/vellox"))})
             .out;
     };
-    for (const QString &program : {QStringLiteral("vellox"), QStringLiteral("vellox-search-provider")}) {
-        const QString read = mainAsGdbReadsIt(program, QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")));
-        EXPECT_TRUE(read.contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
-            << program.toStdString() << ": " << read.toStdString();
-        for (const char *argument : {"Symbol argc is", "Symbol argv is"})
-            EXPECT_TRUE(read.contains(QLatin1String(argument))) << program.toStdString() << ": " << read.toStdString();
-        const QString unread = mainAsGdbReadsIt(program, scratch.filePath(QStringLiteral("nowhere")));
-        EXPECT_FALSE(unread.contains(QLatin1String("main.cpp")))
-            << program.toStdString() << ": " << unread.toStdString();
-        EXPECT_FALSE(unread.contains(QLatin1String("Symbol argc"))) << program.toStdString();
-    }
+    const QString read = mainAsGdbReadsIt(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")));
+    EXPECT_TRUE(read.contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
+        << read.toStdString();
+    for (const char *argument : {"Symbol argc is", "Symbol argv is"})
+        EXPECT_TRUE(read.contains(QLatin1String(argument))) << argument << " in " << read.toStdString();
+    const QString unread = mainAsGdbReadsIt(scratch.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(unread.contains(QLatin1String("main.cpp"))) << unread.toStdString();
+    EXPECT_FALSE(unread.contains(QLatin1String("Symbol argc"))) << unread.toStdString();
 }
 
 // The installed program, offscreen on the sample practice, up to its first window.
