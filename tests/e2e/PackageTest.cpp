@@ -181,10 +181,10 @@ TEST_F(PackageTest, ItHoldsWhatTheInstalledApplicationNeeds)
     EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
 }
 
-// The debugging information, unpacked beside the program, gives the stripped program's code its
-// source lines and its functions their arguments, as gdb reads a crash report's frames: the
-// arguments are in the objects' split DWARF, which the package carries packed into one .dwp beside
-// vellox's debug file, and beside the search provider's under its name.
+// The debugging information, unpacked beside the program, gives the stripped program's frames their
+// source lines, arguments and local variables in gdb's backtrace of it running: the variables are in
+// the objects' split DWARF, which the package carries packed into one .dwp beside vellox's debug file,
+// and beside the search provider's under its name.
 TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
 {
     QTemporaryDir scratch;
@@ -206,19 +206,29 @@ TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
     EXPECT_EQ(packed.first(), packed.last());
     if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
         GTEST_SKIP() << "gdb is not installed";
+    // Stopped in main (by its name, which only the debugging information gives the stripped program),
+    // the backtrace of `vellox --help` and the variables of main's frame. The shared libraries' symbols
+    // are not read: main's frame needs none of them.
     const auto mainAsGdbReadsIt = [&](const QString &debugDirectory) {
         return run(QStringLiteral("gdb"),
                    {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
-                    QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-ex"),
-                    QStringLiteral("info line main"), QStringLiteral("-ex"), QStringLiteral("info scope main"),
+                    QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-iex"),
+                    QStringLiteral("set auto-solib-add off"), QStringLiteral("-ex"), QStringLiteral("break main"),
+                    QStringLiteral("-ex"), QStringLiteral("run --help"), QStringLiteral("-ex"),
+                    QStringLiteral("backtrace"), QStringLiteral("-ex"), QStringLiteral("info scope main"),
                     QDir(root).filePath(QStringLiteral("usr/bin/vellox"))})
             .out;
     };
     const QString read = mainAsGdbReadsIt(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")));
-    EXPECT_TRUE(read.contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
+    EXPECT_TRUE(read.contains(
+        QRegularExpression(QStringLiteral("^#0 +main \\(argc=2, argv=0x[0-9a-f]+\\) at [^\\n]*main\\.cpp:\\d+$"),
+                           QRegularExpression::MultilineOption)))
         << read.toStdString();
     for (const char *argument : {"Symbol argc is", "Symbol argv is"})
         EXPECT_TRUE(read.contains(QLatin1String(argument))) << argument << " in " << read.toStdString();
+    EXPECT_TRUE(read.contains(
+        QRegularExpression(QStringLiteral("^Symbol (?!argc |argv )\\w+ is "), QRegularExpression::MultilineOption)))
+        << "no local variable of main in " << read.toStdString();
     const QString unread = mainAsGdbReadsIt(scratch.filePath(QStringLiteral("nowhere")));
     EXPECT_FALSE(unread.contains(QLatin1String("main.cpp"))) << unread.toStdString();
     EXPECT_FALSE(unread.contains(QLatin1String("Symbol argc"))) << unread.toStdString();
