@@ -30,8 +30,9 @@ if(VELLOX_BATCHED_BUILD)
 endif()
 
 # Debug information stays in .dwo files beside the objects, so the linker does not copy it into every
-# executable; gdb reads it from there for backtraces.
-target_compile_options(vellox_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+# executable; gdb reads it from there for backtraces. It is DWARF 4, whose split units binutils' dwp
+# packs into one file per program for the debugging package (it cannot pack DWARF 5's).
+target_compile_options(vellox_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf> $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
 # The mold linker, when installed (scripts/install-deps installs it), links the test executables in a
 # fraction of the default linker's time.
 find_program(VELLOX_MOLD mold)

@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace {
 
 using PackageTest = SamplePracticeDrive;
@@ -107,11 +105,6 @@ TEST_F(PackageTest, TheScriptWritesBothPackages)
     ASSERT_TRUE(QDir(packageFolder()).removeRecursively());
     QProcess packaging;
     packaging.setProcessChannelMode(QProcess::MergedChannels);
-    // The script keeps the .dwo files it compressed in the user's cache, as a developer's run does;
-    // this process's cache folder is a throw-away one.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
-    packaging.setProcessEnvironment(environment);
     packaging.start(BuildTree::sourcePath(u"scripts/package"), {BuildTree::directory(), packageFolder()});
     const Ran packaged = finished(packaging);
     ASSERT_EQ(packaged.status, 0) << packaged.out.toStdString();
@@ -188,8 +181,10 @@ TEST_F(PackageTest, ItHoldsWhatTheInstalledApplicationNeeds)
     EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();
 }
 
-// The debugging information, unpacked beside the program, gives the stripped program's code its
-// source lines, as gdb reads a crash report's frames.
+// The debugging information, unpacked beside the program, gives the stripped program's frames their
+// source lines, arguments and local variables in gdb's backtrace of it running: the variables are in
+// the objects' split DWARF, which the package carries packed into one .dwp beside vellox's debug file,
+// and beside the search provider's under its name.
 TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
 {
     QTemporaryDir scratch;
@@ -197,40 +192,46 @@ TEST_F(PackageTest, ItsDebugPackageGivesTheProgramItsSourceLines)
     ASSERT_TRUE(unpacked(thePackage(), root));
     const QString debugRoot = scratch.filePath(QStringLiteral("dbgsym"));
     ASSERT_TRUE(unpacked(theDebugPackage(), debugRoot));
-    // gdb reads an object's .dwo from the folder it was compiled in before it looks in the debug
-    // files' folder, and gives up there when that folder holds another build's: objects the compiler
-    // cache brought from another clone of this machine, whose build moved on, would then hide what the
-    // package carries. Installed elsewhere, or built here alone, no such folder is found. (The program's
-    // own units name the folders: -wN keeps readelf from reading every .dwo they name as well.)
-    const QString readelf =
-        run(QStringLiteral("readelf"),
-            {QStringLiteral("-wN"), QStringLiteral("--debug-dump=info"), QStringLiteral("--dwarf-depth=1"),
-             QDir(BuildTree::directory()).filePath(QStringLiteral("src/vellox"))})
+    const QDir buildIds(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug/.build-id")));
+    QStringList packed;
+    for (const char *program : {"vellox", "vellox-search-provider"}) {
+        const QStringList folders = buildIds.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList found;
+        for (const QString &folder : folders)
+            if (QFileInfo::exists(buildIds.filePath(folder + QLatin1Char('/') + QLatin1String(program) + u".dwp")))
+                found.append(buildIds.filePath(folder + QLatin1Char('/') + QLatin1String(program) + u".dwp"));
+        ASSERT_EQ(found.size(), 1) << program << ": " << found.join(u' ').toStdString();
+        packed.append(QFileInfo(found.first()).canonicalFilePath());
+    }
+    EXPECT_EQ(packed.first(), packed.last());
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        GTEST_SKIP() << "gdb is not installed";
+    // Stopped in main (by its name, which only the debugging information gives the stripped program),
+    // the backtrace of `vellox --help` and the variables of main's frame. The shared libraries' symbols
+    // are not read: main's frame needs none of them.
+    const auto mainAsGdbReadsIt = [&](const QString &debugDirectory) {
+        return run(QStringLiteral("gdb"),
+                   {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
+                    QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-iex"),
+                    QStringLiteral("set auto-solib-add off"), QStringLiteral("-ex"), QStringLiteral("break main"),
+                    QStringLiteral("-ex"), QStringLiteral("run --help"), QStringLiteral("-ex"),
+                    QStringLiteral("backtrace"), QStringLiteral("-ex"), QStringLiteral("info scope main"),
+                    QDir(root).filePath(QStringLiteral("usr/bin/vellox"))})
             .out;
-    QStringList otherBuilds;
-    static const QRegularExpression compileFolder(QStringLiteral("DW_AT_comp_dir[^:]*:.*: (/[^\n]*)"));
-    for (auto match = compileFolder.globalMatch(readelf); match.hasNext();) {
-        const QString folder = match.next().captured(1).trimmed();
-        if (QDir::cleanPath(folder) != QDir::cleanPath(BuildTree::directory()) && QFileInfo::exists(folder)
-            && !otherBuilds.contains(folder))
-            otherBuilds.append(folder);
-    }
-    if (!otherBuilds.isEmpty())
-        std::cout << "The package's source lines are not read back: objects of this build were compiled in "
-                  << otherBuilds.join(QStringLiteral(", ")).toStdString() << ", which gdb would read first.\n";
-    if (otherBuilds.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
-        const auto lineOfMain = [&](const QString &debugDirectory) {
-            return run(QStringLiteral("gdb"),
-                       {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
-                        QStringLiteral("set debug-file-directory ") + debugDirectory, QStringLiteral("-ex"),
-                        QStringLiteral("info line main"), QDir(root).filePath(QStringLiteral("usr/bin/vellox"))})
-                .out;
-        };
-        EXPECT_TRUE(lineOfMain(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")))
-                        .contains(QRegularExpression(QStringLiteral("Line \\d+ of \"[^\"]*main\\.cpp\""))))
-            << lineOfMain(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug"))).toStdString();
-        EXPECT_FALSE(lineOfMain(scratch.filePath(QStringLiteral("nowhere"))).contains(QLatin1String("main.cpp")));
-    }
+    };
+    const QString read = mainAsGdbReadsIt(QDir(debugRoot).filePath(QStringLiteral("usr/lib/debug")));
+    EXPECT_TRUE(read.contains(
+        QRegularExpression(QStringLiteral("^#0 +main \\(argc=2, argv=0x[0-9a-f]+\\) at [^\\n]*main\\.cpp:\\d+$"),
+                           QRegularExpression::MultilineOption)))
+        << read.toStdString();
+    for (const char *argument : {"Symbol argc is", "Symbol argv is"})
+        EXPECT_TRUE(read.contains(QLatin1String(argument))) << argument << " in " << read.toStdString();
+    EXPECT_TRUE(read.contains(
+        QRegularExpression(QStringLiteral("^Symbol (?!argc |argv )\\w+ is "), QRegularExpression::MultilineOption)))
+        << "no local variable of main in " << read.toStdString();
+    const QString unread = mainAsGdbReadsIt(scratch.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(unread.contains(QLatin1String("main.cpp"))) << unread.toStdString();
+    EXPECT_FALSE(unread.contains(QLatin1String("Symbol argc"))) << unread.toStdString();
 }
 
 // The installed program, offscreen on the sample practice, up to its first window.
