@@ -67,6 +67,7 @@
 #include "matters/MatterSpotlightIndexer.h"
 #include "matters/PaletteSearch.h"
 #include "ui/home/MattersTableView.h"
+#include "ui/home/model/HomeMatterSearch.h"
 #include "ui/home/model/MattersTableModel.h"
 #include "ui/shell/MainWindow.h"
 
@@ -93,6 +94,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -402,12 +404,17 @@ void start(std::optional<ShellApplication> &shell, Recorder &recorder, const QSt
     recorder.recordResident("start.settled");
 }
 
-void typeKeys(Recorder &recorder, ControlSocketClient &control, const QString &id, const std::string &action)
+// Each key's action lasts `debounce` at least: a field that searches only once typing pauses for
+// that long would otherwise be idle before its search started, and the search would go unmeasured.
+void typeKeys(Recorder &recorder, ControlSocketClient &control, const QString &id, const std::string &action,
+              std::chrono::milliseconds debounce = {})
 {
     for (const char key : std::string(kQuery)) {
         recorder.measure(action, [&] {
             if (!control.type(id, QString(QLatin1Char(key))))
                 std::fprintf(stderr, "typing into %s failed\n", qPrintable(id));
+            if (debounce.count() > 0)
+                runFor(int(debounce.count()));
         });
     }
 }
@@ -510,7 +517,7 @@ void driveTestMode(Recorder &recorder, ShellApplication &shell, int repetition)
 
     if (runs("search")) {
         control.wait(QStringLiteral("dashboard.search"));
-        typeKeys(recorder, control, QStringLiteral("dashboard.search"), "search.key");
+        typeKeys(recorder, control, QStringLiteral("dashboard.search"), "search.key", HomeMatterSearch::kDebounce);
         control.key(QStringLiteral("Escape"));
         ApplicationBench::waitUntilQuiet(100, 5);
     }

@@ -21,6 +21,7 @@
 #include "ui/home/ContentView.h"
 #include "ui/home/DashboardCards.h"
 #include "ui/home/DashboardPage.h"
+#include "ui/home/HomeSearchBlock.h"
 #include "ui/home/model/ApplicationActivation.h"
 #include "ui/home/model/HomeWindowState.h"
 #include "ui/home/model/InstitutionNotifications.h"
@@ -136,10 +137,12 @@ bool DashboardPageFactory::buildAhead()
         m_ahead = makePage(nullptr);
         return true;
     }
-    if (m_aheadCards < int(DashboardPage::kSlots.size()))
+    if (m_aheadCards < int(DashboardPage::kSlots.size())) {
         DashboardCards::fill(*m_ahead, DashboardPage::kSlots[size_t(m_aheadCards++)], cardServices(),
                              m_services.screens);
-    return m_aheadCards < int(DashboardPage::kSlots.size());
+        return true;
+    }
+    return m_ahead->searchBlock()->makeAhead();
 }
 
 QWidget *DashboardPageFactory::build(QWidget *parent)

@@ -55,8 +55,9 @@ public:
     void install();
     // While the home shows the dashboard and no page has been made yet, makes the next part of the
     // page ahead: first the page with its banners and its search, then the cards of each slot, top to
-    // bottom, so that no part holds the event loop up for long; true while parts are left. The page
-    // made ahead is the one build() then gives, finished first if parts are still left.
+    // bottom, then what the search's first results need (see HomeSearchBlock::makeAhead), so that no
+    // part holds the event loop up for long; true while parts are left. The page made ahead is the
+    // one build() then gives, finished first if parts are still left.
     bool buildAhead();
 
     QWidget *build(QWidget *parent);

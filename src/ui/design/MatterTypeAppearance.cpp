@@ -40,6 +40,9 @@ constexpr std::array kSymbolRows{
     KeywordRow{{u"commercial", u"business", nullptr}, u"briefcase"},
 };
 
+// The symbol of a type no row matches.
+constexpr const char16_t *kFallbackSymbol = u"folder";
+
 constexpr std::array kColorRows{
     KeywordRow{{u"will", u"poa", nullptr}, u"purple"},    KeywordRow{{u"estate", u"probate", nullptr}, u"amber"},
     KeywordRow{{u"purchase", nullptr, nullptr}, u"teal"}, KeywordRow{{u"sale", nullptr, nullptr}, u"green"},
@@ -113,7 +116,16 @@ std::optional<QColor> MatterTypeAppearance::namedColor(const QString &name, Colo
 QString MatterTypeAppearance::defaultSymbolName(const QString &matterType)
 {
     const char16_t *symbol = firstMatch(kSymbolRows, matterType);
-    return QString::fromUtf16(symbol ? symbol : u"folder");
+    return QString::fromUtf16(symbol ? symbol : kFallbackSymbol);
+}
+
+QStringList MatterTypeAppearance::defaultSymbolNames()
+{
+    QStringList symbols;
+    for (const KeywordRow &row : kSymbolRows)
+        symbols.append(QString::fromUtf16(row.value));
+    symbols.append(QString::fromUtf16(kFallbackSymbol));
+    return symbols;
 }
 
 QColor MatterTypeAppearance::defaultColor(const QString &matterType, ColorScheme scheme)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,8 @@ public:
 
     static std::optional<QColor> namedColor(const QString &name, ColorScheme scheme);
     static QString defaultSymbolName(const QString &matterType);
+    // Every symbol defaultSymbolName gives.
+    static QStringList defaultSymbolNames();
     static QColor defaultColor(const QString &matterType, ColorScheme scheme);
     // FNV-1a (64-bit) of the text's UTF-8 bytes, modulo 360, over 360.
     static double hashedHue(const QString &text);

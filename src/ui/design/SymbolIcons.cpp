@@ -281,17 +281,23 @@ QColor contextColor(QIcon::Mode mode)
     return palette.color(QPalette::Active, QPalette::WindowText);
 }
 
-QPixmap tinted(const QIcon &source, const QSize &size, const QColor &color)
+// `shape` (the source's drawing at `size`) in one flat colour.
+QPixmap tinted(const QPixmap &shape, const QSize &size, const QColor &color)
 {
     QPixmap result(size);
     result.fill(Qt::transparent);
-    if (source.isNull() || size.isEmpty())
+    if (shape.isNull() || size.isEmpty())
         return result;
     QPainter painter(&result);
-    painter.drawPixmap(0, 0, source.pixmap(size));
+    painter.drawPixmap(0, 0, shape);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(result.rect(), color);
     return result;
+}
+
+QPixmap tinted(const QIcon &source, const QSize &size, const QColor &color)
+{
+    return tinted(source.isNull() || size.isEmpty() ? QPixmap() : source.pixmap(size), size, color);
 }
 
 // The key under which a symbol's tinted drawing is kept in the application's pixmap cache, shared by
@@ -307,6 +313,16 @@ QString symbolCacheKey(const QString &symbol, const QSize &size, const QColor &c
         .arg(size.height())
         .arg(color.rgba(), 8, 16, QLatin1Char('0'))
         .arg(devicePixelRatio);
+}
+
+// The key under which a known symbol's shape, its source's drawing at `side` pixels before any
+// tint, is kept in the application's pixmap cache; empty off the application's own thread.
+QString shapeCacheKey(const QString &symbol, int side)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return {};
+    return QStringLiteral("vellox.symbol.shape/%1/%2").arg(symbol).arg(side);
 }
 
 // A symbol icon drawn in its context's colour: the source shape, tinted at each request with the
@@ -381,6 +397,22 @@ QIcon sourceIcon(const SymbolEntry &entry, const QString &symbol)
     return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon(bundled);
 }
 
+// The shape of a known symbol at `side` pixels, kept: reading the source (an SVG parsed, or the
+// icon theme looked up) is most of the cost of a symbol's picture, and tinting it again is not.
+QPixmap shape(const SymbolEntry &entry, const QString &symbol, int side)
+{
+    const QString key = shapeCacheKey(symbol, side);
+    QPixmap result;
+    if (!key.isEmpty() && QPixmapCache::find(key, &result))
+        return result;
+    const QIcon source = sourceIcon(entry, symbol);
+    if (!source.isNull() && side > 0)
+        result = source.pixmap(QSize(side, side));
+    if (!key.isEmpty())
+        QPixmapCache::insert(key, result);
+    return result;
+}
+
 } // namespace
 
 namespace SymbolIcons {
@@ -423,11 +455,18 @@ QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qre
     if (!key.isEmpty() && QPixmapCache::find(key, &result))
         return result;
     // An unknown symbol goes through icon() for its warning and draws nothing.
-    result = tinted(entry ? sourceIcon(*entry, symbol) : icon(symbol), QSize(side, side), color);
+    result = entry ? tinted(shape(*entry, symbol, side), QSize(side, side), color)
+                   : tinted(icon(symbol), QSize(side, side), color);
     result.setDevicePixelRatio(devicePixelRatio);
     if (!key.isEmpty())
         QPixmapCache::insert(key, result);
     return result;
+}
+
+void prepareShape(const QString &symbol, int extent, qreal devicePixelRatio)
+{
+    if (const SymbolEntry *entry = find(symbol))
+        (void)shape(*entry, symbol, qRound(extent * devicePixelRatio));
 }
 
 } // namespace SymbolIcons

@@ -19,5 +19,8 @@ QIcon icon(const QString &symbol);
 // The icon drawn at `extent` device-independent pixels in one flat colour (symbols are monochrome
 // and take the colour of their context).
 QPixmap tintedPixmap(const QString &symbol, int extent, const QColor &color, qreal devicePixelRatio = 1.0);
+// Reads the shape of `symbol` at `extent` ahead of its first tintedPixmap at that size, which then
+// only tints it, in whatever colour. Main thread; an unknown symbol does nothing.
+void prepareShape(const QString &symbol, int extent, qreal devicePixelRatio = 1.0);
 
 } // namespace SymbolIcons

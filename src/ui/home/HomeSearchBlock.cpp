@@ -1,6 +1,7 @@
 #include "ui/home/HomeSearchBlock.h"
 
 #include "foundation/testcontrol/TestControlKind.h"
+#include "matters/MatterSearchService.h"
 #include "ui/design/BusySpinner.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/MatterTypeAppearance.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -77,6 +80,16 @@ protected:
         QLabel::paintEvent(event);
     }
 };
+
+// The sizes a row draws its type's symbol at: beside the texts, and small before the type's name.
+std::array<int, 2> typeSymbolExtents(const QWidget &block)
+{
+    const int height = block.fontMetrics().height();
+    return {height, height * 3 / 4};
+}
+
+// The matter types' symbols read ahead a part at a time.
+constexpr qsizetype kSymbolsAPart = 5;
 
 std::optional<HomeMatterSearch::Key> searchKey(int key)
 {
@@ -150,6 +163,7 @@ public:
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
         QObject::connect(m_button, &QAbstractButton::clicked, &block, [&block, index] { block.m_search.open(index); });
         m_highlight = SlidingSelectionModifier::attach(row, false, block.m_motion);
+        m_button->hide(); // until it shows a result
     }
 
     QAbstractButton *button() const { return m_button; }
@@ -159,14 +173,14 @@ public:
     void show(const MatterSearchResult &result, bool stays)
     {
         HomeSearchBlock &block = m_block;
-        const int height = block.fontMetrics().height();
-        const qreal ratio = block.devicePixelRatioF();
         if (result.matterType != m_shownType) {
+            const auto [extent, smallExtent] = typeSymbolExtents(block);
+            const qreal ratio = block.devicePixelRatioF();
             const QString symbol = MatterTypeAppearance::defaultSymbolName(result.matterType);
             const QColor typeColor = MatterTypeAppearance::defaultColor(result.matterType, ColorScheme::light);
             m_typeIcon->setPixmap(
-                SymbolIcons::tintedPixmap(symbol, height, DesignTokens::withOpacity(typeColor, 0.7), ratio));
-            m_smallIcon->setPixmap(SymbolIcons::tintedPixmap(symbol, height * 3 / 4, typeColor, ratio));
+                SymbolIcons::tintedPixmap(symbol, extent, DesignTokens::withOpacity(typeColor, 0.7), ratio));
+            m_smallIcon->setPixmap(SymbolIcons::tintedPixmap(symbol, smallExtent, typeColor, ratio));
             m_shownType = result.matterType;
         }
         m_number->setText(result.matterNumber);
@@ -308,6 +322,30 @@ void HomeSearchBlock::followHighlight()
         m_resultRows.at(size_t(row))->highlight()->setSelected(row == m_search.selectedIndex());
 }
 
+bool HomeSearchBlock::makeAhead()
+{
+    if (m_resultRows.size() < size_t(MatterSearchService::kMaximumSearchResults)) {
+        while (m_resultRows.size() < size_t(MatterSearchService::kMaximumSearchResults))
+            addRow().button()->ensurePolished();
+        return true;
+    }
+    const QStringList symbols = MatterTypeAppearance::defaultSymbolNames();
+    const qreal ratio = devicePixelRatioF();
+    for (const qsizetype end = std::min(symbols.size(), m_symbolsAhead + kSymbolsAPart); m_symbolsAhead < end;
+         ++m_symbolsAhead) {
+        for (const int extent : typeSymbolExtents(*this))
+            SymbolIcons::prepareShape(symbols.at(m_symbolsAhead), extent, ratio);
+    }
+    return m_symbolsAhead < symbols.size();
+}
+
+HomeSearchBlock::ResultRow &HomeSearchBlock::addRow()
+{
+    m_resultRows.push_back(std::make_unique<ResultRow>(*this, int(m_resultRows.size())));
+    m_panelLayout->addWidget(m_resultRows.back()->button());
+    return *m_resultRows.back();
+}
+
 void HomeSearchBlock::rebuild()
 {
     const bool wasVisible = std::exchange(m_wasVisible, m_search.resultsVisible());
@@ -318,17 +356,36 @@ void HomeSearchBlock::rebuild()
     if (shown == m_shown)
         return;
     m_shown = shown;
+    // A row shown lays out the panel and every shown widget around it there and then, as any widget
+    // shown does: the panel's layout is held while its content is set, then all are laid out once,
+    // as showing one row would, before the next paint.
+    m_panelLayout->setEnabled(false);
+    fill(shown, wasVisible);
+    m_panelLayout->setEnabled(true);
+    m_panelLayout->invalidate();
     m_panel->setVisible(shown.panel);
+    for (QWidget *widget = m_panel; widget && widget->isVisible() && widget->layout();
+         widget = widget->parentWidget()) {
+        widget->layout()->activate();
+        if (widget->isWindow())
+            break;
+    }
+}
+
+void HomeSearchBlock::fill(const Shown &shown, bool wasVisible)
+{
     if (m_messageLine) {
         m_messageLine->hide();
         m_messageLine->deleteLater();
         m_messageLine = nullptr;
     }
+    const QList<MatterSearchResult> &results = shown.results;
     for (size_t index = shown.panel ? size_t(results.size()) : 0; index < m_resultRows.size(); ++index)
         m_resultRows.at(index)->button()->hide();
     m_rows.clear();
     if (!shown.panel)
         return;
+    const QString &message = shown.message;
 
     if (!message.isEmpty()) {
         const DashboardParts::Ink secondary{ColorToken::secondary};
@@ -344,16 +401,13 @@ void HomeSearchBlock::rebuild()
         row->addWidget(text);
         row->addStretch(1);
         m_panelLayout->insertWidget(0, line);
+        line->show();
         m_messageLine = line;
         return;
     }
 
     for (int index = 0; index < results.size(); ++index) {
-        if (size_t(index) == m_resultRows.size()) {
-            m_resultRows.push_back(std::make_unique<ResultRow>(*this, index));
-            m_panelLayout->addWidget(m_resultRows.back()->button());
-        }
-        ResultRow &row = *m_resultRows.at(size_t(index));
+        ResultRow &row = size_t(index) < m_resultRows.size() ? *m_resultRows.at(size_t(index)) : addRow();
         row.show(results.at(index), m_search.resultsVisible() && wasVisible);
         m_rows.append(row.button());
     }

@@ -41,12 +41,22 @@ public:
     QList<QAbstractButton *> rows() const { return m_rows; }
     // The message the panel shows in place of rows; empty when it shows rows.
     QString panelMessage() const;
+    // Makes the next part of what the first results need ahead of them, out of sight: first the
+    // panel's rows (hidden until they show results), then the shapes of the matter types' symbols,
+    // a few at a time; true while parts are left.
+    bool makeAhead();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class ResultRow;
+    struct Shown;
+
     void rebuild();
+    // Sets the panel's message or rows for `shown`.
+    void fill(const Shown &shown, bool wasVisible);
+    ResultRow &addRow();
     void followHighlight();
     void followFocus();
 
@@ -59,7 +69,6 @@ private:
     QToolButton *m_clear;
     QFrame *m_panel;
     QVBoxLayout *m_panelLayout;
-    class ResultRow;
     // What the panel last showed.
     struct Shown
     {
@@ -75,5 +84,6 @@ private:
     QList<QAbstractButton *> m_rows;                      // those showing a result
     QWidget *m_messageLine = nullptr;
     std::optional<Shown> m_shown;
-    bool m_wasVisible = false; // the results were visible at the last rebuild
+    bool m_wasVisible = false;    // the results were visible at the last rebuild
+    qsizetype m_symbolsAhead = 0; // of MatterTypeAppearance::defaultSymbolNames()
 };

@@ -15,9 +15,11 @@
 #include "ui/design/MotionPreference.h"
 #include "ui/home/ContentView.h"
 #include "ui/home/DashboardPage.h"
+#include "ui/home/HomeSearchBlock.h"
 #include "ui/screen/WindowScreenContext.h"
 #include "ui/shell/HomeLeadSheets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
@@ -117,11 +119,13 @@ protected:
         return widgets;
     }
 
-    // The makings of a page made at once, as a later first visit makes it.
+    // The makings of a page made at once, as a later first visit makes it, with what its search makes
+    // ahead of its first results.
     QStringList wholePage()
     {
         std::unique_ptr<DashboardPageFactory> factory(makeFactory());
         std::unique_ptr<QWidget> page(factory->build(nullptr));
+        while (qobject_cast<DashboardPage *>(page.get())->searchBlock()->makeAhead()) { }
         return makeUp(*page);
     }
 
@@ -165,12 +169,21 @@ TEST_F(DashboardPageFactoryTest, APageMadeAheadTakesAPartACallAndIsTheWholePageT
     for (size_t slot = 0; slot < DashboardPage::kSlots.size(); ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_TRUE(page->slotHolder(DashboardPage::kSlots[slot])->findChildren<QWidget *>().isEmpty());
-        EXPECT_EQ(factory->buildAhead(), slot + 1 < DashboardPage::kSlots.size());
+        EXPECT_TRUE(factory->buildAhead());
         EXPECT_EQ(filledSlots(*page), int(slot) + 1);
         EXPECT_FALSE(page->slotHolder(DashboardPage::kSlots[slot])->findChildren<QWidget *>().isEmpty());
         // Meanwhile the home shows what it showed before.
         EXPECT_NE(home->page(), page);
     }
+
+    // Then the search's rows, hidden until they show results, and its symbols.
+    int searchParts = 1;
+    while (factory->buildAhead())
+        ++searchParts;
+    EXPECT_GE(searchParts, 2);
+    EXPECT_TRUE(page->searchBlock()->rows().isEmpty());
+    for (QAbstractButton *row : page->searchBlock()->panel()->findChildren<QAbstractButton *>())
+        EXPECT_TRUE(row->isHidden());
 
     factory->install();
     EXPECT_EQ(home->page(), page);
