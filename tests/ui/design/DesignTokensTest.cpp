@@ -13,7 +13,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QMargins>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <utility>
 
@@ -264,6 +267,41 @@ TEST(DesignTokensTest, EverySymbolInTheTableHasAnIcon)
         EXPECT_TRUE(anyRed);
     }
     EXPECT_TRUE(SymbolIcons::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+TEST(DesignTokensTest, ATintedSymbolIsTheSameWhetherItsShapeWasKeptOrNot)
+{
+    // The shape read ahead and kept is only tinted afterwards: each colour, size and pixel ratio must
+    // give the picture the source itself gives, tinted.
+    QPixmapCache::clear();
+    const auto drawnAfresh = [](const QString &symbol, int extent, const QColor &color, qreal ratio) {
+        const int side = qRound(extent * ratio);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, SymbolIcons::icon(symbol).pixmap(QSize(side, side)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+        return image;
+    };
+    for (const char *symbol : {"folder", "house", "figure.2", "no.such.symbol"}) {
+        const QString name = QString::fromUtf8(symbol);
+        for (const auto &[extent, ratio] : {std::pair{16, 1.0}, std::pair{20, 1.0}, std::pair{16, 2.0}}) {
+            SymbolIcons::prepareShape(name, extent, ratio);
+            for (const QColor &color : {QColor(Qt::red), QColor(20, 90, 200, 160)}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 x%3 in %4")
+                                 .arg(name)
+                                 .arg(extent)
+                                 .arg(ratio)
+                                 .arg(color.name(QColor::HexArgb))
+                                 .toStdString());
+                const QPixmap kept = SymbolIcons::tintedPixmap(name, extent, color, ratio);
+                EXPECT_EQ(kept.devicePixelRatio(), ratio);
+                EXPECT_EQ(kept.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          drawnAfresh(name, extent, color, ratio));
+            }
+        }
+    }
 }
 
 TEST(DesignTokensTest, SymbolIconsTakeTheTextColourOfTheAppearance)
