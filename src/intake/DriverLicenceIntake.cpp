@@ -14,6 +14,7 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -38,15 +39,17 @@ RecordSchema driverLicenceSchema()
 }
 
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
-// and the name on a line of its own just above it: two to five words that start with capitals,
-// without a digit or a colon, none of them the card's own printing. The name is given names then
-// the family name ("MARY ANNE CITIZEN"), or the family name first before a comma ("CITIZEN, Mary
-// Anne"). The part asked for: "surname", "givenNames", "street", "suburb", "state" or "postcode",
-// when the card has such a block.
+// and the name just above it: two to five words that start with capitals, without a digit or a colon,
+// none of them the card's own printing. The name is given names then the family name ("MARY ANNE
+// CITIZEN"), or the family name first before a comma ("CITIZEN, Mary Anne"). A card may print the
+// name over two lines ("Mary Anne" over "CITIZEN", or "CITIZEN" over "MARY ANNE" in the same
+// lettering): the line of one word is then the family name, the lower when both are one word; two
+// lines of several words each in the same lettering are left unread, as neither reading is sure. The part asked for:
+// "surname", "givenNames", "street", "suburb", "state" or "postcode", when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression nameLine(
-        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
+        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){0,4})[ \\t]*$"));
     // Words of the card's own printing, never a holder's name.
     static const QRegularExpression cardWords(
         QStringLiteral("\\b(?:LICENCE|LICENSE|DRIVER|DRIVERS|DRIVER'S|CARD|AUSTRALIA|AUSTRALIAN|WALES|VICTORIA|"
@@ -64,31 +67,62 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
-    // The nearest line above the address that reads as a name, within two lines of it.
-    const QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
-    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index) {
-        const QString line = above.at(index).trimmed();
-        if (line.isEmpty())
-            continue;
-        ++seen;
+    // A line that reads as a name: its words, or none.
+    const auto nameWords = [](const QString &line) {
         const QRegularExpressionMatch name = nameLine.match(line);
-        if (!name.hasMatch())
+        if (!name.hasMatch() || cardWords.match(name.captured(QStringLiteral("name"))).hasMatch())
+            return QStringList();
+        return name.captured(QStringLiteral("name")).simplified().split(QLatin1Char(' '));
+    };
+    const auto allCapitals = [](const QString &line) { return line == line.toUpper(); };
+    const auto answer = [&part](const QString &family, const QString &given) -> QJsonValue {
+        return part == QLatin1String("surname") ? family : given;
+    };
+    // The nearest line above the address that reads as a name, within two lines of it.
+    QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
+    above.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index, ++seen) {
+        const QString line = above.at(index).trimmed();
+        if (!nameLine.match(line).hasMatch()) {
+            // A line passed over that starts with a word of a name, with marks read after it
+            // ("DRUMMOND mes,"), may be the name's last line: what lies above is then not all of it.
+            static const QRegularExpression nameStart(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?=\\s)"));
+            const QRegularExpressionMatch start = nameStart.match(line);
+            if (start.hasMatch() && !line.contains(QLatin1Char(':'))
+                && !std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.isDigit(); })
+                && !nameWords(start.captured(0)).isEmpty())
+                return QJsonValue();
             continue;
-        const QString written = name.captured(QStringLiteral("name")).simplified();
-        if (cardWords.match(written).hasMatch())
+        }
+        const QStringList words = nameWords(line);
+        if (words.isEmpty() && line.contains(QLatin1Char(' ')))
             return QJsonValue();
+        if (words.isEmpty())
+            continue;
+        // The line above, when it reads as a name too, holds the rest of it.
+        const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
+        const QStringList upperWords = nameWords(upper);
+        if (!upperWords.isEmpty() && (words.size() == 1 || allCapitals(upper) == allCapitals(line))
+            && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
+            if (upperWords.size() > 1 && words.size() > 1)
+                return QJsonValue();
+            const bool upperIsFamily = upperWords.size() == 1 && words.size() > 1;
+            const QString lower = words.join(QLatin1Char(' '));
+            const QString top = QString(upperWords.join(QLatin1Char(' '))).remove(QLatin1Char(','));
+            return upperIsFamily || upper.endsWith(QLatin1Char(',')) ? answer(top, lower) : answer(lower, top);
+        }
+        if (words.size() < 2)
+            continue;
+        const QString written = words.join(QLatin1Char(' '));
         // Family name first: "CITIZEN, Mary Anne".
         if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
             const QString family = written.first(comma).trimmed();
             const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
             if (family.contains(QLatin1Char(' ')) || given.isEmpty())
                 return QJsonValue();
-            return part == QLatin1String("surname") ? family : given;
+            return answer(family, given);
         }
-        const QStringList words = written.split(QLatin1Char(' '));
-        if (part == QLatin1String("surname"))
-            return words.last();
-        return words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+        return answer(words.last(), words.mid(0, words.size() - 1).join(QLatin1Char(' ')));
     }
     return QJsonValue();
 }
@@ -101,6 +135,10 @@ RecordPatterns driverLicencePatterns()
         QStringLiteral("Residence"),           QStringLiteral("Street address"),    QStringLiteral("Licence address"),
         QStringLiteral("Address of holder"),   QStringLiteral("Holder's address"),  QStringLiteral("Residential"),
         QStringLiteral("Current address"),     QStringLiteral("Place of residence")};
+    // A number holds a digit. Groups of digits apart by spaces ("046 117 283") make one number when
+    // they run to the line's end; a number with more figures after it on its line is not sure.
+    const QString licenceNumberValue =
+        QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
     P reading;
     reading
         .text(QStringLiteral("surname"),
@@ -143,8 +181,7 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence number (DL)"),
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
-                           // A number holds a digit.
-                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])"))})
+                           licenceNumberValue)})
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),
