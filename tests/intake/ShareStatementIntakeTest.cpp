@@ -148,7 +148,7 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
     EXPECT_EQ(shareProposal(QJsonObject{{QStringLiteral("asxCode"), QStringLiteral("EXL")}}).institution, std::nullopt);
 }
 
-TEST(ShareStatementIntakeTest, AHoldingHeadingAColumnOfBalancesIsNoHolding)
+TEST(ShareStatementIntakeTest, NeitherAColumnsOpeningBalanceNorARowsDateIsTheHolding)
 {
     const IntakeDocumentType *type = intakeDocumentType(DocumentKind::shareStatement);
     ASSERT_NE(type, nullptr);
@@ -161,6 +161,9 @@ TEST(ShareStatementIntakeTest, AHoldingHeadingAColumnOfBalancesIsNoHolding)
         {QStringLiteral("Holding statement\nHolding balance: 12,500\n14,750\n13,750\n"), QString()},
         {QStringLiteral("Holding statement\nHolding balance: 12,500\n14.750\n13,750\n"), QString()},
         {QStringLiteral("Holding statement\nHolding balance:\n12,500\n13,750\n"), QString()},
+        // A row's date read after the label is no count.
+        {QStringLiteral("Holding statement\nClosing balance 30/06/2025 13,750\n"), QString()},
+        {QStringLiteral("Holding statement\nClosing balance:\n30-06-2025\n"), QString()},
         // A holding followed by other lines, or by an amount, is read.
         {QStringLiteral("Holding statement\nClosing balance: 13,750\nPrice per share: $2.84\n"),
          QStringLiteral("13,750")},
