@@ -66,13 +66,18 @@ QJsonValue namePart(const QString &written, const QString &part, bool givenFirst
 }
 
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
-// and the name (namePart()) on a line of its own just above it: two to five words that start with
-// capitals, without a digit or a colon, none of them the card's own printing. The part asked for:
+// and the name (namePart()) just above it: two to five words that start with capitals, without a digit or a colon,
+// none of them the card's own printing. The name is given names then the family name ("MARY ANNE
+// CITIZEN"), or the family name first before a comma ("CITIZEN, Mary Anne"). A card may print the
+// name over two lines ("Mary Anne" over "CITIZEN", or "CITIZEN" over "MARY ANNE" in the same
+// lettering): the line of one word is then the family name, the one in capitals when both are one
+// word; two lines of one word or of several words each in the same lettering are left unread, as
+// neither reading is sure. The part asked for:
 // "surname", "givenNames", "street", "suburb", "state" or "postcode", when the card has such a block.
 QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 {
     static const QRegularExpression nameLine(
-        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
+        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){0,4})[ \\t]*$"));
     // Words of the card's own printing and its classes' codes, never a holder's name.
     static const QRegularExpression cardWords(
         QStringLiteral(
@@ -92,31 +97,59 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
-    // The nearest line above the address that reads as a name, within two lines of it. A family
-    // name in capitals alone on the line above the address follows its given names, not in
-    // capitals, on the line above it ("Mary Anne" over "CITIZEN"); in capitals both, either may be
-    // the family name, and neither is read.
-    static const QRegularExpression familyLine(QStringLiteral("^[A-Z][A-Za-z'\\-]*[A-Z][A-Za-z'\\-]*$"));
-    static const QRegularExpression givenLine(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?:[ \\t]+[A-Z][A-Za-z'\\-]+){0,3}$"));
+    // A line that reads as a name: its words, or none.
+    const auto nameWords = [](const QString &line) {
+        const QRegularExpressionMatch name = nameLine.match(line);
+        if (!name.hasMatch() || cardWords.match(name.captured(QStringLiteral("name"))).hasMatch())
+            return QStringList();
+        return name.captured(QStringLiteral("name")).simplified().split(QLatin1Char(' '));
+    };
+    const auto allCapitals = [](const QString &line) { return line == line.toUpper(); };
+    const auto answer = [&part](const QString &family, const QString &given) -> QJsonValue {
+        return part == QLatin1String("surname") ? family : given;
+    };
+    // The nearest line above the address that reads as a name, within two lines of it.
     QStringList above = documentText.first(address->start).split(QLatin1Char('\n'));
     above.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
-    if (above.size() > 1) {
-        const QString family = above.back().trimmed();
-        const QString given = above.at(above.size() - 2).simplified();
-        if (familyLine.match(family).hasMatch() && givenLine.match(given).hasMatch()) {
-            if (given == given.toUpper() || cardWords.match(given + QLatin1Char(' ') + family).hasMatch())
-                return QJsonValue();
-            return part == QLatin1String("surname") ? family : given;
-        }
-    }
     for (qsizetype index = above.size() - 1, seen = 0; index >= 0 && seen < 3; --index, ++seen) {
-        const QRegularExpressionMatch name = nameLine.match(above.at(index).trimmed());
-        if (!name.hasMatch())
+        const QString line = above.at(index).trimmed();
+        if (!nameLine.match(line).hasMatch()) {
+            // A line passed over that starts with a word of a name, with marks read after it
+            // ("DRUMMOND mes,"), may be the name's last line: what lies above is then not all of it.
+            static const QRegularExpression nameStart(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?=\\s)"));
+            const QRegularExpressionMatch start = nameStart.match(line);
+            if (start.hasMatch() && !line.contains(QLatin1Char(':'))
+                && !std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.isDigit(); })
+                && !nameWords(start.captured(0)).isEmpty())
+                return QJsonValue();
             continue;
-        const QString written = name.captured(QStringLiteral("name")).simplified();
-        if (cardWords.match(written).hasMatch())
+        }
+        const QStringList words = nameWords(line);
+        if (words.isEmpty() && line.contains(QLatin1Char(' ')))
             return QJsonValue();
-        return namePart(written, part, true);
+        if (words.isEmpty())
+            continue;
+        // The line above, when it reads as a name too, holds the rest of it.
+        const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
+        const QStringList upperWords = nameWords(upper);
+        if (!upperWords.isEmpty() && (words.size() == 1 || allCapitals(upper) == allCapitals(line))
+            && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
+            if (upperWords.size() > 1 && words.size() > 1)
+                return QJsonValue();
+            // One word each: the family name is the one in capitals; in the same lettering either may be.
+            if (upperWords.size() == 1 && words.size() == 1) {
+                if (allCapitals(upper) == allCapitals(line))
+                    return QJsonValue();
+                return allCapitals(upper) ? answer(upperWords.front(), line) : answer(line, upperWords.front());
+            }
+            const bool upperIsFamily = upperWords.size() == 1 && words.size() > 1;
+            const QString lower = words.join(QLatin1Char(' '));
+            const QString top = QString(upperWords.join(QLatin1Char(' '))).remove(QLatin1Char(','));
+            return upperIsFamily || upper.endsWith(QLatin1Char(',')) ? answer(top, lower) : answer(lower, top);
+        }
+        if (words.size() < 2)
+            continue;
+        return namePart(words.join(QLatin1Char(' ')), part, true);
     }
     return QJsonValue();
 }
@@ -144,6 +177,11 @@ RecordPatterns driverLicencePatterns()
         QStringLiteral("Residence"),           QStringLiteral("Street address"),    QStringLiteral("Licence address"),
         QStringLiteral("Address of holder"),   QStringLiteral("Holder's address"),  QStringLiteral("Residential"),
         QStringLiteral("Current address"),     QStringLiteral("Place of residence")};
+    // A number holds a digit. Groups of digits apart by spaces ("046 117 283") make one number when
+    // they run to the line's end; a number with more figures after it on its line (the card's own
+    // number, a date) is not sure.
+    const QString licenceNumberValue =
+        QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
     P reading;
     reading
         .text(QStringLiteral("surname"),
@@ -186,9 +224,7 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence number (DL)"),
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
-                           // A number holds a digit; one followed by more figures is not read, since
-                           // the card's own number or a date may stand beside it.
-                           QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?![\\w/])(?![ \\t]+\\d)"))})
+                           licenceNumberValue)})
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),

@@ -266,11 +266,10 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
         return date && date->year() >= kEarliestPrintedYear && date->year() <= kLatestPrintedYear;
     }
     // A member's number runs to four figures at least, and is none of the numbers a fund's letterhead
-    // prints beside it: fewer is a day, a page or the start of an amount; "12 345 678 901" is an ABN,
-    // "1300 123 456" a telephone number.
+    // prints beside it: fewer is a day, a page or the start of an amount; "12 345 678 901" is an ABN
+    // (a telephone number is no number of any kind, below).
     if (key.endsWith(QLatin1String("member_number"))) {
-        static const QRegularExpression otherNumber(
-            QStringLiteral("^(?:\\d{2} \\d{3} \\d{3} \\d{3}|1[38]00 \\d{3} \\d{3}|13 \\d{2} \\d{2})$"));
+        static const QRegularExpression otherNumber(QStringLiteral("^\\d{2} \\d{3} \\d{3} \\d{3}$"));
         if (std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); }) < 4
             || otherNumber.match(value.trimmed()).hasMatch())
             return false;
@@ -278,6 +277,13 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     // A number, a reference or an account holds digits, whatever letters it has; a letter "O" beside
     // a digit may as well be a zero, and a number that may be misread is left to the user.
     if (endsWith({"_number", ".srn", ".hin", ".number_figures"}) || key.startsWith(QLatin1String("bank.account"))) {
+        // Nor is it a date ("14 06 2028", "05/02/2030") or a telephone number printed in its
+        // groups ("13 23 80", "1300 360 941", "(02) 9876 5432", "0412 345 678").
+        static const QRegularExpression otherShape(QStringLiteral(
+            "^(?:\\d{1,2}[ ./\\-](?:\\d{1,2}|[A-Za-z]{3,9})[ ./\\-](?:19|20)\\d{2}|13 \\d{2} \\d{2}"
+            "|1[38]00 \\d{3} \\d{3}|\\(0[2378]\\) ?\\d{4} \\d{4}|0[2378] \\d{4} \\d{4}|04\\d{2} \\d{3} \\d{3})$"));
+        if (otherShape.match(value.trimmed()).hasMatch())
+            return false;
         static const QRegularExpression zeroOrO(QStringLiteral("\\d[Oo]|[Oo]\\d"));
         return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })
             && !zeroOrO.match(value).hasMatch();
@@ -304,6 +310,13 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     if (key.endsWith(QLatin1String(".state")))
         return state.match(value.trimmed()).hasMatch();
     return true;
+}
+
+bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry)
+{
+    const std::optional<QDate> born = parseIntakeDate(dateOfBirth);
+    const std::optional<QDate> expires = parseIntakeDate(expiry);
+    return !born || !expires || *born < *expires;
 }
 
 } // namespace IntakeChecks

@@ -14,6 +14,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The keys of every kind's labels, as values are compared with them.
@@ -47,6 +49,20 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
                       return !field.proposedValue.isEmpty()
                           && !IntakeChecks::fitsFieldType(field.key, field.proposedValue, labelKeys());
                   });
+                  // A date of birth on or after the expiry means the two were read for each other:
+                  // neither is offered.
+                  const auto proposed = [&proposal](const char *key) {
+                      const auto field =
+                          std::find_if(proposal.fields.cbegin(), proposal.fields.cend(),
+                                       [key](const IntakeField &f) { return f.key == QLatin1String(key); });
+                      return field == proposal.fields.cend() ? QString() : field->proposedValue;
+                  };
+                  if (!IntakeChecks::bornBeforeExpiry(proposed("client.dob"), proposed("aml.primary_id_expiry"))) {
+                      proposal.fields.removeIf([](const IntakeField &field) {
+                          return field.key == QLatin1String("client.dob")
+                              || field.key == QLatin1String("aml.primary_id_expiry");
+                      });
+                  }
                   // A name with a word recognition may have misread is offered with its doubt, unticked.
                   for (IntakeField &field : proposal.fields) {
                       if (field.warning || !IntakeChecks::isPersonNameKey(field.key))

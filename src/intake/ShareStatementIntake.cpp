@@ -88,8 +88,12 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
                             QStringLiteral("Number of shares held"), QStringLiteral("Total holding")},
                            // A count, its thousands apart by commas or spaces ("12 345"): never
-                           // the first group alone, nor an amount's whole dollars.
-                           QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![.]\\d)"))});
+                           // the first group alone, nor an amount's whole dollars, nor a date's
+                           // day ("30/06/2025"). A count with more counts on the lines below heads
+                           // a column of balances (a transaction table's first row, the opening
+                           // one), not the holding.
+                           QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
+                                          "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),

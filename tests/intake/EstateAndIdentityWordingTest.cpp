@@ -208,6 +208,59 @@ TEST(EstateAndIdentityWordingTest, ReadsALicencesUnlabelledHolderByWhereItStands
     });
 }
 
+TEST(EstateAndIdentityWordingTest, ReadsAHolderNamePrintedOverTwoLinesWholeOrNotAtAll)
+{
+    const DocumentKind licence = DocumentKind::driverLicence;
+    const QString address = QStringLiteral("12 WARATAH PARADE\nORANGE NSW 2800\n");
+    const auto card = [&address](const char *name) -> QString {
+        return QStringLiteral("DRIVER LICENCE\n") + QString::fromLatin1(name) + QLatin1Char('\n') + address;
+    };
+    const struct
+    {
+        QString text;
+        QJsonValue surname;
+        QJsonValue givenNames;
+    } cases[] = {
+        // Given names over the family name, the family name over given names: the line of one word is
+        // the family name; when both are one word, the one in capitals, and neither in the same lettering.
+        {card("HAMISH ALEXANDER\nDRUMMOND"), QStringLiteral("DRUMMOND"), QStringLiteral("HAMISH ALEXANDER")},
+        {card("NGUYEN\nTHI LAN"), QStringLiteral("NGUYEN"), QStringLiteral("THI LAN")},
+        {card("PRIYA\nRAMANATHAN"), QJsonValue(), QJsonValue()},
+        {card("RAMANATHAN\nPriya"), QStringLiteral("RAMANATHAN"), QStringLiteral("Priya")},
+        {card("Priya\nRAMANATHAN"), QStringLiteral("RAMANATHAN"), QStringLiteral("Priya")},
+        {card("Jane Mary\nCITIZEN"), QStringLiteral("CITIZEN"), QStringLiteral("Jane Mary")},
+        {card("CITIZEN,\nMARY ANNE"), QStringLiteral("CITIZEN"), QStringLiteral("MARY ANNE")},
+        // Two lines of several words: no reading is sure.
+        {card("MARY ANNE\nCITIZEN SMITH"), QJsonValue(), QJsonValue()},
+        // An authority's name in other lettering above the holder's is not part of it.
+        {QStringLiteral("Access Canberra\nSAMUEL THOMAS ABERNETHY\n") + address, QStringLiteral("ABERNETHY"),
+         QStringLiteral("SAMUEL THOMAS")},
+        // A name line not read as one (an initial) is not passed over for the authority's name above.
+        {QStringLiteral("Access Canberra\nSAMUEL T ABERNETHY\n") + address, QJsonValue(), QJsonValue()},
+        // The name's last line read with marks after it: the line above is not the whole name.
+        {card("HAMISH ALEXANDER\nDRUMMOND mes,\uFFFD Maa?"), QJsonValue(), QJsonValue()},
+        // A line of the card's own printing in between is passed over as before.
+        {card("MARY ANNE CITIZEN\nSignature"), QStringLiteral("CITIZEN"), QStringLiteral("MARY ANNE")},
+    };
+    for (const auto &c : cases) {
+        expectReadings({{licence, c.text, "surname", c.surname}, {licence, c.text, "givenNames", c.givenNames}});
+    }
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsALicenceNumberPrintedInGroupsButNoFigureAfterIt)
+{
+    const DocumentKind licence = DocumentKind::driverLicence;
+    expectReadings({
+        {licence, QStringLiteral("Licence No.: 046 117 283\n"), "licenceNumber", QStringLiteral("046 117 283")},
+        {licence, QStringLiteral("Licence No.: 1 234987\nName: SAMUEL T\n"), "licenceNumber",
+         QStringLiteral("1 234987")},
+        {licence, QStringLiteral("Licence No.: SA4471928 Class C\n"), "licenceNumber", QStringLiteral("SA4471928")},
+        // A date or another number after it on its line leaves where the number ends unsure.
+        {licence, QStringLiteral("Licence No.: 18304927 14 JUN 2028\n"), "licenceNumber", QJsonValue()},
+        {licence, QStringLiteral("Licence No.: 18304927 2031 457 896 C\n"), "licenceNumber", QJsonValue()},
+    });
+}
+
 TEST(EstateAndIdentityWordingTest, ReadsLicencePassportAndTitleLabelsInOtherIssuersWords)
 {
     expectReadings({

@@ -144,6 +144,16 @@ TEST(IntakeChecksTest, ADocumentExpiringTodayHasExpired)
     }
 }
 
+TEST(IntakeChecksTest, AHolderIsBornBeforeTheDocumentExpires)
+{
+    EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QStringLiteral("1975-09-02"), QStringLiteral("2028-06-14")));
+    EXPECT_FALSE(IntakeChecks::bornBeforeExpiry(QStringLiteral("2028-06-14"), QStringLiteral("1975-09-02")));
+    EXPECT_FALSE(IntakeChecks::bornBeforeExpiry(QStringLiteral("2028-06-14"), QStringLiteral("2028-06-14")));
+    // A date not read leaves the other alone.
+    EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QString(), QStringLiteral("1975-09-02")));
+    EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QStringLiteral("2028-06-14"), QStringLiteral("ONGOING")));
+}
+
 TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
 {
     const OneValueCase cases[] = {
@@ -197,6 +207,16 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"super.member_number", QStringLiteral("M-00123456"), true},
         {"super.member_number", QStringLiteral("130012345"), true},
         {"insurance.policy_number", QStringLiteral("HMI-4471-A"), true},
+        // A licence number in its printed groups; a date or a telephone number read beside its label.
+        {"aml.primary_id_number", QStringLiteral("046 117 283"), true},
+        {"aml.primary_id_number", QStringLiteral("1234987"), true},
+        {"aml.primary_id_number", QStringLiteral("14 06 2028"), false},
+        {"aml.primary_id_number", QStringLiteral("05/02/2030"), false},
+        {"aml.primary_id_number", QStringLiteral("18-FEB-1970"), false},
+        {"aml.primary_id_number", QStringLiteral("13 23 80"), false},
+        {"aml.primary_id_number", QStringLiteral("(02) 9876 5432"), false},
+        {"aml.primary_id_number", QStringLiteral("0412 345 678"), false},
+        {"insurance.policy_number", QStringLiteral("1800 640 200"), false},
         {"bank.account_cba", QStringLiteral("Account holder"), false},
         // A second pair read into the value; a date or an age no document holds.
         {"insurer.name", QStringLiteral("Policy No.: LF5245430"), false},

@@ -125,6 +125,39 @@ TEST(IntakeDocumentTypeTest, TheRegistryHoldsOneExtractorForEveryKindButOtherInT
     EXPECT_EQ(intakeDocumentType(DocumentKind::passport), &intakeDocumentTypes().at(3));
 }
 
+TEST(IntakeDocumentTypeTest, ADateOfBirthOnOrAfterTheExpiryWasReadForItAndNeitherIsOffered)
+{
+    const struct
+    {
+        QString dateOfBirth;
+        QString expiry;
+        bool offered;
+    } cases[] = {
+        {QStringLiteral("02/09/1975"), QStringLiteral("14/06/2028"), true},
+        {QStringLiteral("14/06/2028"), QStringLiteral("02/09/1975"), false},
+        {QStringLiteral("14/06/2028"), QStringLiteral("14/06/2028"), false},
+    };
+    for (const DocumentKind kind : {DocumentKind::driverLicence, DocumentKind::passport}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(rawValue(kind).toStdString() + " " + c.dateOfBirth.toStdString());
+            FakeLanguageModelProvider model;
+            model.addAnswer(QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+                                        {QStringLiteral("dateOfBirth"), c.dateOfBirth},
+                                        {QStringLiteral("expiryDate"), c.expiry}});
+            const auto proposal = await(intakeDocumentType(kind)->extract(model, QStringLiteral("text"), {}, {}));
+            ASSERT_TRUE(proposal.has_value());
+            QStringList keys;
+            for (const IntakeField &field : proposal->fields) {
+                if (!field.proposedValue.isEmpty())
+                    keys.append(field.key);
+            }
+            EXPECT_TRUE(keys.contains(QStringLiteral("client.surname")));
+            EXPECT_EQ(keys.contains(QStringLiteral("client.dob")), c.offered);
+            EXPECT_EQ(keys.contains(QStringLiteral("aml.primary_id_expiry")), c.offered);
+        }
+    }
+}
+
 TEST(IntakeDocumentTypeTest, EveryExtractorSendsItsInstructionAndAtMost8000Clusters)
 {
     // "é" written as e and a combining accent: two code units, one cluster.

@@ -116,8 +116,10 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicencesLabelsInEachAuthoritysWor
         {
             {QStringLiteral("LICENCE NO.: 098765432\n"), "licenceNumber", QStringLiteral("098765432")},
             {QStringLiteral("Licence Number:\nAB1234\n"), "licenceNumber", QStringLiteral("AB1234")},
-            // A number followed by more figures may run on into the card's own number: neither is read.
-            {QStringLiteral("Driver licence no.: 5555 1234\n"), "licenceNumber", QJsonValue()},
+            // Groups of digits to the line's end are one number printed in groups; a number with a date
+            // or another number's start after it may run on into the card's own number: none is read.
+            {QStringLiteral("Driver licence no.: 5555 1234\n"), "licenceNumber", QStringLiteral("5555 1234")},
+            {QStringLiteral("Driver licence no.: 55551234 14 JUN 2028\n"), "licenceNumber", QJsonValue()},
             {QStringLiteral("Lic. number: S1234567\n"), "licenceNumber", QStringLiteral("S1234567")},
             {QStringLiteral("LICENCE EXPIRY: 03-11-2031\n"), "expiryDate", QStringLiteral("03-11-2031")},
             {QStringLiteral("Date of expiry: 3 November 2031\n"), "expiryDate", QStringLiteral("3 November 2031")},

@@ -147,3 +147,32 @@ TEST(ShareStatementIntakeTest, WithoutARegistryTheCompanyIsTheInstitution)
 
     EXPECT_EQ(shareProposal(QJsonObject{{QStringLiteral("asxCode"), QStringLiteral("EXL")}}).institution, std::nullopt);
 }
+
+TEST(ShareStatementIntakeTest, NeitherAColumnsOpeningBalanceNorARowsDateIsTheHolding)
+{
+    const IntakeDocumentType *type = intakeDocumentType(DocumentKind::shareStatement);
+    ASSERT_NE(type, nullptr);
+    const struct
+    {
+        QString text;
+        QString unitsHeld; // empty: nothing read
+    } cases[] = {
+        // A transaction table's balance column paired with its first row: the opening balance.
+        {QStringLiteral("Holding statement\nHolding balance: 12,500\n14,750\n13,750\n"), QString()},
+        {QStringLiteral("Holding statement\nHolding balance: 12,500\n14.750\n13,750\n"), QString()},
+        {QStringLiteral("Holding statement\nHolding balance:\n12,500\n13,750\n"), QString()},
+        // A row's date read after the label is no count.
+        {QStringLiteral("Holding statement\nClosing balance 30/06/2025 13,750\n"), QString()},
+        {QStringLiteral("Holding statement\nClosing balance:\n30-06-2025\n"), QString()},
+        // A holding followed by other lines, or by an amount, is read.
+        {QStringLiteral("Holding statement\nClosing balance: 13,750\nPrice per share: $2.84\n"),
+         QStringLiteral("13,750")},
+        {QStringLiteral("Holding statement\nTotal holding: 5,250\n"), QStringLiteral("5,250")},
+        {QStringLiteral("Holding statement\nShares held: 2,518 shares\nPO Box 417\n"), QStringLiteral("2,518")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QJsonObject record = type->patterns.read(c.text);
+        EXPECT_EQ(record.value(QStringLiteral("unitsHeld")).toString(), c.unitsHeld);
+    }
+}
