@@ -174,6 +174,24 @@ protected:
     }
 
     // Acts on the control as the control socket does; false when it is not registered.
+    // Reaches the control `id` of `view` as a user does by keys, Tab after Tab, and presses Space on it.
+    static bool pressByKeys(QWidget &view, const QString &id)
+    {
+        QWidget &window = *view.window();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        for (int press = 0; press < 80; ++press) {
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && view.isAncestorOf(focused) && tabStopName(focused) == id) {
+                QTest::keyClick(focused, Qt::Key_Space);
+                return true;
+            }
+            QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        }
+        return false;
+    }
+
     bool invoke(const QString &id)
     {
         const auto entry = controls.entry(id);
@@ -780,24 +798,24 @@ public:
     }
 };
 
-// A section chosen on screen is made out of sight, a part a turn, and shows only once whole; a view
+// A section chosen on screen (by keys) is made out of sight, a part a turn, and shows only once whole; a view
 // closed while one is being made leaves nothing of it behind.
 TEST_F(MatterViewTest, AChosenSectionShowsOnlyOnceWholeAndGoesWithTheView)
 {
     ShownWholeWatch watch;
     MatterView &purchase = opened(sample(QStringLiteral("2025-00001")));
-    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.settlement")));
+    ASSERT_TRUE(pressByKeys(purchase, QStringLiteral("matter.sidebar.settlement")));
     ASSERT_TRUE(waitForPane<MatterSettlementSection>(purchase));
-    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.block.purchase-purchaser")));
+    ASSERT_TRUE(pressByKeys(purchase, QStringLiteral("matter.sidebar.block.purchase-purchaser")));
     ASSERT_TRUE(waitForPane<MatterDetailsTab>(purchase));
     MatterView &probate = opened(sample(QStringLiteral("2025-00002")));
-    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.estate")));
+    ASSERT_TRUE(pressByKeys(probate, QStringLiteral("matter.sidebar.estate")));
     ASSERT_TRUE(waitForPane<MatterEstateSection>(probate));
     EXPECT_TRUE(watch.shownHalfMade.isEmpty()) << qPrintable(watch.shownHalfMade.join(u", "));
     EXPECT_EQ(watch.shown.size(), 3) << qPrintable(watch.shown.join(u", "));
 
     MatterView &closing = opened(sample(QStringLiteral("2025-00001")));
-    ASSERT_TRUE(invoke(QStringLiteral("matter.sidebar.settlement")));
+    ASSERT_TRUE(pressByKeys(closing, QStringLiteral("matter.sidebar.settlement")));
     QPointer<MatterSettlementSection> making;
     for (int turn = 0; turn < 1000 && !making; ++turn) {
         QCoreApplication::processEvents();
