@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,7 +90,13 @@ void expectLintianQuiet(const QString &deb)
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         GTEST_SKIP() << "lintian is not installed";
     ASSERT_FALSE(deb.isEmpty()) << "no package in " << packageFolder().toStdString();
+    // Lintian's temporary folder is the test's own: lintian leaves some of its files there.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid()) << scratch.errorString().toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
     QProcess checker;
+    checker.setProcessEnvironment(environment);
     checker.setProcessChannelMode(QProcess::MergedChannels);
     checker.start(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb});
     const Ran checked = finished(checker, 240000);

@@ -112,7 +112,12 @@ bool VirtualDesktop::startWindowManager()
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (m_windowManager.waitForStarted(kStartMs) && QTest::qWaitFor([this] { return windowManagerRuns(); }, kStartMs))
+    // Openbox that cannot open the display ends at once: the wait ends with it, and the next display
+    // is tried without waiting out the start's limit.
+    if (m_windowManager.waitForStarted(kStartMs)
+        && QTest::qWaitFor([this] { return m_windowManager.state() == QProcess::NotRunning || windowManagerRuns(); },
+                           kStartMs)
+        && windowManagerRuns())
         return true;
     m_error = QStringLiteral("openbox did not start on ") + m_display + QStringLiteral(": ")
         + QString::fromLocal8Bit(m_windowManager.readAll());

@@ -119,7 +119,13 @@ TEST_F(DiagnosticReportServiceTest, AStallOfTwoSecondsOrMoreGivesOneHangReport)
         service.start();
         QTest::qWait(600); // the watchdog has pinged and been answered
         QThread::msleep(c.stallMs);
-        QTest::qWait(1500); // answers the ping and lets the report be written
+        // Answers the ping. A report is written once the watchdog sees the answer: its arrival is
+        // waited for, and its absence for as long as a report would take; once the watchdog has
+        // stopped, the store's queue holds every report it asked for.
+        if (c.reports > 0)
+            (void)QTest::qWaitFor([&] { return !diagnosticReports(store).isEmpty(); }, 10'000);
+        else
+            QTest::qWait(1500);
         service.stop();
         const QList<QJsonObject> reports = diagnosticReports(store);
         ASSERT_EQ(reports.size(), c.reports);
