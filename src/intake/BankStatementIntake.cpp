@@ -35,14 +35,19 @@ RecordPatterns patterns()
     const QRegularExpression bankLine(
         QStringLiteral(
             "^[ \\t]*(?<value>(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building "
-            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)(?:[ "
-            "\\t]+(?:Limited|Ltd))?)")
+            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)"
+            "(?:[ \\t]+\\([A-Z][A-Za-z ]*\\))?(?:[ \\t]+(?:Limited|Ltd))?)")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
         QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>\\d(?:[\\d \\-]*\\d)?)"),
         QRegularExpression::CaseInsensitiveOption);
+    // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
+    // 1044 8812".
+    const QRegularExpression afterBsb(
+        QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]+(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     P reading;
     reading
         .text(QStringLiteral("institutionName"),
@@ -57,7 +62,7 @@ RecordPatterns patterns()
                             QStringLiteral("Account No"), QStringLiteral("Acc. no."), QStringLiteral("Acc no"),
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
                            QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
-               accountNumber});
+               accountNumber, afterBsb});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
                            QStringLiteral("Name of account"), QStringLiteral("Customer name"),

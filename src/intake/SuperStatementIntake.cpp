@@ -34,7 +34,8 @@ RecordPatterns superStatementPatterns()
             "^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
             "balance|account|period|dear|thank|update|news|newsletter)\\b)"
             "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
-            "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Fund|Trust|Scheme|Plan)"
+            "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Master[ \\t]+)?"
+            "(?:Fund|Trust|Scheme|Plan)"
             "|Superannuation|Super))")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
@@ -49,8 +50,12 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Superannuation fund"), QStringLiteral("Fund"),
                             QStringLiteral("Name of superannuation fund"), QStringLiteral("Superannuation fund name"),
                             QStringLiteral("Scheme name")},
-                           // A fund's name holds no figures: a line of them is its address or its ABN.
-                           QStringLiteral("[A-Za-z][^\\d\\n]*$")),
+                           // A fund's name holds no figures: a line of them is its address or its ABN. Nor
+                           // does it start with the word of another of the fund's details: "Fund ABN",
+                           // "Fund SPIN" and "Fund contact" are labels, whatever follows them.
+                           QStringLiteral("(?!(?i:abn|acn|usi|spin|contact|phone|telephone|fax|email|address|"
+                                          "website|number|no|id|code|details|trustee|type|balance)\\b)"
+                                          "[A-Za-z][^\\d\\n]*$")),
                fundLine})
         .text(QStringLiteral("memberNumber"),
               // The member's own number before an account's, wherever each stands: a statement that
