@@ -315,6 +315,13 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsSmallerBanksCreditUnionsAndBuildin
              QStringLiteral("Example Teachers Mutual Bank Limited")},
             {QStringLiteral("Financial institution: Example Credit Union\nBalance confirmation\n"), "institutionName",
              QStringLiteral("Example Credit Union")},
+            {QStringLiteral("Beyond Example Bank Australia\nStatement of account\n"), "institutionName",
+             QStringLiteral("Beyond Example Bank Australia")},
+            // A brand of a bank: its own name, never the bank it is a division of.
+            {QStringLiteral("St.George Bank - A Division of Westpac Banking Corporation ABN 33 007 457 141\n"),
+             "institutionName", QStringLiteral("St.George Bank")},
+            {QStringLiteral("Statement of account\nA Division of Westpac Banking Corporation ABN 33 007 457 141\n"),
+             "institutionName", QJsonValue()},
             // Neighbouring details: the customer's and card's numbers, the account's name and type.
             {QStringLiteral("Statement\nMembership number: 1122334\n"), "accountNumber", QJsonValue()},
             {QStringLiteral("Statement\nCard number: 4564 1234 5678 9012\n"), "accountNumber", QJsonValue()},

@@ -285,6 +285,14 @@ TEST(PageLayoutTest, ACellOneOfTheExtractorsConceptsStandsForIsALabelWrittenAsPr
           {"Plan name", 100, 1},
           {"Income Protection", 900, 1}},
          "Contract number: LIF-0042137\nPlan name: Income Protection\n"},
+        {"a certificate's table, its columns' labels over a row of values",
+         {{"Insurer", 100, 0},
+          {"Policy No.", 1030, 0},
+          {"Class of insurance", 1550, 0},
+          {"Tasman General Insurance Limited", 100, 1},
+          {"TGI-7741025", 1030, 1},
+          {"Public liability", 1550, 1}},
+         "Insurer: Tasman General Insurance Limited\nPolicy No.: TGI-7741025\nClass of insurance: Public liability\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
