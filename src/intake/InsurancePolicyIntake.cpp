@@ -63,9 +63,8 @@ RecordPatterns insurancePolicyPatterns()
     using P = RecordPatterns;
     // A number holds a digit: its first group does, or letters stand before groups of figures
     // ("IP 0045 1278"). A date under a number's label is none.
-    const QString policyNumber =
-        QStringLiteral("(?!\\d{1,2}[/.\\-]\\d{1,2}[/.\\-]\\d{2,4}(?!\\d))"
-                       "(?:(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*|(?-i:[A-Z]{1,4})(?=[ ]\\d))")
+    const QString policyNumber = QStringLiteral("(?!\\d{1,2}[/.\\-]\\d{1,2}[/.\\-]\\d{2,4}(?!\\d))"
+                                                "(?:(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*|(?-i:[A-Z]{1,4})(?=[ ]\\d))")
         + P::furtherGroupsOfFigures();
     P reading;
     reading

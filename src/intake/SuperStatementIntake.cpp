@@ -30,13 +30,12 @@ RecordPatterns superStatementPatterns()
     // numbers. A sentence ("Welcome to Example Super") or a heading ("Your Annual Statement for
     // Super") ends so too: it holds a word in lower case or a word a statement heads itself with.
     const QRegularExpression fundLine(
-        QStringLiteral(
-            "^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
-            "balance|account|period|dear|thank|update|news|newsletter)\\b)"
-            "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
-            "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Master[ \\t]+)?"
-            "(?:Fund|Trust|Scheme|Plan)"
-            "|Superannuation|Super))")
+        QStringLiteral("^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
+                       "balance|account|period|dear|thank|update|news|newsletter)\\b)"
+                       "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
+                       "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Master[ \\t]+)?"
+                       "(?:Fund|Trust|Scheme|Plan)"
+                       "|Superannuation|Super))")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number. One printed in groups

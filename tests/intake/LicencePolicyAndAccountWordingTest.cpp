@@ -258,7 +258,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsLifeGeneralAndFuneralPoliciesAsSma
             // Types as the cover's own name.
             {QStringLiteral("Policy schedule\nBenefit type: Income protection\n"), "policyType",
              QStringLiteral("Income protection")},
-            {QStringLiteral("Policy schedule\nPlan type: Funeral plan\n"), "policyType", QStringLiteral("Funeral plan")},
+            {QStringLiteral("Policy schedule\nPlan type: Funeral plan\n"), "policyType",
+             QStringLiteral("Funeral plan")},
             {QStringLiteral("Certificate of Currency\nClass of insurance: Public liability\n"), "policyType",
              QStringLiteral("Public liability")},
             {QStringLiteral("Policy schedule\nInsurance product: Home and contents\n"), "policyType",
