@@ -30,19 +30,29 @@ RecordPatterns patterns()
 {
     using P = RecordPatterns;
     // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking
-    // Group", "Credit Union" or "Building Society", perhaps "of" a place, or "Bank of" a place; then
-    // perhaps "Limited", and perhaps its registered numbers after it.
+    // Group", "Credit Union" or "Building Society", perhaps "of" a place or "Australia", or "Bank of"
+    // a place; then perhaps its country in brackets and "Limited", and perhaps the bank it is a
+    // division of and its registered numbers after it. A line that only names the bank a brand is
+    // a division of names no bank of the statement's own.
     const QRegularExpression bankLine(
         QStringLiteral(
-            "^[ \\t]*(?<value>(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building "
-            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)(?:[ "
-            "\\t]+(?:Limited|Ltd))?)")
+            "^[ \\t]*(?!(?i:a[ \\t]+division|a[ \\t]+part|part[ \\t]+of|a[ \\t]+member)\\b)"
+            "(?<value>(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building "
+            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*|[ \\t]+Australia)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)"
+            "(?:[ \\t]+\\([A-Z][A-Za-z ]*\\))?(?:[ \\t]+(?:Limited|Ltd))?)"
+            // A brand's letterhead naming the bank it is part of after it: "- A Division of ...".
+            "(?:[ \\t]*[\\-\\x{2013}\\x{2014},|][ \\t]*(?i:a[ \\t]+division|a[ \\t]+part|part)\\b[^\\n]*)?")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
         QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>\\d(?:[\\d \\-]*\\d)?)"),
         QRegularExpression::CaseInsensitiveOption);
+    // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
+    // 1044 8812".
+    const QRegularExpression afterBsb(
+        QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]+(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     P reading;
     reading
         .text(QStringLiteral("institutionName"),
@@ -57,7 +67,7 @@ RecordPatterns patterns()
                             QStringLiteral("Account No"), QStringLiteral("Acc. no."), QStringLiteral("Acc no"),
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
                            QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
-               accountNumber});
+               accountNumber, afterBsb});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
                            QStringLiteral("Name of account"), QStringLiteral("Customer name"),

@@ -29,17 +29,19 @@ RecordSchema insurancePolicySchema()
     };
 }
 
-// The insurer named only in the letterhead: among the first lines, one of capitalised words ending
-// in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting" (perhaps then "Company", the
-// country it trades in within brackets, and "Limited", "Pty Ltd" or "Group"), or in "Life Limited",
+// The insurer named only in the letterhead: among the first lines, one of capitalised words (and the
+// words that join them) ending in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting"
+// (perhaps then "Company", the country it trades in, and "Limited", "Pty Ltd" or "Group"), or in "Life Limited",
 // perhaps then its registered numbers; never a line of the schedule's own wording.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
         QStringLiteral(
-            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\- ]*?\\b"
-            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+Company)?(?:[ ]+\\([A-Z][A-Za-z ]*\\))?"
+            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\-]*"
+            "(?:[ ]+(?:[A-Z&][A-Za-z&'.\\-]*|of|and|the|for))*?[ ]+"
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+Company)?"
+            "(?:[ ]+\\([A-Z][A-Za-z ]*\\)|[ ]+Australia|[ ]+Australasia)?"
             "(?:[ ]+(?:(?:Pty[ ]+)?(?:Limited|Ltd)|Group))?"
             "|Life[ ]+(?:Pty[ ]+)?(?:Limited|Ltd)))")
         + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
@@ -59,6 +61,11 @@ QJsonValue letterheadInsurer(const QString &documentText)
 RecordPatterns insurancePolicyPatterns()
 {
     using P = RecordPatterns;
+    // A number holds a digit: its first group does, or letters stand before groups of figures
+    // ("IP 0045 1278"). A date under a number's label is none.
+    const QString policyNumber = QStringLiteral("(?!\\d{1,2}[/.\\-]\\d{1,2}[/.\\-]\\d{2,4}(?!\\d))"
+                                                "(?:(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*|(?-i:[A-Z]{1,4})(?=[ ]\\d))")
+        + P::furtherGroupsOfFigures();
     P reading;
     reading
         .text(QStringLiteral("insurerName"),
@@ -79,9 +86,9 @@ RecordPatterns insurancePolicyPatterns()
             QStringLiteral("policyNumber"),
             {P::labelled({QStringLiteral("Policy number"), QStringLiteral("Policy No."), QStringLiteral("Policy No"),
                           QStringLiteral("Policy ID"), QStringLiteral("Policy reference"), QStringLiteral("Policy ref"),
-                          QStringLiteral("Certificate number"), QStringLiteral("Certificate No.")},
-                         // A number holds a digit.
-                         QStringLiteral("(?=[A-Z\\-/]*\\d)[A-Z0-9][A-Z0-9\\-/]*") + P::furtherGroupsOfFigures()),
+                          QStringLiteral("Certificate number"), QStringLiteral("Certificate No."),
+                          QStringLiteral("Policy/Certificate number"), QStringLiteral("Policy/Certificate No.")},
+                         policyNumber),
              // A renewal letter's sentence: "Your policy number is HOM123456789."
              QRegularExpression(
                  QStringLiteral("\\bpolicy[ \\t]+(?:number|no\\.?)[ \\t]+is[ \\t]+(?<value>(?-i:(?=[A-Z\\-/]*\\d)"
@@ -112,7 +119,7 @@ RecordPatterns insurancePolicyPatterns()
                                       "afsl quote premium phone telephone bsb payment bpay crn biller tax")},
                       {QStringLiteral("Insurer"),
                        {QStringLiteral("insurer insurers underwriter underwriters underwritten issuer issued assurer")},
-                       QStringLiteral("name by policy insurance life company"),
+                       QStringLiteral("name by policy insurance life company product"),
                        QStringLiteral("address abn afsl acn number no phone telephone contact date agent broker "
                                       "intermediary distributor promoter arranged sold email website licence")},
                       {QStringLiteral("Insurer"),

@@ -25,8 +25,10 @@ constexpr double kCellGapLetters = 1.6;
 constexpr double kSameLine = 0.5;
 // A value below its label starts within this many word heights of the label's left edge.
 constexpr double kColumnSlack = 1.0;
-// A value below its label stands at most this many word heights under it.
+// A value below its label stands at most this many word heights under it; below a table's heading,
+// whose ruled cells are padded about their words, a little further.
 constexpr double kFurthestBelow = 3.5;
+constexpr double kFurthestBelowHeading = 4.5;
 // The next line of a value that runs on stands at most this many word heights under it.
 constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
@@ -308,24 +310,6 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
     return result;
 }
 
-// A cell that starts where a known label of a line nearby starts stands in a column of labels.
-void markLabelColumns(QList<Row> &result)
-{
-    for (qsizetype index = 0; index < result.size(); ++index) {
-        const double slack = kColumnSlack * result.at(index).height;
-        for (Cell &cell : result[index].cells) {
-            for (qsizetype other = std::max<qsizetype>(0, index - kColumnReach);
-                 other < std::min(result.size(), index + kColumnReach + 1) && !cell.inLabelColumn; ++other) {
-                cell.inLabelColumn = other != index
-                    && std::any_of(result.at(other).cells.cbegin(), result.at(other).cells.cend(),
-                                   [&cell, slack](const Cell &known) {
-                                       return known.label && std::abs(known.left - cell.left) <= slack;
-                                   });
-            }
-        }
-    }
-}
-
 struct Place
 {
     qsizetype row = -1;
@@ -335,14 +319,14 @@ struct Place
 // The value directly below the label at `at`: in the first line below that has a cell starting
 // under the label, that cell, unless it is a label itself or runs on under the next cell of the
 // label's line (a value that reaches into the next column was read together with that column's).
-std::optional<Place> valueBelow(const QList<Row> &rows, Place at)
+std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow)
 {
     const Row &labelRow = rows.at(at.row);
     const Cell &label = labelRow.cells.at(at.cell);
     const double slack = kColumnSlack * labelRow.height;
     for (qsizetype index = at.row + 1; index < rows.size(); ++index) {
         const Row &row = rows.at(index);
-        if (row.middle - labelRow.middle > kFurthestBelow * labelRow.height)
+        if (row.middle - labelRow.middle > furthest * labelRow.height)
             return std::nullopt;
         std::optional<qsizetype> under;
         double nearest = std::numeric_limits<double>::max();
@@ -421,10 +405,32 @@ bool headingRow(const QList<Row> &rows, qsizetype index)
     const QList<Cell> &cells = rows.at(index).cells;
     if (cells.size() < 2 || !cells.back().label)
         return false;
-    const std::optional<Place> below = valueBelow(rows, {index, cells.size() - 1});
+    const std::optional<Place> below = valueBelow(rows, {index, cells.size() - 1}, kFurthestBelowHeading);
     return below
         && std::none_of(rows.at(below->row).cells.cbegin(), rows.at(below->row).cells.cend(),
                         [](const Cell &cell) { return cell.label; });
+}
+
+// A cell that starts where a known label of a line nearby starts stands in a column of labels, unless
+// that label heads a table's column above it: what stands under a table's heading is its values.
+void markLabelColumns(QList<Row> &result)
+{
+    QList<bool> headings;
+    for (qsizetype index = 0; index < result.size(); ++index)
+        headings.append(headingRow(result, index));
+    for (qsizetype index = 0; index < result.size(); ++index) {
+        const double slack = kColumnSlack * result.at(index).height;
+        for (Cell &cell : result[index].cells) {
+            for (qsizetype other = std::max<qsizetype>(0, index - kColumnReach);
+                 other < std::min(result.size(), index + kColumnReach + 1) && !cell.inLabelColumn; ++other) {
+                cell.inLabelColumn = other != index && !(other < index && headings.at(other))
+                    && std::any_of(result.at(other).cells.cbegin(), result.at(other).cells.cend(),
+                                   [&cell, slack](const Cell &known) {
+                                       return known.label && std::abs(known.left - cell.left) <= slack;
+                                   });
+            }
+        }
+    }
 }
 
 } // namespace
@@ -568,7 +574,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
                 && !page.at(index).cells.at(next).inLabelColumn)
                 value = Place{index, next};
             else
-                value = valueBelow(page, {index, cell});
+                value = valueBelow(page, {index, cell}, heading ? kFurthestBelowHeading : kFurthestBelow);
             if (!value) {
                 out.append(current.labelText);
                 continue;

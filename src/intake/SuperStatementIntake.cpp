@@ -30,12 +30,12 @@ RecordPatterns superStatementPatterns()
     // numbers. A sentence ("Welcome to Example Super") or a heading ("Your Annual Statement for
     // Super") ends so too: it holds a word in lower case or a word a statement heads itself with.
     const QRegularExpression fundLine(
-        QStringLiteral(
-            "^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
-            "balance|account|period|dear|thank|update|news|newsletter)\\b)"
-            "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
-            "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Fund|Trust|Scheme|Plan)"
-            "|Superannuation|Super))")
+        QStringLiteral("^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
+                       "balance|account|period|dear|thank|update|news|newsletter)\\b)"
+                       "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
+                       "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Master[ \\t]+)?"
+                       "(?:Fund|Trust|Scheme|Plan)"
+                       "|Superannuation|Super))")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number. One printed in groups
@@ -49,8 +49,12 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Superannuation fund"), QStringLiteral("Fund"),
                             QStringLiteral("Name of superannuation fund"), QStringLiteral("Superannuation fund name"),
                             QStringLiteral("Scheme name")},
-                           // A fund's name holds no figures: a line of them is its address or its ABN.
-                           QStringLiteral("[A-Za-z][^\\d\\n]*$")),
+                           // A fund's name holds no figures: a line of them is its address or its ABN. Nor
+                           // does it start with the word of another of the fund's details: "Fund ABN",
+                           // "Fund SPIN" and "Fund contact" are labels, whatever follows them.
+                           QStringLiteral("(?!(?i:abn|acn|usi|spin|contact|phone|telephone|fax|email|address|"
+                                          "website|number|no|id|code|details|trustee|type|balance)\\b)"
+                                          "[A-Za-z][^\\d\\n]*$")),
                fundLine})
         .text(QStringLiteral("memberNumber"),
               // The member's own number before an account's, wherever each stands: a statement that

@@ -305,11 +305,30 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     // cell. The words' lines are put together from their boxes either way (PageLayout), so the
     // reading that read more words surely is kept, the one block's when they are as many.
     QList<PageLayout::Word> words = recognisedWords();
+    const QList<PageLayout::Word> recognisedOnce = words;
     m_engine->SetPageSegMode(tesseract::PSM_AUTO);
     const QList<PageLayout::Word> byBlocks = recognisedWords();
     m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    if (sureWords(byBlocks) > sureWords(words) + std::max<qsizetype>(kFewerSureWords, sureWords(words) / 10))
+    const bool blocksKept =
+        sureWords(byBlocks) > sureWords(words) + std::max<qsizetype>(kFewerSureWords, sureWords(words) / 10);
+    if (blocksKept)
         words = byBlocks;
+    confirmAgreedWords(words, blocksKept ? recognisedOnce : byBlocks);
     m_engine->Clear();
     return PageLayout::text(words, m_labels, m_concepts);
+}
+
+void TesseractTextReader::confirmAgreedWords(QList<PageLayout::Word> &kept, const QList<PageLayout::Word> &other)
+{
+    constexpr int kShortestConfirmed = 4;
+    for (PageLayout::Word &word : kept) {
+        const bool figures = std::any_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isDigit(); });
+        if (!word.doubtful || !figures || alphanumerics(word.text) < kShortestConfirmed)
+            continue;
+        const double area = word.box.width() * word.box.height();
+        word.doubtful = std::none_of(other.cbegin(), other.cend(), [&word, area](const PageLayout::Word &twin) {
+            const QRectF shared = word.box.intersected(twin.box);
+            return twin.text == word.text && shared.width() * shared.height() * 2 > area;
+        });
+    }
 }

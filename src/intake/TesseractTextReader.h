@@ -27,6 +27,14 @@ public:
 
     QString read(const QImage &image, int dotsPerInch) override;
 
+    // Makes sure the doubtful numbers of `kept` (one reading of a page; words of four letters or
+    // figures or more, a figure among them: a policy's, an account's, a member's number) that `other`
+    // (the same page read finding its lines otherwise) read alike over most of the same place. The
+    // recogniser doubts a number of letters and figures mixed however clearly printed; two readings
+    // that agree read it as printed. A word of letters alone stays doubtful: noise is read as the
+    // same letters as often as not.
+    static void confirmAgreedWords(QList<PageLayout::Word> &kept, const QList<PageLayout::Word> &other);
+
 private:
     bool start();
     // The words of the picture set on the engine, read in its current page segmentation mode.

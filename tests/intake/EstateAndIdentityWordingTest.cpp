@@ -438,6 +438,40 @@ TEST(EstateAndIdentityWordingTest, ReadsASuperStatementsFundAndMemberNumberNever
     });
 }
 
+TEST(EstateAndIdentityWordingTest, ReadsMemberAndBenefitStatementsOfSmallerFundsNeverTheirNumbersAsNames)
+{
+    const DocumentKind super = DocumentKind::superStatement;
+    expectReadings({
+        {super, QStringLiteral("Client no.: 4001 2398 7\n"), "memberNumber", QStringLiteral("4001 2398 7")},
+        {super, QStringLiteral("Member #: L5570194\n"), "memberNumber", QStringLiteral("L5570194")},
+        {super, QStringLiteral("Membership ID: 88120045\n"), "memberNumber", QStringLiteral("88120045")},
+        {super, QStringLiteral("Member reference number: M00451278\n"), "memberNumber", QStringLiteral("M00451278")},
+        {super, QStringLiteral("Member no\n4001 2398 7\nDate joined\n03/05/2009\n"), "memberNumber",
+         QStringLiteral("4001 2398 7")},
+        {super, QStringLiteral("Super fund: Ironbark Retirement Fund\n"), "fundName",
+         QStringLiteral("Ironbark Retirement Fund")},
+        {super, QStringLiteral("IRONBARK RETIREMENT FUND\nMember Benefit Statement\n"), "fundName",
+         QStringLiteral("IRONBARK RETIREMENT FUND")},
+        {super, QStringLiteral("Example Corporate Superannuation Master Trust\nAnnual statement\n"), "fundName",
+         QStringLiteral("Example Corporate Superannuation Master Trust")},
+        // The fund's own numbers and contacts under labels that start with "Fund".
+        {super, QStringLiteral("Fund ABN\n22 615 004 817\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund ABN 22 615 004 817\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund USI: 22615004817001\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund SPIN\nIRB0100AU\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund contact\nHelpline\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Fund: ABN 22 615 004 817\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Lyrebird Superannuation Pty Ltd ABN 70 112 330 458 as trustee\n"), "fundName",
+         QJsonValue()},
+        // The member's tax file number, the employer's and the fund's numbers are no member number.
+        {super, QStringLiteral("Tax file number: 123 456 782\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Employer ID: 445566\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("USI: 22615004817001\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Withdrawal benefit: $184,220.15\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Preserved amount $184,220.15\n"), "memberNumber", QJsonValue()},
+    });
+}
+
 TEST(EstateAndIdentityWordingTest, ReadsAPassportsBilingualLabels)
 {
     const DocumentKind passport = DocumentKind::passport;

@@ -234,3 +234,103 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAStatementsBankBsbAndAccountInEach
             {QStringLiteral("Statement of account\nBank fees charged: $0.00\n"), "institutionName", QJsonValue()},
         });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsLifeGeneralAndFuneralPoliciesAsSmallerInsurersWordThem)
+{
+    expectReadings(
+        DocumentKind::insurancePolicy,
+        {
+            // Numbers under the names life, funeral and liability insurers give them.
+            {QStringLiteral("Policy schedule\nPlan number: IP 0045 1278\n"), "policyNumber",
+             QStringLiteral("IP 0045 1278")},
+            {QStringLiteral("Policy schedule\nContract number: 7001234567\n"), "policyNumber",
+             QStringLiteral("7001234567")},
+            {QStringLiteral("Certificate of insurance\nPolicy/Certificate No: FP0099812\n"), "policyNumber",
+             QStringLiteral("FP0099812")},
+            {QStringLiteral("Policy schedule\nLife policy number: 12345678\n"), "policyNumber",
+             QStringLiteral("12345678")},
+            {QStringLiteral("Funeral plan\nFuneral plan no.: FP 009 981\n"), "policyNumber",
+             QStringLiteral("FP 009 981")},
+            {QStringLiteral("Certificate of Currency\nPOLICY NO      TGI-7741025\n"), "policyNumber",
+             QStringLiteral("TGI-7741025")},
+            {QStringLiteral("Policy schedule\nInsurance policy no.: HPP012345678\n"), "policyNumber",
+             QStringLiteral("HPP012345678")},
+            // Types as the cover's own name.
+            {QStringLiteral("Policy schedule\nBenefit type: Income protection\n"), "policyType",
+             QStringLiteral("Income protection")},
+            {QStringLiteral("Policy schedule\nPlan type: Funeral plan\n"), "policyType",
+             QStringLiteral("Funeral plan")},
+            {QStringLiteral("Certificate of Currency\nClass of insurance: Public liability\n"), "policyType",
+             QStringLiteral("Public liability")},
+            {QStringLiteral("Policy schedule\nInsurance product: Home and contents\n"), "policyType",
+             QStringLiteral("Home and contents")},
+            {QStringLiteral("Policy schedule\nCover description: Home building only\n"), "policyType",
+             QStringLiteral("Home building only")},
+            // Insurers named under their own labels or in a letterhead with the country they trade in.
+            {QStringLiteral("Policy schedule\nProduct issuer: Coral Coast Life Ltd\n"), "insurerName",
+             QStringLiteral("Coral Coast Life Ltd")},
+            {QStringLiteral("Policy schedule\nIssuer: Example Life Limited\n"), "insurerName",
+             QStringLiteral("Example Life Limited")},
+            {QStringLiteral("Coral Coast Life Ltd\nABN 61 004 338 902\nPolicy schedule\n"), "insurerName",
+             QStringLiteral("Coral Coast Life Ltd")},
+            {QStringLiteral("Example Insurance Australia Limited ABN 11 000 016 722\nCertificate of currency\n"),
+             "insurerName", QStringLiteral("Example Insurance Australia Limited")},
+            // Neighbouring details: the quote, the claim, the life insured, the amounts and dates.
+            {QStringLiteral("Policy schedule\nQuote number: Q1234567\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nApplication number: A7712345\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nPolicy owner: Example Pty Ltd\n"), "insurerName", QJsonValue()},
+            {QStringLiteral("Policy schedule\nLife insured: Jane Citizen\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nCover amount: $500,000\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nBenefit amount: $500,000\n"), "policyType", QJsonValue()},
+            {QStringLiteral("Policy schedule\nPlan number: 01/07/2025\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nPolicy number: $1,234.00\n"), "policyNumber", QJsonValue()},
+            {QStringLiteral("Policy schedule\nCertificate number: Policy owner\n"), "policyNumber", QJsonValue()},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsSmallerBanksCreditUnionsAndBuildingSocietiesStatements)
+{
+    expectReadings(
+        DocumentKind::bankStatement,
+        {
+            // The BSB and the number under one label.
+            {QStringLiteral("Statement\nBSB/Account number: 062-692 1044 8812\n"), "bsb", QStringLiteral("062-692")},
+            {QStringLiteral("Statement\nBSB/Account number: 062-692 1044 8812\n"), "accountNumber",
+             QStringLiteral("1044 8812")},
+            {QStringLiteral("Statement\nBSB & Account No.: 633 000 123456789\n"), "bsb", QStringLiteral("633 000")},
+            {QStringLiteral("Statement\nBSB & Account No.: 633 000 123456789\n"), "accountNumber",
+             QStringLiteral("123456789")},
+            {QStringLiteral("Balance confirmation\nBranch BSB: 814-282\n"), "bsb", QStringLiteral("814-282")},
+            {QStringLiteral("Statement\nYour account number: 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Statement\nSavings account no.: 20 4417 21\n"), "accountNumber",
+             QStringLiteral("20 4417 21")},
+            // Letterheads of smaller banks, credit unions and building societies.
+            {QStringLiteral("Bendigo and Adelaide Bank Limited ABN 11 068 049 178\nStatement\n"), "institutionName",
+             QStringLiteral("Bendigo and Adelaide Bank Limited")},
+            {QStringLiteral("Example Permanent Building Society Limited\nStatement of account\n"), "institutionName",
+             QStringLiteral("Example Permanent Building Society Limited")},
+            {QStringLiteral("Example Bank (Australia) Limited\nAccount summary\n"), "institutionName",
+             QStringLiteral("Example Bank (Australia) Limited")},
+            {QStringLiteral("Example Teachers Mutual Bank Limited\nAccount summary\n"), "institutionName",
+             QStringLiteral("Example Teachers Mutual Bank Limited")},
+            {QStringLiteral("Financial institution: Example Credit Union\nBalance confirmation\n"), "institutionName",
+             QStringLiteral("Example Credit Union")},
+            {QStringLiteral("Beyond Example Bank Australia\nStatement of account\n"), "institutionName",
+             QStringLiteral("Beyond Example Bank Australia")},
+            // A brand of a bank: its own name, never the bank it is a division of.
+            {QStringLiteral("St.George Bank - A Division of Westpac Banking Corporation ABN 33 007 457 141\n"),
+             "institutionName", QStringLiteral("St.George Bank")},
+            {QStringLiteral("Statement of account\nA Division of Westpac Banking Corporation ABN 33 007 457 141\n"),
+             "institutionName", QJsonValue()},
+            // Neighbouring details: the customer's and card's numbers, the account's name and type.
+            {QStringLiteral("Statement\nMembership number: 1122334\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nCard number: 4564 1234 5678 9012\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount type: Everyday 12\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount holder(s): J & K CITIZEN\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nCustomer number: 99887766\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nBPAY reference: 1234 5678 9\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nBalance as at 30/06/2026: $12,405.22\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nInterest rate: 4.35% p.a.\n"), "bsb", QJsonValue()},
+        });
+}

@@ -285,11 +285,23 @@ TEST(PageLayoutTest, ACellOneOfTheExtractorsConceptsStandsForIsALabelWrittenAsPr
           {"Plan name", 100, 1},
           {"Income Protection", 900, 1}},
          "Contract number: LIF-0042137\nPlan name: Income Protection\n"},
+        {"a certificate's table, its columns' labels over a row of values",
+         {{"Insurer", 100, 0},
+          {"Policy No.", 1030, 0},
+          {"Class of insurance", 1550, 0},
+          {"Tasman General Insurance Limited", 100, 2},
+          {"TGI-7741025", 1030, 2},
+          {"Public liability", 1550, 2},
+          {"Insured", 100, 4},
+          {"Kestrel Joinery Pty Ltd", 1030, 4}},
+         // Under a table's heading, a value starting where a heading's label starts is a value still.
+         "Insurer: Tasman General Insurance Limited\nPolicy No.: TGI-7741025\nClass of insurance: Public liability\n"
+         "Insured: Kestrel Joinery Pty Ltd\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()).toStdString(),
+                  std::string(c.expected));
     }
 }
 
@@ -427,8 +439,8 @@ TEST(PageLayoutTest, AMisreadLabelIsKnownWhereALabelStandsAndNowhereElse)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()).toStdString(),
+                  std::string(c.expected));
     }
 }
 
@@ -531,7 +543,7 @@ TEST(PageLayoutTest, ALabelWithAHintInBracketsIsKnownAndItsValueIsWhatStandsBesi
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()).toStdString(),
+                  std::string(c.expected));
     }
 }

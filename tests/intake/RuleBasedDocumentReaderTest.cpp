@@ -275,6 +275,8 @@ TEST(RuleBasedDocumentReaderTest, ReadsEachKindsLabelsInTheWordsOtherIssuersPrin
         {DocumentKind::superStatement, QStringLiteral("Superannuation\nMember number: 62910886 18/7/2025\n"),
          QStringLiteral("memberNumber"), QStringLiteral("62910886")},
         {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nPolicy number: HOM 1234 5678\n"),
+         QStringLiteral("policyNumber"), QStringLiteral("HOM 1234 5678")},
+        {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nPolicy number: see 1234 5678\n"),
          QStringLiteral("policyNumber"), QString()},
         {DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\nPolicy number: HOM1234 5678\n"),
          QStringLiteral("policyNumber"), QStringLiteral("HOM1234 5678")},

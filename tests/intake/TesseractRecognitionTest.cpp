@@ -1,5 +1,6 @@
 #include "IntakeFixtures.h"
 #include "intake/DocumentTextRecognizer.h"
+#include "intake/TesseractTextReader.h"
 
 #include <Await.h>
 #include <TestEnvironment.h>
@@ -190,4 +191,50 @@ TEST_F(TesseractRecognitionTest, ATableRuledAboutItsCellsIsReadRowByRow)
     const QString text = await(recognizer.boundedText(path(QStringLiteral("schedule.png"))));
     for (const auto &[label, value] : rows)
         EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
+}
+
+TEST(TesseractTextReaderTest, ADoubtfulWordIsSureOnlyWhereTheOtherReadingReadItAlike)
+{
+    using Word = PageLayout::Word;
+    const QRectF place(500, 200, 220, 40);
+    const struct
+    {
+        const char *name;
+        Word kept;
+        QList<Word> other;
+        bool doubtful;
+    } cases[] = {
+        {"the same letters in the same place",
+         {QStringLiteral("LF0810243"), place, 3, true},
+         {{QStringLiteral("LF0810243"), place.translated(6, 2), 7, true}},
+         false},
+        {"other letters in the same place",
+         {QStringLiteral("LF0810243"), place, 3, true},
+         {{QStringLiteral("LFO810243"), place, 7, false}},
+         true},
+        {"the same letters elsewhere on the page",
+         {QStringLiteral("LF0810243"), place, 3, true},
+         {{QStringLiteral("LF0810243"), place.translated(0, 400), 9, false}},
+         true},
+        {"the same letters over a small part of it",
+         {QStringLiteral("LF0810243"), place, 3, true},
+         {{QStringLiteral("LF0810243"), place.translated(180, 0), 3, false}},
+         true},
+        {"a word too short to tell",
+         {QStringLiteral("F08"), place, 3, true},
+         {{QStringLiteral("F08"), place, 3, false}},
+         true},
+        {"letters alone, which noise is read as",
+         {QStringLiteral("ssieaes"), place, 3, true},
+         {{QStringLiteral("ssieaes"), place, 3, true}},
+         true},
+        {"nothing read there", {QStringLiteral("LF0810243"), place, 3, true}, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Word> kept{c.kept, {QStringLiteral("Policy"), QRectF(100, 200, 120, 40), 3, false}};
+        TesseractTextReader::confirmAgreedWords(kept, c.other);
+        EXPECT_EQ(kept.at(0).doubtful, c.doubtful);
+        EXPECT_FALSE(kept.at(1).doubtful);
+    }
 }
