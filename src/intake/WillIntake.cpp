@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QRegularExpressionMatchIterator>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -231,10 +232,15 @@ QStringList appointments(const QRegularExpression &pattern, const QString &docum
         const QRegularExpressionMatch match = matches.next();
         // Names that run on past an executor or a condition are not the names appointed.
         static const QRegularExpression notNames(
-            QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?)\\b"),
+            QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?|following)\\b"),
             QRegularExpression::CaseInsensitiveOption);
+        // A term the will defines in brackets after the names ("(my executor)", "(hereinafter called
+        // my Trustee)") names no one.
+        static const QRegularExpression definedTerm(QStringLiteral("\\s*\\([^()]*\\)"));
         const QString value =
-            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue"))).simplified();
+            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue")))
+                .remove(definedTerm)
+                .simplified();
         if (value.size() <= kLongestClause && !conditional(documentText, match.capturedStart(0))
             && !notNames.match(value).hasMatch())
             found.append(value);
@@ -254,7 +260,8 @@ QJsonValue executors(const QString &documentText)
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
             + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
-            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+"
+                             "|(?=(?:sole|joint|only)\\s))")
             // "I make A my executor": the executor named after the names, as the willmaker's.
             + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
             + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
@@ -269,7 +276,20 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
+    // The office named before the names: "I appoint as executor and trustee of this my will my wife
+    // A", "I appoint the following people as my executors: A and B".
+    static const QRegularExpression officeFirst(
+        loneI() + beforeVerb()
+            + QStringLiteral("(?i:appoint|name|nominate)\uFFFD?\\s+(?i:the\\s+following\\s+(?:persons?|people)\\s+)?"
+                             "(?i:as|to\\s+be)\\s+(?i:the\\s+|my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?")
+            + executorWord
+            + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this\\s+)?(?:my\\s+)?(?:last\\s+)?"
+                             "will))?[ \\t]*:?\\s+(?<value>")
+            + clauseText("+") + QLatin1Char(')'),
+        QRegularExpression::DotMatchesEverythingOption);
     QStringList found = appointments(appointment, documentText);
+    if (found.isEmpty())
+        found = appointments(officeFirst, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
@@ -344,7 +364,7 @@ QJsonValue beneficiaries(const QString &documentText)
         loneI()
             + QStringLiteral(
                 "(?i:give|leave|bequeath)\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+?)"
-                "\\s+(?i:to)\\s+(?<value>(?:[^.;\\n]|\\n"
+                "\\s+(?i:(?:un)?to)\\s+(?<value>(?:[^.;\\n]|\\n"
                 "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
@@ -404,17 +424,47 @@ std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
     return people;
 }
 
+// Whether a label names a witness's name: the words "witness" and "name" and no word but those
+// forms print around them (particulars, numbers, "in full", "block letters"); a surname or given
+// names alone are no witness's full name.
+bool witnessNameLabel(const QString &label)
+{
+    static const QSet<QString> words{
+        QStringLiteral("witness"),    QStringLiteral("witness's"), QStringLiteral("witness\u2019s"),
+        QStringLiteral("name"),       QStringLiteral("names"),     QStringLiteral("full"),
+        QStringLiteral("print"),      QStringLiteral("printed"),   QStringLiteral("of"),
+        QStringLiteral("in"),         QStringLiteral("the"),       QStringLiteral("block"),
+        QStringLiteral("letters"),    QStringLiteral("capitals"),  QStringLiteral("please"),
+        QStringLiteral("first"),      QStringLiteral("second"),    QStringLiteral("1st"),
+        QStringLiteral("2nd"),        QStringLiteral("1"),         QStringLiteral("2"),
+        QStringLiteral("no"),         QStringLiteral("one"),       QStringLiteral("two"),
+        QStringLiteral("attesting"),  QStringLiteral("and"),       QStringLiteral("address"),
+        QStringLiteral("occupation"), QStringLiteral("details"),   QStringLiteral("your"),
+    };
+    static const QRegularExpression separators(QStringLiteral("[\\s()\\[\\]/.,\\-\u2013\u2014#]+"));
+    const QStringList parts = label.toLower().split(separators, Qt::SkipEmptyParts);
+    bool witness = false;
+    bool name = false;
+    for (const QString &part : parts) {
+        if (!words.contains(part))
+            return false;
+        witness = witness || part.startsWith(QLatin1String("witness"));
+        name = name || part.startsWith(QLatin1String("name"));
+    }
+    return witness && name;
+}
+
 QJsonValue witnesses(const QString &documentText)
 {
     // "Signed by the willmaker in the presence of Alan Example and Beth Example", "Witnessed by
     // Alan Example, Solicitor, and Beth Example, Law clerk", or one "Witness" line each.
     static const QRegularExpression presence(
         QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+(?!us\\b|"
-                       "both\\b|each\\b)(?<value>[^.:;]+)"),
+                       "both\\b|each\\b|the\\b|them\\b|two\\b|witness)(?<value>[^.:;]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression witnessedBy(
-        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
-                       "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
+    static const QRegularExpression witnessedBy(QStringLiteral(
+        "(?<![:\\w])\\s*(?i:witnessed\\s+by|attested\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
+        "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -490,6 +540,42 @@ QJsonValue witnesses(const QString &documentText)
             }
         }
     });
+    // A witness's name under a label of the words forms print for it, in any order ("Name of witness
+    // in full:", "Witness - full name:", "Witness name (block letters):", "Witness full name and
+    // address:"): what a wording above read on that line gives way to it.
+    static const QRegularExpression labelledLine(
+        QStringLiteral("^[ \\t]*(?<label>[^:\\n]{1,60}):[ \\t]*(?<value>\\S[^\\n]*)"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator lines = labelledLine.globalMatch(documentText);
+    while (lines.hasNext()) {
+        const QRegularExpressionMatch line = lines.next();
+        if (!witnessNameLabel(line.captured(QStringLiteral("label"))))
+            continue;
+        const qsizetype lineStart = line.capturedStart(0);
+        const qsizetype lineEnd = line.capturedEnd(0);
+        found.removeIf(
+            [lineStart, lineEnd](const auto &entry) { return entry.first >= lineStart && entry.first <= lineEnd; });
+        found.append(
+            {line.capturedStart(QStringLiteral("value")), line.captured(QStringLiteral("value")).simplified()});
+    }
+    // Under a heading of their own, the witnesses one to a line with their particulars after a comma
+    // ("Witnesses" / "Alan Example, Solicitor, 2 Example Road, Ryde"): a line whose words before the
+    // comma are not a name in capitals is no witness's, nor is a line after it.
+    if (found.isEmpty()) {
+        static const QRegularExpression listed(
+            QStringLiteral("^[ \\t]*(?i:(?:the\\s+|attesting\\s+)?witnesses)[ \\t]*:?[ \\t]*\\n(?<value>[^\\n]+)"
+                           "(?:\\n(?<second>[^\\n]+))?"),
+            QRegularExpression::MultilineOption);
+        static const QRegularExpression nameThenParticulars(
+            QStringLiteral("^(?:[A-Z][\\w'\u2019.\\-]*\\s+){1,4}[A-Z][\\w'\u2019.\\-]*\\s*,"));
+        const QRegularExpressionMatch match = listed.match(documentText);
+        for (const QString &group : {QStringLiteral("value"), QStringLiteral("second")}) {
+            const QString line = match.captured(group).trimmed();
+            if (!match.hasMatch() || !nameThenParticulars.match(line).hasMatch())
+                break;
+            found.append({match.capturedStart(group), line});
+        }
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &left, const auto &right) { return left.first < right.first; });
     QList<NamedPerson> people;
@@ -508,8 +594,8 @@ QJsonValue witnesses(const QString &documentText)
 QJsonValue signingDate(const QString &documentText)
 {
     static const QRegularExpression signing(
-        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?will|date\\s+signed|date\\s+of\\s+signing|"
-                       "signature\\s+date|date\\s+of\\s+execution|signed|executed|made|my\\s+hand|this\\s+will\\s+"
+        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?(?:will|signature|signing|execution)|date\\s+signed|"
+                       "(?:will|signature|signing|execution)\\s+date|signed|executed|made|my\\s+hand|this\\s+will\\s+"
                        "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
             + intakeDatePattern() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);

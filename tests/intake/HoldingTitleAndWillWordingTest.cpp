@@ -174,6 +174,88 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
         });
 }
 
+TEST(HoldingTitleAndWillWordingTest, ReadsAWillsOfficesGiftsAndAttestationInTheirTraditionalWordings)
+{
+    const QJsonArray mary{QStringLiteral("Mary Jane Example")};
+    const QJsonArray both{QStringLiteral("Mary Jane Example"), QStringLiteral("Peter Sample")};
+    const QJsonArray witnessed{QStringLiteral("Alan Example"), QStringLiteral("Beth Sample")};
+    const auto gift = [](const char *name, const char *relationship, const char *share) {
+        return QJsonArray{QJsonObject{{QStringLiteral("fullName"), QString::fromLatin1(name)},
+                                      {QStringLiteral("relationship"), QString::fromLatin1(relationship)},
+                                      {QStringLiteral("share"), QString::fromLatin1(share)}}};
+    };
+    expectReadings(
+        DocumentKind::will,
+        {
+            // The office before the names, after them without "as", and a term defined in brackets.
+            {QStringLiteral("1. I APPOINT as executor and trustee of this my will my wife Mary Jane Example.\n"),
+             "executors", mary},
+            {QStringLiteral("I appoint the following person as my executor: Mary Jane Example.\n"), "executors", mary},
+            {QStringLiteral("I APPOINT Mary Jane Example sole executor of this my will.\n"), "executors", mary},
+            {QStringLiteral("I APPOINT Mary Jane Example (\"my executor\") to be executor and trustee of this will.\n"),
+             "executors", mary},
+            {QStringLiteral(
+                 "I appoint Mary Jane Example of 1 Example Street, Chatswood NSW 2067, retired teacher, as my "
+                 "executor.\n"),
+             "executors", mary},
+            {QStringLiteral("I appoint MARY JANE EXAMPLE and PETER SAMPLE to be the executors and trustees of this my "
+                            "will.\n"),
+             "executors", QJsonArray{QStringLiteral("MARY JANE EXAMPLE"), QStringLiteral("PETER SAMPLE")}},
+            {QStringLiteral("APPOINTMENT OF EXECUTORS\nI appoint Mary Jane Example and Peter Sample as executors and "
+                            "trustees of my will.\n"),
+             "executors", both},
+            {QStringLiteral("The Executor of my will shall be Mary Jane Example.\n"), "executors", mary},
+            {QStringLiteral("I appoint Mary Jane Example as the executor and trustee of this my will but if she is "
+                            "unable or unwilling to act I appoint Peter Sample.\n"),
+             "executors", mary},
+            // The alternate named first in office is still no executor, nor a guardian.
+            {QStringLiteral("If my wife dies before me, I appoint as executor of this my will Peter Sample.\n"),
+             "executors", QJsonValue()},
+            {QStringLiteral("I appoint as guardian of my children Peter Sample.\n"), "executors", QJsonValue()},
+            {QStringLiteral("I give all my estate to my wife Mary Jane Example absolutely.\n"), "beneficiaries",
+             gift("Mary Jane Example", "spouse", "all my estate")},
+            {QStringLiteral("I GIVE DEVISE AND BEQUEATH the whole of my estate unto my son Peter Sample.\n"),
+             "beneficiaries", gift("Peter Sample", "child", "the whole of my estate")},
+            {QStringLiteral("DATED this 3rd day of March 2019\n"), "willDate", QStringLiteral("3rd day of March 2019")},
+            {QStringLiteral("Date of signature: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
+            {QStringLiteral("Will date: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
+            {QStringLiteral("Date signed by will-maker: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
+            {QStringLiteral("IN WITNESS WHEREOF I have hereunto set my hand on 3 March 2019\n"), "willDate",
+             QStringLiteral("3 March 2019")},
+            // The date of the will revoked is not this will's.
+            {QStringLiteral("I revoke my will dated 3 March 2009.\n"), "willDate", QJsonValue()},
+            // A witness's name under the labels forms print, in any order of their words.
+            {QStringLiteral("SIGNED by the testator in our presence\nWitness: Alan Example\nWitness: Beth Sample\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Name of witness in full: Alan Example\nName of witness in full: Beth Sample\n"),
+             "witnesses", witnessed},
+            // The attestation that points to the witnesses below, its full stop not read, names neither.
+            {QStringLiteral("Signed by the will-maker in the presence of the witnesses named below\nName of witness in "
+                            "full: Alan Example\nName of witness in full: Beth Sample\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Witness - full name: Alan Example\nWitness - full name: Beth Sample\n"), "witnesses",
+             witnessed},
+            {QStringLiteral("Witness name (block letters): Alan Example\nWitness name (block letters): Beth Sample\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Witness full name and address: Alan Example, 2 Example Road, Ryde\nWitness full name and "
+                            "address: Beth Sample, 4 Other Street, Ryde\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Witnesses\nAlan Example, Solicitor, 2 Example Road, Ryde\nBeth Sample, Law clerk, 4 Other "
+                            "Street, Ryde\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Witnessed by: Alan Example (Solicitor) and Beth Sample (Law clerk)\n"), "witnesses",
+             witnessed},
+            {QStringLiteral("Attested by Alan Example and Beth Sample\n"), "witnesses", witnessed},
+            // A witness's other particulars, and a line under the heading that is no name, name no one.
+            {QStringLiteral("Witness address: 2 Example Road, Ryde\nWitness occupation: Solicitor\n"), "witnesses",
+             QJsonValue()},
+            {QStringLiteral("Witnesses\nSigned, sealed and delivered in our presence\n"), "witnesses", QJsonValue()},
+            {QStringLiteral("Witnesses\nSigned by us, as witnesses\nBeth Sample, Law clerk, Ryde\n"), "witnesses",
+             QJsonValue()},
+            {QStringLiteral("Witness surname: Example\nWitness given names: Alan\n"), "witnesses", QJsonValue()},
+        });
+}
+
 TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesSearches)
 {
     const struct
@@ -236,6 +318,25 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
         {"a title register extract",
          QStringLiteral("Land Title Register Extract\nLot 1 on Plan of Subdivision 123456A\nCaveat lodged\n"),
          DocumentKind::titleSearch},
+        {"a traditional will",
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me MARY JANE EXAMPLE of 1 Example Street Chatswood.\n"
+                        "1. I HEREBY REVOKE all former Wills heretofore made by me.\n2. I APPOINT my son PETER SAMPLE "
+                        "to be the sole Executor and Trustee of this my Will.\nIN WITNESS WHEREOF I have hereunto set "
+                        "my hand this 3rd day of March 2019.\nSIGNED by the said testatrix as and for her last Will\n"),
+         DocumentKind::will},
+        {"a register search statement with volume and folio",
+         QStringLiteral("REGISTER SEARCH STATEMENT (Title Search)\nVOLUME 09876 FOLIO 543\nLAND DESCRIPTION\nLot 2 on "
+                        "Plan of Subdivision 012345.\nREGISTERED PROPRIETOR\nEstate Fee Simple\nJoint Proprietors\n"
+                        "MARY JANE EXAMPLE\nENCUMBRANCES, CAVEATS AND NOTICES\n"),
+         DocumentKind::titleSearch},
+        {"a record of certificate of title",
+         QStringLiteral("RECORD OF CERTIFICATE OF TITLE\nVOLUME 1234 FOLIO 567\nLAND DESCRIPTION: LOT 12 ON DEPOSITED "
+                        "PLAN 34567\nREGISTERED PROPRIETOR: MARY JANE EXAMPLE AND PETER SAMPLE AS JOINT TENANTS\n"),
+         DocumentKind::titleSearch},
+        {"a dividend statement",
+         QStringLiteral("Dividend Statement\nExample Mining Limited\nSRN I0012345678\nRecord date 1 March 2019\n"
+                        "Number of shares 1,250\nDividend rate per share 25 cents\nNet payment $312.50\n"),
+         DocumentKind::shareStatement},
         {"an issuer sponsored statement",
          QStringLiteral("Issuer Sponsored Holding Statement\nSecurity class: Fully paid ordinary shares\n"
                         "SRN: I0012345678\nClosing balance 1,250\n"),
