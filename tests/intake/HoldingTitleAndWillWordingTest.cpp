@@ -208,6 +208,16 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAWillsOfficesGiftsAndAttestationInThei
             {QStringLiteral("I appoint Mary Jane Example as the executor and trustee of this my will but if she is "
                             "unable or unwilling to act I appoint Peter Sample.\n"),
              "executors", mary},
+            // Under a label of its own, a company without its registered number, a public trustee whole.
+            {QStringLiteral("Executor: Mary Jane Example\n"), "executors", mary},
+            {QStringLiteral("Executor(s): Mary Jane Example and Peter Sample\n"), "executors", both},
+            {QStringLiteral("Name of executor: Mary Jane Example of 1 Example Street, Chatswood\n"), "executors", mary},
+            {QStringLiteral("Alternate executor: Peter Sample\n"), "executors", QJsonValue()},
+            {QStringLiteral("Executor's address: 1 Example Street, Chatswood\n"), "executors", QJsonValue()},
+            {QStringLiteral("I appoint Example Trustees Limited ACN 000 000 000 to be the executor of my will.\n"),
+             "executors", QJsonArray{QStringLiteral("Example Trustees Limited")}},
+            {QStringLiteral("I appoint NSW Trustee and Guardian to be the executor and trustee of my will.\n"),
+             "executors", QJsonArray{QStringLiteral("NSW Trustee and Guardian")}},
             // The alternate named first in office is still no executor, nor a guardian.
             {QStringLiteral("If my wife dies before me, I appoint as executor of this my will Peter Sample.\n"),
              "executors", QJsonValue()},
@@ -216,7 +226,18 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAWillsOfficesGiftsAndAttestationInThei
              gift("Mary Jane Example", "spouse", "all my estate")},
             {QStringLiteral("I GIVE DEVISE AND BEQUEATH the whole of my estate unto my son Peter Sample.\n"),
              "beneficiaries", gift("Peter Sample", "child", "the whole of my estate")},
+            // A relationship or the willmaker's "I" doubted leaves the gift read; a doubted word that is no
+            // relationship may be a part of the name, and holds the gift back.
+            {QStringLiteral("I give all my property to my daughter\uFFFD Colin Thomas Quinlan.\n"), "beneficiaries",
+             gift("Colin Thomas Quinlan", "child", "all my property")},
+            {QStringLiteral("|\uFFFD GIVE the whole of my estate to my son Peter Sample.\n"), "beneficiaries",
+             gift("Peter Sample", "child", "the whole of my estate")},
+            {QStringLiteral("I give all my property to my dauqhter\uFFFD Colin Thomas Quinlan.\n"), "beneficiaries",
+             QJsonValue()},
             {QStringLiteral("DATED this 3rd day of March 2019\n"), "willDate", QStringLiteral("3rd day of March 2019")},
+            {QStringLiteral("Dated the 3rd day of March 2019\n"), "willDate", QStringLiteral("3rd day of March 2019")},
+            {QStringLiteral("AS WITNESS my hand\nthis 3rd day of March, 2019\n"), "willDate",
+             QStringLiteral("3rd day of March, 2019")},
             {QStringLiteral("Date of signature: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
             {QStringLiteral("Will date: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
             {QStringLiteral("Date signed by will-maker: 3 March 2019\n"), "willDate", QStringLiteral("3 March 2019")},
@@ -246,6 +267,10 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAWillsOfficesGiftsAndAttestationInThei
             {QStringLiteral("Witnessed by: Alan Example (Solicitor) and Beth Sample (Law clerk)\n"), "witnesses",
              witnessed},
             {QStringLiteral("Attested by Alan Example and Beth Sample\n"), "witnesses", witnessed},
+            {QStringLiteral("Signed by the testator in the presence of us, Alan Example and Beth Sample\n"),
+             "witnesses", witnessed},
+            {QStringLiteral("Witness (1): Alan Example\nWitness (2): Beth Sample\n"), "witnesses", witnessed},
+            {QStringLiteral("Witness #1 Name: Alan Example\nWitness #2 Name: Beth Sample\n"), "witnesses", witnessed},
             // A witness's other particulars, and a line under the heading that is no name, name no one.
             {QStringLiteral("Witness address: 2 Example Road, Ryde\nWitness occupation: Solicitor\n"), "witnesses",
              QJsonValue()},
