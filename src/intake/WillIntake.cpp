@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QRegularExpressionMatchIterator>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -97,10 +96,10 @@ RecordSchema willSchema()
 }
 
 // The willmaker's "I" standing alone before a clause's verb, as text recognition also reads it: "|",
-// "l" or "1", perhaps doubted.
+// "l" or "1".
 QString loneI()
 {
-    return QStringLiteral("(?<![\\w|])[I|l1]\uFFFD?\\s+");
+    return QStringLiteral("(?<![\\w|])[I|l1]\\s+");
 }
 
 // A person named in a clause: "my wife Mary Example of 1 Example Street, Chatswood" names Mary
@@ -125,18 +124,12 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
                                             QRegularExpression::DotMatchesEverythingOption);
     // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
     // willmaker; a word in capitals after them is the name's.
-    // A relationship doubted but read as one of the known ones ("my daughter\uFFFD") is still no part of the name.
-    static const QRegularExpression person(
-        QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\uFFFD?\\s)|(?:MY|OUR)"
-                       "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)(?<doubted>\uFFFD)?\\s+)?"
-                       "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
-        + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
+    static const QRegularExpression person(QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
+                                                          "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                                                          "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
+                                           + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
-    // A public trustee's name holds an "and" of its own ("NSW Trustee and Guardian"): it is kept whole.
-    static const QRegularExpression trusteeAndGuardian(QStringLiteral("\\b(Trustee)\\s+and\\s+(Guardian)\\b"));
-    static const QString joined = QStringLiteral("\\1_and_\\2");
-    const QStringList parts =
-        QString(clause).remove(address).replace(trusteeAndGuardian, joined).split(separator, Qt::SkipEmptyParts);
+    const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     // The words of a name run on to the first lower-case word after it ("who were both present").
     static const QRegularExpression nameEnd(QStringLiteral("\\s+[a-z]"));
     const QChar doubt(RecordPatterns::kDoubtful);
@@ -148,11 +141,6 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
                 return std::nullopt;
             continue;
         }
-        if (match.hasCaptured(QStringLiteral("doubted"))
-            && std::none_of(relationships().cbegin(), relationships().cend(), [&match](const Relationship &known) {
-                   return known.words.contains(match.captured(QStringLiteral("relationship")).toLower());
-               }))
-            return std::nullopt;
         const qsizetype start = match.capturedStart(QStringLiteral("name"));
         const QRegularExpressionMatch end = nameEnd.match(trimmed, start);
         if (trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start).contains(doubt))
@@ -160,9 +148,7 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
         // A title before the name is no part of it ("Mrs Alice Example").
         static const QRegularExpression title(
             QStringLiteral("^(?:Mr|Mrs|Ms|Miss|Mx|Dr|MR|MRS|MS|MISS|DR)\\.?\\s+(?=\\S)"));
-        people.append({match.captured(QStringLiteral("name"))
-                           .remove(title)
-                           .replace(QStringLiteral("_and_"), QStringLiteral(" and ")),
+        people.append({match.captured(QStringLiteral("name")).remove(title),
                        match.captured(QStringLiteral("relationship")).toLower()});
     }
     return people;
@@ -245,107 +231,15 @@ QStringList appointments(const QRegularExpression &pattern, const QString &docum
         const QRegularExpressionMatch match = matches.next();
         // Names that run on past an executor or a condition are not the names appointed.
         static const QRegularExpression notNames(
-            QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?|following)\\b"),
+            QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?)\\b"),
             QRegularExpression::CaseInsensitiveOption);
-        // A term the will defines in brackets after the names ("(my executor)", "(hereinafter called
-        // my Trustee)") names no one.
-        // Nor does a company's registered number after its name ("Example Trustees Limited ACN 000 000 000").
-        static const QRegularExpression definedTerm(
-            QStringLiteral("\\s*\\([^()]*\\)|\\s*,?\\s*\\b(?:ACN|ABN|ARBN)\\b[\\s\\d]*(?=\\D|$)"));
         const QString value =
-            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue")))
-                .remove(definedTerm)
-                .simplified();
+            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue"))).simplified();
         if (value.size() <= kLongestClause && !conditional(documentText, match.capturedStart(0))
             && !notNames.match(value).hasMatch())
             found.append(value);
     }
     return found;
-}
-
-// A line that is a label and its value after a colon ("Name of witness: Alan Example").
-const QRegularExpression &labelledLine()
-{
-    static const QRegularExpression line(QStringLiteral("^[ \\t]*(?<label>[^:\\n]{1,60}):[ \\t]*(?<value>\\S[^\\n]*)"),
-                                         QRegularExpression::MultilineOption);
-    return line;
-}
-
-// Whether a label is made of `words` alone and holds a word that starts with each of `needs`, so that
-// a label is known however a form orders its words ("Name of witness in full", "Witness - full name").
-bool labelMadeOf(const QString &label, const QSet<QString> &words, const QStringList &needs)
-{
-    static const QRegularExpression separators(QStringLiteral("[\\s()\\[\\]/.,\\-\u2013\u2014#]+"));
-    const QStringList parts = label.toLower().split(separators, Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return false;
-    for (const QString &part : parts) {
-        if (!words.contains(part))
-            return false;
-    }
-    return std::all_of(needs.cbegin(), needs.cend(), [&parts](const QString &need) {
-        return std::any_of(parts.cbegin(), parts.cend(),
-                           [&need](const QString &part) { return part.startsWith(need); });
-    });
-}
-
-// Whether a label names a witness's name: the words "witness" and "name" and no word but those
-// forms print around them (particulars, numbers, "in full", "block letters"); a surname or given
-// names alone are no witness's full name.
-bool witnessNameLabel(const QString &label)
-{
-    static const QSet<QString> words{
-        QStringLiteral("witness"),    QStringLiteral("witness's"), QStringLiteral("witness\u2019s"),
-        QStringLiteral("name"),       QStringLiteral("names"),     QStringLiteral("full"),
-        QStringLiteral("print"),      QStringLiteral("printed"),   QStringLiteral("of"),
-        QStringLiteral("in"),         QStringLiteral("the"),       QStringLiteral("block"),
-        QStringLiteral("letters"),    QStringLiteral("capitals"),  QStringLiteral("please"),
-        QStringLiteral("first"),      QStringLiteral("second"),    QStringLiteral("1st"),
-        QStringLiteral("2nd"),        QStringLiteral("1"),         QStringLiteral("2"),
-        QStringLiteral("no"),         QStringLiteral("one"),       QStringLiteral("two"),
-        QStringLiteral("attesting"),  QStringLiteral("and"),       QStringLiteral("address"),
-        QStringLiteral("occupation"), QStringLiteral("details"),   QStringLiteral("your"),
-    };
-    // A witness's label and number alone ("Witness (1):", "Second witness:") is followed by the name.
-    static const QSet<QString> numbered{QStringLiteral("witness"), QStringLiteral("attesting"), QStringLiteral("the"),
-                                        QStringLiteral("first"),   QStringLiteral("second"),    QStringLiteral("1st"),
-                                        QStringLiteral("2nd"),     QStringLiteral("1"),         QStringLiteral("2"),
-                                        QStringLiteral("no"),      QStringLiteral("one"),       QStringLiteral("two")};
-    return labelMadeOf(label, words, {QStringLiteral("witness"), QStringLiteral("name")})
-        || labelMadeOf(label, numbered, {QStringLiteral("witness")});
-}
-
-// Whether a label names the executors ("Executor:", "Executor(s):", "Name of executor:",
-// "Executors and trustees:"): no substitute's, nor an executor's other particulars.
-bool executorLabel(const QString &label)
-{
-    static const QSet<QString> words{
-        QStringLiteral("executor"),
-        QStringLiteral("executors"),
-        QStringLiteral("executor's"),
-        QStringLiteral("executors'"),
-        QStringLiteral("executor\u2019s"),
-        QStringLiteral("executrix"),
-        QStringLiteral("s"),
-        QStringLiteral("name"),
-        QStringLiteral("names"),
-        QStringLiteral("full"),
-        QStringLiteral("of"),
-        QStringLiteral("the"),
-        QStringLiteral("appointed"),
-        QStringLiteral("and"),
-        QStringLiteral("trustee"),
-        QStringLiteral("trustees"),
-        QStringLiteral("my"),
-        QStringLiteral("sole"),
-        QStringLiteral("joint"),
-        QStringLiteral("1"),
-        QStringLiteral("2"),
-        QStringLiteral("no"),
-        QStringLiteral("first"),
-        QStringLiteral("second"),
-    };
-    return labelMadeOf(label, words, {QStringLiteral("execut")});
 }
 
 QJsonValue executors(const QString &documentText)
@@ -360,8 +254,7 @@ QJsonValue executors(const QString &documentText)
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
             + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
-            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+"
-                             "|(?=(?:sole|joint|only)\\s))")
+            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
             + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
             + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
@@ -376,20 +269,7 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    // The office named before the names: "I appoint as executor and trustee of this my will my wife
-    // A", "I appoint the following people as my executors: A and B".
-    static const QRegularExpression officeFirst(
-        loneI() + beforeVerb()
-            + QStringLiteral("(?i:appoint|name|nominate)\uFFFD?\\s+(?i:the\\s+following\\s+(?:persons?|people)\\s+)?"
-                             "(?i:as|to\\s+be)\\s+(?i:the\\s+|my\\s+)?(?i:sole\\s+|joint\\s+|only\\s+)?")
-            + executorWord
-            + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this\\s+)?(?:my\\s+)?(?:last\\s+)?"
-                             "will))?[ \\t]*:?\\s+(?<value>")
-            + clauseText("+") + QLatin1Char(')'),
-        QRegularExpression::DotMatchesEverythingOption);
     QStringList found = appointments(appointment, documentText);
-    if (found.isEmpty())
-        found = appointments(officeFirst, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
@@ -398,18 +278,6 @@ QJsonValue executors(const QString &documentText)
         for (const QString &clause : appointments(headed, documentText)) {
             if (!office.match(clause).hasMatch())
                 found.append(clause);
-        }
-    }
-    if (found.isEmpty()) {
-        // Under a label of its own: "Executor: A", "Names of executors: A and B"; a clause of the
-        // willmaker's after it is the heading's, read above.
-        static const QRegularExpression clause(QStringLiteral("^") + loneI());
-        QRegularExpressionMatchIterator lines = labelledLine().globalMatch(documentText);
-        while (lines.hasNext()) {
-            const QRegularExpressionMatch line = lines.next();
-            const QString value = line.captured(QStringLiteral("value")).simplified();
-            if (executorLabel(line.captured(QStringLiteral("label"))) && !clause.match(value).hasMatch())
-                found.append(value);
         }
     }
     QList<NamedPerson> people;
@@ -476,7 +344,7 @@ QJsonValue beneficiaries(const QString &documentText)
         loneI()
             + QStringLiteral(
                 "(?i:give|leave|bequeath)\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+?)"
-                "\\s+(?i:(?:un)?to)\\s+(?<value>(?:[^.;\\n]|\\n"
+                "\\s+(?i:to)\\s+(?<value>(?:[^.;\\n]|\\n"
                 "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
@@ -541,13 +409,12 @@ QJsonValue witnesses(const QString &documentText)
     // "Signed by the willmaker in the presence of Alan Example and Beth Example", "Witnessed by
     // Alan Example, Solicitor, and Beth Example, Law clerk", or one "Witness" line each.
     static const QRegularExpression presence(
-        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+(?:us\\s*,"
-                       "\\s*(?=(?-i:[A-Z])))?(?!us\\b|"
-                       "both\\b|each\\b|the\\b|them\\b|two\\b|witness)(?<value>[^.:;]+)"),
+        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+(?!us\\b|"
+                       "both\\b|each\\b)(?<value>[^.:;]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression witnessedBy(QStringLiteral(
-        "(?<![:\\w])\\s*(?i:witnessed\\s+by|attested\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
-        "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
+    static const QRegularExpression witnessedBy(
+        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
+                       "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -623,39 +490,6 @@ QJsonValue witnesses(const QString &documentText)
             }
         }
     });
-    // A witness's name under a label of the words forms print for it, in any order ("Name of witness
-    // in full:", "Witness - full name:", "Witness name (block letters):", "Witness full name and
-    // address:"): what a wording above read on that line gives way to it.
-    QRegularExpressionMatchIterator lines = labelledLine().globalMatch(documentText);
-    while (lines.hasNext()) {
-        const QRegularExpressionMatch line = lines.next();
-        if (!witnessNameLabel(line.captured(QStringLiteral("label"))))
-            continue;
-        const qsizetype lineStart = line.capturedStart(0);
-        const qsizetype lineEnd = line.capturedEnd(0);
-        found.removeIf(
-            [lineStart, lineEnd](const auto &entry) { return entry.first >= lineStart && entry.first <= lineEnd; });
-        found.append(
-            {line.capturedStart(QStringLiteral("value")), line.captured(QStringLiteral("value")).simplified()});
-    }
-    // Under a heading of their own, the witnesses one to a line with their particulars after a comma
-    // ("Witnesses" / "Alan Example, Solicitor, 2 Example Road, Ryde"): a line whose words before the
-    // comma are not a name in capitals is no witness's, nor is a line after it.
-    if (found.isEmpty()) {
-        static const QRegularExpression listed(
-            QStringLiteral("^[ \\t]*(?i:(?:the\\s+|attesting\\s+)?witnesses)[ \\t]*:?[ \\t]*\\n(?<value>[^\\n]+)"
-                           "(?:\\n(?<second>[^\\n]+))?"),
-            QRegularExpression::MultilineOption);
-        static const QRegularExpression nameThenParticulars(
-            QStringLiteral("^(?:[A-Z][\\w'\u2019.\\-]*\\s+){1,4}[A-Z][\\w'\u2019.\\-]*\\s*,"));
-        const QRegularExpressionMatch match = listed.match(documentText);
-        for (const QString &group : {QStringLiteral("value"), QStringLiteral("second")}) {
-            const QString line = match.captured(group).trimmed();
-            if (!match.hasMatch() || !nameThenParticulars.match(line).hasMatch())
-                break;
-            found.append({match.capturedStart(group), line});
-        }
-    }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &left, const auto &right) { return left.first < right.first; });
     QList<NamedPerson> people;
@@ -674,9 +508,9 @@ QJsonValue witnesses(const QString &documentText)
 QJsonValue signingDate(const QString &documentText)
 {
     static const QRegularExpression signing(
-        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?(?:will|signature|signing|execution)|date\\s+signed|"
-                       "(?:will|signature|signing|execution)\\s+date|signed|executed|made|my\\s+hand|this\\s+will\\s+"
-                       "is\\s+dated|this(?=\\s+\\d{1,2}(?:st|nd|rd|th)?\\s+day\\s+of))\\b[^.\\n]{0,80}?(?<value>")
+        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?will|date\\s+signed|date\\s+of\\s+signing|"
+                       "signature\\s+date|date\\s+of\\s+execution|signed|executed|made|my\\s+hand|this\\s+will\\s+"
+                       "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
             + intakeDatePattern() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression revoking(QStringLiteral("\\brevok"), QRegularExpression::CaseInsensitiveOption);
@@ -694,7 +528,7 @@ QJsonValue signingDate(const QString &documentText)
 RecordPatterns willPatterns()
 {
     const QRegularExpression dated(
-        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:(?:this|the)[ \\t]+)?(?<value>\\S[^\\n]*)"),
+        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // "Signed on 3 May 2019", "Signed by the willmaker on 3 May 2019 in our presence".
     const QRegularExpression signedOn(QStringLiteral("\\bSigned\\b[^.\\n]{0,60}?\\bon\\s+(?:the\\s+)?(?<value>")
