@@ -103,7 +103,15 @@ QStringList wordings(std::initializer_list<const char *> printed)
 RecordPatterns deathCertificatePatterns()
 {
     using P = RecordPatterns;
+    const QStringList deathDate = wordings(
+        {"Date of death", "Died on", "Date of decease", "When died", "Death date", "Date died", "Died", "Date deceased",
+         "Deceased on", "Date of passing", "Date death occurred", "When death occurred", "Date of demise",
+         "Date of death of deceased", "Deceased's date of death", "Death occurred on", "Date on which death occurred"});
+    const QStringList birthDate =
+        wordings({"Date of birth", "Birth date", "Born", "DOB", "D.O.B.", "Born on", "Date born", "Birthdate",
+                  "Date of birth of deceased", "Deceased's date of birth"});
     const QStringList residence = wordings({"Usual residence",
+                                            "Late of",
                                             "Usual address",
                                             "Residential address",
                                             "Usual place of residence",
@@ -192,19 +200,16 @@ RecordPatterns deathCertificatePatterns()
                {P::labelled(wordings({"Sex", "Gender", "Sex of deceased", "Gender of deceased"}))},
                {{kMale, {QStringLiteral("Male"), QStringLiteral("M")}},
                 {kFemale, {QStringLiteral("Female"), QStringLiteral("F")}}})
+        // A date that leads its value is the date, whatever follows it ("Died: 3 March 2025 at Example
+        // Hospital", "Born: 1 May 1940, Dubbo").
         .text(QStringLiteral("dateOfDeath"),
-              {P::labelled(
-                   wordings({"Date of death", "Died on", "Date of decease", "When died", "Death date", "Date died",
-                             "Died", "Date deceased", "Deceased on", "Date of passing", "Date death occurred",
-                             "When death occurred", "Date of demise", "Date of death of deceased",
-                             "Deceased's date of death", "Death occurred on", "Date on which death occurred"})),
+              {P::labelled(deathDate, intakeDatePattern()), P::labelled(deathDate),
                // "Date and place of death: 3 March 2025, Royal North Shore Hospital": the date that
                // leads the value.
                P::labelled(wordings({"Date and place of death", "When and where died", "Date and place of decease"}),
                            intakeDatePattern())})
         .text(QStringLiteral("dateOfBirth"),
-              {P::labelled(wordings({"Date of birth", "Birth date", "Born", "DOB", "D.O.B.", "Born on", "Date born",
-                                     "Birthdate", "Date of birth of deceased", "Deceased's date of birth"})),
+              {P::labelled(birthDate, intakeDatePattern()), P::labelled(birthDate),
                P::labelled(wordings({"Date and place of birth", "When and where born"}), intakeDatePattern())})
         .text(
             QStringLiteral("placeOfDeath"),

@@ -8,7 +8,9 @@
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QStringList>
 #include <QStringView>
 
@@ -40,6 +42,24 @@ RecordSchema shareStatementSchema()
     };
 }
 
+// The holder number where no label the statement prints before it is known ("Shareholder No.
+// I0012345678", "Your SRN is X0012345678"): the one "X" or "I" and ten digits the statement holds, a
+// space after the letter taken out. None when it holds two different ones.
+QJsonValue onlyHolderNumber(const QString &documentText)
+{
+    static const QRegularExpression number(QStringLiteral("(?<![\\w/\\-])([XI])[ ]?(\\d{10})(?![\\w/\\-])"));
+    QString found;
+    QRegularExpressionMatchIterator matches = number.globalMatch(documentText);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString read = match.captured(1) + match.captured(2);
+        if (!found.isEmpty() && found != read)
+            return QJsonValue();
+        found = read;
+    }
+    return found.isEmpty() ? QJsonValue() : QJsonValue(found);
+}
+
 RecordPatterns shareStatementPatterns()
 {
     using P = RecordPatterns;
@@ -62,15 +82,20 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Share registrar")}),
                registryLine})
         .text(QStringLiteral("companyName"),
-              {P::labelled({QStringLiteral("Company name"), QStringLiteral("Company"), QStringLiteral("Issuer name"),
-                            QStringLiteral("Name of company"), QStringLiteral("Issuing company"),
-                            QStringLiteral("Entity name")})})
+              {P::labelled(
+                  {QStringLiteral("Company name"), QStringLiteral("Company"), QStringLiteral("Issuer name"),
+                   QStringLiteral("Name of company"), QStringLiteral("Issuing company"), QStringLiteral("Entity name")},
+                  // The name without the registered numbers printed after it.
+                  QStringLiteral("\\S[^\\n]*?(?=") + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$)"))})
         .text(QStringLiteral("asxCode"),
               {P::labelled({QStringLiteral("ASX code"), QStringLiteral("ASX ticker"), QStringLiteral("Security code"),
                             QStringLiteral("ASX security code"), QStringLiteral("Stock code"), QStringLiteral("Ticker"),
                             QStringLiteral("Ticker code"), QStringLiteral("Code")},
                            // A code listed on the exchange: three to six capitals and digits.
-                           QStringLiteral("(?-i:[A-Z][A-Z0-9]{2,5})(?![\\w\\-/])"))})
+                           QStringLiteral("(?-i:[A-Z][A-Z0-9]{2,5})(?![\\w\\-/])")),
+               // Inside a line, after the issuer's name: "Example Mining Limited (ASX: EXM)".
+               QRegularExpression(
+                   QStringLiteral("\\bASX(?:[ \\t]+code)?[ \\t]*:[ \\t]*(?<value>[A-Z][A-Z0-9]{2,5})\\b(?![\\-/])"))})
         .text(QStringLiteral("srn"),
               {holderNumber,
                P::labelled({QStringLiteral("SRN"), QStringLiteral("HIN"), QStringLiteral("SRN/HIN"),
@@ -93,7 +118,8 @@ RecordPatterns shareStatementPatterns()
                            // a column of balances (a transaction table's first row, the opening
                            // one), not the holding.
                            QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
-                                          "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))});
+                                          "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
+        .computed(QStringLiteral("srn"), &onlyHolderNumber);
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),
@@ -113,6 +139,21 @@ RecordPatterns shareStatementPatterns()
           QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
                          "change price value dividend franking tax amount date per cost rate market reference ref "
                          "identification id holder srn hin code class type description name issue issued")},
+         // A dividend's holding: "Number of shares held at record date", "Participating holding",
+         // "Balance carried forward".
+         {QStringLiteral("Units held"),
+          {QStringLiteral("shares units securities holding"), QStringLiteral("held holding"), QStringLiteral("record")},
+          QStringLiteral("number no total at date of on"),
+          QStringLiteral("opening previous prior transferred transfer price value dividend franking tax amount per "
+                         "cost rate payment reference holder srn hin code class")},
+         {QStringLiteral("Units held"),
+          {QStringLiteral("participating"), QStringLiteral("holding shares securities units")},
+          QStringLiteral("number no total"),
+          QStringLiteral("opening previous prior price value dividend franking tax amount per cost rate payment")},
+         {QStringLiteral("Units held"),
+          {QStringLiteral("balance holding"), QStringLiteral("carried"), QStringLiteral("forward")},
+          QString(),
+          QStringLiteral("opening brought previous prior")},
          // "Holding:", "Your holding:": the holding alone is its balance.
          {QStringLiteral("Units held"),
           {QStringLiteral("holding holdings")},

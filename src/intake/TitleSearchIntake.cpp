@@ -122,7 +122,12 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Title reference number"),
                             QStringLiteral("Folio ref"),
                             QStringLiteral("Folio ref.")},
-                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+"))})
+                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+")),
+               // Inside a heading: "SEARCH OF FOLIO 1/SP12345", "TITLE SEARCH FOLIO 12/3/758123": a lot, perhaps
+               // a section, and a plan.
+               QRegularExpression(QStringLiteral("\\bFOLIO(?:[ \\t]+IDENTIFIER)?[ \\t]*:?[ \\t]*(?<value>\\d+[A-Z]?"
+                                                 "(?:/\\d+)?/(?-i:SP|DP)?\\d+)(?![\\w/\\-])"),
+                                  QRegularExpression::CaseInsensitiveOption)})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
               {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot,

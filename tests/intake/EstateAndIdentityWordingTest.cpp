@@ -75,8 +75,17 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegi
         {death, QStringLiteral("Location where the deceased died: Westmead Hospital\n"), "placeOfDeath",
          QStringLiteral("Westmead Hospital")},
         {death, QStringLiteral("Main profession: Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        // A date that leads its value, whatever the value says after it.
+        {death, QStringLiteral("Died: 3 April 2025 at Westmead Hospital\n"), "dateOfDeath",
+         QStringLiteral("3 April 2025")},
+        {death, QStringLiteral("Born: 1 May 1940, Dubbo NSW\n"), "dateOfBirth", QStringLiteral("1 May 1940")},
+        {death, QStringLiteral("Date of death: on or about 3 April 2025\n"), "dateOfDeath",
+         QStringLiteral("on or about 3 April 2025")},
+        {death, QStringLiteral("Late of: 12 Example Street, Chatswood NSW 2067\n"), "suburb",
+         QStringLiteral("Chatswood")},
         // Another person's date of death or birth is not the deceased's.
         {death, QStringLiteral("Date of death of spouse: 1 May 2001\n"), "dateOfDeath", QJsonValue()},
+        {death, QStringLiteral("Date of death of spouse: 1 May 2001 at Dubbo\n"), "dateOfDeath", QJsonValue()},
         {death, QStringLiteral("Father's date of birth: 1 May 1901\n"), "dateOfBirth", QJsonValue()},
     });
 }

@@ -86,6 +86,20 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAHoldingStatementsParticularsAsRegistr
             {QStringLiteral("Registry services provided by: Example Registry Services Pty Ltd\n"), "registryName",
              QStringLiteral("Example Registry Services Pty Ltd")},
             {QStringLiteral("Your holding: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            // A holder number under a label not known, or in a sentence, when it is the only one printed.
+            {QStringLiteral("HOLDER IDENTIFICATION NUMBER (HIN) X 0012345678\n"), "srn", QStringLiteral("X0012345678")},
+            {QStringLiteral("Shareholder No. I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Your SRN is I0012345678\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("SRN I0012345678\nTransferred from I0099999999\n"), "srn", QStringLiteral("I0012345678")},
+            {QStringLiteral("Shareholder No. I0012345678\nTransferred from I0099999999\n"), "srn", QJsonValue()},
+            {QStringLiteral("Balance carried forward: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Participating holding: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Shares held at record date: 1,250\n"), "unitsHeld", QStringLiteral("1,250")},
+            {QStringLiteral("Balance brought forward: 1,000\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Dividend per share at record date: 25\n"), "unitsHeld", QJsonValue()},
+            {QStringLiteral("Issuer: Example Mining Limited (ASX: EXM)\n"), "asxCode", QStringLiteral("EXM")},
+            {QStringLiteral("Company: Example Mining Limited ABN 12 345 678 901\n"), "companyName",
+             QStringLiteral("Example Mining Limited")},
             // Neighbouring details are never the holding, the holder number or the company.
             {QStringLiteral("Holding number: 1250\n"), "unitsHeld", QJsonValue()},
             {QStringLiteral("Opening balance: 1,000\n"), "unitsHeld", QJsonValue()},
@@ -134,9 +148,13 @@ TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWord
              QJsonValue()},
             {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "state", QJsonValue()},
             {QStringLiteral("Street: see plan\nState: New South Wales\nPostcode: 20770\n"), "postcode", QJsonValue()},
+            {QStringLiteral("SEARCH OF FOLIO 1/SP12345\n"), "folioIdentifier", QStringLiteral("1/SP12345")},
+            {QStringLiteral("TITLE SEARCH FOLIO IDENTIFIER 12/3/758123\n"), "folioIdentifier",
+             QStringLiteral("12/3/758123")},
             // An owner's address, a council's and a search's own number are not the land's.
             {QStringLiteral("Address of proprietor: 3 Other Road, Ryde NSW 2112\n"), "suburb", QJsonValue()},
             {QStringLiteral("Search reference: 12/848392\n"), "folioIdentifier", QJsonValue()},
+            {QStringLiteral("Prior folio: see vol 1234 fol 56\n"), "folioIdentifier", QJsonValue()},
             {QStringLiteral("Edition number: 4\n"), "lot", QJsonValue()},
             {QStringLiteral("Plan of subdivision: see diagram\n"), "plan", QJsonValue()},
         });
@@ -236,6 +254,25 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
         {"a title register extract",
          QStringLiteral("Land Title Register Extract\nLot 1 on Plan of Subdivision 123456A\nCaveat lodged\n"),
          DocumentKind::titleSearch},
+        {"a traditional will",
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me MARY JANE EXAMPLE of 1 Example Street Chatswood.\n"
+                        "1. I HEREBY REVOKE all former Wills heretofore made by me.\n2. I APPOINT my son PETER SAMPLE "
+                        "to be the sole Executor and Trustee of this my Will.\nIN WITNESS WHEREOF I have hereunto set "
+                        "my hand this 3rd day of March 2019.\nSIGNED by the said testatrix as and for her last Will\n"),
+         DocumentKind::will},
+        {"a register search statement with volume and folio",
+         QStringLiteral("REGISTER SEARCH STATEMENT (Title Search)\nVOLUME 09876 FOLIO 543\nLAND DESCRIPTION\nLot 2 on "
+                        "Plan of Subdivision 012345.\nREGISTERED PROPRIETOR\nEstate Fee Simple\nJoint Proprietors\n"
+                        "MARY JANE EXAMPLE\nENCUMBRANCES, CAVEATS AND NOTICES\n"),
+         DocumentKind::titleSearch},
+        {"a record of certificate of title",
+         QStringLiteral("RECORD OF CERTIFICATE OF TITLE\nVOLUME 1234 FOLIO 567\nLAND DESCRIPTION: LOT 12 ON DEPOSITED "
+                        "PLAN 34567\nREGISTERED PROPRIETOR: MARY JANE EXAMPLE AND PETER SAMPLE AS JOINT TENANTS\n"),
+         DocumentKind::titleSearch},
+        {"a dividend statement",
+         QStringLiteral("Dividend Statement\nExample Mining Limited\nSRN I0012345678\nRecord date 1 March 2019\n"
+                        "Number of shares 1,250\nDividend rate per share 25 cents\nNet payment $312.50\n"),
+         DocumentKind::shareStatement},
         {"an issuer sponsored statement",
          QStringLiteral("Issuer Sponsored Holding Statement\nSecurity class: Fully paid ordinary shares\n"
                         "SRN: I0012345678\nClosing balance 1,250\n"),
