@@ -65,6 +65,39 @@ bool doubtfulValue(const QRegularExpressionMatch &match, const QString &text)
     return false;
 }
 
+// The words of the label `match` found its value after, folded to their letters ("Closing balance:"
+// and "CLOSING BALANCE" alike); empty for a pattern that finds a value by its shape alone.
+QString labelOf(const QRegularExpressionMatch &match)
+{
+    QString letters;
+    if (match.capturedStart(QStringLiteral("value")) < 0)
+        return letters;
+    for (const QChar c :
+         match.captured(0).first(match.capturedStart(QStringLiteral("value")) - match.capturedStart(0))) {
+        if (c.isLetter())
+            letters.append(c.toCaseFolded());
+    }
+    return letters;
+}
+
+// Whether two values read for one field are the same value printed again: their letters and figures
+// alike whatever their case, spacing and punctuation. A value read with doubt is the same where what it
+// holds begins or ends the other ("2,518" read again as "2,518\uFFFD" or "2,5\uFFFD"; not "2,400\uFFFD").
+bool sameValue(const QString &first, const QString &second)
+{
+    const auto key = [](const QString &value) {
+        QString letters;
+        for (const QChar c : value) {
+            if (c.isLetterOrNumber())
+                letters.append(c.toCaseFolded());
+        }
+        return letters;
+    };
+    const QString left = key(first);
+    const QString right = key(second);
+    return left == right || (doubtful(second) && (right.isEmpty() || left.startsWith(right) || left.endsWith(right)));
+}
+
 // White space inside a phrase matches any run of white space (OCR breaks lines anywhere).
 QString phrasePattern(const QString &phrase)
 {
@@ -454,18 +487,37 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
     for (const Rule &rule : m_rules) {
         switch (rule.kind) {
         case Kind::text:
+            if (record.contains(rule.property))
+                break;
             for (const QRegularExpression &pattern : rule.patterns) {
                 // The first value that is not itself one of the document's labels (a label standing
-                // alone is followed by the next label, not by its value).
+                // alone is followed by the next label, not by its value). The same label printed again
+                // with another value after it ("Holding balance: 2,400" ... "Holding balance: 2,518")
+                // leaves the field empty: which is meant is not for the reader to guess. A later value
+                // read with doubt counts against the first all the same.
                 QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
-                while (matches.hasNext() && !record.contains(rule.property)) {
+                QString taken;
+                QString takenLabel;
+                bool contradicted = false;
+                while (matches.hasNext() && !contradicted) {
                     const QRegularExpressionMatch match = matches.next();
-                    if (const QString value = valueOf(match); !value.isEmpty() && !isLabel(value) && !restOfLabel(value)
-                        && !doubtfulValue(match, documentText))
-                        record.insert(rule.property, value);
+                    const QString value = valueOf(match);
+                    if (value.isEmpty() || isLabel(value) || restOfLabel(value))
+                        continue;
+                    if (!taken.isNull()) {
+                        const QString label = labelOf(match);
+                        contradicted = !label.isEmpty() && label == takenLabel && !sameValue(taken, value);
+                    } else if (!doubtfulValue(match, documentText)) {
+                        taken = value;
+                        takenLabel = labelOf(match);
+                    }
                 }
-                if (record.contains(rule.property))
+                if (contradicted)
                     break;
+                if (!taken.isNull()) {
+                    record.insert(rule.property, taken);
+                    break;
+                }
             }
             break;
         case Kind::textList: {

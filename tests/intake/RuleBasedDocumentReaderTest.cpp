@@ -222,6 +222,20 @@ TEST(RuleBasedDocumentReaderTest, ReadsEachKindsLabelsInTheWordsOtherIssuersPrin
          QStringLiteral("unitsHeld"), QStringLiteral("750")},
         {DocumentKind::shareStatement, QStringLiteral("Holding statement\nShares held: 12 345 units\n"),
          QStringLiteral("unitsHeld"), QStringLiteral("12 345")},
+        // One label printed again with another value after it: which is meant is not guessed, even when
+        // the later value was read with doubt; the same value printed again is that value.
+        {DocumentKind::shareStatement,
+         QStringLiteral("Holding statement\nHolding balance: 2,400\nSold 100\nHolding balance: 2,518\n"),
+         QStringLiteral("unitsHeld"), QString()},
+        {DocumentKind::shareStatement,
+         QStringLiteral("Holding statement\nHolding balance: 2,400\nHolding balance: 2,518\uFFFD\n"),
+         QStringLiteral("unitsHeld"), QString()},
+        {DocumentKind::shareStatement,
+         QStringLiteral("Holding statement\nClosing balance: 2,518\nSummary\nCLOSING BALANCE 2 518\n"),
+         QStringLiteral("unitsHeld"), QStringLiteral("2,518")},
+        {DocumentKind::superStatement,
+         QStringLiteral("Superannuation\nMember number: 40012345\nMember number: 40099999\n"),
+         QStringLiteral("memberNumber"), QString()},
         // A label or its item's number recognition doubts is a label all the same; a doubtful value is none.
         {DocumentKind::shareStatement,
          QStringLiteral("Holding statement\n2.\uFFFD Company name\uFFFD Example Mining Limited\n"),
