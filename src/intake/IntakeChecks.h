@@ -33,9 +33,11 @@ std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, c
 // An ASX code is three to five upper-case letters or digits.
 std::optional<QString> asxCodeWarning(const std::optional<QString> &code);
 
-// Whether a document's holder was born before it expires: a date of birth on or after the expiry
-// is one of the two read for the other. True when either date cannot be read.
-bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry);
+// Whether a document's holder was born before it expires, and `leastYears` years before it at
+// least (a document issued only to holders of an age): a date of birth on or after the expiry, or
+// too near it, is one of the two read for the other, or another date of the document (its issue)
+// read for one of them. True when either date cannot be read.
+bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int leastYears = 0);
 
 // Whether the field `key` holds a person's name (or names).
 bool isPersonNameKey(const QString &key);

@@ -152,6 +152,25 @@ TEST(IntakeChecksTest, AHolderIsBornBeforeTheDocumentExpires)
     // A date not read leaves the other alone.
     EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QString(), QStringLiteral("1975-09-02")));
     EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QStringLiteral("2028-06-14"), QStringLiteral("ONGOING")));
+    // A kind issued only to holders of an age: its holder is that old when it expires.
+    const struct
+    {
+        const char *born;
+        const char *expires;
+        bool fits;
+    } aged[] = {
+        {"1975-09-02", "2028-06-14", true},
+        {"2010-06-14", "2026-06-14", true},
+        {"2010-06-15", "2026-06-14", false},
+        // An issue date read for the date of birth: a licence runs ten years at most.
+        {"2018-06-14", "2028-06-14", false},
+        {"2028-06-14", "1975-09-02", false},
+    };
+    for (const auto &c : aged) {
+        SCOPED_TRACE(c.born);
+        EXPECT_EQ(IntakeChecks::bornBeforeExpiry(QString::fromLatin1(c.born), QString::fromLatin1(c.expires), 16),
+                  c.fits);
+    }
 }
 
 TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
@@ -216,6 +235,11 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"aml.primary_id_number", QStringLiteral("13 23 80"), false},
         {"aml.primary_id_number", QStringLiteral("(02) 9876 5432"), false},
         {"aml.primary_id_number", QStringLiteral("0412 345 678"), false},
+        // No licence or passport number is as short as a postcode or a day and month beside it.
+        {"aml.primary_id_number", QStringLiteral("2800"), false},
+        {"aml.primary_id_number", QStringLiteral("14 06"), false},
+        {"aml.primary_id_number", QStringLiteral("A12345"), true},
+        {"aml.primary_id_number", QStringLiteral("N1009638"), true},
         {"insurance.policy_number", QStringLiteral("1800 640 200"), false},
         {"bank.account_cba", QStringLiteral("Account holder"), false},
         // A second pair read into the value; a date or an age no document holds.
