@@ -285,6 +285,13 @@ TEST(IntakeDocumentTypeTest, ScansOfferNoValueThatDoesNotFitItsField)
         {DocumentKind::deathCertificate,
          QStringLiteral("Death Certificate\nAddress: 38/60 Wattle Avenue\nDomicile\uFFFD PENRITH NSW 2750\n"),
          "deceased.suburb", QStringLiteral("PENRITH")},
+        // A suburb's word of capitals read with a small letter is no label before the suburb.
+        {DocumentKind::driverLicence,
+         QStringLiteral("DRIVER LICENCE\nAddress: 14 ELIZABETH STREET, SANDy BAY TAS 7005\n"), "client.suburb",
+         QStringLiteral("SANDy BAY")},
+        {DocumentKind::deathCertificate,
+         QStringLiteral("Death Certificate\nUsual residence: 14 ELIZABETH STREET, SANDy BAY TAS 7005\n"),
+         "deceased.suburb", QStringLiteral("SANDy BAY")},
     };
     RuleBasedDocumentReader model;
     for (const auto &c : cases) {
