@@ -5,6 +5,7 @@
 #include "intake/GraphemeText.h"
 #include "intake/HeifImageLoader.h"
 #include "intake/IntakeDocumentType.h"
+#include "intake/PageLayout.h"
 #include "intake/PageOutline.h"
 #include "intake/RecordPatterns.h"
 #include "intake/TesseractTextReader.h"
@@ -82,17 +83,6 @@ qsizetype sureWords(const QString &text)
     return sure;
 }
 
-// A word as two readings are compared: its letters and figures, case folded.
-QString comparableWord(QStringView word)
-{
-    QString kept;
-    for (const QChar c : word) {
-        if (c.isLetterOrNumber())
-            kept.append(c.toCaseFolded());
-    }
-    return kept;
-}
-
 // The least number of letters changed, added or taken away that makes `a` into `b`.
 qsizetype editsBetween(const QString &a, const QString &b)
 {
@@ -123,7 +113,7 @@ QString agreedReading(const QString &reading, const QString &other)
     const auto wordsOf = [](const QString &line) {
         QStringList words;
         for (QRegularExpressionMatchIterator it = wordPattern.globalMatch(line); it.hasNext();) {
-            if (QString word = comparableWord(it.next().capturedView()); !word.isEmpty())
+            if (QString word = PageLayout::comparableWord(it.next().capturedView()); !word.isEmpty())
                 words.append(std::move(word));
         }
         return words;
@@ -153,7 +143,7 @@ QString agreedReading(const QString &reading, const QString &other)
         for (QRegularExpressionMatchIterator it = wordPattern.globalMatch(line); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const QStringView raw = match.capturedView();
-            const QString word = comparableWord(raw);
+            const QString word = PageLayout::comparableWord(raw);
             if (word.size() < 3 || raw.contains(QChar(RecordPatterns::kDoubtful)) || closest->contains(word))
                 continue;
             const bool readOtherwise = std::any_of(closest->cbegin(), closest->cend(), [&word](const QString &w) {

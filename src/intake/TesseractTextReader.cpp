@@ -60,17 +60,6 @@ qsizetype sureWords(const QList<PageLayout::Word> &words)
                          [](const PageLayout::Word &word) { return !word.doubtful && alphanumerics(word.text) >= 2; });
 }
 
-// A word's letters and figures, case folded, as two readings of it are compared.
-QString comparableWord(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber())
-            kept.append(c.toCaseFolded());
-    }
-    return kept;
-}
-
 // Whether `word` is one or two figures alone: a day or a month of a date, a line's item number.
 bool dayOrMonth(const QString &word)
 {
@@ -86,14 +75,14 @@ bool dayOrMonth(const QString &word)
 void doubtDaysReadOtherwise(QList<PageLayout::Word> &kept, const QList<PageLayout::Word> &other)
 {
     for (PageLayout::Word &word : kept) {
-        const QString read = comparableWord(word.text);
+        const QString read = PageLayout::comparableWord(word.text);
         if (word.doubtful || !dayOrMonth(read))
             continue;
         word.doubtful = std::any_of(other.cbegin(), other.cend(), [&word, &read](const PageLayout::Word &there) {
             const QRectF common = word.box.intersected(there.box);
             const double smaller =
                 std::min(word.box.width() * word.box.height(), there.box.width() * there.box.height());
-            const QString otherRead = comparableWord(there.text);
+            const QString otherRead = PageLayout::comparableWord(there.text);
             return !common.isEmpty() && common.width() * common.height() * 2 >= smaller && dayOrMonth(otherRead)
                 && otherRead != read;
         });
