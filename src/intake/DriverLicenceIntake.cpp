@@ -325,14 +325,14 @@ IntakeProposal DriverLicenceIntake::proposal(const ModelRecord &record, const QH
                                              const Clock &clock)
 {
     IdentityDocumentProposal proposal(DocumentKind::driverLicence, record, existing);
-    proposal.addHolder();
+    proposal.addHolder(clock);
     proposal.add("client.street_address", "Street Address", proposal.read("streetAddress"));
     proposal.add("client.suburb", "Suburb", proposal.read("suburb"));
     proposal.add("client.state", "State", proposal.read("state"));
     proposal.add("client.postcode", "Postcode", proposal.read("postcode"));
     proposal.add("aml.primary_id_type", "ID Type", QStringLiteral("Australian Driver Licence"));
     proposal.add("aml.primary_id_number", "Licence Number", proposal.read("licenceNumber"));
-    const std::optional<QString> expiryDate = proposal.read("expiryDate");
+    const std::optional<QString> expiryDate = proposal.readExpiry(clock);
     proposal.add("aml.primary_id_expiry", "Licence Expiry", intakeISODate(expiryDate),
                  IntakeChecks::expiryWarning(expiryDate, clock));
     return proposal.filedAs(QStringLiteral("Driver Licence"));

@@ -203,6 +203,18 @@ std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, c
     return QStringLiteral("This document appears to be expired");
 }
 
+bool bornByToday(const std::optional<QString> &dateOfBirth, const Clock &clock)
+{
+    const std::optional<QDate> born = parseIntakeDate(dateOfBirth);
+    return !born || *born <= clock.now().date();
+}
+
+bool expiresWithinTerm(const std::optional<QString> &expiryDate, const Clock &clock, int longestYears)
+{
+    const std::optional<QDate> expiry = parseIntakeDate(expiryDate);
+    return !expiry || *expiry <= clock.now().date().addYears(longestYears + 1);
+}
+
 std::optional<QString> asxCodeWarning(const std::optional<QString> &code)
 {
     if (!code || code->isEmpty())

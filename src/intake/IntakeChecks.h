@@ -30,6 +30,13 @@ std::optional<QString> registrationNumberWarning(const std::optional<QString> &r
 // A document whose printed expiry day has begun by `clock`'s now (in local time) has expired: one
 // expiring today already has.
 std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, const Clock &clock);
+// Whether a holder born on `dateOfBirth` is born by `clock`'s today: a later date is another date
+// read for it, or a date's figures misread. True when it cannot be read.
+bool bornByToday(const std::optional<QString> &dateOfBirth, const Clock &clock);
+// Whether a document issued for `longestYears` years at most may expire on `expiryDate`: no later
+// than `longestYears` and one more after `clock`'s today (a licence may run on to its holder's
+// birthday after its years). A later date is a year misread. True when it cannot be read.
+bool expiresWithinTerm(const std::optional<QString> &expiryDate, const Clock &clock, int longestYears);
 // An ASX code is three to five upper-case letters or digits.
 std::optional<QString> asxCodeWarning(const std::optional<QString> &code);
 

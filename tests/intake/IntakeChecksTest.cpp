@@ -173,6 +173,33 @@ TEST(IntakeChecksTest, AHolderIsBornBeforeTheDocumentExpires)
     }
 }
 
+TEST(IntakeChecksTest, AHolderIsBornByTodayAndADocumentExpiresWithinItsTerm)
+{
+    const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
+    const struct
+    {
+        std::optional<QString> date;
+        bool born;
+        bool withinTenYears;
+    } cases[] = {
+        {QStringLiteral("02/09/1975"), true, true},
+        {QStringLiteral("4 March 2025"), true, true},
+        {QStringLiteral("5 March 2025"), false, true},
+        // Ten years and one more from today at most: "2053" read for "2033" is not an expiry.
+        {QStringLiteral("4 March 2036"), false, true},
+        {QStringLiteral("5 March 2036"), false, false},
+        {QStringLiteral("14 JUN 2053"), false, false},
+        // What is not read as a date is left to the other checks.
+        {QStringLiteral("ONGOING"), true, true},
+        {std::nullopt, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::bornByToday(c.date, clock), c.born);
+        EXPECT_EQ(IntakeChecks::expiresWithinTerm(c.date, clock, 10), c.withinTenYears);
+    }
+}
+
 TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
 {
     const OneValueCase cases[] = {
