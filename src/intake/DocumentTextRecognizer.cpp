@@ -5,7 +5,9 @@
 #include "intake/GraphemeText.h"
 #include "intake/HeifImageLoader.h"
 #include "intake/IntakeDocumentType.h"
+#include "intake/PageLayout.h"
 #include "intake/PageOutline.h"
+#include "intake/RecordPatterns.h"
 #include "intake/TesseractTextReader.h"
 
 #include <QByteArrayView>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,117 @@ std::pair<QImage, int> flattenedPhotograph(const QImage &picture)
             grey = std::move(flat);
     }
     return {grey, int(std::lround(std::max(grey.width(), grey.height()) / kA4LengthInches))};
+}
+
+// The words of a reading, of two letters or figures or more, that recognition did not mark as
+// doubtful (PageLayout follows such a word with RecordPatterns::kDoubtful).
+qsizetype sureWords(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    qsizetype sure = 0;
+    for (const QStringView word : QStringView(text).split(space, Qt::SkipEmptyParts)) {
+        if (word.contains(QChar(RecordPatterns::kDoubtful)))
+            continue;
+        if (std::count_if(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2)
+            ++sure;
+    }
+    return sure;
+}
+
+// The least number of letters changed, added or taken away that makes `a` into `b`.
+qsizetype editsBetween(const QString &a, const QString &b)
+{
+    std::vector<qsizetype> previous(std::size_t(b.size()) + 1);
+    std::vector<qsizetype> current(previous.size());
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previous[std::size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype change = previous[std::size_t(j - 1)] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+            current[std::size_t(j)] = std::min({change, previous[std::size_t(j)] + 1, current[std::size_t(j - 1)] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return previous[std::size_t(b.size())];
+}
+
+// `reading` with each word that `other`, a second reading of the same page, reads otherwise marked
+// doubtful (RecordPatterns::kDoubtful): a word of three letters or figures or more on a line whose
+// line in `other` (the one sharing most of its words, half of them at least) holds, where the word
+// is missing from it, a word of about its length within fewer changes than half its letters
+// ("Maicolm" against "Malcolm", "22" is too short to tell from a neighbouring "02"). A word only one
+// reading reads, or on a line the other did not read, was not read two ways and is left as it is.
+QString agreedReading(const QString &reading, const QString &other)
+{
+    static const QRegularExpression wordPattern(QStringLiteral("\\S+"));
+    const auto wordsOf = [](const QString &line) {
+        QStringList words;
+        for (QRegularExpressionMatchIterator it = wordPattern.globalMatch(line); it.hasNext();) {
+            if (QString word = PageLayout::comparableWord(it.next().capturedView()); !word.isEmpty())
+                words.append(std::move(word));
+        }
+        return words;
+    };
+    QList<QStringList> otherLines;
+    for (const QString &line : other.split(QLatin1Char('\n')))
+        otherLines.append(wordsOf(line));
+    QStringList lines = reading.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        const QStringList words = wordsOf(line);
+        if (words.isEmpty())
+            continue;
+        const QStringList *closest = nullptr;
+        qsizetype mostShared = 0;
+        for (const QStringList &candidate : std::as_const(otherLines)) {
+            const qsizetype shared = std::count_if(words.cbegin(), words.cend(),
+                                                   [&candidate](const QString &w) { return candidate.contains(w); });
+            if (shared > mostShared) {
+                mostShared = shared;
+                closest = &candidate;
+            }
+        }
+        if (!closest || mostShared * 2 < words.size())
+            continue;
+        // The words are marked from the line's end, so that the places of those before stand.
+        QList<qsizetype> ends;
+        for (QRegularExpressionMatchIterator it = wordPattern.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QStringView raw = match.capturedView();
+            const QString word = PageLayout::comparableWord(raw);
+            if (word.size() < 3 || raw.contains(QChar(RecordPatterns::kDoubtful)) || closest->contains(word))
+                continue;
+            const bool readOtherwise = std::any_of(closest->cbegin(), closest->cend(), [&word](const QString &w) {
+                return std::abs(w.size() - word.size()) <= 1 && editsBetween(w, word) * 2 < word.size();
+            });
+            if (readOtherwise)
+                ends.append(match.capturedEnd());
+        }
+        for (auto end = ends.crbegin(); end != ends.crend(); ++end)
+            line.insert(*end, QChar(RecordPatterns::kDoubtful));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// How many more sure words the photograph as it was lit must give for its reading to be kept
+// instead of the evenly lit one's, and at least a tenth more.
+constexpr qsizetype kFewerSureWords = 3;
+
+// A flattened photograph read twice: with its light made even (PageOutline::evenlyLit), which
+// reads the print in a shadow or far from the lamp, and as it was lit, on which recognition's one
+// threshold for the page leaves out the faint marks the evening makes as dark as print (dotted
+// leaders, a card's tinted pattern). The reading that read more words surely is kept, the evenly
+// lit one's when they are as many, with the words the other reads otherwise taken for doubtful.
+QString photographText(const QImage &page, int dotsPerInch, ImageTextReader &reader, const CancellationToken &cancelled)
+{
+    const QString lit = reader.read(PageOutline::evenlyLit(page), dotsPerInch);
+    if (cancelled.isCancelled())
+        return lit;
+    const QString asTaken = reader.read(page, dotsPerInch);
+    const qsizetype litSure = sureWords(lit);
+    if (sureWords(asTaken) > litSure + std::max<qsizetype>(kFewerSureWords, litSure / 10))
+        return agreedReading(asTaken, lit);
+    return agreedReading(lit, asTaken);
 }
 
 // Whether `reader`'s format decodes straight to a smaller size: JPEG does; Qt decodes the others
@@ -233,7 +347,7 @@ QString DocumentTextRecognizer::recognizedText(const QString &path, ImageTextRea
     const auto [page, dotsPerInch] = flattenedPhotograph(onWhite(image));
     if (cancelled.isCancelled())
         return {};
-    return reader.read(page, dotsPerInch);
+    return photographText(page, dotsPerInch, reader, cancelled);
 }
 
 QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &reader,

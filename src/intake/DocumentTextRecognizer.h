@@ -20,7 +20,9 @@
 // resolution, any other page at kRenderScale times its size in points. Every other file is read
 // as one picture, turned upright as its orientation says and decoded at most kLargestPictureSide
 // pixels long. A picture that states no scanner's resolution is a photograph: the sheet in it is
-// found and flattened (PageOutline) before it is read.
+// found and flattened (PageOutline) and read twice, with its light made even and as it was taken;
+// the reading with more sure words is kept (the even one when as many), its words that the other
+// reading reads otherwise marked doubtful.
 // Reading never fails towards the caller: what cannot be opened, drawn or read gives "" (for a
 // PDF, the text of the pages that could be). Lengths are counted in grapheme clusters. A picture's
 // text is read as one transcript: tables come out inside it, never a second time as rows of cells.

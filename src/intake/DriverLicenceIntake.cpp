@@ -85,7 +85,11 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
             "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
             "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN|HEAVY|VEHICLE|"
-            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC)\\b"),
+            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC|"
+            // The road authorities' own names, printed on a card where its holder's name may be
+            // lost.
+            "ACCESS|CANBERRA|VICROADS|INFRASTRUCTURE|PLANNING|LOGISTICS|MAIN|ROAD|MOTOR|REGISTRY|"
+            "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
     if (!address)
@@ -115,12 +119,21 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         const QString line = above.at(index).trimmed();
         if (!nameLine.match(line).hasMatch()) {
             // A line passed over that starts with a word of a name, with marks read after it
-            // ("DRUMMOND mes,"), may be the name's last line: what lies above is then not all of it.
-            static const QRegularExpression nameStart(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?=\\s)"));
+            // ("DRUMMOND mes,") or read with doubt ("DRUMMOND\uFFFD"), may be the name's last line:
+            // what lies above is then not all of it. So may a word alone with a letter misread as
+            // a figure ("DRUMM0ND").
+            static const QRegularExpression nameStart(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?=[\\s\\x{FFFD}])"));
+            static const QRegularExpression misreadName(
+                QStringLiteral("^[A-Z][A-Za-z'\\-]*\\d[A-Za-z'\\-]*\\x{FFFD}?$"));
+            static const QRegularExpression figureOrDoubt(QStringLiteral("[\\d\\x{FFFD}]"));
             const QRegularExpressionMatch start = nameStart.match(line);
             if (start.hasMatch() && !line.contains(QLatin1Char(':'))
                 && !std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.isDigit(); })
                 && !nameWords(start.captured(0)).isEmpty())
+                return QJsonValue();
+            if (misreadName.match(line).hasMatch()
+                && std::count_if(line.cbegin(), line.cend(), [](QChar c) { return c.isLetter(); }) >= 4
+                && nameWords(QString(line).remove(figureOrDoubt)).size() == 1)
                 return QJsonValue();
             continue;
         }
@@ -300,6 +313,9 @@ IntakeDocumentType DriverLicenceIntake::type()
         "printed. If a value is not present, leave it blank — never infer or guess.\n\n");
     type.schema = driverLicenceSchema();
     type.patterns = driverLicencePatterns();
+    // No road authority licenses a learner under fifteen and three quarters, and a licence runs a
+    // year at least: its holder is sixteen when it expires.
+    type.youngestHolderYears = 16;
     type.propose = [](const ModelRecord &record, const QHash<QString, QString> &existing,
                       const QList<MatterInstitution> &) { return proposal(record, existing); };
     return type;
@@ -309,14 +325,14 @@ IntakeProposal DriverLicenceIntake::proposal(const ModelRecord &record, const QH
                                              const Clock &clock)
 {
     IdentityDocumentProposal proposal(DocumentKind::driverLicence, record, existing);
-    proposal.addHolder();
+    proposal.addHolder(clock);
     proposal.add("client.street_address", "Street Address", proposal.read("streetAddress"));
     proposal.add("client.suburb", "Suburb", proposal.read("suburb"));
     proposal.add("client.state", "State", proposal.read("state"));
     proposal.add("client.postcode", "Postcode", proposal.read("postcode"));
     proposal.add("aml.primary_id_type", "ID Type", QStringLiteral("Australian Driver Licence"));
     proposal.add("aml.primary_id_number", "Licence Number", proposal.read("licenceNumber"));
-    const std::optional<QString> expiryDate = proposal.read("expiryDate");
+    const std::optional<QString> expiryDate = proposal.readExpiry(clock);
     proposal.add("aml.primary_id_expiry", "Licence Expiry", intakeISODate(expiryDate),
                  IntakeChecks::expiryWarning(expiryDate, clock));
     return proposal.filedAs(QStringLiteral("Driver Licence"));

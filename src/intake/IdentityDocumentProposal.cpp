@@ -1,5 +1,6 @@
 #include "intake/IdentityDocumentProposal.h"
 
+#include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
 #include "intake/ModelRecord.h"
@@ -22,7 +23,7 @@ void IdentityDocumentProposal::add(const char *key, const char *label, const std
     m_proposal.addField(makeField(QString::fromLatin1(key), QString::fromLatin1(label), value, m_existing, warning));
 }
 
-void IdentityDocumentProposal::addHolder()
+void IdentityDocumentProposal::addHolder(const Clock &clock)
 {
     const std::optional<QString> surname = read("surname");
     const std::optional<QString> givenNames = read("givenNames");
@@ -30,7 +31,18 @@ void IdentityDocumentProposal::addHolder()
     add("client.full_name", "Full Name", m_fullName);
     add("client.given_names", "Given Names", givenNames);
     add("client.surname", "Surname", surname);
-    add("client.dob", "Date of Birth", intakeISODate(read("dateOfBirth")));
+    const std::optional<QString> dateOfBirth = read("dateOfBirth");
+    if (IntakeChecks::bornByToday(dateOfBirth, clock))
+        add("client.dob", "Date of Birth", intakeISODate(dateOfBirth));
+}
+
+std::optional<QString> IdentityDocumentProposal::readExpiry(const Clock &clock) const
+{
+    constexpr int kLongestTermYears = 10;
+    const std::optional<QString> expiry = read("expiryDate");
+    const bool plausible = IntakeChecks::expiresWithinTerm(expiry, clock, kLongestTermYears)
+        && IntakeChecks::bornByToday(read("dateOfBirth"), clock);
+    return plausible ? expiry : std::nullopt;
 }
 
 IntakeProposal IdentityDocumentProposal::filedAs(const QString &title)

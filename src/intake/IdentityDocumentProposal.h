@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/time/Clock.h"
 #include "intake/IntakeProposal.h"
 #include "intake/LabelConcept.h"
 
@@ -23,8 +24,13 @@ public:
     // Appends the field the field rule makes of `value` beside the matter's existing values.
     void add(const char *key, const char *label, const std::optional<QString> &value,
              const std::optional<QString> &warning = std::nullopt);
-    // Proposes the holder's full name, given names, surname and date of birth.
-    void addHolder();
+    // Proposes the holder's full name, given names, surname and date of birth (a date of birth after
+    // `clock`'s today is not offered).
+    void addHolder(const Clock &clock);
+    // The expiry date the record read, unless later than an identity document can run from `clock`'s
+    // today (no road authority issues a licence, nor a passport office a passport, for more than
+    // ten years), or read beside a date of birth after today: one of the two may be the other.
+    std::optional<QString> readExpiry(const Clock &clock) const;
     // The labels of the holder's surname, given names and date of birth ("Surname", "Given names",
     // "Date of birth", each a label of the document's reading) as identity documents word them.
     static QList<LabelConcept> holderLabelConcepts();

@@ -203,6 +203,18 @@ std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, c
     return QStringLiteral("This document appears to be expired");
 }
 
+bool bornByToday(const std::optional<QString> &dateOfBirth, const Clock &clock)
+{
+    const std::optional<QDate> born = parseIntakeDate(dateOfBirth);
+    return !born || *born <= clock.now().date();
+}
+
+bool expiresWithinTerm(const std::optional<QString> &expiryDate, const Clock &clock, int longestYears)
+{
+    const std::optional<QDate> expiry = parseIntakeDate(expiryDate);
+    return !expiry || *expiry <= clock.now().date().addYears(longestYears + 1);
+}
+
 std::optional<QString> asxCodeWarning(const std::optional<QString> &code)
 {
     if (!code || code->isEmpty())
@@ -284,6 +296,11 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
             "|1[38]00 \\d{3} \\d{3}|\\(0[2378]\\) ?\\d{4} \\d{4}|0[2378] \\d{4} \\d{4}|04\\d{2} \\d{3} \\d{3})$"));
         if (otherShape.match(value.trimmed()).hasMatch())
             return false;
+        // An identity document's number runs to five letters and figures at least: four are a
+        // postcode or a year read beside its label.
+        if (key == QLatin1String("aml.primary_id_number")
+            && std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLetterOrNumber(); }) < 5)
+            return false;
         static const QRegularExpression zeroOrO(QStringLiteral("\\d[Oo]|[Oo]\\d"));
         return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })
             && !zeroOrO.match(value).hasMatch();
@@ -312,11 +329,11 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     return true;
 }
 
-bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry)
+bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int leastYears)
 {
     const std::optional<QDate> born = parseIntakeDate(dateOfBirth);
     const std::optional<QDate> expires = parseIntakeDate(expiry);
-    return !born || !expires || *born < *expires;
+    return !born || !expires || (*born < *expires && born->addYears(leastYears) <= *expires);
 }
 
 } // namespace IntakeChecks

@@ -30,12 +30,21 @@ std::optional<QString> registrationNumberWarning(const std::optional<QString> &r
 // A document whose printed expiry day has begun by `clock`'s now (in local time) has expired: one
 // expiring today already has.
 std::optional<QString> expiryWarning(const std::optional<QString> &expiryDate, const Clock &clock);
+// Whether a holder born on `dateOfBirth` is born by `clock`'s today: a later date is another date
+// read for it, or a date's figures misread. True when it cannot be read.
+bool bornByToday(const std::optional<QString> &dateOfBirth, const Clock &clock);
+// Whether a document issued for `longestYears` years at most may expire on `expiryDate`: no later
+// than `longestYears` and one more after `clock`'s today (a licence may run on to its holder's
+// birthday after its years). A later date is a year misread. True when it cannot be read.
+bool expiresWithinTerm(const std::optional<QString> &expiryDate, const Clock &clock, int longestYears);
 // An ASX code is three to five upper-case letters or digits.
 std::optional<QString> asxCodeWarning(const std::optional<QString> &code);
 
-// Whether a document's holder was born before it expires: a date of birth on or after the expiry
-// is one of the two read for the other. True when either date cannot be read.
-bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry);
+// Whether a document's holder was born before it expires, and `leastYears` years before it at
+// least (a document issued only to holders of an age): a date of birth on or after the expiry, or
+// too near it, is one of the two read for the other, or another date of the document (its issue)
+// read for one of them. True when either date cannot be read.
+bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int leastYears = 0);
 
 // Whether the field `key` holds a person's name (or names).
 bool isPersonNameKey(const QString &key);

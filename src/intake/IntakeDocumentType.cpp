@@ -38,7 +38,7 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
 {
     return ModelExchange::request(model, instruction, text, kMaxTextLength, schema)
         .then(QtFuture::Launch::Sync,
-              [build = propose, documentKind = kind, existing,
+              [build = propose, documentKind = kind, youngest = youngestHolderYears, existing,
                institutions](const ModelExchange::Result &record) -> Result {
                   if (!record)
                       return tl::unexpected(record.error());
@@ -49,15 +49,17 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
                       return !field.proposedValue.isEmpty()
                           && !IntakeChecks::fitsFieldType(field.key, field.proposedValue, labelKeys());
                   });
-                  // A date of birth on or after the expiry means the two were read for each other:
-                  // neither is offered.
+                  // A date of birth on or after the expiry, or nearer it than the youngest holder's
+                  // age, means the two were read for each other (or for another date): neither is
+                  // offered.
                   const auto proposed = [&proposal](const char *key) {
                       const auto field =
                           std::find_if(proposal.fields.cbegin(), proposal.fields.cend(),
                                        [key](const IntakeField &f) { return f.key == QLatin1String(key); });
                       return field == proposal.fields.cend() ? QString() : field->proposedValue;
                   };
-                  if (!IntakeChecks::bornBeforeExpiry(proposed("client.dob"), proposed("aml.primary_id_expiry"))) {
+                  if (!IntakeChecks::bornBeforeExpiry(proposed("client.dob"), proposed("aml.primary_id_expiry"),
+                                                      youngest)) {
                       proposal.fields.removeIf([](const IntakeField &field) {
                           return field.key == QLatin1String("client.dob")
                               || field.key == QLatin1String("aml.primary_id_expiry");

@@ -39,6 +39,9 @@ struct IntakeDocumentType
     RecordSchema schema;
     RecordPatterns patterns;
     Builder propose;
+    // The least age a holder of the document has when it expires, in years (a kind issued to
+    // holders of an age only): a date of birth nearer the expiry is not offered, nor the expiry.
+    int youngestHolderYears = 0;
 
     // Asks `model` to fill the record from the instruction and the first kMaxTextLength clusters
     // of `text`, and builds the proposal from it with the matter's field values (`existing`, key to

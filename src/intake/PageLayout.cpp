@@ -511,6 +511,16 @@ QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Wor
 
 } // namespace
 
+QString PageLayout::comparableWord(QStringView word)
+{
+    QString kept;
+    for (const QChar c : word) {
+        if (c.isLetterOrNumber())
+            kept.append(c.toCaseFolded());
+    }
+    return kept;
+}
+
 QString PageLayout::text(const QList<Word> &words, const QStringList &labels, const QList<LabelConcept> &concepts)
 {
     QHash<int, QList<double>> heights;

@@ -39,6 +39,9 @@ struct Word
     bool doubtful = false;
 };
 
+// A word's letters and figures, case folded: the word as two readings of it are compared.
+QString comparableWord(QStringView word);
+
 // The page's text, lines ended with "\n". A cell that none of `labels` names but one of `concepts`
 // stands for is a label too, written as printed; a misread label is written as the label it was
 // read as (a concept's wording with the misread words put right).

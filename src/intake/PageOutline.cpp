@@ -23,6 +23,11 @@ constexpr double kMostCover = 0.90;
 constexpr double kLeastPaper = 0.5;
 constexpr double kMostPaper = 1.1;
 
+// The paper's shade is taken over squares of this share of the page's shorter side: a sixtieth, wider
+// than the strokes of a heading and the gaps between its letters, narrower than the gradual
+// change of the light across a page.
+constexpr int kPaperCellsAcross = 60;
+
 double distance(QPointF a, QPointF b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
@@ -157,6 +162,14 @@ std::optional<PageOutline::Corners> PageOutline::find(const QImage &grey)
             }
         }
     }
+    // A region with three corners or more on the picture's edges is paper to the edges whose
+    // darker part (far from the lamp, in a shadow) fell below the level: no sheet lying on a
+    // surface, and cropping to it would cut the page.
+    const auto onEdge = [width, height](QPointF corner) {
+        return corner.x() <= 1 || corner.y() <= 1 || corner.x() >= width - 1 || corner.y() >= height - 1;
+    };
+    if (std::count_if(corners.cbegin(), corners.cend(), onEdge) >= 3)
+        return std::nullopt;
     const double outline = quadArea(corners);
     if (outline < kLeastCover * area || outline > kMostCover * area)
         return std::nullopt;
@@ -214,4 +227,71 @@ QImage PageOutline::flattened(const QImage &grey, const Corners &corners, int lo
         }
     }
     return page;
+}
+
+QImage PageOutline::evenlyLit(const QImage &grey)
+{
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return grey;
+    const int width = grey.width();
+    const int height = grey.height();
+    const int cell = std::min(width, height) / kPaperCellsAcross;
+    if (cell < 4)
+        return grey;
+    const int across = (width + cell - 1) / cell;
+    const int down = (height + cell - 1) / cell;
+    const auto at = [across](int column, int row) { return size_t(row) * size_t(across) + size_t(column); };
+    // The lightest pixel of each cell: the paper's shade there, unless the cell is all print.
+    std::vector<int> lightest(size_t(across) * size_t(down), 0);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        int *cells = lightest.data() + at(0, y / cell);
+        for (int x = 0; x < width; ++x)
+            cells[x / cell] = std::max<int>(cells[x / cell], row[x]);
+    }
+    // A cell's paper is the lightest of it and its neighbours (a cell within a filled box or a
+    // large letter takes its shade from the paper beside it), smoothed over the same span.
+    const auto spread = [&](const std::vector<int> &from, bool lightestOf) {
+        std::vector<int> to(from.size(), 0);
+        for (int row = 0; row < down; ++row) {
+            for (int column = 0; column < across; ++column) {
+                int most = 0;
+                int sum = 0;
+                int count = 0;
+                for (int r = std::max(0, row - 1); r <= std::min(down - 1, row + 1); ++r) {
+                    for (int c = std::max(0, column - 1); c <= std::min(across - 1, column + 1); ++c) {
+                        most = std::max(most, from[at(c, r)]);
+                        sum += from[at(c, r)];
+                        ++count;
+                    }
+                }
+                to[at(column, row)] = lightestOf ? most : (sum + count / 2) / count;
+            }
+        }
+        return to;
+    };
+    const std::vector<int> paper = spread(spread(lightest, true), false);
+    QImage lit(width, height, QImage::Format_Grayscale8);
+    if (lit.isNull())
+        return grey;
+    // Each pixel against the paper's shade at its place, taken between the centres of the cells
+    // around it.
+    for (int y = 0; y < height; ++y) {
+        const double fy = std::clamp((y + 0.5) / cell - 0.5, 0.0, double(down - 1));
+        const int row0 = int(fy);
+        const int row1 = std::min(row0 + 1, down - 1);
+        const double ay = fy - row0;
+        const uchar *in = grey.constScanLine(y);
+        uchar *out = lit.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double fx = std::clamp((x + 0.5) / cell - 0.5, 0.0, double(across - 1));
+            const int column0 = int(fx);
+            const int column1 = std::min(column0 + 1, across - 1);
+            const double ax = fx - column0;
+            const double shade = (paper[at(column0, row0)] * (1 - ax) + paper[at(column1, row0)] * ax) * (1 - ay)
+                + (paper[at(column0, row1)] * (1 - ax) + paper[at(column1, row1)] * ax) * ay;
+            out[x] = uchar(std::clamp(std::lround(255.0 * in[x] / std::max(shade, 1.0)), 0L, 255L));
+        }
+    }
+    return lit;
 }

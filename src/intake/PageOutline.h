@@ -27,4 +27,11 @@ std::optional<Corners> find(const QImage &grey);
 // tall as its sides (their means), its long side at most `longestSide`.
 QImage flattened(const QImage &grey, const Corners &corners, int longestSide);
 
+// The 8-bit grey page with its light made even, as a scanner lights it: each pixel divided by the
+// shade of the paper around it (the lightest of its neighbourhood, which is wider than any stroke
+// of print), so paper in shadow or far from the lamp comes out white and print keeps its contrast
+// with it. A picture of another format, or too small to hold a neighbourhood, is given back as it
+// is.
+QImage evenlyLit(const QImage &grey);
+
 } // namespace PageOutline

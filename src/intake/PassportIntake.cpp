@@ -162,9 +162,9 @@ IntakeProposal PassportIntake::proposal(const ModelRecord &record, const QHash<Q
                                         const Clock &clock)
 {
     IdentityDocumentProposal proposal(DocumentKind::passport, record, existing);
-    proposal.addHolder();
+    proposal.addHolder(clock);
     const std::optional<QString> passportNumber = proposal.read("passportNumber");
-    const std::optional<QString> expiryDate = proposal.read("expiryDate");
+    const std::optional<QString> expiryDate = proposal.readExpiry(clock);
     const std::optional<QString> expiryWarning = IntakeChecks::expiryWarning(expiryDate, clock);
     const QString passport = QStringLiteral("Australian Passport");
     if (existing.value(QStringLiteral("aml.primary_id_type")).isEmpty()) {

@@ -628,8 +628,10 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
             labelPrefix(labels) + group(AddressPart::street, QStringLiteral("(?=[^,\\n]*\\d)[^,:\\n]*[^,:\\s]"))
                 + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
                 // A suburb printed in capitals after words that are not ("Adresse du bien CHATSWOOD
-                // NSW 2067", a label in another language glued to the line) is the capitals alone.
-                + QStringLiteral("(?:(?-i:[^,\\d\\n]*[a-z][^,\\d\\n]*?)[ \\t]+(?=(?-i:[A-Z][A-Z'\\-]*(?:[ \\t]+[A-Z]["
+                // NSW 2067", a label in another language glued to the line) is the capitals alone. A
+                // word of capitals with one small letter read into it ("SANDy BAY") is the suburb's.
+                + QStringLiteral("(?:(?-i:[^,\\d\\n]*?[^,\\d\\s]*[a-z][^,\\d\\s]*[a-z][^,\\d\\s]*)[ "
+                                 "\\t]+(?=(?-i:[A-Z][A-Z'\\-]*(?:[ \\t]+[A-Z]["
                                  "A-Z'\\-]*)*),?[ \\t]+(?-i:NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+\\d{4}\\b))?")
                 + group(AddressPart::suburb, QStringLiteral("[^,\\d\\n]*[^,\\d\\s]")) + QStringLiteral(",?[ \\t]+")
                 + group(AddressPart::state, QStringLiteral("NSW|VIC|QLD|SA|WA|TAS|ACT|NT")) + QStringLiteral("[ \\t]+")

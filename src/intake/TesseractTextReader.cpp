@@ -60,6 +60,35 @@ qsizetype sureWords(const QList<PageLayout::Word> &words)
                          [](const PageLayout::Word &word) { return !word.doubtful && alphanumerics(word.text) >= 2; });
 }
 
+// Whether `word` is one or two figures alone: a day or a month of a date, a line's item number.
+bool dayOrMonth(const QString &word)
+{
+    return !word.isEmpty() && word.size() <= 2
+        && std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// `kept` with each word of one or two figures that `other`, the same picture read with its blocks
+// found otherwise, reads as other figures at its place (a word of `other` covering half of it, or
+// of itself) made doubtful: "22" where the other reads "92" or "02". A day or a month misread is a
+// plausible date that nothing else contradicts; a longer number's figures misread mostly break a
+// check its field makes.
+void doubtDaysReadOtherwise(QList<PageLayout::Word> &kept, const QList<PageLayout::Word> &other)
+{
+    for (PageLayout::Word &word : kept) {
+        const QString read = PageLayout::comparableWord(word.text);
+        if (word.doubtful || !dayOrMonth(read))
+            continue;
+        word.doubtful = std::any_of(other.cbegin(), other.cend(), [&word, &read](const PageLayout::Word &there) {
+            const QRectF common = word.box.intersected(there.box);
+            const double smaller =
+                std::min(word.box.width() * word.box.height(), there.box.width() * there.box.height());
+            const QString otherRead = PageLayout::comparableWord(there.text);
+            return !common.isEmpty() && common.width() * common.height() * 2 >= smaller && dayOrMonth(otherRead)
+                && otherRead != read;
+        });
+    }
+}
+
 // A word without the specks a scan leaves before it (read as quotes, dashes or dots) and the quote
 // marks after it.
 QString withoutSpecks(const QString &word)
@@ -258,6 +287,19 @@ QList<PageLayout::Word> TesseractTextReader::recognisedWords()
     return words;
 }
 
+QList<PageLayout::Word> TesseractTextReader::keptReading(QList<PageLayout::Word> oneBlock,
+                                                         QList<PageLayout::Word> byBlocks)
+{
+    if (sureWords(byBlocks) > sureWords(oneBlock) + std::max<qsizetype>(kFewerSureWords, sureWords(oneBlock) / 10)) {
+        doubtDaysReadOtherwise(byBlocks, oneBlock);
+        confirmAgreedWords(byBlocks, oneBlock);
+        return byBlocks;
+    }
+    doubtDaysReadOtherwise(oneBlock, byBlocks);
+    confirmAgreedWords(oneBlock, byBlocks);
+    return oneBlock;
+}
+
 QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1 || !start())
@@ -303,17 +345,13 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     // Read as one block, a ruled table's words are often lost to its rules (read as bars, or not
     // at all); read with its blocks found by the recogniser, the same page's table is read cell by
     // cell. The words' lines are put together from their boxes either way (PageLayout), so the
-    // reading that read more words surely is kept, the one block's when they are as many.
-    QList<PageLayout::Word> words = recognisedWords();
-    const QList<PageLayout::Word> recognisedOnce = words;
+    // reading that read more words surely is kept, the one block's when they are as many, its days
+    // and months that the other reads otherwise doubted (keptReading).
+    const QList<PageLayout::Word> oneBlock = recognisedWords();
     m_engine->SetPageSegMode(tesseract::PSM_AUTO);
     const QList<PageLayout::Word> byBlocks = recognisedWords();
     m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    const bool blocksKept =
-        sureWords(byBlocks) > sureWords(words) + std::max<qsizetype>(kFewerSureWords, sureWords(words) / 10);
-    if (blocksKept)
-        words = byBlocks;
-    confirmAgreedWords(words, blocksKept ? recognisedOnce : byBlocks);
+    const QList<PageLayout::Word> words = keptReading(oneBlock, byBlocks);
     m_engine->Clear();
     return PageLayout::text(words, m_labels, m_concepts);
 }

@@ -35,6 +35,13 @@ public:
     // same letters as often as not.
     static void confirmAgreedWords(QList<PageLayout::Word> &kept, const QList<PageLayout::Word> &other);
 
+    // Of a picture's words read as one block and read with its blocks found, the reading that read
+    // more words surely (three more and a tenth more at least; the one block's otherwise), with each
+    // word of one or two figures (a day or a month) that the other reading reads as other figures at
+    // its place made doubtful: a day misread is a plausible date nothing else contradicts; and its
+    // doubtful numbers the other reads alike made sure (confirmAgreedWords).
+    static QList<PageLayout::Word> keptReading(QList<PageLayout::Word> oneBlock, QList<PageLayout::Word> byBlocks);
+
 private:
     bool start();
     // The words of the picture set on the engine, read in its current page segmentation mode.

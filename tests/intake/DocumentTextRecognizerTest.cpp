@@ -82,6 +82,26 @@ private:
     std::function<void()> m_begun;
 };
 
+// Reads the pictures it is given as the texts it holds, in turn, noting the shade of each one's
+// top left corner and of its bottom right.
+class TurnReader final : public ImageTextReader
+{
+public:
+    explicit TurnReader(QStringList texts) : m_texts(std::move(texts)) { }
+
+    QString read(const QImage &image, int) override
+    {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        shades.append({grey.pixelColor(2, 2).value(), grey.pixelColor(grey.width() - 3, grey.height() - 3).value()});
+        return m_texts.isEmpty() ? QString() : m_texts.takeFirst();
+    }
+
+    QList<std::pair<int, int>> shades;
+
+private:
+    QStringList m_texts;
+};
+
 class DocumentTextRecognizerTest : public TempFolderTest
 {
 protected:
@@ -237,8 +257,10 @@ TEST_F(DocumentTextRecognizerTest, PicturesAreDecodedAtABoundedSizeAndOnesTooLar
     EXPECT_EQ(DocumentTextRecognizer::oversizedPicture(path(QStringLiteral("phone.jpg"))), std::nullopt);
     const auto recognizer = fakeRecognizer(QStringLiteral("read"));
     EXPECT_EQ(await(recognizer->boundedText(path(QStringLiteral("phone.jpg")))), QStringLiteral("read"));
-    ASSERT_EQ(m_seen->sizes.size(), 1);
-    EXPECT_LE(std::max(m_seen->sizes.at(0).width(), m_seen->sizes.at(0).height()), 3508);
+    // A photograph is read twice (evenly lit and as taken), each time at most as long.
+    ASSERT_EQ(m_seen->sizes.size(), 2);
+    for (const QSize &size : std::as_const(m_seen->sizes))
+        EXPECT_LE(std::max(size.width(), size.height()), 3508);
 
     // A scan made smaller keeps stating the resolution of what it became.
     QImage scan(5000, 7000, QImage::Format_Grayscale8);
@@ -257,6 +279,51 @@ TEST_F(DocumentTextRecognizerTest, PicturesAreDecodedAtABoundedSizeAndOnesTooLar
     ASSERT_TRUE(huge.save(path(QStringLiteral("huge.png"))));
     EXPECT_TRUE(DocumentTextRecognizer::loadImage(path(QStringLiteral("huge.png"))).isNull());
     EXPECT_EQ(DocumentTextRecognizer::oversizedPicture(path(QStringLiteral("huge.png"))), QSize(12000, 12000));
+}
+
+TEST_F(DocumentTextRecognizerTest, APhotographIsReadEvenlyLitAndAsTakenTheSurerKeptWithTheOtherReadingsDoubts)
+{
+    // Paper lit from the left: white there, a third darker at the right.
+    QImage photograph(900, 1200, QImage::Format_Grayscale8);
+    for (int y = 0; y < photograph.height(); ++y) {
+        uchar *row = photograph.scanLine(y);
+        for (int x = 0; x < photograph.width(); ++x)
+            row[x] = uchar(250 - 80 * x / photograph.width());
+    }
+    ASSERT_TRUE(photograph.save(path(QStringLiteral("photo.png"))));
+    const QString doubt(QChar(0xFFFD));
+    const struct
+    {
+        const char *name;
+        QString lit;
+        QString asTaken;
+        QString kept;
+    } cases[] = {
+        {"the same reading", QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne")},
+        {"a word read two ways is doubted in the reading kept, a word read once is not",
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Maicolm Anne\nDate of birth: 18/09/1983"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne\nDate of birth: 18/09/1988\nClass: C"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Maicolm") + doubt
+             + QStringLiteral(" Anne\nDate of birth: 18/09/1983") + doubt},
+        {"the reading as taken reads more words surely",
+         QStringLiteral("Surname:") + doubt + QStringLiteral(" LOVEJOY") + doubt,
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne\nLicence No.: 79595349"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne\nLicence No.: 79595349")},
+        {"a line one reading misses entirely is left as the other reads it",
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne"), QStringLiteral("Surname: LOVEJOY\nqq"),
+         QStringLiteral("Surname: LOVEJOY\nGiven names: Malcolm Anne")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnReader reader({c.lit, c.asTaken});
+        EXPECT_EQ(DocumentTextRecognizer::recognizedText(path(QStringLiteral("photo.png")), reader, {}), c.kept);
+        // Evenly lit first: its right as white as its left; then as taken, darker at the right.
+        ASSERT_EQ(reader.shades.size(), 2);
+        EXPECT_GE(reader.shades.at(0).second, 240);
+        EXPECT_LT(reader.shades.at(1).second, 200);
+    }
 }
 
 TEST_F(DocumentTextRecognizerTest, UnreadableFilesGiveEmptyText)

@@ -78,6 +78,33 @@ TEST(DriverLicenceIntakeTest, ProposesWhatWasReadAndAlwaysTheIdType)
     }
 }
 
+TEST(DriverLicenceIntakeTest, ADateOfBirthNotYetComeOrAnExpiryBeyondALicencesTermIsNotOffered)
+{
+    const struct
+    {
+        const char *dateOfBirth;
+        const char *expiry;
+        QStringList labels;
+    } cases[] = {
+        {"02/09/1975",
+         "14 JUN 2028",
+         {QStringLiteral("Date of Birth"), QStringLiteral("ID Type"), QStringLiteral("Licence Expiry")}},
+        // Today is 4 March 2025: figures misread into a later year, or the other date read for the
+        // birth.
+        {"02/09/2075", "14 JUN 2028", {QStringLiteral("ID Type")}},
+        {"14/06/2028", "14 JUN 2028", {QStringLiteral("ID Type")}},
+        {"02/09/1975", "14 JUN 2058", {QStringLiteral("Date of Birth"), QStringLiteral("ID Type")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dateOfBirth + std::string(" ") + c.expiry);
+        const IntakeProposal proposal = licenceProposal(QJsonObject{
+            {QStringLiteral("dateOfBirth"), QString::fromLatin1(c.dateOfBirth)},
+            {QStringLiteral("expiryDate"), QString::fromLatin1(c.expiry)},
+        });
+        EXPECT_EQ(fieldLabels(proposal), c.labels);
+    }
+}
+
 TEST(DriverLicenceIntakeTest, WarnsOfAnExpiredLicenceAndLeavesAnotherIdTypeAlone)
 {
     const IntakeProposal proposal =

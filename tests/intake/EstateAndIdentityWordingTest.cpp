@@ -222,7 +222,7 @@ TEST(EstateAndIdentityWordingTest, ReadsAHolderNamePrintedOverTwoLinesWholeOrNot
     const DocumentKind licence = DocumentKind::driverLicence;
     const QString address = QStringLiteral("12 WARATAH PARADE\nORANGE NSW 2800\n");
     const auto card = [&address](const char *name) -> QString {
-        return QStringLiteral("DRIVER LICENCE\n") + QString::fromLatin1(name) + QLatin1Char('\n') + address;
+        return QStringLiteral("DRIVER LICENCE\n") + QString::fromUtf8(name) + QLatin1Char('\n') + address;
     };
     const struct
     {
@@ -244,10 +244,18 @@ TEST(EstateAndIdentityWordingTest, ReadsAHolderNamePrintedOverTwoLinesWholeOrNot
         // An authority's name in other lettering above the holder's is not part of it.
         {QStringLiteral("Access Canberra\nSAMUEL THOMAS ABERNETHY\n") + address, QStringLiteral("ABERNETHY"),
          QStringLiteral("SAMUEL THOMAS")},
+        // An authority's name where the holder's was not read is no holder's name.
+        {QStringLiteral("Access Canberra\n") + address, QJsonValue(), QJsonValue()},
+        {QStringLiteral("VicRoads Victoria\n") + address, QJsonValue(), QJsonValue()},
+        {QStringLiteral("Main Roads Western Australia\n") + address, QJsonValue(), QJsonValue()},
+        {QStringLiteral("Infrastructure Planning Logistics\n") + address, QJsonValue(), QJsonValue()},
         // A name line not read as one (an initial) is not passed over for the authority's name above.
         {QStringLiteral("Access Canberra\nSAMUEL T ABERNETHY\n") + address, QJsonValue(), QJsonValue()},
         // The name's last line read with marks after it: the line above is not the whole name.
         {card("HAMISH ALEXANDER\nDRUMMOND mes,\uFFFD Maa?"), QJsonValue(), QJsonValue()},
+        // ... or itself read with doubt: the line above is no whole name either.
+        {card("Siobhan Patricia\nMCALISTER\uFFFD"), QJsonValue(), QJsonValue()},
+        {card("SIOBHAN PATRICIA\nMCAL1STER"), QJsonValue(), QJsonValue()},
         // A line of the card's own printing in between is passed over as before.
         {card("MARY ANNE CITIZEN\nSignature"), QStringLiteral("CITIZEN"), QStringLiteral("MARY ANNE")},
     };

@@ -152,6 +152,52 @@ TEST(IntakeChecksTest, AHolderIsBornBeforeTheDocumentExpires)
     // A date not read leaves the other alone.
     EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QString(), QStringLiteral("1975-09-02")));
     EXPECT_TRUE(IntakeChecks::bornBeforeExpiry(QStringLiteral("2028-06-14"), QStringLiteral("ONGOING")));
+    // A kind issued only to holders of an age: its holder is that old when it expires.
+    const struct
+    {
+        const char *born;
+        const char *expires;
+        bool fits;
+    } aged[] = {
+        {"1975-09-02", "2028-06-14", true},
+        {"2010-06-14", "2026-06-14", true},
+        {"2010-06-15", "2026-06-14", false},
+        // An issue date read for the date of birth: a licence runs ten years at most.
+        {"2018-06-14", "2028-06-14", false},
+        {"2028-06-14", "1975-09-02", false},
+    };
+    for (const auto &c : aged) {
+        SCOPED_TRACE(c.born);
+        EXPECT_EQ(IntakeChecks::bornBeforeExpiry(QString::fromLatin1(c.born), QString::fromLatin1(c.expires), 16),
+                  c.fits);
+    }
+}
+
+TEST(IntakeChecksTest, AHolderIsBornByTodayAndADocumentExpiresWithinItsTerm)
+{
+    const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));
+    const struct
+    {
+        std::optional<QString> date;
+        bool born;
+        bool withinTenYears;
+    } cases[] = {
+        {QStringLiteral("02/09/1975"), true, true},
+        {QStringLiteral("4 March 2025"), true, true},
+        {QStringLiteral("5 March 2025"), false, true},
+        // Ten years and one more from today at most: "2053" read for "2033" is not an expiry.
+        {QStringLiteral("4 March 2036"), false, true},
+        {QStringLiteral("5 March 2036"), false, false},
+        {QStringLiteral("14 JUN 2053"), false, false},
+        // What is not read as a date is left to the other checks.
+        {QStringLiteral("ONGOING"), true, true},
+        {std::nullopt, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.value_or(QStringLiteral("(absent)")).toStdString());
+        EXPECT_EQ(IntakeChecks::bornByToday(c.date, clock), c.born);
+        EXPECT_EQ(IntakeChecks::expiresWithinTerm(c.date, clock, 10), c.withinTenYears);
+    }
 }
 
 TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
@@ -216,6 +262,11 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"aml.primary_id_number", QStringLiteral("13 23 80"), false},
         {"aml.primary_id_number", QStringLiteral("(02) 9876 5432"), false},
         {"aml.primary_id_number", QStringLiteral("0412 345 678"), false},
+        // No licence or passport number is as short as a postcode or a day and month beside it.
+        {"aml.primary_id_number", QStringLiteral("2800"), false},
+        {"aml.primary_id_number", QStringLiteral("14 06"), false},
+        {"aml.primary_id_number", QStringLiteral("A12345"), true},
+        {"aml.primary_id_number", QStringLiteral("N1009638"), true},
         {"insurance.policy_number", QStringLiteral("1800 640 200"), false},
         {"bank.account_cba", QStringLiteral("Account holder"), false},
         // A second pair read into the value; a date or an age no document holds.

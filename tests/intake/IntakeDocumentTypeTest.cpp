@@ -131,15 +131,20 @@ TEST(IntakeDocumentTypeTest, ADateOfBirthOnOrAfterTheExpiryWasReadForItAndNeithe
     {
         QString dateOfBirth;
         QString expiry;
-        bool offered;
+        bool offeredOnLicence;
+        bool offeredOnPassport;
     } cases[] = {
-        {QStringLiteral("02/09/1975"), QStringLiteral("14/06/2028"), true},
-        {QStringLiteral("14/06/2028"), QStringLiteral("02/09/1975"), false},
-        {QStringLiteral("14/06/2028"), QStringLiteral("14/06/2028"), false},
+        {QStringLiteral("02/09/1975"), QStringLiteral("14/06/2028"), true, true},
+        {QStringLiteral("14/06/2028"), QStringLiteral("02/09/1975"), false, false},
+        {QStringLiteral("14/06/2028"), QStringLiteral("14/06/2028"), false, false},
+        // A child holds a passport, never a licence: a licence's issue date was read for the birth.
+        {QStringLiteral("14/06/2023"), QStringLiteral("14/06/2028"), false, true},
+        {QStringLiteral("14/06/2012"), QStringLiteral("14/06/2028"), true, true},
     };
     for (const DocumentKind kind : {DocumentKind::driverLicence, DocumentKind::passport}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(rawValue(kind).toStdString() + " " + c.dateOfBirth.toStdString());
+            const bool offered = kind == DocumentKind::driverLicence ? c.offeredOnLicence : c.offeredOnPassport;
             FakeLanguageModelProvider model;
             model.addAnswer(QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
                                         {QStringLiteral("dateOfBirth"), c.dateOfBirth},
@@ -152,8 +157,8 @@ TEST(IntakeDocumentTypeTest, ADateOfBirthOnOrAfterTheExpiryWasReadForItAndNeithe
                     keys.append(field.key);
             }
             EXPECT_TRUE(keys.contains(QStringLiteral("client.surname")));
-            EXPECT_EQ(keys.contains(QStringLiteral("client.dob")), c.offered);
-            EXPECT_EQ(keys.contains(QStringLiteral("aml.primary_id_expiry")), c.offered);
+            EXPECT_EQ(keys.contains(QStringLiteral("client.dob")), offered);
+            EXPECT_EQ(keys.contains(QStringLiteral("aml.primary_id_expiry")), offered);
         }
     }
 }
@@ -280,6 +285,13 @@ TEST(IntakeDocumentTypeTest, ScansOfferNoValueThatDoesNotFitItsField)
         {DocumentKind::deathCertificate,
          QStringLiteral("Death Certificate\nAddress: 38/60 Wattle Avenue\nDomicile\uFFFD PENRITH NSW 2750\n"),
          "deceased.suburb", QStringLiteral("PENRITH")},
+        // A suburb's word of capitals read with a small letter is no label before the suburb.
+        {DocumentKind::driverLicence,
+         QStringLiteral("DRIVER LICENCE\nAddress: 14 ELIZABETH STREET, SANDy BAY TAS 7005\n"), "client.suburb",
+         QStringLiteral("SANDy BAY")},
+        {DocumentKind::deathCertificate,
+         QStringLiteral("Death Certificate\nUsual residence: 14 ELIZABETH STREET, SANDy BAY TAS 7005\n"),
+         "deceased.suburb", QStringLiteral("SANDy BAY")},
     };
     RuleBasedDocumentReader model;
     for (const auto &c : cases) {

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +80,15 @@ TEST(PageOutlineTest, PicturesThatArePaperToTheirEdgesOrHoldNoSheetHaveNoOutline
     painter.end();
     EXPECT_FALSE(PageOutline::find(scan));
 
+    // Paper to the edges lit from one side: its lit half is no sheet on a darker surface.
+    QImage sideLit(900, 1200, QImage::Format_Grayscale8);
+    for (int y = 0; y < sideLit.height(); ++y) {
+        uchar *row = sideLit.scanLine(y);
+        for (int x = 0; x < sideLit.width(); ++x)
+            row[x] = uchar(250 - 80 * x / sideLit.width());
+    }
+    EXPECT_FALSE(PageOutline::find(sideLit));
+
     QImage desk(800, 1100, QImage::Format_Grayscale8);
     desk.fill(90);
     EXPECT_FALSE(PageOutline::find(desk));
@@ -87,4 +99,53 @@ TEST(PageOutlineTest, PicturesThatArePaperToTheirEdgesOrHoldNoSheetHaveNoOutline
     cardPainter.fillRect(QRectF(300, 400, 200, 130), QColor(240, 240, 240));
     cardPainter.end();
     EXPECT_FALSE(PageOutline::find(card));
+}
+
+TEST(PageOutlineTest, APageLitUnevenlyComesOutWhiteWithItsPrintAsDarkAsItWas)
+{
+    // Paper from 245 at the left to 115 at the right, and a soft shadow over the lower left; lines
+    // of print at 0.4 of the paper's shade there, a heading bar and a box filled dark.
+    QImage page(1200, 1600, QImage::Format_Grayscale8);
+    const auto paperAt = [&page](int x, int y) {
+        const double lamp = 245.0 - 130.0 * x / page.width();
+        // The shadow's edge fades over 200 pixels, a tenth of the page's length or so.
+        const double across = std::clamp((600.0 - x) / 200.0, 0.0, 1.0);
+        const double down = std::clamp((y - 900.0) / 200.0, 0.0, 1.0);
+        return lamp * (1.0 - 0.3 * across * down);
+    };
+    const auto inPrint = [](int x, int y) {
+        const bool line = x >= 60 && x < 1140 && y >= 200 && y < 1500 && (y - 200) % 40 < 5 && (x / 9) % 3 != 2;
+        const bool bar = x >= 60 && x < 1140 && y >= 80 && y < 130;
+        const bool box = x >= 900 && x < 1000 && y >= 1520 && y < 1580;
+        return line || bar || box;
+    };
+    for (int y = 0; y < page.height(); ++y) {
+        uchar *row = page.scanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            row[x] = uchar(std::lround(paperAt(x, y) * (inPrint(x, y) ? 0.4 : 1.0)));
+    }
+
+    const QImage lit = PageOutline::evenlyLit(page);
+    ASSERT_EQ(lit.size(), page.size());
+    ASSERT_EQ(lit.format(), QImage::Format_Grayscale8);
+    // One threshold now parts print from paper all over the page, lamp side, far side and shadow.
+    int darkestPaper = 255;
+    int lightestPrint = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const int shade = lit.constScanLine(y)[x];
+            // Not the rows and columns where paper and print meet: interpolation softens them.
+            if (inPrint(x, y) && inPrint(x - 1, y) && inPrint(x + 1, y) && inPrint(x, y - 1) && inPrint(x, y + 1))
+                lightestPrint = std::max(lightestPrint, shade);
+            else if (!inPrint(x, y) && !inPrint(x, y - 2) && !inPrint(x, y + 2) && !inPrint(x - 2, y)
+                     && !inPrint(x + 2, y))
+                darkestPaper = std::min(darkestPaper, shade);
+        }
+    }
+    EXPECT_GE(darkestPaper, 225);
+    EXPECT_LE(lightestPrint, 125);
+
+    // A picture of another format is left as it is.
+    const QImage colour = page.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(PageOutline::evenlyLit(colour), colour);
 }
