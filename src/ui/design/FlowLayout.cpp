@@ -59,7 +59,13 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->widget() && item->widget()->isHidden())
             continue;
-        const QSize size = item->sizeHint();
+        // An item wider than the line is narrowed to it, as far as it goes, and as high as it then needs.
+        QSize size = item->sizeHint();
+        if (size.width() > area.width()) {
+            size.setWidth(std::max(item->minimumSize().width(), area.width()));
+            if (item->hasHeightForWidth())
+                size.setHeight(std::max(item->heightForWidth(size.width()), item->minimumSize().height()));
+        }
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
             y += lineHeight + m_gap;

@@ -1,5 +1,6 @@
 #include "ui/design/FlowLayout.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,28 @@ TEST_F(FlowLayoutTest, WrapsWhenTheNextItemWouldNotFitAndRowsAreAsHighAsTheirTal
         EXPECT_EQ(layout->heightForWidth(test.width), test.height) << test.width;
         EXPECT_EQ(placedIn(test.width), test.positions) << test.width;
     }
+}
+
+TEST(FlowLayoutNarrowingTest, NarrowsAnItemWiderThanTheLineToItAsFarAsItsMinimumAndAsHighAsItThenNeeds)
+{
+    QWidget host;
+    auto *layout = new FlowLayout(6, &host);
+    auto *note = new QLabel(QStringLiteral("A note long enough to need two or three lines when narrow"), &host);
+    note->setWordWrap(true);
+    auto *stiff = new QWidget(&host);
+    stiff->setMinimumSize(90, 10);
+    layout->addWidget(note);
+    layout->addWidget(stiff);
+    const int width = note->sizeHint().width() / 2;
+    ASSERT_GT(width, 90);
+    layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+    EXPECT_EQ(note->width(), width);
+    EXPECT_EQ(note->height(), note->heightForWidth(width));
+    EXPECT_GT(note->height(), note->sizeHint().height());
+    EXPECT_EQ(stiff->pos(), QPoint(0, note->height() + 6));
+    // Not below its minimum: it stands past the line's end.
+    layout->setGeometry(QRect(0, 0, 60, layout->heightForWidth(60)));
+    EXPECT_EQ(stiff->width(), 90);
 }
 
 } // namespace
