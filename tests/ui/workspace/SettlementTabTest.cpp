@@ -83,9 +83,10 @@ TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
     tab->resize(700, 600);
     advance(std::chrono::milliseconds(50));
     EXPECT_EQ(tab->ledgerColumn()->width(), 320);
-    // As narrow as in a 1280-wide matter window with the critical dates beside it: the left column's
-    // fields wrap under each other rather than running past a sideways scroll bar.
-    for (const int width : {760, 700}) {
+    // As narrow as in a 1280-wide matter window with the critical dates beside it, and as in the window at
+    // its smallest (with or without them): the left column's fields wrap under each other and narrow
+    // rather than running past a sideways scroll bar.
+    for (const int width : {760, 700, 560}) {
         tab->resize(width, 600);
         advance(std::chrono::milliseconds(50));
         QCoreApplication::sendPostedEvents();
