@@ -188,6 +188,13 @@ TEST_F(SettlementTabTest, TheBasicsCardWritesWhatIsTypedAndTellsWhereTheLedgerPr
     EXPECT_FALSE(card->ledgerPriceNote()->isVisible());
     card->landTaxBox()->click();
     EXPECT_EQ(model.matter().formData().value(u"land_tax.adjustable"_s), u"false"_s);
+    // Its words, which wrap beside it, name it and tick it as the box itself does.
+    auto *words = card->landTaxBox()->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), card->landTaxBox()->accessibleName());
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_TRUE(card->landTaxBox()->isChecked());
+    EXPECT_EQ(model.matter().formData().value(u"land_tax.adjustable"_s), u"true"_s);
 
     // An old sale price on the purchase matter: the ledger takes it, and the card says so.
     model.matter().updateField(u"transaction.sale_price"_s, u"1200000"_s, MutationSource::userInput);
