@@ -57,6 +57,35 @@ TEST_F(FlowLayoutTest, WrapsWhenTheNextItemWouldNotFitAndRowsAreAsHighAsTheirTal
     }
 }
 
+TEST_F(FlowLayoutTest, AnItemAlignedRightGoesToItsLinesRightEndAndOneJustifiedTakesTheRestOfIt)
+{
+    // The second item, 60 wide, with its width free to grow.
+    items.at(1)->setMinimumSize(60, 20);
+    items.at(1)->setMaximumSize(QWIDGETSIZE_MAX, 20);
+    struct Case
+    {
+        Qt::Alignment alignment;
+        int width;
+        QList<QRect> placed;
+    };
+    const Case cases[] = {
+        // Beside the first; the third, after it, wraps.
+        {Qt::AlignRight, 200, {{0, 0, 40, 10}, {140, 0, 60, 20}, {0, 26, 30, 10}}},
+        // On a line of its own.
+        {Qt::AlignRight, 100, {{0, 0, 40, 10}, {40, 16, 60, 20}, {0, 42, 30, 10}}},
+        {Qt::AlignJustify, 200, {{0, 0, 40, 10}, {46, 0, 154, 20}, {0, 26, 30, 10}}},
+        {Qt::AlignJustify, 100, {{0, 0, 40, 10}, {0, 16, 100, 20}, {0, 42, 30, 10}}},
+    };
+    for (const Case &test : cases) {
+        layout->setAlignment(items.at(1), test.alignment);
+        placedIn(test.width);
+        QList<QRect> placed;
+        for (const QWidget *item : std::as_const(items))
+            placed.append(item->geometry());
+        EXPECT_EQ(placed, test.placed) << int(test.alignment) << ' ' << test.width;
+    }
+}
+
 TEST(FlowLayoutNarrowingTest, NarrowsAnItemWiderThanTheLineToItAsFarAsItsMinimumAndAsHighAsItThenNeeds)
 {
     QWidget host;

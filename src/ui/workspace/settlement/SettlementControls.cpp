@@ -91,7 +91,13 @@ QSize SettlementControls::WrappingLabel::sizeHint() const
     const QSize wrapped = QLabel::sizeHint();
     const int line = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, text()).width();
     const QMargins margins = contentsMargins();
-    return {std::max(wrapped.width(), line + margins.left() + margins.right()), wrapped.height()};
+    return {std::max({wrapped.width(), line + margins.left() + margins.right(), m_columnWidth}), wrapped.height()};
+}
+
+void SettlementControls::WrappingLabel::setColumnWidth(int width)
+{
+    m_columnWidth = width;
+    updateGeometry();
 }
 
 QLabel *SettlementControls::caption(const QString &text, QWidget *parent)

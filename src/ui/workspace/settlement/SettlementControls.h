@@ -34,7 +34,13 @@ class WrappingLabel final : public QLabel
 public:
     explicit WrappingLabel(const QString &text, QWidget *parent = nullptr);
 
+    // Asks for `width` where its text takes less: the labels of rows that share a column, level where
+    // there is room and wrapped where there is not.
+    void setColumnWidth(int width);
     QSize sizeHint() const override;
+
+private:
+    int m_columnWidth = 0;
 };
 
 // A field label: caption text in the secondary colour.
