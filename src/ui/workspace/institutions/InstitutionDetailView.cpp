@@ -253,11 +253,7 @@ QWidget *InstitutionDetailView::headerCard(const MatterInstitution &institution,
                       0, Qt::AlignLeft);
     identityRow->addLayout(titles, 1);
     header->addWidget(identity);
-    auto *contactButtons = new QWidget(card);
-    QHBoxLayout *contactRow = row(space(SpaceToken::space150));
-    contactButtons->setLayout(contactRow);
-    // As high as the logo, so that beside it the buttons stand level with its middle.
-    contactButtons->setMinimumHeight(kLogoSize);
+    QHBoxLayout *contactRow = nullptr;
 
     InstitutionDetailModel *const model = &m_model;
     const auto place = [&](QPushButton *control, const QString &id, std::function<void()> action) {
@@ -266,6 +262,13 @@ QWidget *InstitutionDetailView::headerCard(const MatterInstitution &institution,
         contactRow->addWidget(control);
     };
     if (m_model.showsContactEditButtons()) {
+        auto *contactButtons = new QWidget(card);
+        contactRow = row(space(SpaceToken::space150));
+        contactButtons->setLayout(contactRow);
+        // As high as the logo, so that beside it the buttons stand level with its middle.
+        contactButtons->setMinimumHeight(logo->sizeHint().height());
+        header->addWidget(contactButtons);
+        header->setAlignment(contactButtons, Qt::AlignRight);
         if (!m_model.isEditingContact()) {
             QPushButton *edit = button(QStringLiteral("Edit"), QStringLiteral("pencil"), card);
             edit->setToolTip(QStringLiteral("Edit this institution's contact details"));
@@ -279,10 +282,6 @@ QWidget *InstitutionDetailView::headerCard(const MatterInstitution &institution,
             place(save, QStringLiteral("matter.institutions.save_contact_details"),
                   [model] { model->saveContactDetails(); });
         }
-        header->addWidget(contactButtons);
-        header->setAlignment(contactButtons, Qt::AlignRight);
-    } else {
-        delete contactButtons;
     }
     column->addLayout(header);
 
