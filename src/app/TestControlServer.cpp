@@ -483,8 +483,9 @@ QJsonObject TestControlServer::layout(const QJsonObject &request)
     const QString path = request.value(QStringLiteral("path")).toString();
     if (!path.isEmpty() && !QDir::isAbsolutePath(path))
         return failure(QStringLiteral("layout needs an absolute path"));
-    const QSize size(request.value(QStringLiteral("width")).toInt(-1),
-                     request.value(QStringLiteral("height")).toInt(-1));
+    const QSize size = request.value(QStringLiteral("shown")).toBool()
+        ? QSize(0, 0)
+        : QSize(request.value(QStringLiteral("width")).toInt(-1), request.value(QStringLiteral("height")).toInt(-1));
     QJsonObject facts;
     if (const std::optional<QString> error = m_windows->layoutWindow(windowOf(request), size, path, facts))
         return failure(*error);

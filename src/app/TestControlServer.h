@@ -41,7 +41,8 @@ struct TestControlEntry;
 //                                               "appearance":"light" or "dark" draws it in that appearance
 //   {"command":"layout","window":"..","width":w,"height":h,"path":".."}
 //                                            -> {"ok":true,"facts":{..}}: the window laid out at w x h (without
-//                                               them: at the smallest size it takes), pictured as a PNG at the
+//                                               them: at the smallest size it takes; with "shown":true instead:
+//                                               at the size it has), pictured as a PNG at the
 //                                               absolute path (optional) and described as ui/design/LayoutFacts.h
 //                                               says, then given back its size
 //   {"command":"open","window":"..","timeoutMs":n} -> {"ok":true} once the window is open (or raised) and

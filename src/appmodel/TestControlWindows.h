@@ -34,9 +34,9 @@ public:
     // at `path`; an error text when it is not open or the file cannot be written.
     virtual std::optional<QString> grabWindow(const QString &window, const QString &path) = 0;
 
-    // Lays the named window out at `size` (an invalid size: the smallest it takes), writes its picture as a
-    // PNG at `path` (none when empty), puts what it shows (LayoutFacts) in `facts` and gives it back its
-    // size; an error text when it is not open or the picture cannot be written.
+    // Lays the named window out at `size` (an invalid size: the smallest it takes; 0 x 0: the size it has),
+    // writes its picture as a PNG at `path` (none when empty), puts what it shows (LayoutFacts) in `facts`
+    // and gives it back its size; an error text when it is not open or the picture cannot be written.
     virtual std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
                                                 QJsonObject &facts) = 0;
 

@@ -400,9 +400,10 @@ TEST_F(TestControlServerTest, OpensClosesAndGrabsWindowsAndGrabsControlsInTheApp
     const QJsonObject laidOut = send(client, R"({"command":"layout","window":"main","width":1280,"height":800})");
     EXPECT_EQ(laidOut.value(QStringLiteral("facts")).toObject().value(QStringLiteral("width")).toInt(), 1280);
     EXPECT_TRUE(ok(send(client, R"({"command":"layout","window":"main","path":"/tmp/at-minimum.png"})")));
+    EXPECT_TRUE(ok(send(client, R"({"command":"layout","window":"main","shown":true})")));
     EXPECT_FALSE(ok(send(client, R"({"command":"layout","window":"main","path":"rel.png"})")));
     EXPECT_FALSE(ok(send(client, R"({"command":"layout","window":"settings"})")));
-    EXPECT_EQ(pictures.laidOut, (QList<QSize>{{1280, 800}, {}}));
+    EXPECT_EQ(pictures.laidOut, (QList<QSize>{{1280, 800}, {}, {0, 0}}));
     EXPECT_TRUE(ok(grab({{QStringLiteral("window"), QStringLiteral("main")},
                          {QStringLiteral("path"), path(QStringLiteral("main-dark.png"))},
                          {QStringLiteral("appearance"), QStringLiteral("dark")}})));

@@ -194,6 +194,12 @@ QList<LayoutReport> LayoutCheck::layoutOf(const QJsonObject &facts, const QStrin
             }
             continue;
         }
+        if (kind == QLatin1String("scroll") && !widget.facts.value(QStringLiteral("hOff")).toBool()) {
+            const int range = widget.facts.value(QStringLiteral("hRange")).toInt();
+            if (range > 0)
+                report(QStringLiteral("scrolls sideways"), nameOf(widgets, index),
+                       QStringLiteral("its content is %1 px wider than it shows").arg(range));
+        }
         const Widget &parent = widgets.at(widget.parent);
         bool horizontal = true;
         bool vertical = true;

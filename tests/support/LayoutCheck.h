@@ -12,6 +12,8 @@ class QWidget;
 // It reports
 //   - "past edge": a widget that passes its parent's edge where no scroll area reaches it (a scroll area with
 //     that direction's scroll bar turned off does not), or a sheet that passes its window's edge;
+//   - "scrolls sideways": a scroll area whose content is wider than it shows, with its sideways scroll bar
+//     on (nothing in a window scrolls sideways at the sizes it is made for);
 //   - "cut text": a label whose text is wider (or, wrapping, taller) than the label without an elide mark;
 //   - "overlap": two sibling controls (labels with text, buttons, fields) drawn over each other;
 //   - "narrow": a button showing words, or a field, narrower than its minimum size hint;

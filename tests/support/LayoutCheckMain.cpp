@@ -2,8 +2,8 @@
 //
 //   vellox-layout-check [--known FILE] STOP.json...
 //
-// Each file holds {"stop":..,"appearance":..,"size":<"1280x800" or "minimum">,"asked":[w,h] (none at the
-// minimum),"picture":<PNG path>,"facts":<LayoutFacts>}. Prints every report as
+// Each file holds {"stop":..,"appearance":..,"size":<"shown", "1280x800" or "minimum">,"asked":[w,h]
+// (only at 1280x800),"picture":<PNG path>,"facts":<LayoutFacts>}. Prints every report as
 //   <appearance> <size> <stop> <w>x<h>: <kind>: <control>: <detail>
 // then a count per appearance and size. A line of the known file (blank lines and # comments aside) is a
 // pattern of the whole of "<stop> <appearance> <size>: <kind>: <control>" (* any run of characters, ? any

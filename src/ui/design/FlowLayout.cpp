@@ -59,13 +59,32 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->widget() && item->widget()->isHidden())
             continue;
-        const QSize size = item->sizeHint();
+        // An item wider than the line is narrowed to it, as far as it goes, and as high as it then needs.
+        QSize size = item->sizeHint();
+        if (size.width() > area.width()) {
+            size.setWidth(std::max(item->minimumSize().width(), area.width()));
+            if (item->hasHeightForWidth())
+                size.setHeight(std::max(item->heightForWidth(size.width()), item->minimumSize().height()));
+        }
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
             y += lineHeight + m_gap;
             lineHeight = 0;
         }
-        if (apply)
+        // One aligned right goes to its line's right end; one justified takes the rest of its line.
+        const Qt::Alignment alignment = item->alignment();
+        if (alignment & Qt::AlignRight)
+            x = std::max(x, area.right() + 1 - size.width());
+        const bool justified = (alignment & Qt::AlignJustify) && area.right() + 1 - x > size.width();
+        if (justified) {
+            size.setWidth(area.right() + 1 - x);
+            if (item->hasHeightForWidth())
+                size.setHeight(std::max(item->heightForWidth(size.width()), item->minimumSize().height()));
+        }
+        // (A widget's item keeps an aligned widget to its preferred width, so a justified one is placed itself.)
+        if (apply && justified && item->widget())
+            item->widget()->setGeometry(QRect(QPoint(x, y), size));
+        else if (apply)
             item->setGeometry(QRect(QPoint(x, y), size));
         x += size.width() + m_gap;
         lineHeight = std::max(lineHeight, size.height());

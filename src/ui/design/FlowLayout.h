@@ -8,7 +8,10 @@
 class QLayoutItem;
 
 // Lays its items out left to right, wrapping to a new line when the next one would not fit; the
-// lines are as high as their tallest item. For chips and tags whose number varies.
+// lines are as high as their tallest item. An item wider than a line is narrowed to it (not below its
+// minimum); one aligned right (`setAlignment(widget, Qt::AlignRight)`) goes to its line's right end, one
+// justified (Qt::AlignJustify) takes the rest of its line. For chips and tags whose number varies, and fields or
+// buttons side by side that stack when narrow.
 class FlowLayout final : public QLayout
 {
     Q_OBJECT

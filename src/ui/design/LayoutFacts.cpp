@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -94,6 +95,8 @@ void addFactsOf(const QWidget &widget, const QWidget &root, const QPoint &rootOr
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget)) {
         facts.insert(QStringLiteral("hOff"), area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
         facts.insert(QStringLiteral("vOff"), area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
+        const QScrollBar *sideways = area->horizontalScrollBar();
+        facts.insert(QStringLiteral("hRange"), sideways->maximum() - sideways->minimum());
     }
     if (kind == QLatin1String("button") || kind == QLatin1String("field")) {
         const QSize minimum = widget.minimumSizeHint();

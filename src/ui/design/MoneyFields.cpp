@@ -128,7 +128,10 @@ MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optio
     labels->setSpacing(DesignTokens::spacing(SpaceToken::space025));
     labels->addWidget(m_label);
     if (citation) {
+        // The source of the figure wraps where the row is too narrow for it; the labels take the row's room,
+        // so that it wraps only then.
         m_citation = new QLabel(*citation, this);
+        m_citation->setWordWrap(true);
         m_citation->setFont(DesignTokens::font(TypeToken::caption, m_citation->font()));
         TextStyles::followForeground(m_citation, ColorToken::secondary);
         labels->addWidget(m_citation);
@@ -137,8 +140,7 @@ MoneyRow::MoneyRow(const QString &label, const Decimal &amount, const std::optio
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(labels);
-    row->addStretch(1);
+    row->addLayout(labels, 1);
     row->addWidget(m_amount, 0, Qt::AlignTop);
 }
 

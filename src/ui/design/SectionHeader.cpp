@@ -1,6 +1,7 @@
 #include "ui/design/SectionHeader.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TextStyles.h"
 
@@ -22,7 +23,7 @@ QAccessibleInterface *headingFactory(const QString &className, QObject *object)
 } // namespace
 
 SectionHeader::SectionHeader(const QString &title, const QString &systemImage, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title.toUpper(), this)), m_systemImage(systemImage)
+    : QWidget(parent), m_title(new ElidedLabel(title.toUpper(), this)), m_systemImage(systemImage)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(headingFactory);
@@ -68,5 +69,5 @@ void SectionHeader::tintIcon()
 
 QString SectionHeader::shownText() const
 {
-    return m_title->text();
+    return m_title->fullText();
 }

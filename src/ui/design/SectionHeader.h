@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class QLabel;
 
 // The small uppercase heading above a group of controls, announced as a heading with the title's
-// own capitalisation.
+// own capitalisation; where its group is too narrow for the title, the title is cut with "…" and whole in
+// its tool tip.
 class SectionHeader final : public QWidget
 {
     Q_OBJECT
@@ -22,7 +24,7 @@ protected:
 private:
     void tintIcon();
 
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QLabel *m_icon = nullptr;
     QString m_systemImage;
 };

@@ -252,7 +252,12 @@ std::optional<QString> ShellControlWindows::layoutWindow(const QString &window, 
     const QSize previous = found->size();
     if (found->layout())
         found->layout()->activate();
-    resizeNow(*found, size.isValid() ? size : found->minimumSize().expandedTo(found->minimumSizeHint()));
+    if (!size.isValid())
+        resizeNow(*found, found->minimumSize().expandedTo(found->minimumSizeHint()));
+    else if (!size.isNull())
+        resizeNow(*found, size);
+    else
+        settle(*found);
     std::optional<QString> error;
     if (!path.isEmpty())
         error = WidgetPicture::save(WidgetPicture::ofWindow(*found), path);

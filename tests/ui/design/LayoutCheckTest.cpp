@@ -89,16 +89,29 @@ TEST(LayoutCheckTest, ReportsEachKindOfFaultOnASmallWindowAndNothingOnOneThatFit
              label(u"wide"_s, u"Edit"_s, box)->setGeometry(60, 5, 80, 20);
          },
          {u"past edge: wide"_s}},
-        {"past edge, reached by a scroll area",
+        {"past the bottom edge, reached by a scroll area",
          [](QWidget &window) {
              auto *area = new QScrollArea(&window);
              area->setGeometry(0, 0, 300, 200);
+             area->setWidgetResizable(true);
+             auto *content = new QWidget;
+             content->setObjectName(u"content"_s);
+             content->setMinimumSize(200, 400);
+             area->setWidget(content);
+         },
+         {}},
+        {"past the right edge, reached by a scroll area that scrolls sideways",
+         [](QWidget &window) {
+             auto *area = new QScrollArea(&window);
+             area->setObjectName(u"column"_s);
+             area->setGeometry(0, 0, 300, 200);
+             area->setWidgetResizable(true);
              auto *content = new QWidget;
              content->setObjectName(u"content"_s);
              content->setMinimumSize(600, 400);
              area->setWidget(content);
          },
-         {}},
+         {u"scrolls sideways: column"_s}},
         {"past edge, scroll bar off",
          [](QWidget &window) {
              auto *area = new QScrollArea(&window);

@@ -172,6 +172,22 @@ TEST(MoneyRowTest, ShowsLabelCitationAndFormattedAmount)
     EXPECT_EQ(cited.amountLabel()->text(), QStringLiteral("$512,000.12"));
     renderForCheck(cited, QStringLiteral("money-row"));
 
+    // A long citation takes the row's width on one line where there is room, and wraps where there is not
+    // rather than widening the row; the amount stays at the right.
+    const QString source = QStringLiteral("Legal Profession Uniform Law Application Regulation 2015 (NSW), cl 26 and "
+                                          "Sch 3, Pt 1");
+    MoneyRow long_(QStringLiteral("Professional fee"), dec("3234.50"), source);
+    const int line = long_.citationLabel()->fontMetrics().horizontalAdvance(source);
+    EXPECT_LT(long_.minimumSizeHint().width(), line / 2);
+    long_.show();
+    for (const int width : {line + 200, line / 2}) {
+        long_.resize(width, long_.heightForWidth(width));
+        const int lines = long_.citationLabel()->height() / long_.citationLabel()->fontMetrics().lineSpacing();
+        EXPECT_EQ(lines == 1, width > line) << width << ": " << lines << " lines";
+        EXPECT_EQ(long_.amountLabel()->geometry().right(), width - 1) << width;
+        EXPECT_LE(long_.citationLabel()->geometry().right(), long_.amountLabel()->x()) << width;
+    }
+
     MoneyTotal total(QStringLiteral("Total"), dec("100"));
     total.setAmount(dec("250"));
     EXPECT_EQ(total.amountLabel()->text(), QStringLiteral("$250.00"));

@@ -83,9 +83,10 @@ TEST_F(SettlementTabTest, TheLedgerColumnFollowsTheWidthAndTheBlocksTheTemplate)
     tab->resize(700, 600);
     advance(std::chrono::milliseconds(50));
     EXPECT_EQ(tab->ledgerColumn()->width(), 320);
-    // As narrow as in a 1280-wide matter window with the critical dates beside it: the left column's
-    // fields wrap under each other rather than running past a sideways scroll bar.
-    for (const int width : {760, 700}) {
+    // As narrow as in a 1280-wide matter window with the critical dates beside it, and as in the window at
+    // its smallest (with or without them): the left column's fields wrap under each other and narrow
+    // rather than running past a sideways scroll bar.
+    for (const int width : {760, 700, 560}) {
         tab->resize(width, 600);
         advance(std::chrono::milliseconds(50));
         QCoreApplication::sendPostedEvents();
@@ -187,6 +188,13 @@ TEST_F(SettlementTabTest, TheBasicsCardWritesWhatIsTypedAndTellsWhereTheLedgerPr
     EXPECT_FALSE(card->ledgerPriceNote()->isVisible());
     card->landTaxBox()->click();
     EXPECT_EQ(model.matter().formData().value(u"land_tax.adjustable"_s), u"false"_s);
+    // Its words, which wrap beside it, name it and tick it as the box itself does.
+    auto *words = card->landTaxBox()->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), card->landTaxBox()->accessibleName());
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_TRUE(card->landTaxBox()->isChecked());
+    EXPECT_EQ(model.matter().formData().value(u"land_tax.adjustable"_s), u"true"_s);
 
     // An old sale price on the purchase matter: the ledger takes it, and the card says so.
     model.matter().updateField(u"transaction.sale_price"_s, u"1200000"_s, MutationSource::userInput);

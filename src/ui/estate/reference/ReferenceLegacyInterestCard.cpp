@@ -4,6 +4,7 @@
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FlowLayout.h"
 #include "ui/design/HeroMoneyFieldModel.h"
 #include "ui/design/MoneyFields.h"
 #include "ui/design/RoundedPanel.h"
@@ -57,9 +58,11 @@ ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, c
     });
     inputs->addWidget(m_amount);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    auto *rateColumn = new QVBoxLayout;
+    // The rate and the two dates side by side, the dates under the rate where the pane is narrow.
+    auto *row = new FlowLayout(DesignTokens::spacing(SpaceToken::space200));
+    auto *rate = new QWidget(panel);
+    auto *rateColumn = new QVBoxLayout(rate);
+    rateColumn->setContentsMargins(QMargins());
     rateColumn->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     rateColumn->addWidget(text(u"Will/Court rate — optional"_s, TypeToken::caption, ColorToken::secondary, panel));
     auto *rateRow = new QHBoxLayout;
@@ -76,7 +79,7 @@ ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, c
     rateRow->addWidget(m_rate);
     rateRow->addWidget(text(u"% p.a."_s, TypeToken::caption, ColorToken::secondary, panel));
     rateColumn->addLayout(rateRow);
-    row->addLayout(rateColumn);
+    row->addWidget(rate);
 
     LegacyInterestModel *model = m_model;
     auto *death = CalendarDateChipModel::overOptional(
@@ -90,11 +93,8 @@ ReferenceLegacyInterestCard::ReferenceLegacyInterestCard(Clipboard &clipboard, c
     });
     connect(m_model, &LegacyInterestModel::changed, death, &CalendarDateChipModel::dateChanged);
     connect(m_model, &LegacyInterestModel::changed, payment, &CalendarDateChipModel::dateChanged);
-    row->addWidget(new CalendarDateChip(death, u"legacy_interest.date_of_death"_s, &screen.controls, panel), 0,
-                   Qt::AlignTop);
-    row->addWidget(new CalendarDateChip(payment, u"legacy_interest.payment_date"_s, &screen.controls, panel), 0,
-                   Qt::AlignTop);
-    row->addStretch(1);
+    row->addWidget(new CalendarDateChip(death, u"legacy_interest.date_of_death"_s, &screen.controls, panel));
+    row->addWidget(new CalendarDateChip(payment, u"legacy_interest.payment_date"_s, &screen.controls, panel));
     inputs->addLayout(row);
     column->addLayout(inputs);
 

@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ElidedLabel.h"
+#include "ui/design/FlowLayout.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolIcons.h"
@@ -14,6 +15,7 @@
 #include "ui/workspace/institutions/InstitutionWidgetParts.h"
 #include "ui/workspace/model/InstitutionDetailModel.h"
 #include "ui/workspace/model/InstitutionsTabModel.h"
+#include "ui/workspace/settlement/SettlementControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,16 +71,37 @@ QHBoxLayout *row(int spacing)
     return line;
 }
 
-// A label in the fixed column at the left of a contact row.
+// A label in the column at the left of a contact row: as wide as the widest of them where the card has room,
+// wrapped where it has not. Added with a stretch factor, it gives up its width before the value beside it
+// does (see rowValue).
 QLabel *rowLabel(const QString &label, QWidget *parent)
 {
-    QLabel *made = text(label, TypeToken::subheadline, parent, ColorToken::secondary);
+    auto *made = new SettlementControls::WrappingLabel(label, parent);
+    made->setFont(DesignTokens::font(TypeToken::subheadline, parent->font()));
+    SettlementControls::tintText(made, ColorToken::secondary);
     int column = 0;
     for (const char *shown : kRowLabels)
         column = std::max(column, made->fontMetrics().horizontalAdvance(QLatin1String(shown)));
-    made->setFixedWidth(column + space(SpaceToken::space100));
+    made->setColumnWidth(column + space(SpaceToken::space100));
+    made->setMaximumWidth(column + space(SpaceToken::space100));
     made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return made;
+}
+
+// `value` to the right of a row label, taking the rest of the row where there is room (the label stops at its
+// column's width) and narrowing once the label has wrapped as far as it goes.
+QWidget *rowValue(QWidget *value)
+{
+    QSizePolicy policy = value->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    value->setSizePolicy(policy);
+    return value;
+}
+
+// A row of buttons that wraps where the card is too narrow for it.
+FlowLayout *buttonRow()
+{
+    return new FlowLayout(space(SpaceToken::space100));
 }
 
 // A multi-line editor on the control background, as tall as its text between `minimum` and `maximum`.
@@ -126,8 +149,8 @@ InstitutionDetailView::InstitutionDetailView(InstitutionDetailModel &model, cons
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    // Narrower than the cards' least width (the matter window at its smallest with the inspector open),
-    // the cards scroll sideways.
+    // The cards narrow to the column (rows wrap, labels wrap or are cut); only a column narrower than their
+    // least width would scroll sideways.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_stack->addWidget(m_scroll);
 
@@ -210,28 +233,42 @@ QWidget *InstitutionDetailView::headerCard(const MatterInstitution &institution,
     QVBoxLayout *column = nullptr;
     QWidget *card = makeCard(parent, space(SpaceToken::space150), &column);
     card->setObjectName(QStringLiteral("matter.institutions.card.header"));
-    QHBoxLayout *header = row(space(SpaceToken::space150));
-    auto *logo = new InstitutionLogoView(m_logos.brands, m_logos.institutions, kLogoSize, card);
+    // The logo and the name, and at the right the contact buttons, under them where the card is narrow.
+    auto *header = new FlowLayout(space(SpaceToken::space150));
+    auto *identity = new QWidget(card);
+    QHBoxLayout *identityRow = row(space(SpaceToken::space150));
+    identity->setLayout(identityRow);
+    auto *logo = new InstitutionLogoView(m_logos.brands, m_logos.institutions, kLogoSize, identity);
     logo->setSource(
         {institution.name, institution.type, institution.logoUrl, institution.websiteUrl, institution.catalogId});
-    header->addWidget(logo);
+    identityRow->addWidget(logo);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(space(SpaceToken::space050));
-    QLabel *name = text(institution.name, TypeToken::headline, card, std::nullopt, QFont::DemiBold, true);
+    auto *name = new SettlementControls::WrappingLabel(institution.name, identity);
+    name->setFont(DesignTokens::font(TypeToken::headline, card->font(), QFont::DemiBold));
     name->setObjectName(QStringLiteral("matter.institutions.detail.name"));
     titles->addWidget(name);
-    titles->addWidget(
-        InstitutionWidgetParts::capsule(displayName(institution.type), QString(), institution.type, 0.12, 0.2, card), 0,
-        Qt::AlignLeft);
-    header->addLayout(titles, 1);
+    titles->addWidget(InstitutionWidgetParts::capsule(displayName(institution.type), QString(), institution.type, 0.12,
+                                                      0.2, identity),
+                      0, Qt::AlignLeft);
+    identityRow->addLayout(titles, 1);
+    header->addWidget(identity);
+    QHBoxLayout *contactRow = nullptr;
 
     InstitutionDetailModel *const model = &m_model;
     const auto place = [&](QPushButton *control, const QString &id, std::function<void()> action) {
         connect(control, &QPushButton::clicked, model, action);
         TestRegisteredModifier::attach(control, id, TestControlKind::button, std::move(action), &m_screen.controls);
-        header->addWidget(control);
+        contactRow->addWidget(control);
     };
     if (m_model.showsContactEditButtons()) {
+        auto *contactButtons = new QWidget(card);
+        contactRow = row(space(SpaceToken::space150));
+        contactButtons->setLayout(contactRow);
+        // As high as the logo, so that beside it the buttons stand level with its middle.
+        contactButtons->setMinimumHeight(logo->sizeHint().height());
+        header->addWidget(contactButtons);
+        header->setAlignment(contactButtons, Qt::AlignRight);
         if (!m_model.isEditingContact()) {
             QPushButton *edit = button(QStringLiteral("Edit"), QStringLiteral("pencil"), card);
             edit->setToolTip(QStringLiteral("Edit this institution's contact details"));
@@ -265,7 +302,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
                                const QString &id, QString InstitutionDetailModel::ContactDrafts::*member,
                                bool multiLine) {
             QHBoxLayout *line = row(space(SpaceToken::space100));
-            line->addWidget(rowLabel(label, card), 0, Qt::AlignTop);
+            line->addWidget(rowLabel(label, card), 1, Qt::AlignTop);
             if (multiLine) {
                 QPlainTextEdit *editor = notesEditor(placeholder, value, 0, QWIDGETSIZE_MAX, card);
                 editor->setObjectName(id);
@@ -275,7 +312,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
                     changed.*member = editor->toPlainText();
                     model->setDrafts(changed);
                 });
-                line->addWidget(editor, 1);
+                line->addWidget(rowValue(editor));
             } else {
                 auto *edit = new QLineEdit(value, card);
                 edit->setPlaceholderText(placeholder);
@@ -286,7 +323,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
                 });
                 TestRegisteredModifier::attach(
                     edit, id, TestControlKind::textField, [] {}, &m_screen.controls);
-                line->addWidget(edit, 1);
+                line->addWidget(rowValue(edit));
             }
             column->addLayout(line);
         };
@@ -305,7 +342,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             if (!value || value->isEmpty())
                 return;
             QHBoxLayout *line = row(space(SpaceToken::space100));
-            line->addWidget(rowLabel(label, card), 0, Qt::AlignTop);
+            line->addWidget(rowLabel(label, card), 1, Qt::AlignTop);
             // An address or a department wraps; an e-mail address or a phone number, one word, ends in an
             // ellipsis where it does not fit, the whole of it in its tooltip and behind its copy button.
             QLabel *shown = nullptr;
@@ -316,7 +353,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
                 shown->setFont(DesignTokens::font(TypeToken::subheadline, card->font()));
             }
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            line->addWidget(shown, 1, Qt::AlignTop);
+            line->addWidget(rowValue(shown), 0, Qt::AlignTop);
             if (!copyLabel.isEmpty()) {
                 auto *copy = new CopyButton(m_model.copies(), m_screen.motion, *value, copyLabel, card);
                 const QString copied = *value;
@@ -351,10 +388,9 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
     }
     if (institution.processingWeeks) {
         QHBoxLayout *line = row(space(SpaceToken::space100));
-        line->addWidget(rowLabel(QStringLiteral("Processing Time"), card));
-        line->addWidget(
-            text(InstitutionDetailModel::processingTime(*institution.processingWeeks), TypeToken::subheadline, card),
-            1);
+        line->addWidget(rowLabel(QStringLiteral("Processing Time"), card), 1);
+        line->addWidget(rowValue(
+            text(InstitutionDetailModel::processingTime(*institution.processingWeeks), TypeToken::subheadline, card)));
         column->addLayout(line);
     }
     if (institution.catalogNotes && !institution.catalogNotes->isEmpty()) {
@@ -363,7 +399,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             text(*institution.catalogNotes, TypeToken::subheadline, card, std::nullopt, QFont::Normal, true));
     }
 
-    QHBoxLayout *actions = row(space(SpaceToken::space100));
+    FlowLayout *actions = buttonRow();
     if (m_model.portalUrl(institution)) {
         QPushButton *portal = button(QStringLiteral("Open Portal"), QStringLiteral("arrow.up.right.square"), card);
         connect(portal, &QPushButton::clicked, model, [model] { model->openPortal(); });
@@ -388,7 +424,6 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             [model] { model->updateFromCatalog(); }, &m_screen.controls);
         actions->addWidget(box);
     }
-    actions->addStretch(1);
     column->addLayout(actions);
 }
 
@@ -448,36 +483,51 @@ QWidget *InstitutionDetailView::workflowCard(const MatterInstitution &institutio
         QWidget *prompt = InstitutionWidgetParts::capsule(QStringLiteral("Grant requirement unknown"),
                                                           QStringLiteral("questionmark.circle.fill"),
                                                           ColorToken::systemOrange, 0.08, std::nullopt, card);
-        QHBoxLayout *line = row(space(SpaceToken::space100));
+        FlowLayout *line = buttonRow();
         line->addWidget(prompt);
-        line->addStretch(1);
+        auto *choices = new QWidget(card);
+        QHBoxLayout *choiceRow = row(space(SpaceToken::space100));
+        choices->setLayout(choiceRow);
         for (const Button &each : answers)
-            line->addWidget(make(each, card));
+            choiceRow->addWidget(make(each, choices));
+        line->addWidget(choices);
+        line->setAlignment(choices, Qt::AlignRight);
         column->addLayout(line);
     }
 
-    QHBoxLayout *actions = row(space(SpaceToken::space100));
+    FlowLayout *actions = buttonRow();
     for (const Button &each : take({Action::generateLetter, Action::markNoticeSent, Action::recordResponse,
                                     Action::markGrantLetterSent, Action::recordFunds}))
         actions->addWidget(make(each, card));
+    // The phase's state after its buttons: its symbol and its words, on one line where there is room.
+    const auto status = [&](QLabel *mark, const QString &words, TypeToken type, ColorToken colour,
+                            QFont::Weight weight) {
+        auto *shown = new QWidget(card);
+        QHBoxLayout *line = row(space(SpaceToken::space100));
+        shown->setLayout(line);
+        mark->setParent(shown);
+        auto *label = new SettlementControls::WrappingLabel(words, shown);
+        label->setFont(DesignTokens::font(type, card->font(), weight));
+        SettlementControls::tintText(label, colour);
+        line->addWidget(mark);
+        line->addWidget(label, 1);
+        actions->addWidget(shown);
+    };
     if (phase == InstitutionPhase::awaitingGrant) {
-        actions->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("clock.fill"), TypeToken::caption,
-                                                          ColorToken::systemOrange, card));
-        actions->addWidget(text(QStringLiteral("Waiting for Grant of Probate / Administration to be issued"),
-                                TypeToken::caption, card, secondary, QFont::Normal, true),
-                           1);
+        status(InstitutionWidgetParts::symbol(QStringLiteral("clock.fill"), TypeToken::caption,
+                                              ColorToken::systemOrange, card),
+               QStringLiteral("Waiting for Grant of Probate / Administration to be issued"), TypeToken::caption,
+               secondary, QFont::Normal);
     } else if (phase == InstitutionPhase::complete) {
-        actions->addWidget(InstitutionWidgetParts::symbol(QStringLiteral("checkmark.circle.fill"), TypeToken::callout,
-                                                          ColorToken::systemGreen, card));
-        actions->addWidget(
-            text(QStringLiteral("Complete"), TypeToken::subheadline, card, ColorToken::systemGreen, QFont::Medium));
+        status(InstitutionWidgetParts::symbol(QStringLiteral("checkmark.circle.fill"), TypeToken::callout,
+                                              ColorToken::systemGreen, card),
+               QStringLiteral("Complete"), TypeToken::subheadline, ColorToken::systemGreen, QFont::Medium);
     }
-    actions->addStretch(1);
     column->addLayout(actions);
 
     const QList<Button> followUps = take({Action::generateFollowUp, Action::markFollowUpSent});
     if (!followUps.isEmpty()) {
-        QHBoxLayout *line = row(space(SpaceToken::space100));
+        FlowLayout *line = buttonRow();
         for (const Button &each : followUps) {
             QPushButton *control = make(each, card);
             if (each.action == Action::generateFollowUp && !readOnly)
@@ -486,7 +536,6 @@ QWidget *InstitutionDetailView::workflowCard(const MatterInstitution &institutio
                                    "phase — chasing resets the clock, it doesn't advance the workflow."));
             line->addWidget(control);
         }
-        line->addStretch(1);
         column->addLayout(line);
         if (const std::optional<QString> chase = InstitutionDetailModel::chaseLine(institution))
             column->addWidget(text(*chase, TypeToken::caption, card, secondary));
@@ -496,7 +545,7 @@ QWidget *InstitutionDetailView::workflowCard(const MatterInstitution &institutio
 
     const QList<Button> letters = take({Action::regenerateLetter, Action::openPortal});
     if (!letters.isEmpty()) {
-        QHBoxLayout *line = row(space(SpaceToken::space100));
+        FlowLayout *line = buttonRow();
         for (const Button &each : letters) {
             QPushButton *control = make(each, card);
             if (each.action == Action::regenerateLetter && !readOnly)
@@ -504,7 +553,6 @@ QWidget *InstitutionDetailView::workflowCard(const MatterInstitution &institutio
                                                    "dates. Use this after fixing a typo or a template issue."));
             line->addWidget(control);
         }
-        line->addStretch(1);
         column->addLayout(line);
     }
     return card;
@@ -521,10 +569,12 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
     const bool readOnly = m_model.tab().isReadOnly();
     InstitutionDetailModel *const model = &m_model;
     for (const InstitutionIdentifier &identifier : institution.identifiers) {
+        // The kind, then the number and the remove button taking the rest of the line, under the kind where
+        // the card is narrow.
         auto *line = new QWidget(card);
         line->setEnabled(!readOnly);
-        QHBoxLayout *parts = row(space(SpaceToken::space100));
-        line->setLayout(parts);
+        auto *parts = new FlowLayout(space(SpaceToken::space100), line);
+        parts->setContentsMargins(0, 0, 0, 0);
         const QUuid id = identifier.id;
         const QString name = QStringLiteral("matter.institutions.reference.") + id.toString(QUuid::WithoutBraces);
         auto *kind = new QComboBox(line);
@@ -541,8 +591,11 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
             model->setIdentifierKind(id, InstitutionIdentifier::Kind(kind->currentData().toInt()));
         });
         parts->addWidget(kind);
+        auto *rest = new QWidget(line);
+        QHBoxLayout *restRow = row(space(SpaceToken::space100));
+        rest->setLayout(restRow);
         const QString key = InstitutionDetailModel::debounceKey(InstitutionDetailModel::kIdentifierPrefix, id);
-        auto *value = new QLineEdit(shownText(key, identifier.value), line);
+        auto *value = new QLineEdit(shownText(key, identifier.value), rest);
         value->setObjectName(name + QStringLiteral(".value"));
         value->setPlaceholderText(QStringLiteral("Value"));
         value->setAccessibleName(QStringLiteral("Value"));
@@ -550,14 +603,16 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
             m_typed.insert(key, typed);
             model->editIdentifierValue(id, typed);
         });
-        parts->addWidget(value, 1);
-        auto *remove = new QPushButton(SymbolIcons::icon(QStringLiteral("xmark.circle")), QString(), line);
+        restRow->addWidget(value, 1);
+        auto *remove = new QPushButton(SymbolIcons::icon(QStringLiteral("xmark.circle")), QString(), rest);
         remove->setFlat(true);
         remove->setAutoDefault(false);
         remove->setToolTip(QStringLiteral("Remove reference"));
         remove->setAccessibleName(QStringLiteral("Remove identifier"));
         connect(remove, &QPushButton::clicked, model, [model, id] { model->requestRemoveIdentifier(id); });
-        parts->addWidget(remove);
+        restRow->addWidget(remove);
+        parts->addWidget(rest);
+        parts->setAlignment(rest, Qt::AlignJustify);
         column->addWidget(line);
     }
     QPushButton *add = button(QStringLiteral("Add Reference"), QStringLiteral("plus.circle"), card);
@@ -599,13 +654,13 @@ QWidget *InstitutionDetailView::balancesCard(const MatterInstitution &institutio
     line->addWidget(value);
     line->addStretch(1);
     column->addLayout(line);
-    auto *liability = new QCheckBox(QStringLiteral("Owed BY the estate (liability)"), card);
+    auto *liability = new QCheckBox(card);
     liability->setObjectName(QStringLiteral("matter.institutions.liability"));
     liability->setChecked(institution.isLiability.value_or(false));
     liability->setToolTip(QStringLiteral("Tick for a balance the estate must pay — a credit card, aged-care fees, "
                                          "utility arrears. Off = an asset the estate collects."));
     connect(liability, &QCheckBox::toggled, model, [model](bool owed) { model->setLiability(owed); });
-    column->addWidget(liability);
+    column->addWidget(SettlementControls::checkLine(liability, QStringLiteral("Owed BY the estate (liability)"), card));
     column->addWidget(text(QStringLiteral("Balance/holding value as at the date of death, from the institution's "
                                           "response — feeds the Inventory of Property and the Estate tab."),
                            TypeToken::caption, card, ColorToken::secondary, QFont::Normal, true));
@@ -647,13 +702,18 @@ QWidget *InstitutionDetailView::milestonesCard(const MatterInstitution &institut
     rows->setSpacing(space(SpaceToken::space075));
     for (const InstitutionDetailModel::MilestoneRow &milestone : InstitutionDetailModel::milestoneRows(institution)) {
         QHBoxLayout *line = row(space(SpaceToken::space100));
-        line->addWidget(text(milestone.label, TypeToken::caption, card, ColorToken::secondary));
-        line->addStretch(1);
-        QLabel *value = milestone.value
-            ? text(*milestone.value, TypeToken::subheadline, card)
-            : text(QStringLiteral("--"), TypeToken::subheadline, card, ColorToken::secondary);
-        if (!milestone.value)
+        // Where the card is too narrow for the label and the date on one line the label wraps, and then the date.
+        auto *label = new SettlementControls::WrappingLabel(milestone.label, card);
+        label->setFont(DesignTokens::font(TypeToken::caption, card->font()));
+        SettlementControls::tintText(label, ColorToken::secondary);
+        line->addWidget(label, 1);
+        auto *value = new SettlementControls::WrappingLabel(milestone.value.value_or(QStringLiteral("--")), card);
+        value->setFont(DesignTokens::font(TypeToken::subheadline, card->font()));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!milestone.value) {
+            SettlementControls::tintText(value, ColorToken::secondary);
             value->setAccessibleName(QStringLiteral("Not recorded"));
+        }
         value->setObjectName(QStringLiteral("matter.institutions.milestone.") + milestone.label);
         line->addWidget(value);
         rows->addLayout(line);

@@ -35,7 +35,7 @@ QScrollArea *scrollColumn(QWidget *content, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A narrow window scrolls sideways rather than cutting the fields off.
+    // Its content narrows to the column (rows wrap, fields shrink); only what cannot would scroll sideways.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     return scroll;
@@ -61,6 +61,7 @@ MatterSettlementSection::MatterSettlementSection(SettlementTabViewModel *model, 
     QFont title = DesignTokens::font(TypeToken::title2, heading->font(), QFont::DemiBold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     heading->setFont(title);
+    heading->setWordWrap(true);
     stack->addWidget(heading);
     auto *hint = new QLabel(
         QStringLiteral("Enter the rate amounts and periods from the certificates (s603 council, Sydney Water s66 / "

@@ -71,7 +71,7 @@ SettlementBasicsCard::SettlementBasicsCard(SettlementTabViewModel &model, const 
     buildMoneyColumn(m_price, m_model.priceKey(), m_priceLayout);
     m_ledgerPriceNote = SettlementControls::note(QString(), priceColumn);
     m_ledgerPriceNote->setObjectName(QStringLiteral("matter.settlement.ledger_price_note"));
-    m_ledgerPriceNote->setFixedWidth(DesignTokens::size(SizeToken::settlementField));
+    m_ledgerPriceNote->setMaximumWidth(DesignTokens::size(SizeToken::settlementField));
     SettlementControls::tintText(m_ledgerPriceNote, ColorToken::systemOrange);
     m_priceLayout->addWidget(m_ledgerPriceNote);
     money->addWidget(priceColumn);
@@ -81,7 +81,7 @@ SettlementBasicsCard::SettlementBasicsCard(SettlementTabViewModel &model, const 
     buildMoneyColumn(m_deposit, kDepositKey, depositLayout);
     money->addWidget(depositColumn);
 
-    m_landTax = new QCheckBox(QStringLiteral("Contract makes land tax adjustable (cl 14.4.2)"), this);
+    m_landTax = new QCheckBox(this);
     m_landTax->setFont(DesignTokens::font(TypeToken::caption, m_landTax->font()));
     m_landTax->setToolTip(QStringLiteral(
         "Solicitor's determination \u2014 tick only if the contract leaves cl 14.4.2 in. When on, the land-tax "
@@ -94,7 +94,8 @@ SettlementBasicsCard::SettlementBasicsCard(SettlementTabViewModel &model, const 
     TestRegisteredModifier::attach(
         m_landTax, QStringLiteral("matter.settlement.land_tax_adjustable"), TestControlKind::button,
         [this] { m_landTax->click(); }, &m_screen.controls);
-    layout->addWidget(m_landTax);
+    layout->addWidget(SettlementControls::checkLine(
+        m_landTax, QStringLiteral("Contract makes land tax adjustable (cl 14.4.2)"), this));
 
     m_model.matter().onChanged(OpenMatter::Change::formData, this, [this] { refresh(); });
     refresh();
@@ -118,9 +119,10 @@ void SettlementBasicsCard::buildMoneyColumn(MoneyColumn &column, const QString &
     column.key = key;
     QWidget *owner = layout->parentWidget();
     SettlementTabViewModel &model = m_model;
-    SettlementFieldChrome *chrome = SettlementControls::textField(
-        SettlementControls::kFieldPrefix + key, DesignTokens::size(SizeToken::settlementField), m_screen.controls,
-        owner, [&model, key](const QString &text) { model.setText(key, text); });
+    SettlementFieldChrome *chrome =
+        SettlementControls::textField(SettlementControls::kFieldPrefix + key, 0, m_screen.controls, owner,
+                                      [&model, key](const QString &text) { model.setText(key, text); });
+    chrome->setWidest(DesignTokens::size(SizeToken::settlementField));
     column.column = chrome;
     column.field = chrome->field();
     column.field->setPlaceholderText(QStringLiteral("$0"));

@@ -43,6 +43,86 @@ QHBoxLayout *inputLine(QVBoxLayout *column)
     return line;
 }
 
+// A block's heading: its name whole where the block has room for it, else cut with "…" and whole in its
+// tool tip.
+class BlockHeading final : public QToolButton
+{
+public:
+    BlockHeading(const QString &name, QWidget *parent) : QToolButton(parent), m_name(name)
+    {
+        setText(name);
+        // A tool button keeps to its size hint; this one may take less.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    }
+
+    QSize sizeHint() const override { return withText(QToolButton::sizeHint(), m_name); }
+    QSize minimumSizeHint() const override
+    {
+        return withText(QToolButton::sizeHint(), m_name.left(kShortest) + QChar(0x2026));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QToolButton::resizeEvent(event);
+        const int spare = width() - sizeHint().width();
+        const QString shown = spare >= 0
+            ? m_name
+            : fontMetrics().elidedText(m_name, Qt::ElideRight, fontMetrics().horizontalAdvance(m_name) + spare);
+        if (shown != text()) {
+            setText(shown);
+            setToolTip(shown == m_name ? QString() : m_name);
+        }
+    }
+
+private:
+    // The characters of the name it keeps however narrow.
+    static constexpr int kShortest = 4;
+
+    // `hint` (for the text shown now) for `words` instead.
+    QSize withText(QSize hint, const QString &words) const
+    {
+        hint.rwidth() += fontMetrics().horizontalAdvance(words) - fontMetrics().horizontalAdvance(text());
+        return hint;
+    }
+
+    QString m_name;
+};
+
+// Controls side by side in a flow, asking for the width of one line of them: where its column has room it
+// takes that, and where it has not its controls go the one under the other.
+class FlowLine final : public QWidget
+{
+public:
+    explicit FlowLine(QWidget *parent)
+        : QWidget(parent), m_gap(DesignTokens::spacing(SpaceToken::space050)), m_flow(new FlowLayout(m_gap, this))
+    { }
+
+    FlowLayout *flow() const { return m_flow; }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (int index = 0; index < m_flow->count(); ++index) {
+            const QLayoutItem *item = m_flow->itemAt(index);
+            if (item->isEmpty())
+                continue;
+            const QSize size = item->sizeHint();
+            width += (width > 0 ? m_gap : 0) + size.width();
+            height = std::max(height, size.height());
+        }
+        return {width, height};
+    }
+
+private:
+    int m_gap;
+    FlowLayout *m_flow;
+};
+
+// The characters a menu keeps showing of its entry however narrow its block.
+constexpr int kMenuShortestContents = 8;
+
 QString rowSignature(const SettlementFieldRow &row)
 {
     return row.endDate ? row.id() + u'|' + row.endDate->key : row.id();
@@ -52,7 +132,7 @@ QString rowSignature(const SettlementFieldRow &row)
 
 SettlementBlockView::SettlementBlockView(const TemplateBlock &block, SettlementTabViewModel &model,
                                          const ScreenContext &screen, QWidget *parent)
-    : QWidget(parent), m_block(block), m_model(model), m_screen(screen), m_header(new QToolButton(this)),
+    : QWidget(parent), m_block(block), m_model(model), m_screen(screen), m_header(new BlockHeading(block.name, this)),
       m_content(new QWidget(this)), m_rowsLayout(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("matter.settlement.block.") + block.id);
@@ -61,7 +141,6 @@ SettlementBlockView::SettlementBlockView(const TemplateBlock &block, SettlementT
     layout->setSpacing(0);
 
     // Created open, whatever the template's own collapsed flag says.
-    m_header->setText(block.name);
     m_header->setAutoRaise(true);
     m_header->setCursor(Qt::PointingHandCursor);
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -176,9 +255,11 @@ QWidget *SettlementBlockView::textColumn(const TemplateField &field, QWidget *pa
     const bool narrow = field.type == TemplateFieldType::number || field.type == TemplateFieldType::currency;
     SettlementTabViewModel &model = m_model;
     const QString key = field.key;
-    SettlementFieldChrome *chrome = SettlementControls::textField(
-        SettlementControls::kFieldPrefix + key, narrow ? DesignTokens::size(SizeToken::settlementField) : 0,
-        m_screen.controls, column, [&model, key](const QString &text) { model.setText(key, text); });
+    SettlementFieldChrome *chrome =
+        SettlementControls::textField(SettlementControls::kFieldPrefix + key, 0, m_screen.controls, column,
+                                      [&model, key](const QString &text) { model.setText(key, text); });
+    if (narrow)
+        chrome->setWidest(DesignTokens::size(SizeToken::settlementField));
     line->addWidget(chrome, narrow ? 0 : 1);
     QLineEdit *edit = chrome->field();
     m_refreshers.append([edit, &model, key] { SettlementControls::showText(edit, model.text(key)); });
@@ -206,18 +287,27 @@ QWidget *SettlementBlockView::dateColumn(const TemplateField &field, QWidget *pa
 {
     auto *column = new QWidget(parent);
     QVBoxLayout *layout = stacked(column);
+    // Held at the top by a closing stretch rather than by the layout's alignment, which would give the line
+    // below the height of one line of its controls even where they wrap.
+    layout->setAlignment({});
     layout->addWidget(labelLine(field, column));
-    QHBoxLayout *line = inputLine(layout);
+    // The chip and the link that fills it side by side, the link under the chip where the block is too
+    // narrow for both.
+    auto *lineHolder = new FlowLine(column);
+    FlowLayout *line = lineHolder->flow();
+    layout->addWidget(lineHolder);
     SettlementTabViewModel &model = m_model;
     const QString key = field.key;
-    CalendarDateChip *chip = SettlementControls::dateChip(model, key, m_screen, column);
+    CalendarDateChip *chip = SettlementControls::dateChip(model, key, m_screen, lineHolder);
     line->addWidget(chip);
     m_refreshers.append([chipModel = chip->model()] { emit chipModel->dateChanged(); });
     if (key == SettlementBlocks::kRatesStartKey) {
         QPushButton *fill =
             SettlementControls::linkButton(QStringLiteral("Use rating year (1 Jul \u2013 30 Jun)"),
                                            QStringLiteral("matter.settlement.fill_rating_year"), m_screen.controls,
-                                           column, [&model] { model.fillRatingYear(); });
+                                           lineHolder, [&model] { model.fillRatingYear(); });
+        // As high as the chip, its words level with the chip's while they share a line.
+        fill->setMinimumHeight(chip->sizeHint().height());
         line->addWidget(fill);
         m_refreshers.append([fill, &model] {
             const bool dated = SettlementBlocks::ratingYear(model.matter().formData()).has_value();
@@ -226,9 +316,9 @@ QWidget *SettlementBlockView::dateColumn(const TemplateField &field, QWidget *pa
                                    : QStringLiteral("Enter the settlement date first"));
         });
     }
-    line->addStretch();
     if (QLabel *help = helpLine(field, column))
         layout->addWidget(help);
+    layout->addStretch();
     return column;
 }
 
@@ -236,7 +326,7 @@ QWidget *SettlementBlockView::checkboxColumn(const TemplateField &field, QWidget
 {
     auto *column = new QWidget(parent);
     QVBoxLayout *layout = stacked(column);
-    auto *box = new QCheckBox(field.label, column);
+    auto *box = new QCheckBox(column);
     box->setFont(DesignTokens::font(TypeToken::caption, box->font()));
     SettlementTabViewModel &model = m_model;
     const QString key = field.key;
@@ -248,7 +338,7 @@ QWidget *SettlementBlockView::checkboxColumn(const TemplateField &field, QWidget
         box, SettlementControls::kFieldPrefix + key, TestControlKind::button, [box] { box->click(); },
         &m_screen.controls);
     m_refreshers.append([box, &model, key] { box->setChecked(model.isTicked(key)); });
-    layout->addWidget(labelLine(field, column, box));
+    layout->addWidget(labelLine(field, column, SettlementControls::checkLine(box, field.label, column)));
     if (QLabel *help = helpLine(field, column))
         layout->addWidget(help);
     return column;
@@ -260,7 +350,10 @@ QWidget *SettlementBlockView::menuColumn(const TemplateField &field, QWidget *pa
     QVBoxLayout *layout = stacked(column);
     layout->addWidget(labelLine(field, column));
     auto *menu = new QComboBox(column);
-    menu->setFixedWidth(DesignTokens::size(SizeToken::settlementField));
+    // As wide as a field where the block has room, narrower (its entries cut short) where it has not.
+    menu->setMaximumWidth(DesignTokens::size(SizeToken::settlementField));
+    menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    menu->setMinimumContentsLength(kMenuShortestContents);
     menu->addItem(QStringLiteral("\u2014"), QString());
     for (const QString &option : field.options.value_or(QStringList{}))
         menu->addItem(option, option);

@@ -12,14 +12,38 @@
 #include "ui/workspace/settlement/SettlementFieldChrome.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
+
+// Clicks its box when the words it watches are clicked.
+class ClickTicks final : public QObject
+{
+public:
+    ClickTicks(QCheckBox *box, QObject *parent) : QObject(parent), m_box(box) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && m_box->isEnabled()) {
+            m_box->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QCheckBox *m_box;
+};
 
 QLabel *secondaryLabel(QLabel *label, TypeToken size)
 {
@@ -67,7 +91,13 @@ QSize SettlementControls::WrappingLabel::sizeHint() const
     const QSize wrapped = QLabel::sizeHint();
     const int line = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, text()).width();
     const QMargins margins = contentsMargins();
-    return {std::max(wrapped.width(), line + margins.left() + margins.right()), wrapped.height()};
+    return {std::max({wrapped.width(), line + margins.left() + margins.right(), m_columnWidth}), wrapped.height()};
+}
+
+void SettlementControls::WrappingLabel::setColumnWidth(int width)
+{
+    m_columnWidth = width;
+    updateGeometry();
 }
 
 QLabel *SettlementControls::caption(const QString &text, QWidget *parent)
@@ -86,6 +116,24 @@ QLabel *SettlementControls::note(const QString &text, QWidget *parent)
     QLabel *label = secondaryLabel(new QLabel(text, parent), TypeToken::caption);
     label->setWordWrap(true);
     return label;
+}
+
+QWidget *SettlementControls::checkLine(QCheckBox *box, const QString &text, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DesignTokens::spacing(SpaceToken::space050));
+    box->setParent(line);
+    box->setText(QString());
+    box->setAccessibleName(text);
+    layout->addWidget(box, 0, Qt::AlignTop);
+    auto *words = new WrappingLabel(text, line);
+    words->setFont(box->font());
+    words->setToolTip(box->toolTip());
+    words->installEventFilter(new ClickTicks(box, words));
+    layout->addWidget(words, 1);
+    return line;
 }
 
 SettlementFieldChrome *SettlementControls::textField(const QString &id, int fixedWidth, TestControlRegistry &controls,

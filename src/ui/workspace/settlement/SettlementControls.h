@@ -8,6 +8,7 @@
 #include <functional>
 
 class CalendarDateChip;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -33,7 +34,13 @@ class WrappingLabel final : public QLabel
 public:
     explicit WrappingLabel(const QString &text, QWidget *parent = nullptr);
 
+    // Asks for `width` where its text takes less: the labels of rows that share a column, level where
+    // there is room and wrapped where there is not.
+    void setColumnWidth(int width);
     QSize sizeHint() const override;
+
+private:
+    int m_columnWidth = 0;
 };
 
 // A field label: caption text in the secondary colour.
@@ -42,6 +49,9 @@ QLabel *caption(const QString &text, QWidget *parent);
 QLabel *wrappingCaption(const QString &text, QWidget *parent);
 // A note or help line: the smaller caption in the secondary colour, wrapping.
 QLabel *note(const QString &text, QWidget *parent);
+// `box` with `text` beside it in a wrapping label rather than as its own unwrapping words: clicking the
+// words ticks it, its tool tip is theirs too and `text` stays its accessible name.
+QWidget *checkLine(QCheckBox *box, const QString &text, QWidget *parent);
 // A one-line field in the settlement chrome, caption-sized, registered as a text
 // field under `id`; each change the user makes goes to `edited`. `fixedWidth` 0 leaves the width
 // to the layout.

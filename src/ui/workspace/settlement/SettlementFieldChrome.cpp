@@ -25,6 +25,21 @@ SettlementFieldChrome::SettlementFieldChrome(QLineEdit *field, QWidget *parent)
     setFocusProxy(m_field);
 }
 
+void SettlementFieldChrome::setWidest(int width)
+{
+    m_widest = width;
+    setMaximumWidth(width);
+    updateGeometry();
+}
+
+QSize SettlementFieldChrome::sizeHint() const
+{
+    QSize hint = QFrame::sizeHint();
+    if (m_widest > 0)
+        hint.setWidth(m_widest);
+    return hint;
+}
+
 bool SettlementFieldChrome::isFocused() const
 {
     return m_glow->isFocused();

@@ -19,6 +19,9 @@ public:
     explicit SettlementFieldChrome(QLineEdit *field, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
+    // Takes `width` where its row has room for it, less (down to what the field needs) where it has not.
+    void setWidest(int width);
+    QSize sizeHint() const override;
     bool isFocused() const;
     // The colours it draws with under the current display settings.
     QColor background() const;
@@ -30,4 +33,5 @@ protected:
 private:
     QLineEdit *m_field;
     FocusGlowModifier *m_glow;
+    int m_widest = 0;
 };

@@ -19,6 +19,8 @@
 #include "ui/workspace/model/InstitutionsTabModel.h"
 #include "ui/workspace/model/MatterEstateModel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,13 +184,20 @@ TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditing
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.resync_catalog")));
 }
 
-TEST_F(MatterInstitutionsSectionTest, TheDetailFitsBesideTheListWithTheInspectorOpenAndScrollsSidewaysWhenNarrower)
+TEST_F(MatterInstitutionsSectionTest, TheDetailFitsBesideTheListWithTheInspectorOpenAndNarrowsToItsColumnWhenNarrower)
 {
     MatterInstitution fund = unsent(QStringLiteral("Wattle Superannuation Fund"));
     fund.type = InstitutionType::superFund;
     fund.estatesDepartment = QStringLiteral("Death Benefits");
     fund.estatesEmail = QStringLiteral("deathbenefits@wattlesuper.example");
+    fund.estatesPhone = QStringLiteral("1300 555 014");
     fund.postalAddress = QStringLiteral("GPO Box 4410, Sydney NSW 2001");
+    fund.processingWeeks = 4;
+    InstitutionIdentifier member;
+    member.id = QUuid::createUuid();
+    member.kind = InstitutionIdentifier::Kind::memberNumber;
+    member.value = QStringLiteral("WS-771204");
+    fund.identifiers = {member};
     MatterInstitutionsSection &tab = show({fund});
     controls.entry(QStringLiteral("matter.institutions.row.%1").arg(fund.id.toString(QUuid::WithoutBraces)))->invoke();
     ASSERT_TRUE(tab.detailPane()->content());
@@ -204,12 +213,40 @@ TEST_F(MatterInstitutionsSectionTest, TheDetailFitsBesideTheListWithTheInspector
             texts << label->text() + QLatin1Char('|') + label->toolTip();
         return texts.join(QLatin1Char('\n'));
     };
-    // The address ends in an ellipsis; the whole of it is the tooltip.
-    EXPECT_TRUE(shown().contains(QStringLiteral("\u2026|deathbenefits@wattlesuper.example"))) << shown().toStdString();
-    // Narrower than the cards' least width, they scroll sideways rather than being cut.
+
+    // The matter window at its smallest with the inspector open: the cards narrow to the column (the rows of
+    // buttons wrap, the labels wrap) rather than scrolling sideways, and every control is whole in the column
+    // and reached by Tab.
     tab.resize(560, 600);
     settle();
-    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // The address ends in an ellipsis; the whole of it is the tooltip.
+    EXPECT_TRUE(shown().contains(QStringLiteral("\u2026|deathbenefits@wattlesuper.example"))) << shown().toStdString();
+    const QWidget *viewport = scroll->viewport();
+    QList<QWidget *> reached;
+    for (QWidget *at = tab.detailPane()->content()->nextInFocusChain(); at != tab.detailPane()->content();
+         at = at->nextInFocusChain()) {
+        if (at->isVisibleTo(tab.detailPane()->content()) && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+            reached.append(at);
+    }
+    int controlsSeen = 0;
+    for (QWidget *control : tab.detailPane()->content()->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(tab.detailPane()->content())
+            || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                 || qobject_cast<QComboBox *>(control)))
+            continue;
+        ++controlsSeen;
+        const QRect in(control->mapTo(viewport, QPoint()), control->size());
+        EXPECT_GE(in.left(), 0) << control->accessibleName().toStdString() << control->objectName().toStdString();
+        EXPECT_LE(in.right(), viewport->width() - 1)
+            << control->accessibleName().toStdString() << control->objectName().toStdString();
+        if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString();
+        }
+    }
+    // The header's Edit, the workflow's actions, the reference's kind, number and remove, Add Reference,
+    // the value, the liability box and the copy buttons.
+    EXPECT_GE(controlsSeen, 8);
 }
 
 TEST_F(MatterInstitutionsSectionTest, OnAReadOnlyMatterTheWorkflowIsDisabledButThePortal)
