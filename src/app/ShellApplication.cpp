@@ -235,13 +235,16 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
       m_libraryLoading(std::make_unique<FutureSynchronizer>())
 {
     // The matter index's lists are rebuilt whole every few minutes: their memory must go back when
-    // they are replaced.
+    // they are replaced, and their freeing must not hold the allocator's locks for long.
     keepLargeBlocksMapped();
+    joinFreedBlocksAtOnce();
     leaveProcessorToMainThread(workerPool());
-    // Started first, so that it is done by the time the main window is built.
-    m_libraryLoading->run(loadImageFormats);
-    m_libraryLoading->run([font = QApplication::font()] { loadFonts(font); });
-    m_libraryLoading->run(loadTls);
+    // Started first, so that it is done by the time the main window is built. At the process's own
+    // priority (libraryLoadingPool()): the main thread waits on the locks this work holds.
+    QThreadPool &loaders = libraryLoadingPool();
+    m_libraryLoading->track(QtConcurrent::run(&loaders, loadImageFormats));
+    m_libraryLoading->track(QtConcurrent::run(&loaders, [font = QApplication::font()] { loadFonts(font); }));
+    m_libraryLoading->track(QtConcurrent::run(&loaders, loadTls));
     m_motion = std::make_unique<MotionPreference>();
     m_colorScheme = std::make_unique<ColorSchemePreference>();
     // Light is the palette the application started with: the desktop's own.

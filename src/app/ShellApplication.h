@@ -164,7 +164,7 @@ private:
 
     Options m_options;
     Clock &m_clock;
-    // The shared libraries loaded at start on a worker, waited for last.
+    // The shared libraries loaded at start on workers of libraryLoadingPool(), waited for last.
     std::unique_ptr<FutureSynchronizer> m_libraryLoading;
     // The parts every window's screen context shares, the main window's dialogs, which the
     // application state asks for folders through, and the windows the control socket reaches: made

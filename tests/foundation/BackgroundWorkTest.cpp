@@ -19,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -183,6 +185,43 @@ TEST(WorkerPriorityTest, ServiceWorkersRunNicerThanTheMainThreadWhichKeepsItsOwn
     if (mainThread < 19) {
         EXPECT_GT(worker, mainThread);
     }
+}
+
+TEST(WorkerPriorityTest, LibraryLoadingKeepsTheProcessPriorityWhereTheServicesWorkersLowerTheirs)
+{
+    // The main thread waits on the locks a library holds while it sets itself up: the work doing it
+    // must never be put off the processor in favour of other programs while it holds them.
+    const auto niceness = [] { return getpriority(PRIO_PROCESS, id_t(gettid())); };
+    const int mainThread = niceness();
+    FutureSynchronizer services;
+    for (int i = 0; i < 4; ++i)
+        (void)await(services.run(niceness));
+
+    QList<QFuture<int>> loads;
+    for (int i = 0; i < 2 * libraryLoadingPool().maxThreadCount() + 2; ++i)
+        loads.append(QtConcurrent::run(&libraryLoadingPool(), niceness));
+    for (QFuture<int> &load : loads)
+        EXPECT_EQ(await(load), mainThread);
+}
+
+TEST(FreedMemoryTest, SmallBlocksAWorkerFreesAreJoinedAtOnceLeavingNoPassForLaterUnderThePoolsLock)
+{
+    // Blocks parked on the C library's quick lists are joined later all in one pass, under the lock
+    // of their pool: after a large list of small blocks goes, that pass kept the main thread waiting.
+    joinFreedBlocksAtOnce();
+    const struct mallinfo2 before = mallinfo2();
+    std::thread([] {
+        std::vector<void *> blocks;
+        for (size_t i = 0; i < 20'000; ++i) {
+            blocks.push_back(std::malloc(8 + i % 120)); // every size up to the quick lists' bound
+            static_cast<char *>(blocks.back())[0] = char(i);
+        }
+        for (void *block : blocks)
+            std::free(block);
+    }).join();
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_LE(after.smblks, before.smblks);
+    EXPECT_LE(after.fsmblks, before.fsmblks);
 }
 
 TEST(WorkerPoolTest, PaintingOnTheMainThreadNeverWaitsBehindTheApplicationsWork)

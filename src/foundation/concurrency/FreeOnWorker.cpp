@@ -38,3 +38,9 @@ void keepLargeBlocksMapped()
     // Setting the bound also stops the library from moving it.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
+
+void joinFreedBlocksAtOnce()
+{
+    // No block is small enough for the quick lists.
+    mallopt(M_MXFAST, 0);
+}

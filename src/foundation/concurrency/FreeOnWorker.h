@@ -35,6 +35,14 @@ void waitForFreedMemoryRelease();
 // the process after they go. Once, at start.
 void keepLargeBlocksMapped();
 
+// Has every small block join its free neighbours as it is freed. The C library otherwise parks
+// freed blocks of up to 128 bytes on quick lists and joins them all in one later pass, under the
+// lock of the thread pool they belong to: after an index of 50,000 matters goes (some 300,000
+// strings) that pass, run by the release or by the pool's next large allocation, held the lock for
+// tens of milliseconds on a busy machine while the main thread, freeing anything of that pool,
+// waited for it. Joined as they go, each free holds the lock only for itself. Once, at start.
+void joinFreedBlocksAtOnce();
+
 // Hands replaced values to a worker of `work`: freeing 50,000 entries (some 300,000 strings) takes
 // longer than a frame, and nothing on the main thread needs to wait for it. When another holder
 // still shares a value, the worker only lets go of its own reference. With `release`, the freed

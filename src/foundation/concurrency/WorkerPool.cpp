@@ -1,5 +1,7 @@
 #include "foundation/concurrency/WorkerPool.h"
 
+#include "foundation/concurrency/WorkerPriority.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -10,6 +12,11 @@ void waitForWorkers()
     workerPool().waitForDone();
 }
 
+void waitForLibraryLoading()
+{
+    libraryLoadingPool().waitForDone();
+}
+
 } // namespace
 
 QThreadPool &workerPool()
@@ -18,6 +25,17 @@ QThreadPool &workerPool()
         static QThreadPool instance;
         // Run as the application object goes, while it still exists: work that reaches it ends first.
         qAddPostRoutine(waitForWorkers);
+        return &instance;
+    }();
+    return *pool;
+}
+
+QThreadPool &libraryLoadingPool()
+{
+    static QThreadPool *const pool = [] {
+        static QThreadPool instance;
+        leaveProcessorToMainThread(instance);
+        qAddPostRoutine(waitForLibraryLoading);
         return &instance;
     }();
     return *pool;

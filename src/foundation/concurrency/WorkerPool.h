@@ -9,3 +9,10 @@ class QThreadPool;
 // Created on first use; the application waits for the work still on it as it ends, as it does for
 // the global pool's.
 QThreadPool &workerPool();
+
+// The pool for the libraries' set-up at start (image formats, fonts, TLS): work the main thread soon
+// waits for, even unknowingly, on a lock a library holds while it sets itself up. Nothing run on it
+// lowers its threads' priority: lowered, on a busy machine such a worker was put off the processor
+// while it held that lock and the main thread waited. It leaves one processor to the main thread
+// (leaveProcessorToMainThread()) and, as workerPool(), is waited for as the application ends.
+QThreadPool &libraryLoadingPool();
