@@ -37,9 +37,9 @@ void keepLargeBlocksMapped();
 
 // Has every small block join its free neighbours as it is freed. The C library otherwise parks
 // freed blocks of up to 128 bytes on quick lists and joins them all in one later pass, under the
-// lock of the thread pool they belong to: after an index of 50,000 matters goes (some 300,000
-// strings) that pass, run by the release or by the pool's next large allocation, held the lock for
-// tens of milliseconds on a busy machine while the main thread, freeing anything of that pool,
+// lock of the allocator's arena they belong to: after an index of 50,000 matters goes (some 300,000
+// strings) that pass, run by the release or by the arena's next large allocation, held the lock for
+// tens of milliseconds on a busy machine while the main thread, freeing anything of that arena,
 // waited for it. Joined as they go, each free holds the lock only for itself. Once, at start.
 void joinFreedBlocksAtOnce();
 
