@@ -86,11 +86,27 @@ ViewItemTextPainter::ViewItemTextPainter(int capacity) : m_layouts(capacity) { }
 
 ViewItemTextPainter::~ViewItemTextPainter() = default;
 
+std::optional<QRect> ViewItemTextPainter::textBox(const QStyleOptionViewItem &option, const QStyle &style)
+{
+    if (!drawsAsFollowed(style) || !isPlainText(option))
+        return std::nullopt;
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return option.rect.adjusted(margin, 0, -margin, 0);
+}
+
+void ViewItemTextPainter::prepare(const QStyleOptionViewItem &option) const
+{
+    const QWidget *widget = option.widget;
+    if (const std::optional<QRect> box = textBox(option, widget ? *widget->style() : *QApplication::style()))
+        (void)laidOut(option, *box);
+}
+
 void ViewItemTextPainter::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    if (!drawsAsFollowed(*style) || !isPlainText(option)) {
+    const std::optional<QRect> box = textBox(option, *style);
+    if (!box) {
         style->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
         return;
     }
@@ -101,15 +117,13 @@ void ViewItemTextPainter::paint(QPainter *painter, const QStyleOptionViewItem &o
     bare.state &= ~QStyle::State_HasFocus;
     style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
 
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textBox = option.rect.adjusted(margin, 0, -margin, 0);
-    const Laid &laid = laidOut(option, textBox);
+    const Laid &laid = laidOut(option, *box);
     const QPalette::ColorGroup group = colorGroup(option);
     painter->save();
     painter->setClipRect(option.rect);
     painter->setPen(option.palette.color(
         group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    laid.layout.draw(painter, QPointF(textBox.x(), textBox.y() + laid.top));
+    laid.layout.draw(painter, QPointF(box->x(), box->y() + laid.top));
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);

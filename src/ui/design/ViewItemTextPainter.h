@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStyleOptionViewItem>
 
+#include <optional>
+
 class QPainter;
 
 // Draws an item view's cell as the application's style draws it (CE_ItemViewItem), keeping each
@@ -25,6 +27,9 @@ public:
 
     // `option` as the delegate's initStyleOption left it.
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const;
+    // Lays out and keeps the text paint() would draw for `option`, drawing nothing: a cell about to
+    // come on screen then paints as one painted before.
+    void prepare(const QStyleOptionViewItem &option) const;
     // The layouts kept.
     int kept() const { return int(m_layouts.size()); }
 
@@ -43,6 +48,8 @@ public:
 
 private:
     struct Laid;
+    // Where the style puts the cell's text; none for a cell left to the style.
+    static std::optional<QRect> textBox(const QStyleOptionViewItem &option, const QStyle &style);
     const Laid &laidOut(const QStyleOptionViewItem &option, const QRect &textBox) const;
 
     mutable QCache<Key, Laid> m_layouts;

@@ -13,6 +13,7 @@
 #include "ui/home/DashboardParts.h"
 #include "ui/home/model/KeyDatesStripModel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -47,15 +48,28 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Shortened once for each width: a repaint of the page draws every row's texts again.
+        if (m_elidedWidth != width()) {
+            m_elided = fontMetrics().elidedText(m_text, m_mode, width());
+            m_elidedWidth = width();
+        }
         QPainter painter(this);
         painter.setPen(m_color);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, m_mode, width()));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_elided);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            m_elidedWidth = -1;
     }
 
 private:
     QString m_text;
     Qt::TextElideMode m_mode;
     QColor m_color;
+    QString m_elided; // m_text as shortened for m_elidedWidth
+    int m_elidedWidth = -1;
 };
 
 // "as of 3:04 pm" read out.

@@ -69,19 +69,29 @@ QRect MattersTableDelegate::badgeRect(const QStyleOptionViewItem &option, const 
     return QRect(right - width + 1, option.rect.center().y() - height / 2, width, height);
 }
 
-void MattersTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QStyleOptionViewItem MattersTableDelegate::textCell(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                                    const QString &label) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QString label = badgeText(index);
-    if (label.isEmpty()) {
-        m_text.paint(painter, cell);
-        return;
-    }
     // The client's text stops short of the badge.
+    if (!label.isEmpty())
+        cell.rect.setRight(badgeRect(option, label).left() - DesignTokens::spacing(SpaceToken::space075));
+    return cell;
+}
+
+void MattersTableDelegate::prepare(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    m_text.prepare(textCell(option, index, badgeText(index)));
+}
+
+void MattersTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString label = badgeText(index);
+    m_text.paint(painter, textCell(option, index, label));
+    if (label.isEmpty())
+        return;
     const QRect badge = badgeRect(option, label);
-    cell.rect.setRight(badge.left() - DesignTokens::spacing(SpaceToken::space075));
-    m_text.paint(painter, cell);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

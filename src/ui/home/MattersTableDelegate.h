@@ -22,6 +22,10 @@ public:
     static constexpr auto kUnmergedCopyBadge = "Unmerged copy";
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Lays out and keeps the text paint() would draw for the cell, drawing nothing.
+    void prepare(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The texts' layouts kept.
+    int keptTexts() const { return m_text.kept(); }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
@@ -29,6 +33,9 @@ protected:
 
 private:
     static QRect badgeRect(const QStyleOptionViewItem &option, const QString &badge);
+    // The cell's text as paint() draws it: up to the badge `label`, when there is one.
+    QStyleOptionViewItem textCell(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                  const QString &label) const;
 
     ViewItemTextPainter m_text;
 };

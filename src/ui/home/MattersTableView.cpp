@@ -25,15 +25,54 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr auto kRowPrefix = "matters.row.";
+// The rows whose texts are laid out ahead on one turn of the event loop.
+constexpr int kRowsAheadATurn = 8;
+
+// The table, able to lay out the texts of the rows on screen as its next paint would, without
+// painting: a table left before it was painted then comes back as quickly as one painted before.
+class MattersTable final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    // Lays out the texts of up to `count` rows on screen from `first`; the row to go on from, or
+    // none once the rows on screen are done.
+    std::optional<int> layOutRowsAhead(int first, int count) const
+    {
+        const auto *delegate = qobject_cast<const MattersTableDelegate *>(itemDelegate());
+        if (!delegate || first < 0 || viewport()->height() <= 0)
+            return std::nullopt;
+        const int bottom = rowAt(viewport()->height() - 1);
+        const int last = bottom < 0 ? model()->rowCount() - 1 : bottom; // the table may end above the bottom
+        const int end = std::min(first + count, last + 1);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = first; row < end; ++row) {
+            for (int column = 0; column < model()->columnCount(); ++column) {
+                if (isColumnHidden(column))
+                    continue;
+                const QModelIndex index = model()->index(row, column);
+                option.rect = visualRect(index);
+                delegate->prepare(option, index);
+            }
+        }
+        if (end > last)
+            return std::nullopt;
+        return end;
+    }
+};
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
@@ -80,7 +119,7 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     : QWidget(parent), m_model(model), m_actions(std::move(actions)), m_revealer(revealer),
       m_controls(screens.controls), m_summary(plainLabel(QString(), this)),
       m_showFinalised(new QCheckBox(QStringLiteral("Show finalised"), this)), m_filter(new QLineEdit(this)),
-      m_table(new QTableView(this)), m_overlay(new QWidget(m_table->viewport())),
+      m_table(new MattersTable(this)), m_overlay(new QWidget(m_table->viewport())),
       m_overlaySymbol(new QLabel(m_overlay)), m_overlayTitle(plainLabel(QString(), m_overlay)),
       m_overlayText(plainLabel(QString(), m_overlay)),
       m_indexing(new LoadingStateView(QStringLiteral("Indexing matters\u2026"), std::nullopt, screens.motion,
@@ -184,6 +223,13 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     connect(model, &MattersTableModel::sortOrderChanged, this, &MattersTableView::followSort);
     connect(model, &QAbstractItemModel::modelReset, this, &MattersTableView::restoreSelection);
     connect(model, &QAbstractItemModel::layoutChanged, this, &MattersTableView::restoreSelection);
+    // Rows that come while the page is out of sight, before it painted any, are laid out afresh.
+    const auto rowsChanged = [this] {
+        if (!isVisible() && !m_rowsPainted)
+            layOutRowsAhead(m_table->rowAt(0));
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &MattersTableView::registerRows);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MattersTableView::rememberSelection);
@@ -260,6 +306,8 @@ void MattersTableView::showEmptyState()
 
 bool MattersTableView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table->viewport() && event->type() == QEvent::Paint)
+        m_rowsPainted = true;
     if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
         m_overlay->setGeometry(m_table->viewport()->rect());
         m_indexing->setGeometry(m_table->viewport()->rect());
@@ -349,6 +397,10 @@ void MattersTableView::followSort()
 void MattersTableView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        m_rowsPainted = false;
+        ++m_rowsAhead; // the paint lays out what is left
+    }
     registerRows();
 }
 
@@ -356,6 +408,19 @@ void MattersTableView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     unregisterRows();
+    if (!event->spontaneous() && !m_rowsPainted)
+        layOutRowsAhead(m_table->rowAt(0));
+}
+
+void MattersTableView::layOutRowsAhead(int first)
+{
+    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, [this, first, turn = ++m_rowsAhead] {
+        if (turn != m_rowsAhead || isVisible())
+            return; // overtaken
+        if (const std::optional<int> next =
+                static_cast<const MattersTable *>(m_table)->layOutRowsAhead(first, kRowsAheadATurn))
+            layOutRowsAhead(*next);
+    });
 }
 
 void MattersTableView::registerRows()

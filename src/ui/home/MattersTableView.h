@@ -63,6 +63,9 @@ private:
     void followSort();
     void registerRows();
     void unregisterRows();
+    // While the page is out of sight and its rows on screen were not painted since it last showed,
+    // their texts are laid out ahead, some rows a turn, from `first`.
+    void layOutRowsAhead(int first);
 
     MattersTableModel *m_model;
     Actions m_actions;
@@ -80,4 +83,6 @@ private:
     std::optional<QUuid> m_selected; // kept while its row is filtered out
     const QUuid m_ownerToken = QUuid::createUuid();
     bool m_rowsRegistered = false;
+    bool m_rowsPainted = false; // since the page last showed
+    int m_rowsAhead = 0;        // counts the layings-out ahead begun, so that a later one overtakes
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,56 @@ TEST_F(DashboardCardsPictureTest, TheFooter)
 }
 
 } // namespace
+
+// The key dates kept on screen draw their shortened titles, after each change of width and of
+// dates, as a strip made afresh in that state draws them: nothing kept from an earlier paint shows.
+TEST_F(DashboardCardsPictureTest, TheKeyDatesStripRedrawnAfterEachChangeMatchesOneDrawnAfresh)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ReferencePictures::lightPalette());
+    fillKeyDates();
+    int width = 1000;
+    const auto drawn = [&width](QWidget &strip) {
+        strip.setFixedWidth(width);
+        strip.show();
+        QCoreApplication::processEvents();
+        strip.adjustSize(); // a window keeps its height when its content asks for less
+        QCoreApplication::processEvents();
+        return strip.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    KeyDatesStrip kept(keyDates(), &controls);
+    (void)drawn(kept);
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"narrower, the titles shortened", [&] { width = 560; }},
+        {"narrower still", [&] { width = 430; }},
+        {"wide again, the titles whole", [&] { width = 1000; }},
+        {"a title renamed while narrow",
+         [&] {
+             width = 560;
+             TodaySummary summary;
+             summary.criticalDates = {critical(QStringLiteral("a"), QStringLiteral("2025-00002"),
+                                               QStringLiteral("2025-00002 - Ellis Margaret - Estate"),
+                                               QStringLiteral("Notice of intended distribution to beneficiaries"), -2)};
+             keyDates().setSummary(summary, QDateTime(QDate(2026, 3, 9), QTime(22, 45), Qt::UTC));
+         }},
+    };
+    for (const Change &change : changes) {
+        change.make();
+        QImage redrawn = drawn(kept);
+        // A strip on screen makes new rows out of sight, then shows them whole.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.isRebuilding(); })) << change.what;
+        redrawn = drawn(kept);
+        KeyDatesStrip afresh(keyDates(), &controls);
+        EXPECT_EQ(redrawn, drawn(afresh)) << "after " << change.what;
+    }
+    QApplication::setPalette(previous);
+}
 
 // The appearance can change while the dashboard is open: the greeting's texts take the new colours.
 TEST_F(DashboardCardsPictureTest, TheGreetingFollowsAChangeOfAppearance)

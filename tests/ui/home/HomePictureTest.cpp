@@ -3,6 +3,7 @@
 #include "RenderCheck.h"
 
 #include "ui/home/MattersFolderPrompt.h"
+#include "ui/home/MattersTableDelegate.h"
 #include "ui/home/MattersTableView.h"
 #include "ui/home/model/MattersFolderPromptModel.h"
 #include "ui/home/model/MattersTableModel.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,45 @@ TEST_F(HomePictureTest, TheMattersTableRedrawnAfterEachChangeMatchesOneDrawnAfre
         const QImage redrawn = shown(kept);
         MattersTableView afresh(new MattersTableModel(*search), {}, *revealer, screens->context());
         EXPECT_EQ(redrawn, shown(afresh)) << "after " << change.what;
+    }
+    QApplication::setPalette(before);
+}
+
+// A table left before it painted lays its rows' texts out while out of sight, as its paint would:
+// shown again, it paints from what it laid out, and as a table painted afresh.
+TEST_F(HomePictureTest, TheMattersTableLeftBeforeItsPaintComesBackLaidOut)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(ReferencePictures::lightPalette());
+    fillIndex();
+    search->setHasFinishedInitialIndex(true);
+    const auto keptTexts = [](const MattersTableView &view) {
+        return qobject_cast<const MattersTableDelegate *>(view.table()->itemDelegate())->keptTexts();
+    };
+    const auto painted = [](MattersTableView &view) {
+        view.show();
+        QCoreApplication::processEvents();
+        return view.table()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const QSize size : {QSize(960, 360), QSize(620, 110)}) { // every row on screen; some below it
+        MattersTableView afresh(new MattersTableModel(*search), {}, *revealer, screens->context());
+        afresh.model().setShowFinalised(true);
+        afresh.setFixedSize(size);
+        const QImage expected = painted(afresh);
+        ASSERT_GT(keptTexts(afresh), 0);
+
+        MattersTableView left(new MattersTableModel(*search), {}, *revealer, screens->context());
+        left.model().setShowFinalised(true);
+        left.setFixedSize(size);
+        left.show();
+        left.hide(); // before the loop turns to paint it
+        ASSERT_EQ(keptTexts(left), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keptTexts(left) == keptTexts(afresh); }))
+            << keptTexts(left) << " of " << keptTexts(afresh) << " texts laid out ahead at " << size.width() << "x"
+            << size.height();
+
+        EXPECT_EQ(painted(left), expected) << "at " << size.width() << "x" << size.height();
+        EXPECT_EQ(keptTexts(left), keptTexts(afresh)) << "the paint laid out texts of its own";
     }
     QApplication::setPalette(before);
 }
