@@ -225,11 +225,6 @@ void MatterWindow::makeView()
 void MatterWindow::showView()
 {
     m_stack->setCurrentWidget(m_matter);
-    // A view that came to need more room while it was out of sight (its matter opened with the
-    // critical dates inspector showing) could not grow the window then: it grows it now, as it would
-    // have on screen, rather than showing cut off.
-    if (const QSize needed = size().expandedTo(minimumSizeHint()); needed != size())
-        resize(needed);
     // The window had nothing to focus while it showed the indicator: the matter's first control
     // takes the focus, as it would have on the window's activation.
     if (!focusWidget())

@@ -262,6 +262,12 @@ void MatterView::changeEvent(QEvent *event)
 void MatterView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Out of sight (made and laid out before it shows) it could not grow its window for the inspector:
+    // the window takes what its layout needs now rather than cutting the view off.
+    if (QWidget *host = window(); host != this) {
+        if (const QSize needed = host->size().expandedTo(host->minimumSizeHint()); needed != host->size())
+            host->resize(needed);
+    }
     // One monitor, however often the view comes on screen.
     if (!m_interactionMonitor && !m_session->isTornDown()) {
         MatterSession *session = m_session;

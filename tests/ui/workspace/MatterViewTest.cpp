@@ -534,6 +534,36 @@ TEST_F(MatterViewTest, AWindowTooNarrowForTheInspectorGrowsToShowIt)
     (void)made->tearDown();
 }
 
+// Made and opened out of sight (as a matter window makes its view behind its progress indicator),
+// the view could not grow its window for the inspector then: it does as it comes on screen.
+TEST_F(MatterViewTest, AViewOpenedOutOfSightGrowsItsWindowForTheInspectorAsItShows)
+{
+    QWidget window(nullptr, Qt::Window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins({});
+    window.setMinimumSize(640, 480);
+    window.resize(800, 900);
+    window.show();
+    MatterView::Services viewServices{services(), sessionServices(), app->userDefaults(),
+                                      MatterSectionViews::standard()};
+    auto *made = new MatterView(
+        viewServices, screens.context(), sample(QStringLiteral("2025-00001")), [] {}, {}, &window);
+    made->hide();
+    layout->addWidget(made);
+    await(made->opened());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(made->session().showsCriticalDatesInspector());
+    EXPECT_EQ(window.width(), 800); // nothing on screen asked for more room yet
+
+    made->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.width(), DesignTokens::sheetSize(SheetSizeToken::matterViewWithInspector).width());
+    const auto *inspector = made->findChild<QWidget *>(QStringLiteral("matter.inspector"));
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_LE(inspector->mapTo(&window, QPoint(inspector->width(), 0)).x(), window.width());
+    (void)made->tearDown();
+}
+
 TEST_F(MatterViewTest, ABannerWhoseConditionPassesSlidesOutAndIsThenRemoved)
 {
     auto &center = static_cast<InMemoryNotificationCenter &>(app->notificationCenter());
