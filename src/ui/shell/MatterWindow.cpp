@@ -53,12 +53,16 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     m_model->setParent(this);
     setObjectName(QLatin1String(MatterWindowModel::kWindowIdentifier));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::matterWindow));
     WindowFit::resizeWithinScreen(*this, DesignTokens::sheetSize(SheetSizeToken::matterWindowOpening));
 
+    // The window is never narrower than what it shows needs: the matter view's minimum (wider with the
+    // critical dates inspector open) becomes the window's, so neither a drag nor a restored size cuts
+    // the view off; the indicator's page carries the window's own smallest size.
     m_stack = new QStackedLayout(this);
+    m_stack->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_loading = new QWidget(this);
+    m_loading->setMinimumSize(DesignTokens::sheetSize(SheetSizeToken::matterWindow));
     auto *loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new BusySpinner(24, m_loading), 0, Qt::AlignCenter);
@@ -96,6 +100,8 @@ MatterWindow::MatterWindow(MatterWindowModel *model, std::unique_ptr<WindowScree
     connect(m_model, &MatterWindowModel::titleChanged, this, [this] { setWindowTitle(m_model->title()); });
     setWindowTitle(m_model->title());
     showContent();
+    // Its smallest size stands from the start, not from its first layout on screen.
+    m_stack->activate();
 }
 
 MatterWindow::~MatterWindow()

@@ -677,14 +677,19 @@ void MatterView::refreshInspector()
 {
     const bool shown = m_session->showsCriticalDatesInspector();
     m_inspector->setVisible(shown);
-    // Raising the minimum widens this view at once, past the window's edge: the width it had in the
-    // window is the one to compare.
+    // Raising the minimum widens this view at once, past the window's edge, and a window whose minimum
+    // follows its content's grows with it: the widths they had before are the ones to compare.
+    QWidget *host = window();
     const int widthInWindow = width();
+    const int hostWidth = host->width();
     setMinimumSize(
         DesignTokens::sheetSize(shown ? SheetSizeToken::matterViewWithInspector : SheetSizeToken::matterView));
     // The window grows to make room for the inspector rather than cutting it off.
-    if (QWidget *host = window(); host != this && isVisible() && widthInWindow < minimumWidth())
-        host->resize(host->width() + minimumWidth() - widthInWindow, std::max(host->height(), minimumHeight()));
+    if (host != this && isVisible() && widthInWindow < minimumWidth()) {
+        const QSize needed(hostWidth + minimumWidth() - widthInWindow, std::max(host->height(), minimumHeight()));
+        if (const QSize grown = host->size().expandedTo(needed); grown != host->size())
+            host->resize(grown);
+    }
     if (m_criticalDatesCard) {
         // Nothing on it acts while another computer holds the matter.
         const bool readOnly = m_workspace->matter().isReadOnly();

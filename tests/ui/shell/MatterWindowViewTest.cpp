@@ -248,6 +248,48 @@ TEST_F(MatterWindowViewTest, TheViewShowsWholeAfterTheWindowAndTakesTheFocus)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 30'000));
 }
 
+// The window never gets narrower than its matter's view needs, however it is sized: a drag to less,
+// or a size given back from before the view needed more, stops at the view's minimum.
+TEST_F(MatterWindowViewTest, TheWindowStopsAtWhatItsViewNeeds)
+{
+    writeMatter(QStringLiteral("2026-00124"), QStringLiteral("Ashby"));
+    QPointer<MatterWindow> window = openWindow(QStringLiteral("2026-00124"));
+    MatterView *view = window->matterView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isReady(); }, 10'000));
+    const auto *content = window->findChild<QWidget *>(QStringLiteral("vellox.matter.content"));
+    const auto wholeInWindow = [&] {
+        QCoreApplication::processEvents();
+        return window->width() >= view->minimumWidth() && window->height() >= view->minimumHeight()
+            && view->geometry().size() == content->contentsRect().size();
+    };
+
+    window->resize(320, 240);
+    EXPECT_TRUE(wholeInWindow()) << window->width() << " for " << view->minimumWidth();
+
+    // The view comes to need more room while the window is wide; given back its narrower size, the
+    // window keeps what the view needs.
+    window->resize(1400, 900);
+    QCoreApplication::processEvents();
+    view->setMinimumWidth(1200);
+    // The window's minimum follows as the layouts pass the change up, a turn of the event loop a level.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->minimumWidth() >= 1200; }, 10'000));
+    window->resize(800, 900);
+    EXPECT_TRUE(wholeInWindow()) << window->width() << " for " << view->minimumWidth();
+    EXPECT_GE(window->width(), 1200);
+
+    // Needing less again, the window may narrow again, down to the indicator's smallest size.
+    view->setMinimumWidth(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->minimumWidth() < 1200; }, 10'000));
+    window->resize(320, 240);
+    QCoreApplication::processEvents();
+    EXPECT_LT(window->width(), 1200);
+    EXPECT_TRUE(wholeInWindow());
+
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 30'000));
+}
+
 // Closed before its view is made, the window goes and leaves no view, session or lock behind.
 TEST_F(MatterWindowViewTest, ClosingTheWindowBeforeItsViewIsMadeLeavesNothingBehind)
 {
