@@ -112,6 +112,9 @@ StyledTextArea::StyledTextArea(const QString &placeholder, const QString &value,
     m_editor->setPlaceholderText(placeholder);
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text wraps at the field's width: all that can reach past it is the space a line breaks at,
+    // and a scroll bar for that would cover the line below.
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *container = new FieldContainer(m_editor, m_minimumHeight, false, this);
     container->setValidationError(validationError);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,32 @@ TEST(StyledInputsTest, TextAreaStartsAFewLinesTallAndGrowsWithItsText)
 
     area->editor()->setPlainText(QStringLiteral("One line"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return area->height() == 80; }, 1000)) << area->height();
+}
+
+// The text wraps at the field's width, so it never scrolls sideways: at no width does a scroll bar
+// cover a line (a line broken at a space used to reach a pixel or two past the edge and bring one).
+TEST(StyledInputsTest, TextAreaWrapsWithoutEverScrollingSideways)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *area = new StyledTextArea(
+        QStringLiteral("Description"),
+        QStringLiteral("Professional fees for obtaining the grant and administering the estate, including advising "
+                       "the executor, preparing the application, notifying institutions and collecting the assets"));
+    area->editor()->document()->setDocumentMargin(2);
+    column->addWidget(area);
+    column->addStretch();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<int> scrolled;
+    for (int width = 240; width <= 720; width += 5) {
+        window.resize(width, 300);
+        QCoreApplication::processEvents();
+        if (area->editor()->horizontalScrollBar()->isVisible())
+            scrolled.append(width);
+    }
+    EXPECT_TRUE(scrolled.isEmpty()) << scrolled.size() << " widths, the first "
+                                    << (scrolled.isEmpty() ? 0 : scrolled.first());
 }
 
 TEST(StyledInputsTest, RadioRowsShowTheAccentSymbolNotTheStyleDot)
