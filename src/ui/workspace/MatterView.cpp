@@ -549,6 +549,10 @@ void MatterView::refreshBody()
     }
     m_splitReady = false;
     refreshPane();
+    // A window that came on screen while the matter was still being read had nothing to focus then:
+    // the matter's first control takes the focus once it shows.
+    if (m_body->currentWidget() != m_loading && isVisible() && !window()->focusWidget())
+        FocusOrder::focusFirst(this);
 }
 
 void MatterView::leaveLoadingLater()

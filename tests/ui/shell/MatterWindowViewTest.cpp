@@ -224,21 +224,29 @@ TEST_F(MatterWindowViewTest, TheViewShowsWholeAfterTheWindowAndTakesTheFocus)
     QPointer<MatterWindow> window = makeWindow(QStringLiteral("2026-00124"));
     auto *content = window->findChild<QWidget *>(QStringLiteral("vellox.matter.content"));
     ASSERT_NE(content, nullptr);
-    bool shownWhenMade = true;
-    QObject::connect(window, &MatterWindow::matterViewMade, window, [&] { shownWhenMade = content->isVisible(); });
+    bool windowShownWhenMade = false;
+    bool contentShownWhenMade = true;
+    bool readyWhenMade = true;
+    QObject::connect(window, &MatterWindow::matterViewMade, window, [&] {
+        windowShownWhenMade = window->isVisible();
+        contentShownWhenMade = content->isVisible();
+        readyWhenMade = window->isReady(); // the control socket's `open` is not answered yet
+    });
     QSignalSpy ready(window.data(), &MatterWindow::ready);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->matterView(), nullptr);
-    EXPECT_FALSE(content->isVisible());
-    EXPECT_FALSE(window->isReady()); // the control socket's `open` is not answered yet
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return content->isVisible(); }, 10'000));
     ASSERT_NE(window->matterView(), nullptr);
-    EXPECT_FALSE(shownWhenMade);
+    EXPECT_TRUE(windowShownWhenMade);
+    EXPECT_FALSE(contentShownWhenMade);
+    EXPECT_FALSE(readyWhenMade);
     EXPECT_TRUE(window->isReady());
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(window->matterView()->geometry().size(), content->contentsRect().size());
+    // Its first control, once the matter is read (on a busy machine the window may show before).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->focusWidget() != nullptr; }, 10'000));
     QWidget *focused = window->focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(window->matterView()->isAncestorOf(focused)) << focused->objectName().toStdString();
