@@ -526,7 +526,12 @@ void MatterView::orderTabStops()
 {
     // Banners and sections are made again after the rest of the view (and a section after the
     // inspector): Tab reads the column from the top down, then the critical-dates inspector.
-    FocusOrder::chain({m_toolbar, m_header, m_banners, m_body, m_saveBar, m_inspector});
+    FocusOrder::chain(readingOrder());
+}
+
+QList<QWidget *> MatterView::readingOrder() const
+{
+    return {m_toolbar, m_header, m_banners, m_body, m_saveBar, m_inspector};
 }
 
 void MatterView::refreshBody()
@@ -551,8 +556,12 @@ void MatterView::refreshBody()
     refreshPane();
     // A window that came on screen while the matter was still being read had nothing to focus then:
     // the matter's first control takes the focus once it shows.
-    if (m_body->currentWidget() != m_loading && isVisible() && !window()->focusWidget())
-        FocusOrder::focusFirst(this);
+    if (m_body->currentWidget() != m_loading && isVisible() && !window()->focusWidget()) {
+        for (QWidget *part : readingOrder()) {
+            if (FocusOrder::focusFirst(part))
+                break;
+        }
+    }
 }
 
 void MatterView::leaveLoadingLater()

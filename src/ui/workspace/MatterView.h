@@ -121,6 +121,8 @@ private:
     void refreshPane();
     void refreshInspector();
     void orderTabStops();
+    // The view's parts as Tab reads them: the column from the top down, then the inspector.
+    QList<QWidget *> readingOrder() const;
     void scheduleRefresh();
     void leaveLoadingLater();
 

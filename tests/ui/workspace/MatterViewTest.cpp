@@ -797,6 +797,10 @@ TEST_F(MatterViewTest, TabReachesTheBannersBeforeTheSectionsAndTheInspector)
     const QList<QWidget *> inspectorStops = FocusOrder::tabStops(inspector);
     ASSERT_FALSE(inspectorStops.isEmpty());
 
+    // Read from the top of the window: the walk starts where the first Tab from nothing lands (the
+    // view focused its first section control when it showed).
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     const TabWalk walk = walkTab(made, 150);
     const qsizetype enable = walk.stops.indexOf(QStringLiteral("matter.notifications.primer_enable"));
     const qsizetype dismiss = walk.stops.indexOf(QStringLiteral("matter.notifications.primer_dismiss"));
