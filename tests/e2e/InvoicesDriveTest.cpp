@@ -101,3 +101,65 @@ TEST_F(InvoicesDriveTest, TheBillIsGeneratedRecordedAndTheWordingSaved)
 }
 
 } // namespace
+
+namespace {
+
+// The invoice's controls Tab meets, in the order met, once round the window from the invoice number.
+QStringList invoiceStopsFromTheNumber(ControlSocketClient &control)
+{
+    QStringList met;
+    for (int press = 0; press < 120; ++press) {
+        const QJsonObject answer =
+            control.ask({{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Tab")}});
+        const QString target = answer.value(QStringLiteral("target")).toString();
+        if (!answer.value(QStringLiteral("ok")).toBool() || (press > 0 && target == QLatin1String("matter.invoices.number")))
+            break;
+        if (target.startsWith(QLatin1String("matter.invoices.")))
+            met.append(target.mid(16));
+    }
+    return met;
+}
+
+// By the keyboard alone: from the invoice number, Tab reads the bill from the top down (its header,
+// each group's Add line and then its lines, the payment, Generate) before it leaves the tab; a line
+// added with the keyboard is met after the lines before it.
+TEST_F(InvoicesDriveTest, TabReadsTheBillInItsOrderAndMeetsALineAddedByKeyboard)
+{
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(openMatter(QStringLiteral("2025-00002"), QStringLiteral("matter.sidebar.invoices")));
+    ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.invoices")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.invoices.number"), 20000)) << app.logText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control.read(QStringLiteral("matter.invoices.number")).value(QStringLiteral("enabled")).toBool(); },
+        20000));
+    const QStringList lines = registeredStartingWith(control, QStringLiteral("matter.invoices.disbursement."));
+    QStringList expected{QStringLiteral("number"),        QStringLiteral("bill_type.lump_sum"),
+                         QStringLiteral("pay_to"),        QStringLiteral("edit_wording"),
+                         QStringLiteral("add_fee_line"),  QStringLiteral("fee.1.description"),
+                         QStringLiteral("fee.1.amount"),  QStringLiteral("fee.1.gst"),
+                         QStringLiteral("fee.1.delete"),  QStringLiteral("add_disbursement")};
+    for (int n = 1; lines.contains(QStringLiteral("matter.invoices.disbursement.%1.amount").arg(n)); ++n) {
+        for (const char *part : {"description", "amount", "gst", "delete"})
+            expected.append(QStringLiteral("disbursement.%1.").arg(n) + QLatin1String(part));
+    }
+    expected << QStringLiteral("payment") << QStringLiteral("generate");
+
+    ASSERT_TRUE(control.type(QStringLiteral("matter.invoices.number"), QString())); // the focus, as a click
+    EXPECT_EQ(invoiceStopsFromTheNumber(control), expected);
+
+    // Tab to the fees' Add line and press Space: the new line is met right after the first.
+    ASSERT_TRUE(control.type(QStringLiteral("matter.invoices.number"), QString()));
+    ASSERT_TRUE(tabTo(control, QStringLiteral("matter.invoices.add_fee_line")));
+    ASSERT_TRUE(control.key(QStringLiteral("Space")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.invoices.fee.2.delete"), 20000));
+    ASSERT_TRUE(control.type(QStringLiteral("matter.invoices.number"), QString()));
+    const QStringList after = invoiceStopsFromTheNumber(control);
+    const qsizetype first = after.indexOf(QStringLiteral("fee.1.delete"));
+    ASSERT_GE(first, 0) << after.join(u' ').toStdString();
+    EXPECT_EQ(after.mid(first + 1, 5),
+              (QStringList{QStringLiteral("fee.2.description"), QStringLiteral("fee.2.amount"), QStringLiteral("fee.2.gst"),
+                           QStringLiteral("fee.2.delete"), QStringLiteral("add_disbursement")}))
+        << after.join(u' ').toStdString();
+}
+
+} // namespace

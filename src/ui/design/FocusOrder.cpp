@@ -3,6 +3,27 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace {
+
+// The part inside `widget` its focus goes to (a field made of a frame and its line edit), else null.
+QWidget *innerProxy(const QWidget *widget)
+{
+    QWidget *proxy = widget->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    return proxy && widget->isAncestorOf(proxy) ? proxy : nullptr;
+}
+
+bool takesTab(const QWidget *widget)
+{
+    const QWidget *inner = innerProxy(widget);
+    if (!inner && widget->focusProxy())
+        return false; // its focus goes to a control elsewhere, a stop of its own
+    return ((inner ? inner : widget)->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+} // namespace
+
 namespace FocusOrder {
 
 QList<QWidget *> tabStops(QWidget *part)
@@ -10,24 +31,46 @@ QList<QWidget *> tabStops(QWidget *part)
     QList<QWidget *> stops;
     if (!part)
         return stops;
-    const auto takesTab = [](const QWidget *widget) {
-        return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+    // A control made of parts is one stop: the parts inside it move with it.
+    QList<const QWidget *> composites;
+    const auto take = [&](QWidget *widget) {
+        for (const QWidget *composite : std::as_const(composites)) {
+            if (composite->isAncestorOf(widget))
+                return;
+        }
+        if (!takesTab(widget))
+            return;
+        stops.append(widget);
+        if (innerProxy(widget))
+            composites.append(widget);
     };
-    if (takesTab(part))
-        stops.append(part);
+    take(part);
     // The chain is a ring through the whole window: once round from the part.
     for (QWidget *widget = part->nextInFocusChain(); widget && widget != part; widget = widget->nextInFocusChain()) {
-        if (part->isAncestorOf(widget) && takesTab(widget))
-            stops.append(widget);
+        if (part->isAncestorOf(widget))
+            take(widget);
     }
     return stops;
 }
 
 void chain(const QList<QWidget *> &parts)
 {
+    // A part inside an earlier one (a pane named before the column around it) adds only what the
+    // earlier ones did not chain.
     QList<QWidget *> stops;
-    for (QWidget *part : parts)
-        stops.append(tabStops(part));
+    for (QWidget *part : parts) {
+        for (QWidget *stop : tabStops(part)) {
+            if (!stops.contains(stop))
+                stops.append(stop);
+        }
+    }
+    // A control made of parts is chained as a whole (its parts stay beside it, where Tab meets the
+    // control and passes its focus on to the part inside): the window's chain moves only what takes
+    // focus itself, so it takes the Tab policy of that part.
+    for (QWidget *stop : std::as_const(stops)) {
+        if (const QWidget *inner = innerProxy(stop); inner && stop->focusPolicy() == Qt::NoFocus)
+            stop->setFocusPolicy(inner->focusPolicy());
+    }
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }

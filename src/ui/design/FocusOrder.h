@@ -12,10 +12,12 @@ class QWidget;
 namespace FocusOrder {
 
 // The controls within `part` (and `part` itself) that Tab can reach, in the window's present
-// Tab order; a control whose focus goes to another (a focus proxy) is left to that one.
+// Tab order; a control whose focus goes to a part inside it (a focus proxy) is one stop with its
+// parts, and one whose focus goes to a control elsewhere is left to that one.
 QList<QWidget *> tabStops(QWidget *part);
 
-// Chains the Tab stops of `parts`, in that order; a null part is skipped.
+// Chains the Tab stops of `parts`, in that order; a null part is skipped, and a part inside an
+// earlier one adds only the stops the earlier ones left.
 void chain(const QList<QWidget *> &parts);
 
 // Gives the focus to the first Tab stop within `part` that is shown and enabled, unless the focus

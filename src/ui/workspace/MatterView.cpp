@@ -525,13 +525,15 @@ void MatterView::refreshBanners()
 void MatterView::orderTabStops()
 {
     // Banners and sections are made again after the rest of the view (and a section after the
-    // inspector): Tab reads the column from the top down, then the critical-dates inspector.
+    // sidebar and the inspector): Tab reads the column from the top down, the sidebar before the
+    // section beside it, then the critical-dates inspector.
     FocusOrder::chain(readingOrder());
 }
 
 QList<QWidget *> MatterView::readingOrder() const
 {
-    return {m_toolbar, m_header, m_banners, m_body, m_saveBar, m_inspector};
+    // The section's pane is made again after the sidebar beside it: each is named on its own.
+    return {m_toolbar, m_header, m_banners, m_sidebar, m_pane, m_body, m_saveBar, m_inspector};
 }
 
 void MatterView::refreshBody()

@@ -56,6 +56,7 @@ MatterEstateSection::MatterEstateSection(EstateSectionModel &model, const Screen
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the estate's controls
     outer->addWidget(scroll);
     auto *holder = new QWidget(scroll);
     auto *holderRow = new QHBoxLayout(holder);

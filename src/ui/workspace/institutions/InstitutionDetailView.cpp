@@ -148,6 +148,7 @@ InstitutionDetailView::InstitutionDetailView(InstitutionDetailModel &model, cons
     m_stack->addWidget(empty);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the detail's controls
     m_scroll->setWidgetResizable(true);
     // The cards narrow to the column (rows wrap, labels wrap or are cut); only a column narrower than their
     // least width would scroll sideways.

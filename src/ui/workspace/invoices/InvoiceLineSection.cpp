@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/MoneyEntryField.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/SectionHeader.h"
@@ -50,6 +51,7 @@ InvoiceLineSection::InvoiceLineSection(const QString &title, const QString &addI
     titleRow->addStretch();
     QPushButton *add =
         plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
+    m_add = add;
     add->setAccessibleName(QStringLiteral("Add line to ") + title);
     TestRegisteredModifier::attach(
         add, addId, TestControlKind::button, [add] { add->click(); }, &controls);
@@ -87,10 +89,15 @@ void InvoiceLineSection::refresh()
             row.widget->deleteLater();
         }
         m_rows.clear();
+        // Rows made now join the window's Tab order at its end: they are put back under the title's
+        // Add line, in their order, before the sections that follow.
+        QList<QWidget *> reading{m_add};
         for (qsizetype index = 0; index < lines.size(); ++index) {
             m_rows.append(makeRow(lines.at(index), int(index) + 1));
             m_rowsLayout->addWidget(m_rows.last().widget);
+            reading.append(m_rows.last().widget);
         }
+        FocusOrder::chain(reading);
         return;
     }
     for (qsizetype index = 0; index < lines.size(); ++index) {

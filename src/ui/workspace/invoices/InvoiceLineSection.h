@@ -68,5 +68,6 @@ private:
     Binding m_binding;
     TestControlRegistry &m_controls;
     QVBoxLayout *m_rowsLayout;
+    QWidget *m_add = nullptr;
     QList<Row> m_rows;
 };

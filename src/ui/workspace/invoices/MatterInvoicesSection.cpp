@@ -86,6 +86,7 @@ MatterInvoicesSection::MatterInvoicesSection(const Services &services, const Scr
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds
     outer->addWidget(m_scroll);
 
     auto *content = new QWidget(m_scroll);
