@@ -109,10 +109,11 @@ QStringList invoiceStopsFromTheNumber(ControlSocketClient &control)
 {
     QStringList met;
     for (int press = 0; press < 120; ++press) {
-        const QJsonObject answer =
-            control.ask({{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Tab")}});
+        const QJsonObject answer = control.ask(
+            {{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Tab")}});
         const QString target = answer.value(QStringLiteral("target")).toString();
-        if (!answer.value(QStringLiteral("ok")).toBool() || (press > 0 && target == QLatin1String("matter.invoices.number")))
+        if (!answer.value(QStringLiteral("ok")).toBool()
+            || (press > 0 && target == QLatin1String("matter.invoices.number")))
             break;
         if (target.startsWith(QLatin1String("matter.invoices.")))
             met.append(target.mid(16));
@@ -130,14 +131,16 @@ TEST_F(InvoicesDriveTest, TabReadsTheBillInItsOrderAndMeetsALineAddedByKeyboard)
     ASSERT_TRUE(control.invoke(QStringLiteral("matter.sidebar.invoices")));
     ASSERT_TRUE(control.wait(QStringLiteral("matter.invoices.number"), 20000)) << app.logText().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return control.read(QStringLiteral("matter.invoices.number")).value(QStringLiteral("enabled")).toBool(); },
+        [&] {
+            return control.read(QStringLiteral("matter.invoices.number")).value(QStringLiteral("enabled")).toBool();
+        },
         20000));
     const QStringList lines = registeredStartingWith(control, QStringLiteral("matter.invoices.disbursement."));
-    QStringList expected{QStringLiteral("number"),        QStringLiteral("bill_type.lump_sum"),
-                         QStringLiteral("pay_to"),        QStringLiteral("edit_wording"),
-                         QStringLiteral("add_fee_line"),  QStringLiteral("fee.1.description"),
-                         QStringLiteral("fee.1.amount"),  QStringLiteral("fee.1.gst"),
-                         QStringLiteral("fee.1.delete"),  QStringLiteral("add_disbursement")};
+    QStringList expected{QStringLiteral("number"),       QStringLiteral("bill_type.lump_sum"),
+                         QStringLiteral("pay_to"),       QStringLiteral("edit_wording"),
+                         QStringLiteral("add_fee_line"), QStringLiteral("fee.1.description"),
+                         QStringLiteral("fee.1.amount"), QStringLiteral("fee.1.gst"),
+                         QStringLiteral("fee.1.delete"), QStringLiteral("add_disbursement")};
     for (int n = 1; lines.contains(QStringLiteral("matter.invoices.disbursement.%1.amount").arg(n)); ++n) {
         for (const char *part : {"description", "amount", "gst", "delete"})
             expected.append(QStringLiteral("disbursement.%1.").arg(n) + QLatin1String(part));
@@ -156,9 +159,10 @@ TEST_F(InvoicesDriveTest, TabReadsTheBillInItsOrderAndMeetsALineAddedByKeyboard)
     const QStringList after = invoiceStopsFromTheNumber(control);
     const qsizetype first = after.indexOf(QStringLiteral("fee.1.delete"));
     ASSERT_GE(first, 0) << after.join(u' ').toStdString();
-    EXPECT_EQ(after.mid(first + 1, 5),
-              (QStringList{QStringLiteral("fee.2.description"), QStringLiteral("fee.2.amount"), QStringLiteral("fee.2.gst"),
-                           QStringLiteral("fee.2.delete"), QStringLiteral("add_disbursement")}))
+    EXPECT_EQ(
+        after.mid(first + 1, 5),
+        (QStringList{QStringLiteral("fee.2.description"), QStringLiteral("fee.2.amount"), QStringLiteral("fee.2.gst"),
+                     QStringLiteral("fee.2.delete"), QStringLiteral("add_disbursement")}))
         << after.join(u' ').toStdString();
 }
 
