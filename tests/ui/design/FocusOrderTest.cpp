@@ -45,8 +45,8 @@ TEST(FocusOrderTest, AFieldMadeOfPartsIsOneStopWhereverTheWindowMadeIt)
     QPushButton *banner = button(QStringLiteral("banner"), &window);
     QPushButton *title = button(QStringLiteral("title"), &window);
     QPushButton *done = button(QStringLiteral("done"), &window);
-    for (QWidget *widget : {static_cast<QWidget *>(banner), static_cast<QWidget *>(title), amount, notes,
-                            static_cast<QWidget *>(done)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(banner), static_cast<QWidget *>(title), amount, notes, static_cast<QWidget *>(done)})
         column->addWidget(widget);
     window.show();
     QApplication::setActiveWindow(&window);
