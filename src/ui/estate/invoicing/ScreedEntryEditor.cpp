@@ -6,6 +6,7 @@
 #include "foundation/text/TextTrimming.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolButton.h"
@@ -108,6 +109,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
                 m_model.moveDown(m_id);
         });
         moves->addWidget(move);
+        m_moves.append(move);
     }
     priority->addLayout(moves);
     header->addLayout(priority);
@@ -173,6 +175,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     fees->addLayout(m_feeRows);
     QPushButton *addLine =
         plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
+    m_addLine = addLine;
     connect(addLine, &QPushButton::clicked, this,
             [this] { edit([](EditableScreed &entry) { entry.itemisedFeeDefaults.append(EditableFeeLine{}); }); });
     fees->addWidget(addLine, 0, Qt::AlignLeft);
@@ -182,6 +185,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     disbursements->addLayout(m_disbursementRows);
     QPushButton *addDisbursement = plainSymbolButton(QStringLiteral("Add disbursement"), QStringLiteral("plus.circle"),
                                                      ColorToken::accentText, this);
+    m_addDisbursement = addDisbursement;
     connect(addDisbursement, &QPushButton::clicked, this, [this] {
         edit([](EditableScreed &entry) {
             EditableDisbursement added;
@@ -200,6 +204,8 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
 
     connect(&m_model, &InvoiceScreedEditorViewModel::entriesChanged, this, &ScreedEntryEditor::refresh);
     refresh();
+    // The delete button was made before the arrows beside the name.
+    chainTabOrder();
 }
 
 const EditableScreed *ScreedEntryEditor::entry() const
@@ -252,14 +258,30 @@ void ScreedEntryEditor::refresh()
     const QString issue = shown ? m_model.validationIssues().value(m_id) : QString();
     m_validation->setText(issue);
     m_validation->setVisible(!issue.isEmpty());
-    refreshChips(shown ? current.matchKeywords : QStringList());
-    refreshLists(current);
+    const bool chipsMade = refreshChips(shown ? current.matchKeywords : QStringList());
+    const bool rowsMade = refreshLists(current);
+    if (chipsMade || rowsMade)
+        chainTabOrder();
 }
 
-void ScreedEntryEditor::refreshChips(const QStringList &words)
+void ScreedEntryEditor::chainTabOrder()
+{
+    const auto rowsOf = [](const QVBoxLayout *rows) {
+        QList<QWidget *> widgets;
+        for (int index = 0; index < rows->count(); ++index)
+            widgets.append(rows->itemAt(index)->widget());
+        return widgets;
+    };
+    QList<QWidget *> parts{m_name};
+    parts << m_moves << m_chips << m_newWord << m_addWord << m_narrative << rowsOf(m_feeRows) << m_addLine
+          << rowsOf(m_disbursementRows) << m_addDisbursement << m_delete;
+    FocusOrder::chain(parts);
+}
+
+bool ScreedEntryEditor::refreshChips(const QStringList &words)
 {
     if (words == m_chipWords && m_chipLayout->count() == words.size())
-        return;
+        return false;
     m_chipWords = words;
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *chip = item->widget()) {
@@ -284,10 +306,12 @@ void ScreedEntryEditor::refreshChips(const QStringList &words)
         row->addWidget(remove);
         m_chipLayout->addWidget(chip);
     }
+    return true;
 }
 
-void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
+bool ScreedEntryEditor::refreshLists(const EditableScreed &entry)
 {
+    bool made = false;
     QList<QUuid> feeIds;
     for (const EditableFeeLine &line : entry.itemisedFeeDefaults)
         feeIds.append(line.id);
@@ -297,6 +321,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
         m_feeIds = feeIds;
         for (const EditableFeeLine &line : entry.itemisedFeeDefaults)
             m_feeRows->addWidget(makeFeeLineRow(line.id, line.text));
+        made = true;
     } else {
         for (qsizetype index = 0; index < feeIds.size(); ++index) {
             if (m_feeEdits.at(index)->text() != entry.itemisedFeeDefaults.at(index).text)
@@ -313,6 +338,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
         m_disbursementIds = disbursementIds;
         for (const EditableDisbursement &row : entry.disbursements)
             m_disbursementRows->addWidget(makeDisbursementRow(row.id, row.description, row.gst));
+        made = true;
     } else {
         for (qsizetype index = 0; index < disbursementIds.size(); ++index) {
             const EditableDisbursement &row = entry.disbursements.at(index);
@@ -321,6 +347,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
             m_disbursementBoxes.at(index)->setChecked(row.gst);
         }
     }
+    return made;
 }
 
 QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &text)
