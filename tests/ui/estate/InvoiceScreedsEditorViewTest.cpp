@@ -202,7 +202,7 @@ TEST_F(InvoiceScreedsEditorViewTest, NarrowTheEntriesGoAboveTheEditorAndEveryCon
             EXPECT_GT(editing.top(), list.bottom());
         }
 
-        // Every control shown is whole within the page's width.
+        // Every control shown is whole within the page's width, and registered.
         QList<QWidget *> shown;
         for (QWidget *control : page->findChildren<QWidget *>()) {
             if (control->isVisibleTo(page)
@@ -217,6 +217,7 @@ TEST_F(InvoiceScreedsEditorViewTest, NarrowTheEntriesGoAboveTheEditorAndEveryCon
             const QRect at = inPage(control);
             EXPECT_GE(at.left(), 0) << control->accessibleName().toStdString();
             EXPECT_LE(at.right(), test.width - 1) << control->accessibleName().toStdString();
+            EXPECT_TRUE(controls.entry(control->objectName())) << control->accessibleName().toStdString();
         }
 
         // Tab from the first row reaches each of them, in the order they read where they are one column.

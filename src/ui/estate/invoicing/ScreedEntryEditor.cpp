@@ -164,6 +164,9 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     m_narrative->setMinimumHeight(DesignTokens::size(SizeToken::narrativeMinimum));
     m_narrative->setTabChangesFocus(true);
     m_narrative->setAccessibleName(QStringLiteral("Fee narrative"));
+    TestRegisteredModifier::attach(
+        m_narrative, QStringLiteral("invoice_screeds.narrative"), TestControlKind::textField,
+        [field = m_narrative] { field->setFocus(Qt::OtherFocusReason); }, &controls);
     connect(m_narrative, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_narrative->toPlainText();
         edit([&text](EditableScreed &entry) { entry.narrativeFee = text; });
@@ -176,6 +179,9 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     QPushButton *addLine =
         plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
     m_addLine = addLine;
+    TestRegisteredModifier::attach(
+        addLine, QStringLiteral("invoice_screeds.add_line"), TestControlKind::button, [addLine] { addLine->click(); },
+        &controls);
     connect(addLine, &QPushButton::clicked, this,
             [this] { edit([](EditableScreed &entry) { entry.itemisedFeeDefaults.append(EditableFeeLine{}); }); });
     fees->addWidget(addLine, 0, Qt::AlignLeft);
@@ -186,6 +192,9 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     QPushButton *addDisbursement = plainSymbolButton(QStringLiteral("Add disbursement"), QStringLiteral("plus.circle"),
                                                      ColorToken::accentText, this);
     m_addDisbursement = addDisbursement;
+    TestRegisteredModifier::attach(
+        addDisbursement, QStringLiteral("invoice_screeds.add_disbursement"), TestControlKind::button,
+        [addDisbursement] { addDisbursement->click(); }, &controls);
     connect(addDisbursement, &QPushButton::clicked, this, [this] {
         edit([](EditableScreed &entry) {
             EditableDisbursement added;
@@ -290,7 +299,8 @@ bool ScreedEntryEditor::refreshChips(const QStringList &words)
         }
         delete item;
     }
-    for (const QString &word : words) {
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        const QString &word = words.at(index);
         auto *chip =
             new RoundedPanel({ColorToken::primary, 0.06, ColorToken::primary, 0.12, RadiusToken::small}, m_chips);
         auto *row = new QHBoxLayout(chip);
@@ -301,6 +311,9 @@ bool ScreedEntryEditor::refreshChips(const QStringList &words)
         row->addWidget(text);
         QToolButton *remove =
             symbolButton(QStringLiteral("xmark.circle.fill"), QString(), QStringLiteral("Remove ") + word, chip);
+        TestRegisteredModifier::attach(
+            remove, QStringLiteral("invoice_screeds.remove_word.") + QString::number(index), TestControlKind::button,
+            [remove] { remove->click(); }, &m_controls);
         connect(remove, &QToolButton::clicked, this,
                 [this, word] { edit([&word](EditableScreed &changed) { changed.matchKeywords.removeAll(word); }); });
         row->addWidget(remove);
@@ -358,6 +371,9 @@ QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &t
     auto *field = new QLineEdit(text, row);
     field->setPlaceholderText(QStringLiteral("Fee line"));
     field->setAccessibleName(QStringLiteral("Fee line"));
+    const QString id = QStringLiteral("invoice_screeds.fee_line.") + lineId.toString(QUuid::WithoutBraces);
+    TestRegisteredModifier::attach(
+        field, id, TestControlKind::textField, [field] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
     connect(field, &QLineEdit::textEdited, this, [this, lineId](const QString &edited) {
         edit([&](EditableScreed &entry) {
             for (EditableFeeLine &line : entry.itemisedFeeDefaults) {
@@ -368,6 +384,8 @@ QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &t
     });
     layout->addWidget(field, 1);
     QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete fee line"), row);
+    TestRegisteredModifier::attach(
+        remove, id + QStringLiteral(".delete"), TestControlKind::button, [remove] { remove->click(); }, &m_controls);
     connect(remove, &QToolButton::clicked, this, [this, lineId] {
         edit([&](EditableScreed &entry) {
             entry.itemisedFeeDefaults.removeIf([&](const EditableFeeLine &line) { return line.id == lineId; });
@@ -386,6 +404,9 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     auto *field = new QLineEdit(description, row);
     field->setPlaceholderText(QStringLiteral("Description"));
     field->setAccessibleName(QStringLiteral("Description"));
+    const QString id = QStringLiteral("invoice_screeds.disbursement.") + rowId.toString(QUuid::WithoutBraces);
+    TestRegisteredModifier::attach(
+        field, id, TestControlKind::textField, [field] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
     connect(field, &QLineEdit::textEdited, this, [this, rowId](const QString &edited) {
         edit([&](EditableScreed &entry) {
             for (EditableDisbursement &disbursement : entry.disbursements) {
@@ -398,6 +419,8 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     auto *box = new QCheckBox(QStringLiteral("GST"), row);
     box->setChecked(gst);
     box->setToolTip(QStringLiteral("GST applies (10%). Turn off for government/court fees."));
+    TestRegisteredModifier::attach(
+        box, id + QStringLiteral(".gst"), TestControlKind::button, [box] { box->click(); }, &m_controls);
     connect(box, &QCheckBox::clicked, this, [this, rowId](bool checked) {
         edit([&](EditableScreed &entry) {
             for (EditableDisbursement &disbursement : entry.disbursements) {
@@ -408,6 +431,8 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     });
     layout->addWidget(box);
     QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete disbursement"), row);
+    TestRegisteredModifier::attach(
+        remove, id + QStringLiteral(".delete"), TestControlKind::button, [remove] { remove->click(); }, &m_controls);
     connect(remove, &QToolButton::clicked, this, [this, rowId] {
         edit([&](EditableScreed &entry) {
             entry.disbursements.removeIf(
