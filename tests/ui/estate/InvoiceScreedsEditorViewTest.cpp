@@ -2,9 +2,14 @@
 
 #include "ui/estate/invoicing/ScreedEntryEditor.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -132,6 +137,127 @@ TEST_F(InvoiceScreedsEditorViewTest, TheEntryEditorWritesIntoTheEntryAndSavingAs
     EXPECT_FALSE(editor.unsavedMark()->isVisible());
     EXPECT_TRUE(
         readFile(QStringLiteral("templates/_Invoicing/invoice_screeds.json")).contains("estate administration"));
+}
+
+TEST_F(InvoiceScreedsEditorViewTest, NarrowTheEntriesGoAboveTheEditorAndEveryControlIsWholeAndTabbedInReadingOrder)
+{
+    open(path(QStringLiteral("templates")));
+    // Controls made after the page: a chip, a fee line and a disbursement, rows and an editor made anew.
+    ScreedEntryEditor *entry = view->entryEditor();
+    ASSERT_NE(entry, nullptr);
+    entry->newWordField()->setText(QStringLiteral("deceased estate"));
+    entry->addWord();
+    for (const QString &add : {QStringLiteral("Add line"), QStringLiteral("Add disbursement")}) {
+        for (QPushButton *button : entry->findChildren<QPushButton *>()) {
+            if (button->text() == add)
+                button->click();
+        }
+    }
+    const QUuid probate = selected().id;
+    invoke(QStringLiteral("invoice_screeds.add"));
+    model->setSelectedId(probate);
+    ASSERT_EQ(view->rows().size(), 3);
+
+    // In a pane that scrolls as the Reference page's does.
+    QScrollArea pane;
+    pane.setWidgetResizable(true);
+    pane.setFrameShape(QFrame::NoFrame);
+    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    InvoiceScreedsEditorView *page = view.release();
+    pane.setWidget(page);
+    pane.show();
+    // Once laid out anew, the pane gives the page the height it needs at its width.
+    const auto settle = [page] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return QTest::qWaitFor([page] { return page->height() >= page->heightForWidth(page->width()); }, 5'000);
+    };
+    const auto inPage = [page](const QWidget *widget) { return QRect(widget->mapTo(page, QPoint()), widget->size()); };
+
+    struct Case
+    {
+        const char *what;
+        int width;
+        bool beside;
+    };
+    const Case cases[] = {
+        // The width the Reference page gives its tool at the main window's smallest (944 wide).
+        {"narrow", 465, false},
+        {"as wide as the page asks", page->sizeHint().width(), true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        pane.resize(test.width + pane.verticalScrollBar()->sizeHint().width(), 700);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(pane.viewport()->width(), test.width);
+        EXPECT_EQ(pane.horizontalScrollBar()->maximum(), 0);
+        ScreedEntryEditor *editor = page->entryEditor();
+        ASSERT_NE(editor, nullptr);
+        const QRect list = inPage(page->rows().first()->parentWidget());
+        const QRect editing = inPage(editor);
+        if (test.beside) {
+            EXPECT_EQ(editing.top(), list.top());
+            EXPECT_GT(editing.left(), list.right());
+        } else {
+            EXPECT_GT(editing.top(), list.bottom());
+        }
+
+        // Every control shown is whole within the page's width, and registered.
+        QList<QWidget *> shown;
+        for (QWidget *control : page->findChildren<QWidget *>()) {
+            if (control->isVisibleTo(page)
+                && (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                    || qobject_cast<QPlainTextEdit *>(control)))
+                shown.append(control);
+        }
+        // The three rows and Add, the name and its arrows, four chips, the word and Add, the narrative, a fee
+        // line and Add, two disbursements and Add, Delete, the firm's details, Save and Discard.
+        EXPECT_EQ(shown.size(), 29);
+        for (const QWidget *control : std::as_const(shown)) {
+            const QRect at = inPage(control);
+            EXPECT_GE(at.left(), 0) << control->accessibleName().toStdString();
+            EXPECT_LE(at.right(), test.width - 1) << control->accessibleName().toStdString();
+            EXPECT_TRUE(controls.entry(control->objectName())) << control->accessibleName().toStdString();
+        }
+
+        // Tab from the first row reaches each of them, in the order they read where they are one column.
+        QList<QWidget *> reached;
+        QWidget *first = page->rows().first();
+        QWidget *at = first;
+        do {
+            if (page->isAncestorOf(at) && at->isVisibleTo(page) && at->isEnabled()
+                && (at->focusPolicy() & Qt::TabFocus))
+                reached.append(at);
+            at = at->nextInFocusChain();
+        } while (at != first);
+        for (QWidget *control : std::as_const(shown)) {
+            if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+                EXPECT_TRUE(reached.contains(control)) << control->accessibleName().toStdString();
+            }
+        }
+        for (qsizetype index = 1; !test.beside && index < reached.size(); ++index) {
+            const QRect before = inPage(reached.at(index - 1));
+            const QRect next = inPage(reached.at(index));
+            const bool below = next.top() >= before.center().y();
+            const bool rightOnItsLine =
+                next.top() < before.bottom() && before.top() < next.bottom() && next.left() > before.right();
+            EXPECT_TRUE(below || rightOnItsLine) << reached.at(index - 1)->accessibleName().toStdString() << " then "
+                                                 << reached.at(index)->accessibleName().toStdString();
+        }
+    }
+
+    // With no entry, the words say where the list is.
+    model->setEntries({});
+    const auto placeholderSays = [&](int width) {
+        pane.resize(width + pane.verticalScrollBar()->sizeHint().width(), 700);
+        EXPECT_TRUE(settle());
+        QStringList said;
+        for (const QLabel *label : page->placeholder()->parentWidget()->findChildren<QLabel *>())
+            said.append(label->text());
+        return said;
+    };
+    EXPECT_TRUE(placeholderSays(cases[1].width).contains(QStringLiteral("Select an entry on the left, or add one.")));
+    EXPECT_TRUE(placeholderSays(cases[0].width).contains(QStringLiteral("Select an entry above, or add one.")));
 }
 
 } // namespace

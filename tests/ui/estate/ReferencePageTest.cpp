@@ -1,6 +1,7 @@
 #include "ReferencePageFixture.h"
 #include "ReferencePicture.h"
 #include "RenderCheck.h"
+#include "ScreedTestSupport.h"
 
 #include "ui/design/MoneyFields.h"
 #include "ui/estate/intestacy/IntestacyCalculatorView.h"
@@ -253,6 +254,28 @@ TEST_F(EstateTabTest, TypedFiguresDivideTheResidueAndUnevenSharesWarn)
     EXPECT_TRUE(warning->isVisibleTo(section.get()));
     // The field being typed in kept its place throughout.
     EXPECT_EQ(section->shareField(2)->text(), u"30"_s);
+}
+
+TEST_F(ReferencePageTest, EachToolIsGivenTheHeightItNeedsAtTheWidthItIsLaidOutAt)
+{
+    // The invoice wording's note wraps onto a second line at the width the page asks for, and not at the
+    // whole pane's: measured at the one and laid out at the other, the page came out short where it is
+    // taller than the pane.
+    writeFile(u"templates/_Invoicing/invoice_screeds.json"_s, bytes(validScreedLibrary()));
+    ReferenceView &page = open();
+    page.resize(1100, 400);
+    for (const ReferenceTool tool : allReferenceTools()) {
+        SCOPED_TRACE(referenceToolTitle(tool).toStdString());
+        page.select(tool);
+        if (tool == ReferenceTool::invoiceScreeds) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tools->screedEditorViewModel()->isLoaded(); }, 30'000));
+        }
+        QCoreApplication::sendPostedEvents();
+        QWidget *content = page.toolContent();
+        if (content->hasHeightForWidth()) {
+            EXPECT_GE(content->height(), content->heightForWidth(content->width()));
+        }
+    }
 }
 
 TEST_F(ReferencePageTest, ReferencePictures)

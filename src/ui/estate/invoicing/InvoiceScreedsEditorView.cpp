@@ -5,6 +5,9 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FlowLayout.h"
+#include "ui/design/FlowLine.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/RoundedPanel.h"
@@ -14,14 +17,19 @@
 #include "ui/estate/invoicing/ScreedEntryEditor.h"
 #include "ui/screen/ScreenContext.h"
 
-#include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,7 +59,7 @@ QLabel *tintedNote(const QString &symbol, ColorToken symbolColor, ColorToken tin
 
 // The desktop's empty state: a large symbol, a title and what to do.
 QWidget *emptyState(const QString &symbol, const QString &title, const QString &description, QLabel **titleOut,
-                    QWidget *parent)
+                    QLabel **descriptionOut, QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
@@ -72,6 +80,8 @@ QWidget *emptyState(const QString &symbol, const QString &title, const QString &
     column->addStretch();
     if (titleOut)
         *titleOut = heading;
+    if (descriptionOut)
+        *descriptionOut = text;
     return page;
 }
 
@@ -92,6 +102,86 @@ QLabel *labelled(QVBoxLayout *column, const QString &title, QWidget *parent)
     return value;
 }
 
+// A column of a fixed width that asks for the height its wrapped texts take at that width (a layout asks for
+// the height they take at a width of their own).
+class FixedWidthColumn final : public QWidget
+{
+public:
+    FixedWidthColumn(int width, QWidget *parent) : QWidget(parent) { setFixedWidth(width); }
+
+    QSize sizeHint() const override { return {minimumWidth(), heightForWidth(minimumWidth())}; }
+};
+
+// The list of entries beside the selected entry's editor with a rule between them, as wide as both side
+// by side; where the page is narrower the list goes above the editor and the rule between them lies flat.
+class ListBesideEntry final : public FlowLine
+{
+public:
+    explicit ListBesideEntry(QWidget *parent)
+        : FlowLine(2 * DesignTokens::spacing(SpaceToken::space200) + kRuleWidth, parent)
+    { }
+
+    // Calls `arranged` with whether the editor is beside the list (or under it) each time that changes.
+    void onArranged(std::function<void(bool)> arranged) { m_arranged = std::move(arranged); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The layout has placed the two by the time the widget hears of its new size or of a new layout:
+        // the editor may go beside the list or under it without the width changing, when its own width
+        // asked changes.
+        const bool handled = FlowLine::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+            arranged();
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const std::optional<std::pair<QRect, QRect>> areas = placed();
+        if (!areas)
+            return;
+        const auto &[list, entry] = *areas;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), kRuleWidth));
+        if (m_beside) {
+            const int x = (list.right() + entry.left() + 1) / 2;
+            painter.drawLine(x, 0, x, height() - 1);
+        } else {
+            const int y = (list.bottom() + entry.top() + 1) / 2;
+            painter.drawLine(0, y, width() - 1, y);
+        }
+    }
+
+private:
+    static constexpr int kRuleWidth = 1;
+
+    // Where the list and the editor are; none before both are laid out.
+    std::optional<std::pair<QRect, QRect>> placed() const
+    {
+        const QLayoutItem *list = flow()->itemAt(0);
+        const QLayoutItem *entry = flow()->itemAt(1);
+        if (!list || !entry || list->isEmpty() || entry->isEmpty())
+            return std::nullopt;
+        return std::pair(list->widget()->geometry(), entry->widget()->geometry());
+    }
+
+    void arranged()
+    {
+        update();
+        const std::optional<std::pair<QRect, QRect>> areas = placed();
+        const bool beside = !areas || areas->first.top() == areas->second.top();
+        if (beside == m_beside)
+            return;
+        m_beside = beside;
+        if (m_arranged)
+            m_arranged(beside);
+    }
+
+    bool m_beside = true;
+    std::function<void(bool)> m_arranged;
+};
+
 } // namespace
 
 InvoiceScreedsEditorView::InvoiceScreedsEditorView(InvoiceScreedEditorViewModel &model, FolderRevealer &folders,
@@ -107,7 +197,7 @@ InvoiceScreedsEditorView::InvoiceScreedsEditorView(InvoiceScreedEditorViewModel 
     m_missingPage = emptyState(QStringLiteral("folder.badge.questionmark"), QStringLiteral("Templates folder not set"),
                                QStringLiteral("Set the templates folder in Settings → Paths first — invoice wording is "
                                               "stored beside your precedents."),
-                               nullptr, m_pages);
+                               nullptr, nullptr, m_pages);
     m_pages->addWidget(m_missingPage);
     auto *failed = new QWidget(m_pages);
     auto *failedColumn = new QVBoxLayout(failed);
@@ -171,26 +261,29 @@ QWidget *InvoiceScreedsEditorView::makeEditorPage()
     noticePanel->setObjectName(QStringLiteral("invoice_screeds.notice"));
     column->addWidget(noticePanel);
 
-    auto *panes = new QHBoxLayout;
-    panes->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    panes->addWidget(makeListColumn(page), 0, Qt::AlignTop);
-    auto *divider = new QFrame(page);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    panes->addWidget(divider);
-    auto *detail = new QWidget(page);
+    auto *panes = new ListBesideEntry(page);
+    panes->flow()->addWidget(makeListColumn(panes));
+    auto *detail = new QWidget(panes);
     m_detailLayout = new QVBoxLayout(detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(DesignTokens::spacing(SpaceToken::space200));
     QLabel *placeholderTitle = nullptr;
-    QWidget *placeholder =
-        emptyState(QStringLiteral("text.quote"), QStringLiteral("No matter type selected"),
-                   QStringLiteral("Select an entry on the left, or add one."), &placeholderTitle, detail);
+    QLabel *placeholderText = nullptr;
+    QWidget *placeholder = emptyState(QStringLiteral("text.quote"), QStringLiteral("No matter type selected"),
+                                      QStringLiteral("Select an entry on the left, or add one."), &placeholderTitle,
+                                      &placeholderText, detail);
     m_placeholder = placeholderTitle;
     m_detailLayout->addWidget(placeholder);
     m_detailLayout->addStretch();
-    panes->addWidget(detail, 1);
-    column->addLayout(panes);
+    panes->flow()->addWidget(detail);
+    panes->flow()->setAlignment(detail, Qt::AlignJustify);
+    // Where the entries are is said as they are laid out. (The title is the wider, so the words asked for
+    // do not move the editor.)
+    panes->onArranged([placeholderText](bool beside) {
+        placeholderText->setText(beside ? QStringLiteral("Select an entry on the left, or add one.")
+                                        : QStringLiteral("Select an entry above, or add one."));
+    });
+    column->addWidget(panes);
 
     column->addWidget(makeFirmBlock(page));
     column->addWidget(makeUnsavedBar(page));
@@ -205,8 +298,7 @@ QWidget *InvoiceScreedsEditorView::makeEditorPage()
 
 QWidget *InvoiceScreedsEditorView::makeListColumn(QWidget *parent)
 {
-    auto *list = new QWidget(parent);
-    list->setFixedWidth(DesignTokens::size(SizeToken::screedList));
+    auto *list = new FixedWidthColumn(DesignTokens::size(SizeToken::screedList), parent);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignTokens::spacing(SpaceToken::space100));
@@ -218,6 +310,7 @@ QWidget *InvoiceScreedsEditorView::makeListColumn(QWidget *parent)
     column->addLayout(m_rowsLayout);
     QPushButton *add = plainSymbolButton(QStringLiteral("Add matter type"), QStringLiteral("plus.circle"),
                                          ColorToken::accentText, list);
+    m_addEntry = add;
     TestRegisteredModifier::attach(
         add, QStringLiteral("invoice_screeds.add"), TestControlKind::button, [add] { add->click(); },
         &m_screen.controls);
@@ -285,6 +378,7 @@ QWidget *InvoiceScreedsEditorView::makeFirmBlock(QWidget *parent)
 QWidget *InvoiceScreedsEditorView::makeUnsavedBar(QWidget *parent)
 {
     auto *bar = new QWidget(parent);
+    m_saveBar = bar;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DesignTokens::spacing(SpaceToken::space150));
@@ -419,6 +513,7 @@ void InvoiceScreedsEditorView::refreshRows()
         m_rowsLayout->addWidget(row);
         m_rows.append(row);
     }
+    chainTabOrder();
 }
 
 void InvoiceScreedsEditorView::refreshDetail()
@@ -439,6 +534,14 @@ void InvoiceScreedsEditorView::refreshDetail()
                                     m_placeholder->parentWidget()->parentWidget());
     connect(m_entry, &ScreedEntryEditor::deleteRequested, this, &InvoiceScreedsEditorView::confirmDelete);
     m_detailLayout->insertWidget(0, m_entry);
+    chainTabOrder();
+}
+
+void InvoiceScreedsEditorView::chainTabOrder()
+{
+    QList<QWidget *> parts(m_rows.cbegin(), m_rows.cend());
+    parts << m_addEntry << m_entry << m_firmBlock << m_saveBar;
+    FocusOrder::chain(parts);
 }
 
 void InvoiceScreedsEditorView::refreshFirm()

@@ -17,7 +17,8 @@ class ScreedEntryEditor;
 struct ScreenContext;
 
 // The firm's invoice wording: the matter-type entries on the left (a mark on an entry that cannot
-// be saved or can never be chosen), the selected entry's editor on the right, the firm's details as
+// be saved or can never be chosen), the selected entry's editor on the right (under the entries where
+// the page is too narrow for both side by side), the firm's details as
 // stored (read-only), and Save with the unsaved mark and Discard. Shows instead the missing
 // templates folder, the failure to load, or the load in progress. Deleting, discarding and
 // overwriting a file changed elsewhere are confirmed through the dialog seam. Hosted by the
@@ -79,6 +80,9 @@ private:
     void refreshDetail();
     void refreshFirm();
     void askOverwrite();
+    // Puts the Tab order in reading order: the list's rows and Add, the entry, the firm's details, Save
+    // and Discard. Rows and entries are made anew, so each time they are.
+    void chainTabOrder();
 
     InvoiceScreedEditorViewModel &m_model;
     FolderRevealer &m_folders;
@@ -92,6 +96,7 @@ private:
     LoadingStateView *m_loadingPage = nullptr;
     QLabel *m_notice = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
+    QPushButton *m_addEntry = nullptr;
     QList<QPushButton *> m_rows;
     QVBoxLayout *m_detailLayout = nullptr;
     QPointer<ScreedEntryEditor> m_entry;
@@ -103,6 +108,7 @@ private:
     QLabel *m_firmAccounts = nullptr;
     QLabel *m_firmDue = nullptr;
     QLabel *m_firmNotice = nullptr;
+    QWidget *m_saveBar = nullptr;
     QPushButton *m_save = nullptr;
     QWidget *m_unsaved = nullptr;
     QPushButton *m_discard = nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/text/TextTrimming.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/PlainSymbolButton.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolButton.h"
@@ -108,6 +109,7 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
                 m_model.moveDown(m_id);
         });
         moves->addWidget(move);
+        m_moves.append(move);
     }
     priority->addLayout(moves);
     header->addLayout(priority);
@@ -162,6 +164,9 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     m_narrative->setMinimumHeight(DesignTokens::size(SizeToken::narrativeMinimum));
     m_narrative->setTabChangesFocus(true);
     m_narrative->setAccessibleName(QStringLiteral("Fee narrative"));
+    TestRegisteredModifier::attach(
+        m_narrative, QStringLiteral("invoice_screeds.narrative"), TestControlKind::textField,
+        [field = m_narrative] { field->setFocus(Qt::OtherFocusReason); }, &controls);
     connect(m_narrative, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_narrative->toPlainText();
         edit([&text](EditableScreed &entry) { entry.narrativeFee = text; });
@@ -173,6 +178,10 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     fees->addLayout(m_feeRows);
     QPushButton *addLine =
         plainSymbolButton(QStringLiteral("Add line"), QStringLiteral("plus.circle"), ColorToken::accentText, this);
+    m_addLine = addLine;
+    TestRegisteredModifier::attach(
+        addLine, QStringLiteral("invoice_screeds.add_line"), TestControlKind::button, [addLine] { addLine->click(); },
+        &controls);
     connect(addLine, &QPushButton::clicked, this,
             [this] { edit([](EditableScreed &entry) { entry.itemisedFeeDefaults.append(EditableFeeLine{}); }); });
     fees->addWidget(addLine, 0, Qt::AlignLeft);
@@ -182,6 +191,10 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
     disbursements->addLayout(m_disbursementRows);
     QPushButton *addDisbursement = plainSymbolButton(QStringLiteral("Add disbursement"), QStringLiteral("plus.circle"),
                                                      ColorToken::accentText, this);
+    m_addDisbursement = addDisbursement;
+    TestRegisteredModifier::attach(
+        addDisbursement, QStringLiteral("invoice_screeds.add_disbursement"), TestControlKind::button,
+        [addDisbursement] { addDisbursement->click(); }, &controls);
     connect(addDisbursement, &QPushButton::clicked, this, [this] {
         edit([](EditableScreed &entry) {
             EditableDisbursement added;
@@ -200,6 +213,8 @@ ScreedEntryEditor::ScreedEntryEditor(InvoiceScreedEditorViewModel &model, const 
 
     connect(&m_model, &InvoiceScreedEditorViewModel::entriesChanged, this, &ScreedEntryEditor::refresh);
     refresh();
+    // The delete button was made before the arrows beside the name.
+    chainTabOrder();
 }
 
 const EditableScreed *ScreedEntryEditor::entry() const
@@ -252,14 +267,30 @@ void ScreedEntryEditor::refresh()
     const QString issue = shown ? m_model.validationIssues().value(m_id) : QString();
     m_validation->setText(issue);
     m_validation->setVisible(!issue.isEmpty());
-    refreshChips(shown ? current.matchKeywords : QStringList());
-    refreshLists(current);
+    const bool chipsMade = refreshChips(shown ? current.matchKeywords : QStringList());
+    const bool rowsMade = refreshLists(current);
+    if (chipsMade || rowsMade)
+        chainTabOrder();
 }
 
-void ScreedEntryEditor::refreshChips(const QStringList &words)
+void ScreedEntryEditor::chainTabOrder()
+{
+    const auto rowsOf = [](const QVBoxLayout *rows) {
+        QList<QWidget *> widgets;
+        for (int index = 0; index < rows->count(); ++index)
+            widgets.append(rows->itemAt(index)->widget());
+        return widgets;
+    };
+    QList<QWidget *> parts{m_name};
+    parts << m_moves << m_chips << m_newWord << m_addWord << m_narrative << rowsOf(m_feeRows) << m_addLine
+          << rowsOf(m_disbursementRows) << m_addDisbursement << m_delete;
+    FocusOrder::chain(parts);
+}
+
+bool ScreedEntryEditor::refreshChips(const QStringList &words)
 {
     if (words == m_chipWords && m_chipLayout->count() == words.size())
-        return;
+        return false;
     m_chipWords = words;
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *chip = item->widget()) {
@@ -268,7 +299,8 @@ void ScreedEntryEditor::refreshChips(const QStringList &words)
         }
         delete item;
     }
-    for (const QString &word : words) {
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        const QString &word = words.at(index);
         auto *chip =
             new RoundedPanel({ColorToken::primary, 0.06, ColorToken::primary, 0.12, RadiusToken::small}, m_chips);
         auto *row = new QHBoxLayout(chip);
@@ -279,15 +311,20 @@ void ScreedEntryEditor::refreshChips(const QStringList &words)
         row->addWidget(text);
         QToolButton *remove =
             symbolButton(QStringLiteral("xmark.circle.fill"), QString(), QStringLiteral("Remove ") + word, chip);
+        TestRegisteredModifier::attach(
+            remove, QStringLiteral("invoice_screeds.remove_word.") + QString::number(index), TestControlKind::button,
+            [remove] { remove->click(); }, &m_controls);
         connect(remove, &QToolButton::clicked, this,
                 [this, word] { edit([&word](EditableScreed &changed) { changed.matchKeywords.removeAll(word); }); });
         row->addWidget(remove);
         m_chipLayout->addWidget(chip);
     }
+    return true;
 }
 
-void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
+bool ScreedEntryEditor::refreshLists(const EditableScreed &entry)
 {
+    bool made = false;
     QList<QUuid> feeIds;
     for (const EditableFeeLine &line : entry.itemisedFeeDefaults)
         feeIds.append(line.id);
@@ -297,6 +334,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
         m_feeIds = feeIds;
         for (const EditableFeeLine &line : entry.itemisedFeeDefaults)
             m_feeRows->addWidget(makeFeeLineRow(line.id, line.text));
+        made = true;
     } else {
         for (qsizetype index = 0; index < feeIds.size(); ++index) {
             if (m_feeEdits.at(index)->text() != entry.itemisedFeeDefaults.at(index).text)
@@ -313,6 +351,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
         m_disbursementIds = disbursementIds;
         for (const EditableDisbursement &row : entry.disbursements)
             m_disbursementRows->addWidget(makeDisbursementRow(row.id, row.description, row.gst));
+        made = true;
     } else {
         for (qsizetype index = 0; index < disbursementIds.size(); ++index) {
             const EditableDisbursement &row = entry.disbursements.at(index);
@@ -321,6 +360,7 @@ void ScreedEntryEditor::refreshLists(const EditableScreed &entry)
             m_disbursementBoxes.at(index)->setChecked(row.gst);
         }
     }
+    return made;
 }
 
 QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &text)
@@ -331,6 +371,9 @@ QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &t
     auto *field = new QLineEdit(text, row);
     field->setPlaceholderText(QStringLiteral("Fee line"));
     field->setAccessibleName(QStringLiteral("Fee line"));
+    const QString id = QStringLiteral("invoice_screeds.fee_line.") + lineId.toString(QUuid::WithoutBraces);
+    TestRegisteredModifier::attach(
+        field, id, TestControlKind::textField, [field] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
     connect(field, &QLineEdit::textEdited, this, [this, lineId](const QString &edited) {
         edit([&](EditableScreed &entry) {
             for (EditableFeeLine &line : entry.itemisedFeeDefaults) {
@@ -341,6 +384,8 @@ QWidget *ScreedEntryEditor::makeFeeLineRow(const QUuid &lineId, const QString &t
     });
     layout->addWidget(field, 1);
     QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete fee line"), row);
+    TestRegisteredModifier::attach(
+        remove, id + QStringLiteral(".delete"), TestControlKind::button, [remove] { remove->click(); }, &m_controls);
     connect(remove, &QToolButton::clicked, this, [this, lineId] {
         edit([&](EditableScreed &entry) {
             entry.itemisedFeeDefaults.removeIf([&](const EditableFeeLine &line) { return line.id == lineId; });
@@ -359,6 +404,9 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     auto *field = new QLineEdit(description, row);
     field->setPlaceholderText(QStringLiteral("Description"));
     field->setAccessibleName(QStringLiteral("Description"));
+    const QString id = QStringLiteral("invoice_screeds.disbursement.") + rowId.toString(QUuid::WithoutBraces);
+    TestRegisteredModifier::attach(
+        field, id, TestControlKind::textField, [field] { field->setFocus(Qt::OtherFocusReason); }, &m_controls);
     connect(field, &QLineEdit::textEdited, this, [this, rowId](const QString &edited) {
         edit([&](EditableScreed &entry) {
             for (EditableDisbursement &disbursement : entry.disbursements) {
@@ -371,6 +419,8 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     auto *box = new QCheckBox(QStringLiteral("GST"), row);
     box->setChecked(gst);
     box->setToolTip(QStringLiteral("GST applies (10%). Turn off for government/court fees."));
+    TestRegisteredModifier::attach(
+        box, id + QStringLiteral(".gst"), TestControlKind::button, [box] { box->click(); }, &m_controls);
     connect(box, &QCheckBox::clicked, this, [this, rowId](bool checked) {
         edit([&](EditableScreed &entry) {
             for (EditableDisbursement &disbursement : entry.disbursements) {
@@ -381,6 +431,8 @@ QWidget *ScreedEntryEditor::makeDisbursementRow(const QUuid &rowId, const QStrin
     });
     layout->addWidget(box);
     QToolButton *remove = symbolButton(QStringLiteral("trash"), QString(), QStringLiteral("Delete disbursement"), row);
+    TestRegisteredModifier::attach(
+        remove, id + QStringLiteral(".delete"), TestControlKind::button, [remove] { remove->click(); }, &m_controls);
     connect(remove, &QToolButton::clicked, this, [this, rowId] {
         edit([&](EditableScreed &entry) {
             entry.disbursements.removeIf(

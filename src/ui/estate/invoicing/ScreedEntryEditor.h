@@ -58,8 +58,11 @@ private:
     // The entry with the editor's id; none when it is gone.
     const EditableScreed *entry() const;
     void edit(const std::function<void(EditableScreed &)> &change);
-    void refreshChips(const QStringList &words);
-    void refreshLists(const EditableScreed &entry);
+    // Each is true when it made its controls anew.
+    bool refreshChips(const QStringList &words);
+    bool refreshLists(const EditableScreed &entry);
+    // Puts the Tab order in reading order, the chips and rows made anew among the rest.
+    void chainTabOrder();
     QWidget *makeFeeLineRow(const QUuid &lineId, const QString &text);
     QWidget *makeDisbursementRow(const QUuid &rowId, const QString &description, bool gst);
 
@@ -68,6 +71,7 @@ private:
     QString &m_newWordText;
     TestControlRegistry &m_controls;
     QLineEdit *m_name;
+    QList<QWidget *> m_moves;
     QLabel *m_shadow;
     QWidget *m_chips;
     FlowLayout *m_chipLayout;
@@ -77,7 +81,9 @@ private:
     QLabel *m_validation;
     QPlainTextEdit *m_narrative;
     QVBoxLayout *m_feeRows;
+    QPushButton *m_addLine = nullptr;
     QVBoxLayout *m_disbursementRows;
+    QPushButton *m_addDisbursement = nullptr;
     QList<QUuid> m_feeIds;
     QList<QLineEdit *> m_feeEdits;
     QList<QUuid> m_disbursementIds;

@@ -118,7 +118,12 @@ ReferenceView::ReferenceView(const Services &services, const ScreenContext &scre
     m_column = new QVBoxLayout(columnHolder);
     m_column->setContentsMargins(QMargins());
     m_column->setSpacing(DesignTokens::spacing(SpaceToken::space200));
-    centring->addWidget(columnHolder, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred between stretches at the width it asks for, rather than by its alignment: an aligned column is
+    // measured for its height at the whole pane's width but laid out narrower, so that a column whose text
+    // wraps onto more lines when narrower came out short of its height.
+    centring->addStretch(1);
+    centring->addWidget(columnHolder, 0, Qt::AlignTop);
+    centring->addStretch(1);
     m_scroll->setWidget(holder);
     body->addWidget(m_scroll, 1);
     page->addLayout(body, 1);

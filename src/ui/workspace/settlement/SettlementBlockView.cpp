@@ -5,6 +5,7 @@
 #include "ui/design/CalendarDateChipModel.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FlowLine.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/screen/ScreenContext.h"
@@ -87,37 +88,6 @@ private:
     }
 
     QString m_name;
-};
-
-// Controls side by side in a flow, asking for the width of one line of them: where its column has room it
-// takes that, and where it has not its controls go the one under the other.
-class FlowLine final : public QWidget
-{
-public:
-    explicit FlowLine(QWidget *parent)
-        : QWidget(parent), m_gap(DesignTokens::spacing(SpaceToken::space050)), m_flow(new FlowLayout(m_gap, this))
-    { }
-
-    FlowLayout *flow() const { return m_flow; }
-
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        int height = 0;
-        for (int index = 0; index < m_flow->count(); ++index) {
-            const QLayoutItem *item = m_flow->itemAt(index);
-            if (item->isEmpty())
-                continue;
-            const QSize size = item->sizeHint();
-            width += (width > 0 ? m_gap : 0) + size.width();
-            height = std::max(height, size.height());
-        }
-        return {width, height};
-    }
-
-private:
-    int m_gap;
-    FlowLayout *m_flow;
 };
 
 // The characters a menu keeps showing of its entry however narrow its block.
@@ -293,7 +263,7 @@ QWidget *SettlementBlockView::dateColumn(const TemplateField &field, QWidget *pa
     layout->addWidget(labelLine(field, column));
     // The chip and the link that fills it side by side, the link under the chip where the block is too
     // narrow for both.
-    auto *lineHolder = new FlowLine(column);
+    auto *lineHolder = new FlowLine(DesignTokens::spacing(SpaceToken::space050), column);
     FlowLayout *line = lineHolder->flow();
     layout->addWidget(lineHolder);
     SettlementTabViewModel &model = m_model;
