@@ -56,14 +56,20 @@ RecordPatterns patterns()
     const QRegularExpression issuedBy(QStringLiteral("\\b(?i:issued|provided)[ \\t]+(?i:by)[ \\t]*:?[ \\t]*(?<value>")
                                           + bankName + QStringLiteral(")(?=[ \\t]*(?:[,.;(]|(?:ABN|ACN|AFSL)\\b|$))"),
                                       QRegularExpression::MultilineOption);
+    // A number in groups, read whole: the BSB before a "/" and the number after it ("062-000 / 1234
+    // 5678") are two numbers, and the first is no account number.
+    const QString wholeNumber = QStringLiteral("(?>\\d(?:[\\d \\-]*\\d)?)(?![ \\t]*[/|][ \\t]*\\d)");
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
-        QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>\\d(?:[\\d \\-]*\\d)?)"),
+        QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>") + wholeNumber
+            + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
     // 1044 8812".
     const QRegularExpression afterBsb(
-        QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]+(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+        QStringLiteral(
+            "\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}(?:[ \\t]*[/|][ \\t]*|[ \\t]+)(?<value>\\d(?:[\\d \\-]*\\d)?)[ "
+            "\\t]*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // A bank's name after a label holds letters: "Bank: 062-000" is a BSB under a short label.
     const QString lettered = QStringLiteral("(?=[^\\n\\d]*$)[A-Za-z][^\\n]*");
@@ -83,15 +89,17 @@ RecordPatterns patterns()
     // "Account Number 06 2140 10234567"): six figures split three and three by a hyphen, or two and
     // four, before six figures at least. No account number alone runs to twelve figures.
     const QRegularExpression bsbUnderAccount(
-        QStringLiteral("\\bAcc(?:oun)?t?\\.?(?:[ \\t]+(?:number|no\\.?|#))?[ \\t]*[:\\-#]?[ \\t]*"
-                       "(?<value>\\d{3}-\\d{3}|\\d{2} \\d{4})(?=[ \\t]+\\d(?:[ \\-]?\\d){5,}[ \\t]*$)"),
+        QStringLiteral(
+            "\\bAcc(?:oun)?t?\\.?(?:[ \\t]+(?:number|no\\.?|#))?[ \\t]*[:\\-#]?[ \\t]*"
+            "(?<value>\\d{3}-\\d{3}|\\d{2} \\d{4})(?=(?:[ \\t]*[/|][ \\t]*|[ \\t]+)\\d(?:[ \\-]?\\d){5,}[ \\t]*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    // "Account" alone at a line's start (or after the BSB) before a number in groups of two figures or more, five in
-    // all, that ends the line: never an amount, a date or a count ("Account 2 of 3"). Not a label of its own: a word
-    // this common would head cells of every kind's pages.
+    // "Account" alone at a line's start (or after the BSB), perhaps the BSB and a "/" first, before a number in groups
+    // of two figures or more, five in all, that ends the line: never an amount, a date or a count ("Account 2 of 3").
+    // Not a label of its own: a word this common would head cells of every kind's pages.
     const QRegularExpression accountAlone(
         QStringLiteral("^[ \\t]*(?:BSB[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]*[|,;]?[ \\t]*)?Account[ \\t]*[:\\-#]?[ "
-                       "\\t]*(?<value>(?=(?:[ \\-]*\\d){5})\\d{2,}(?:[ \\-]\\d{2,})*)[ \\t]*$"),
+                       "\\t]*(?:\\d{3}-\\d{3}[ \\t]*[/|][ \\t]*)?(?<value>(?=(?:[ \\-]*\\d){5})\\d{2,}(?:[ "
+                       "\\-]\\d{2,})*)[ \\t]*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     P reading;
     reading
@@ -109,7 +117,7 @@ RecordPatterns patterns()
               {P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No."),
                             QStringLiteral("Account No"), QStringLiteral("Acc. no."), QStringLiteral("Acc no"),
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
-                           QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
+                           wholeNumber),
                accountNumber, afterBsb, accountAlone});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
@@ -202,11 +210,15 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     std::optional<QString> accountNumber = digits("accountNumber");
     if (bsb && accountNumber) {
         static const QRegularExpression bsbFirst(
-            QStringLiteral("^(\\d{3}[ \\-]?\\d{3}|\\d{2}[ \\-]?\\d{4})[ \\t]+(\\d.*)$"));
+            QStringLiteral("^(\\d{3}[ \\-]?\\d{3}|\\d{2}[ \\-]?\\d{4})(?:[ \\t]*[/|][ \\t]*|[ \\t]+)(\\d.*)$"));
         static const QRegularExpression notDigit(QStringLiteral("\\D"));
+        const QString bsbDigits = QString(*bsb).remove(notDigit);
         if (const QRegularExpressionMatch match = bsbFirst.match(accountNumber->trimmed());
-            match.hasMatch() && match.captured(1).remove(notDigit) == QString(*bsb).remove(notDigit))
+            match.hasMatch() && match.captured(1).remove(notDigit) == bsbDigits)
             accountNumber = match.captured(2);
+        // The BSB read again under the number's label, and nothing after it, is no account number.
+        else if (QString(*accountNumber).remove(notDigit) == bsbDigits)
+            accountNumber.reset();
     }
     const QString identifier = joinedParts({bsb, accountNumber}, QStringLiteral(" "));
 

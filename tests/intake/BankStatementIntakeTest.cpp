@@ -216,6 +216,10 @@ TEST(BankStatementIntakeTest, AnAccountGivenWithItsBsbIsProposedWhole)
         {"Westpac Banking Corporation\nBSB/Account number 032-000 123456\n", "032-000 123456"},
         {"Westpac Banking Corporation\nBSB 032-000\nAccount number 032-000 123456\n", "032-000 123456"},
         {"Commonwealth Bank of Australia\nAccount Number 06 2140 10234567\n", "06 2140 10234567"},
+        {"Westpac Banking Corporation\nBSB / Account number: 032-000 / 12 3456\n", "032-000 12 3456"},
+        {"Westpac Banking Corporation\nAccount: 032-000 / 123456\nBSB: 032-000\n", "032-000 123456"},
+        // The BSB read again alone under the number's label is half the account.
+        {"Westpac Banking Corporation\nBSB: 032-000\nAccount number: 032 000\n", ""},
         // A number with no BSB beside it or before it is half an account.
         {"Westpac Banking Corporation\nAccount number 123456\n", ""},
         // A telephone number or a date is no account.

@@ -358,6 +358,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsABsbAndAccountNumberInEachBanksWor
              QStringLiteral("5521 0984")},
             {QStringLiteral("Statement\nAccount details: BSB 062-000 Account number 1234 5678\n"), "bsb",
              QStringLiteral("062-000")},
+            {QStringLiteral("Statement\nBSB / Account number: 062-000 / 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
             // The BSB printed before the number, with the number, under the account's label.
             {QStringLiteral("Statement\nAccount: 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
             {QStringLiteral("Statement\nAccount number 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
