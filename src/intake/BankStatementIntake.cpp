@@ -61,8 +61,8 @@ RecordPatterns patterns()
     const QString wholeNumber = QStringLiteral("(?>\\d(?:[\\d \\-]*\\d)?)(?![ \\t]*[/|][ \\t]*\\d)");
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
-        QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>") + wholeNumber
-            + QLatin1Char(')'),
+        QStringLiteral("(?<![\\w/])(?:Account|Acct|Acc|A/C)\\.?\\s*(?:number|no\\.?|#)[ \\t]*[:\\-]?[ \\t]*(?<value>")
+            + wholeNumber + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
     // 1044 8812".
@@ -111,7 +111,7 @@ RecordPatterns patterns()
               {P::labelled({QStringLiteral("BSB number"), QStringLiteral("Branch number (BSB)"),
                             QStringLiteral("BSB No."), QStringLiteral("BSB No"), QStringLiteral("BSB"),
                             QStringLiteral("BSB code"), QStringLiteral("B.S.B."), QStringLiteral("BSB#")},
-                           QStringLiteral("\\d{2,3}[ .\\-]?\\d{3}(?!\\d|[.,/]\\d)")),
+                           QStringLiteral("(?:\\d{2,3}[ .\\-]?\\d{3}|\\d{2} \\d{4})(?!\\d|[.,/]\\d)")),
                bsbAnywhere, bsbUnderAccount})
         .text(QStringLiteral("accountNumber"),
               {P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No."),

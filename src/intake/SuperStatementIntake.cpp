@@ -93,7 +93,7 @@ RecordPatterns superStatementPatterns()
     // The same labels as other funds word them: a head term and its qualifier.
     reading.concepts(
         {{QStringLiteral("Member number"),
-          {QStringLiteral("member membership client customer investor"),
+          {QStringLiteral("member mbr membership client customer investor"),
            QStringLiteral("number no id identifier reference ref")},
           QStringLiteral("account super superannuation fund"),
           QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax "

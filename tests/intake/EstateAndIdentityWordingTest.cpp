@@ -524,6 +524,13 @@ TEST(EstateAndIdentityWordingTest, ReadsAMembersNumberInEachFundsWords)
          QStringLiteral("1234567")},
         {super, QStringLiteral("Exit statement\nYour member number 1s 4410 2231. Please quote it.\n"), "memberNumber",
          QStringLiteral("4410 2231")},
+        {super, QStringLiteral("Pension statement\nPension account number: 7788 1234\n"), "memberNumber",
+         QStringLiteral("7788 1234")},
+        {super, QStringLiteral("Annual statement\nYour super account number: 1234567\n"), "memberNumber",
+         QStringLiteral("1234567")},
+        {super, QStringLiteral("Annual statement\nMember Number\n01234567\n"), "memberNumber",
+         QStringLiteral("01234567")},
+        {super, QStringLiteral("Annual statement\nMbr No: 88120045\n"), "memberNumber", QStringLiteral("88120045")},
         // The fund's and other people's numbers, contacts, amounts and cover.
         {super, QStringLiteral("Annual statement\nMember services: 1300 300 820\n"), "memberNumber", QJsonValue()},
         {super, QStringLiteral("Annual statement\nMember enquiries 13 11 22\n"), "memberNumber", QJsonValue()},

@@ -360,6 +360,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsABsbAndAccountNumberInEachBanksWor
              QStringLiteral("062-000")},
             {QStringLiteral("Statement\nBSB / Account number: 062-000 / 1234 5678\n"), "accountNumber",
              QStringLiteral("1234 5678")},
+            {QStringLiteral("Account summary\nBSB: 06 2000\nAccount number: 1234 5678\n"), "bsb",
+             QStringLiteral("06 2000")},
+            {QStringLiteral("Account summary\nBSB No. 062-000  Acc No. 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Account summary\nAccount Number (BSB + Account): 062000 12345678\n"), "bsb", QJsonValue()},
             // The BSB printed before the number, with the number, under the account's label.
             {QStringLiteral("Statement\nAccount: 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
             {QStringLiteral("Statement\nAccount number 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
