@@ -71,8 +71,10 @@ RecordPatterns patterns()
             "\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}(?:[ \\t]*[/|][ \\t]*|[ \\t]+)(?<value>\\d(?:[\\d \\-]*\\d)?)[ "
             "\\t]*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    // A bank's name after a label holds letters: "Bank: 062-000" is a BSB under a short label.
-    const QString lettered = QStringLiteral("(?=[^\\n\\d]*$)[A-Za-z][^\\n]*");
+    // A bank's name after a label holds letters: "Bank: 062-000" is a BSB under a short label. Its
+    // registered numbers after it are not part of it.
+    const QString lettered = QStringLiteral("[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?") + P::registeredNumbersAfterName()
+        + QStringLiteral("[ \\t]*$)");
     // A name after a label that does not say it is a bank's (the issuer's) is read only where it
     // names a bank by its word.
     const QString namesABank = QStringLiteral(

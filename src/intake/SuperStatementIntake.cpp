@@ -64,7 +64,9 @@ RecordPatterns superStatementPatterns()
                            // "Fund SPIN" and "Fund contact" are labels, whatever follows them.
                            QStringLiteral("(?!(?i:abn|acn|usi|spin|contact|phone|telephone|fax|email|address|"
                                           "website|number|no|id|code|details|trustee|type|balance)\\b)"
-                                          "[A-Za-z][^\\d\\n]*$")),
+                                          // Its registered numbers after it are not part of it.
+                                          "[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?")
+                               + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$)")),
                fundLine, trusteeOf})
         .text(QStringLiteral("memberNumber"),
               // The member's own number before an account's, wherever each stands: a statement that

@@ -571,6 +571,11 @@ TEST(EstateAndIdentityWordingTest, ReadsTheFundOfEachLetterheadLabelAndTrusteesS
          QStringLiteral("Example Super")},
         {super, QStringLiteral("Example Retirement Fund | RSE R1000123\nMember statement\n"), "fundName",
          QStringLiteral("Example Retirement Fund")},
+        {super, QStringLiteral("Member statement\nFund name: Example Super (ABN 12 345 678 901)\n"), "fundName",
+         QStringLiteral("Example Super")},
+        {super, QStringLiteral("Member statement\nFund: Example Retirement Fund ABN 12 345 678 901\n"), "fundName",
+         QStringLiteral("Example Retirement Fund")},
+        {super, QStringLiteral("Member statement\nFund name: Example Super 2024\n"), "fundName", QJsonValue()},
         // Another fund named on an exit or rollover statement is not the statement's own.
         {super, QStringLiteral("Rollover benefit statement\nReceiving fund: Other Example Super\n"), "fundName",
          QJsonValue()},

@@ -405,6 +405,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsTheBankOfEachLetterheadAndLabel)
              QStringLiteral("Example Credit Union Ltd")},
             {QStringLiteral("Statement\nName of bank: Example Bank\n"), "institutionName",
              QStringLiteral("Example Bank")},
+            {QStringLiteral("Statement\nBank name: Example Mutual Ltd (ABN 12 345 678 901)\n"), "institutionName",
+             QStringLiteral("Example Mutual Ltd")},
             // The issuer named in the statement's foot, never the words before it.
             {QStringLiteral("Statement\nIssued by Example Bank of Australia ABN 48 123 123 124 AFSL 234945.\n"),
              "institutionName", QStringLiteral("Example Bank of Australia")},
