@@ -59,6 +59,8 @@ RecordPatterns patterns()
     // A number in groups, read whole: the BSB before a "/" and the number after it ("062-000 / 1234
     // 5678") are two numbers, and the first is no account number.
     const QString wholeNumber = QStringLiteral("(?>\\d(?:[\\d \\-]*\\d)?)(?![ \\t]*[/|][ \\t]*\\d)");
+    // What stands between a BSB and the number after it: a space, or a "/" or "|".
+    const QString betweenBsbAndNumber = QStringLiteral("(?:[ \\t]*[/|][ \\t]*|[ \\t]+)");
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
         QStringLiteral("(?<![\\w/])(?:Account|Acct|Acc|A/C)\\.?\\s*(?:number|no\\.?|#)[ \\t]*[:\\-]?[ \\t]*(?<value>")
@@ -66,11 +68,9 @@ RecordPatterns patterns()
         QRegularExpression::CaseInsensitiveOption);
     // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
     // 1044 8812".
-    const QRegularExpression afterBsb(
-        QStringLiteral(
-            "\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}(?:[ \\t]*[/|][ \\t]*|[ \\t]+)(?<value>\\d(?:[\\d \\-]*\\d)?)[ "
-            "\\t]*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpression afterBsb(QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}") + betweenBsbAndNumber
+                                          + QStringLiteral("(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // A bank's name after a label holds letters: "Bank: 062-000" is a BSB under a short label. Its
     // registered numbers after it are not part of it.
     const QString lettered = QStringLiteral("[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?") + P::registeredNumbersAfterName()
@@ -91,9 +91,9 @@ RecordPatterns patterns()
     // "Account Number 06 2140 10234567"): six figures split three and three by a hyphen, or two and
     // four, before six figures at least. No account number alone runs to twelve figures.
     const QRegularExpression bsbUnderAccount(
-        QStringLiteral(
-            "\\bAcc(?:oun)?t?\\.?(?:[ \\t]+(?:number|no\\.?|#))?[ \\t]*[:\\-#]?[ \\t]*"
-            "(?<value>\\d{3}-\\d{3}|\\d{2} \\d{4})(?=(?:[ \\t]*[/|][ \\t]*|[ \\t]+)\\d(?:[ \\-]?\\d){5,}[ \\t]*$)"),
+        QStringLiteral("\\bAcc(?:oun)?t?\\.?(?:[ \\t]+(?:number|no\\.?|#))?[ \\t]*[:\\-#]?[ \\t]*"
+                       "(?<value>\\d{3}-\\d{3}|\\d{2} \\d{4})(?=")
+            + betweenBsbAndNumber + QStringLiteral("\\d(?:[ \\-]?\\d){5,}[ \\t]*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // "Account" alone at a line's start (or after the BSB), perhaps the BSB and a "/" first, before a number in groups
     // of two figures or more, five in all, that ends the line: never an amount, a date or a count ("Account 2 of 3").
