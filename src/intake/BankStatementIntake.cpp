@@ -29,45 +29,98 @@ RecordSchema schema()
 RecordPatterns patterns()
 {
     using P = RecordPatterns;
-    // A line that is a bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking
-    // Group", "Credit Union" or "Building Society", perhaps "of" a place or "Australia", or "Bank of"
-    // a place; then perhaps its country in brackets and "Limited", and perhaps the bank it is a
-    // division of and its registered numbers after it. A line that only names the bank a brand is
-    // a division of names no bank of the statement's own.
+    // A bank's name: capitalised words ending in "Bank", "Banking Corporation", "Banking Group",
+    // "Credit Union" or "Building Society", perhaps "of" a place or "Australia", or the bank's word
+    // first and the place it is of ("Bank of Queensland", "Bank Australia", "Credit Union SA"); then
+    // perhaps its country in brackets and "Limited".
+    const QString bankName = QStringLiteral(
+        "(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building Society)"
+        "(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*|[ \\t]+Australia)?"
+        "|(?:Bank|Credit Union|Building Society)[ \\t]+(?:of[ \\t]+[A-Z][A-Za-z]*|Australia|[A-Z]{2,3}\\b))"
+        "(?:[ \\t]+\\([A-Z][A-Za-z ]*\\))?(?:[ \\t]+(?:Limited|Ltd))?");
+    // A line that is a bank's name, perhaps then the bank it is a division of and its registered
+    // numbers. A line that only names the bank a brand is a division of names no bank of the
+    // statement's own; a heading, a greeting or a sentence that ends with a bank's word names none.
     const QRegularExpression bankLine(
-        QStringLiteral(
-            "^[ \\t]*(?!(?i:a[ \\t]+division|a[ \\t]+part|part[ \\t]+of|a[ \\t]+member)\\b)"
-            "(?<value>(?:[A-Z][^\\n]*?\\b(?:Bank|Banking Corporation|Banking Group|Credit Union|Building "
-            "Society)(?:[ \\t]+of[ \\t]+[A-Z][A-Za-z]*|[ \\t]+Australia)?|Bank[ \\t]+of[ \\t]+[A-Z][A-Za-z]*)"
-            "(?:[ \\t]+\\([A-Z][A-Za-z ]*\\))?(?:[ \\t]+(?:Limited|Ltd))?)"
-            // A brand's letterhead naming the bank it is part of after it: "- A Division of ...".
-            "(?:[ \\t]*[\\-\\x{2013}\\x{2014},|][ \\t]*(?i:a[ \\t]+division|a[ \\t]+part|part)\\b[^\\n]*)?")
+        QStringLiteral("^[ \\t]*(?!(?i:a[ \\t]+division|a[ \\t]+part|part[ \\t]+of|a[ \\t]+member)\\b)"
+                       "(?![^\\n]*\\b(?i:your|statement|welcome|dear|thank|from|contact|call|visit|with|by)\\b)"
+                       "(?<value>")
+            + bankName
+            + QStringLiteral(
+                ")"
+                // A brand's letterhead naming the bank it is part of after it: "- A Division of ...".
+                "(?:[ \\t]*[\\-\\x{2013}\\x{2014},|][ \\t]*(?i:a[ \\t]+division|a[ \\t]+part|part)\\b[^\\n]*)?")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
+    // The sentence a statement's foot names its issuer in: "Issued by Example Bank Limited ABN ...".
+    const QRegularExpression issuedBy(QStringLiteral("\\b(?i:issued|provided)[ \\t]+(?i:by)[ \\t]*:?[ \\t]*(?<value>")
+                                          + bankName + QStringLiteral(")(?=[ \\t]*(?:[,.;(]|(?:ABN|ACN|AFSL)\\b|$))"),
+                                      QRegularExpression::MultilineOption);
+    // A number in groups, read whole: the BSB before a "/" and the number after it ("062-000 / 1234
+    // 5678") are two numbers, and the first is no account number.
+    const QString wholeNumber = QStringLiteral("(?>\\d(?:[\\d \\-]*\\d)?)(?![ \\t]*[/|][ \\t]*\\d)");
+    // What stands between a BSB and the number after it: a space, or a "/" or "|".
+    const QString betweenBsbAndNumber = QStringLiteral("(?:[ \\t]*[/|][ \\t]*|[ \\t]+)");
     // Statements print the account number beside the BSB as often as on a line of its own.
     const QRegularExpression accountNumber(
-        QStringLiteral("\\bAccount\\s+(?:number|no\\.?)[ \\t]*[:\\-]?[ \\t]*(?<value>\\d(?:[\\d \\-]*\\d)?)"),
+        QStringLiteral("(?<![\\w/])(?:Account|Acct|Acc|A/C)\\.?\\s*(?:number|no\\.?|#)[ \\t]*[:\\-]?[ \\t]*(?<value>")
+            + wholeNumber + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     // Or under the BSB's label after the BSB, the rest of the line: "BSB/Account number: 062-692
     // 1044 8812".
-    const QRegularExpression afterBsb(
-        QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]+(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+    const QRegularExpression afterBsb(QStringLiteral("\\bBSB\\b[^\\n\\d]*\\d{3}[ \\-]?\\d{3}") + betweenBsbAndNumber
+                                          + QStringLiteral("(?<value>\\d(?:[\\d \\-]*\\d)?)[ \\t]*$"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    // A bank's name after a label holds letters: "Bank: 062-000" is a BSB under a short label. Its
+    // registered numbers after it are not part of it.
+    const QString lettered = QStringLiteral("[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?") + P::registeredNumbersAfterName()
+        + QStringLiteral("[ \\t]*$)");
+    // A name after a label that does not say it is a bank's (the issuer's) is read only where it
+    // names a bank by its word.
+    const QString namesABank = QStringLiteral(
+        "(?=[^\\n]*\\b(?:Bank|Banking|Credit Union|Building Society|Mutual)\\b)(?=[^\\n\\d]*$)[A-Z][^\\n]*");
+    // The BSB after its label anywhere on a line ("Account details: BSB 062-000 Account number ..."),
+    // or before the number under a label of both ("BSB/Acc no:", "BSB and account number"): six
+    // figures in two groups after the label's own words only, never a telephone number after other
+    // words ("BSB enquiries 1300 655 505").
+    const QRegularExpression bsbAnywhere(
+        QStringLiteral("\\bB\\.?S\\.?B\\b\\.?(?:[ \\t]*(?:number|no\\.?|code|and|account|acct|acc|[&/:#\\-]))*[ \\t]*"
+                       "(?<!\\d)(?<value>\\d{3}[ \\-]?\\d{3})(?!\\d|[.,/]\\d)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A BSB printed with the number under the account's label ("Account: 062-000 1234 5678",
+    // "Account Number 06 2140 10234567"): six figures split three and three by a hyphen, or two and
+    // four, before six figures at least. No account number alone runs to twelve figures.
+    const QRegularExpression bsbUnderAccount(
+        QStringLiteral("\\bAcc(?:oun)?t?\\.?(?:[ \\t]+(?:number|no\\.?|#))?[ \\t]*[:\\-#]?[ \\t]*"
+                       "(?<value>\\d{3}-\\d{3}|\\d{2} \\d{4})(?=")
+            + betweenBsbAndNumber + QStringLiteral("\\d(?:[ \\-]?\\d){5,}[ \\t]*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    // "Account" alone at a line's start (or after the BSB), perhaps the BSB and a "/" first, before a number in groups
+    // of two figures or more, five in all, that ends the line: never an amount, a date or a count ("Account 2 of 3").
+    // Not a label of its own: a word this common would head cells of every kind's pages.
+    const QRegularExpression accountAlone(
+        QStringLiteral("^[ \\t]*(?:BSB[^\\n\\d]*\\d{3}[ \\-]?\\d{3}[ \\t]*[|,;]?[ \\t]*)?Account[ \\t]*[:\\-#]?[ "
+                       "\\t]*(?:\\d{3}-\\d{3}[ \\t]*[/|][ \\t]*)?(?<value>(?=(?:[ \\-]*\\d){5})\\d{2,}(?:[ "
+                       "\\-]\\d{2,})*)[ \\t]*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     P reading;
     reading
         .text(QStringLiteral("institutionName"),
-              {P::labelled({QStringLiteral("Bank name"), QStringLiteral("Financial institution")}), bankLine})
+              {P::labelled({QStringLiteral("Bank name"), QStringLiteral("Financial institution")}, lettered),
+               P::labelled({QStringLiteral("Issuer"), QStringLiteral("Product issuer")}, namesABank), bankLine,
+               issuedBy})
         .text(QStringLiteral("bsb"),
               {P::labelled({QStringLiteral("BSB number"), QStringLiteral("Branch number (BSB)"),
                             QStringLiteral("BSB No."), QStringLiteral("BSB No"), QStringLiteral("BSB"),
-                            QStringLiteral("BSB code")},
-                           QStringLiteral("\\d{2,3}[ .\\-]?\\d{3}"))})
+                            QStringLiteral("BSB code"), QStringLiteral("B.S.B."), QStringLiteral("BSB#")},
+                           QStringLiteral("(?:\\d{2,3}[ .\\-]?\\d{3}|\\d{2} \\d{4})(?!\\d|[.,/]\\d)")),
+               bsbAnywhere, bsbUnderAccount})
         .text(QStringLiteral("accountNumber"),
               {P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No."),
                             QStringLiteral("Account No"), QStringLiteral("Acc. no."), QStringLiteral("Acc no"),
                             QStringLiteral("Acct no"), QStringLiteral("Acct number")},
-                           QStringLiteral("\\d(?:[\\d \\-]*\\d)?")),
-               accountNumber, afterBsb});
+                           wholeNumber),
+               accountNumber, afterBsb, accountAlone});
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Account name"), QStringLiteral("Account holder"),
                            QStringLiteral("Name of account"), QStringLiteral("Customer name"),
@@ -155,14 +208,19 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     const std::optional<QString> bsb = digits("bsb");
     const std::optional<QString> bsbProblem = IntakeChecks::bsbWarning(bsb);
     // Some banks print the BSB again before the account number under the account number's label
-    // ("Account number: 062-000 1234 5678"): the number is what follows it.
+    // ("Account number: 062-000 1234 5678", "06 2140 10234567"): the number is what follows it.
     std::optional<QString> accountNumber = digits("accountNumber");
     if (bsb && accountNumber) {
-        static const QRegularExpression bsbFirst(QStringLiteral("^(\\d{3})[ \\-]?(\\d{3})[ \\t]+(\\d.*)$"));
-        const QString bsbDigits = QString(*bsb).remove(QRegularExpression(QStringLiteral("\\D")));
+        static const QRegularExpression bsbFirst(
+            QStringLiteral("^(\\d{3}[ \\-]?\\d{3}|\\d{2}[ \\-]?\\d{4})(?:[ \\t]*[/|][ \\t]*|[ \\t]+)(\\d.*)$"));
+        static const QRegularExpression notDigit(QStringLiteral("\\D"));
+        const QString bsbDigits = QString(*bsb).remove(notDigit);
         if (const QRegularExpressionMatch match = bsbFirst.match(accountNumber->trimmed());
-            match.hasMatch() && match.captured(1) + match.captured(2) == bsbDigits)
-            accountNumber = match.captured(3);
+            match.hasMatch() && match.captured(1).remove(notDigit) == bsbDigits)
+            accountNumber = match.captured(2);
+        // The BSB read again under the number's label, and nothing after it, is no account number.
+        else if (QString(*accountNumber).remove(notDigit) == bsbDigits)
+            accountNumber.reset();
     }
     const QString identifier = joinedParts({bsb, accountNumber}, QStringLiteral(" "));
 
@@ -172,9 +230,10 @@ IntakeProposal BankStatementIntake::proposal(const ModelRecord &record, const QH
     if (!bankName.isEmpty()) {
         proposal.addField(makeField(QStringLiteral("bank.name"), QStringLiteral("Bank"), bankName, existing));
         // The account is its BSB and its number together: a number whose BSB was not read, or a BSB
-        // whose number was not, is half of it, and is not offered.
-        if (const std::optional<QString> key = accountKey(bankName);
-            key && bsb && accountNumber && !accountNumber->trimmed().isEmpty())
+        // whose number was not, is half of it, and is not offered. The number is checked alone: a
+        // telephone number or a date after the BSB makes no account.
+        if (const std::optional<QString> key = accountKey(bankName); key && bsb && accountNumber
+            && !accountNumber->trimmed().isEmpty() && IntakeChecks::fitsFieldType(*key, accountNumber->trimmed(), {}))
             proposal.addField(checkedField(*key, QStringLiteral("Account (") + bankName + QLatin1Char(')'), identifier,
                                            existing, bsbProblem));
         proposal.filename += QStringLiteral(" - ") + bankName;

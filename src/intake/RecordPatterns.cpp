@@ -651,7 +651,7 @@ RecordPatterns &RecordPatterns::addressParts(const QStringList &labels)
 QString RecordPatterns::registeredNumbersAfterName()
 {
     return QStringLiteral("(?:[ \\t]*(?:[|,\\-\\x{2013}\\x{2014}][ \\t]*)?(?-i:ABN|ACN|ARBN|AFSL|AFS[ \\t]+Licence"
-                          "|Australian[ \\t]+Credit[ \\t]+Licence)\\b[^\\n]*)?");
+                          "|Australian[ \\t]+Credit[ \\t]+Licence|USI|SPIN|RSE)\\b[^\\n]*)?");
 }
 
 QString RecordPatterns::furtherGroupsOfFigures()

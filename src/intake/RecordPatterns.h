@@ -133,7 +133,8 @@ public:
     // after one of `labels` (address()).
     RecordPatterns &addressParts(const QStringList &labels);
     // What a letterhead prints after an issuer's name on the name's own line: its registered numbers
-    // ("ABN 12 345 678 901", "| AFSL 234567") and whatever follows them. A pattern to follow a name.
+    // ("ABN 12 345 678 901", "| AFSL 234567", a fund's "USI ..." or "RSE R1000123") and whatever follows
+    // them. A pattern to follow a name.
     static QString registeredNumbersAfterName();
     // The further groups of figures of a number printed in groups ("6291 0886"), each a space after
     // the last and ending a word: a pattern to follow a number's first group, so that a number is

@@ -124,21 +124,22 @@ RecordPatterns shareStatementPatterns()
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),
                            QStringLiteral("Statement date"), QStringLiteral("Record date")});
-    // The same labels as other issuers word them: a head term and its qualifier.
+    // The same labels as other issuers word them: a head term and its qualifier. A holding's label
+    // never holds the words of its movements, prices, amounts and references.
+    const QString notAHolding = QStringLiteral(
+        "opening previous prior transferred transfer bought sold purchased acquired disposed movement change price "
+        "value dividend franking tax amount date per cost rate market reference ref identification id holder srn hin "
+        "code class type description name issue issued");
     reading.concepts(
         {{QStringLiteral("Units held"),
           {QStringLiteral("shares share units unit securities security stock"),
            QStringLiteral("held balance number no quantity total closing current")},
           QStringLiteral("ordinary fully paid fpo holding register registered"),
-          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
-                         "change price value dividend franking tax amount date per cost rate market reference ref "
-                         "identification id holder srn hin code class type description name issue issued")},
+          notAHolding},
          {QStringLiteral("Units held"),
           {QStringLiteral("holding holdings"), QStringLiteral("balance quantity total closing current size")},
           QStringLiteral("shares units securities"),
-          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
-                         "change price value dividend franking tax amount date per cost rate market reference ref "
-                         "identification id holder srn hin code class type description name issue issued")},
+          notAHolding},
          // A dividend's holding: "Number of shares held at record date", "Participating holding",
          // "Balance carried forward".
          {QStringLiteral("Units held"),
@@ -155,18 +156,16 @@ RecordPatterns shareStatementPatterns()
           QString(),
           QStringLiteral("opening brought previous prior")},
          // "Holding:", "Your holding:": the holding alone is its balance.
+         {QStringLiteral("Units held"), {QStringLiteral("holding holdings")}, QString(), notAHolding},
          {QStringLiteral("Units held"),
-          {QStringLiteral("holding holdings")},
+          {QStringLiteral("quantity")},
+          QStringLiteral("held number no total balance closing current shares units securities"),
+          notAHolding},
+         // "Held" alone is no label: it is what a statement prints for a tax file number it has.
+         {QStringLiteral("Units held"),
+          {QStringLiteral("held"), QStringLiteral("number no total balance closing current shares units securities")},
           QString(),
-          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
-                         "change price value dividend franking tax amount date per cost rate market reference ref "
-                         "identification id holder srn hin code class type description name issue issued")},
-         {QStringLiteral("Units held"),
-          {QStringLiteral("quantity held")},
-          QStringLiteral("number no total balance closing current shares units securities"),
-          QStringLiteral("opening previous prior transferred transfer bought sold purchased acquired disposed movement "
-                         "change price value dividend franking tax amount date per cost rate market reference ref "
-                         "identification id holder srn hin code class type description name issue issued")},
+          notAHolding},
          {QStringLiteral("Company name"),
           {QStringLiteral("company issuer entity corporation")},
           QStringLiteral("name issuing listed security securities"),

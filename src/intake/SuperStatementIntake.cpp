@@ -24,19 +24,29 @@ RecordSchema superStatementSchema()
 RecordPatterns superStatementPatterns()
 {
     using P = RecordPatterns;
-    // A line that is a fund's name: capitalised words (and the words that join them) ending in
-    // "Super" or "Superannuation", or in a fund's word and its kind ("Retirement Trust",
-    // "Superannuation Scheme", "Pension Fund"), in capitals or not, perhaps then its registered
-    // numbers. A sentence ("Welcome to Example Super") or a heading ("Your Annual Statement for
-    // Super") ends so too: it holds a word in lower case or a word a statement heads itself with.
+    // A fund's name: capitalised words (and the words that join them) ending in "Super" or
+    // "Superannuation", in a fund's word and its kind ("Retirement Trust", "Superannuation Scheme",
+    // "Pension Fund") or in "Master Trust", in capitals or not; or one word of capitalised parts
+    // ending in "Super" ("CareExampleSuper").
+    const QString fundName =
+        QStringLiteral("(?:[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
+                       "[ \\t]+(?i:(?:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+)?Master[ \\t]+Trust"
+                       "|(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Fund|Trust|Scheme|Plan)"
+                       "|Superannuation|Super)"
+                       "|(?:[A-Z][a-z]+)+Super)");
+    // A line that is a fund's name, perhaps then its registered numbers. A sentence ("Welcome to
+    // Example Super") or a heading ("Your Annual Statement for Super") ends so too: it holds a word in
+    // lower case or a word a statement heads itself with.
     const QRegularExpression fundLine(
         QStringLiteral("^[ \\t]*(?![^\\n]*\\b(?i:statement|annual|your|welcome|report|summary|member|benefit|"
-                       "balance|account|period|dear|thank|update|news|newsletter)\\b)"
-                       "(?<value>[A-Z][\\w'\\x{2019}.&\\-]*(?:[ \\t]+(?:[A-Z&][\\w'\\x{2019}.&\\-]*|of|and|the|for))*?"
-                       "[ \\t]+(?i:(?:Retirement|Pension|Provident|Superannuation|Super)[ \\t]+(?:Master[ \\t]+)?"
-                       "(?:Fund|Trust|Scheme|Plan)"
-                       "|Superannuation|Super))")
-            + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
+                       "balance|account|period|dear|thank|update|news|newsletter)\\b)(?<value>")
+            + fundName + QLatin1Char(')') + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    // The trustee's sentence every statement prints, naming the fund it is trustee of: "Issued by
+    // Example Trustees Pty Ltd (ABN ...) as trustee of the Example Retirement Fund (ABN ...)".
+    const QRegularExpression trusteeOf(
+        QStringLiteral("\\b(?i:trustee)[ \\t]+(?i:of|for)[ \\t]+(?:(?i:the)[ \\t]+)?(?<value>") + fundName
+            + QStringLiteral(")(?=[ \\t]*(?:[(,.;]|ABN\\b|$))"),
         QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number. One printed in groups
     // of figures ("6291 0886") is read whole, never as its first group.
@@ -54,8 +64,10 @@ RecordPatterns superStatementPatterns()
                            // "Fund SPIN" and "Fund contact" are labels, whatever follows them.
                            QStringLiteral("(?!(?i:abn|acn|usi|spin|contact|phone|telephone|fax|email|address|"
                                           "website|number|no|id|code|details|trustee|type|balance)\\b)"
-                                          "[A-Za-z][^\\d\\n]*$")),
-               fundLine})
+                                          // Its registered numbers after it are not part of it.
+                                          "[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?")
+                               + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$)")),
+               fundLine, trusteeOf})
         .text(QStringLiteral("memberNumber"),
               // The member's own number before an account's, wherever each stands: a statement that
               // prints both gives the member number as the member's.
@@ -65,11 +77,13 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Member account no.")},
                            memberNumber),
                P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber),
-               // A letter names it in a sentence: "Your member number is 6291 0886."
-               QRegularExpression(QStringLiteral("(?<![\\w\\-])(?:your|member's)[ \\t]+member(?:ship)?[ \\t]+"
-                                                 "(?:number|no\\.?|id)[ \\t]+is[ \\t]+(?<value>")
-                                      + memberNumber + QLatin1Char(')'),
-                                  QRegularExpression::CaseInsensitiveOption)});
+               // A letter names it in a sentence: "Your member number is 6291 0886.", "Your account
+               // number is ...", its "is" perhaps read with a figure one for its "i".
+               QRegularExpression(
+                   QStringLiteral("(?<![\\w\\-])(?:your|member's)[ \\t]+(?:member(?:ship)?|account|client)[ \\t]+"
+                                  "(?:number|no\\.?|id)[ \\t]+[il1|]s[ \\t]+(?<value>")
+                       + memberNumber + QLatin1Char(')'),
+                   QRegularExpression::CaseInsensitiveOption)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),
@@ -81,25 +95,28 @@ RecordPatterns superStatementPatterns()
     // The same labels as other funds word them: a head term and its qualifier.
     reading.concepts(
         {{QStringLiteral("Member number"),
-          {QStringLiteral("member membership client customer investor"),
+          {QStringLiteral("member mbr membership client customer investor"),
            QStringLiteral("number no id identifier reference ref")},
           QStringLiteral("account super superannuation fund"),
-          QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+          QStringLiteral("employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax "
+                         "receiving previous former new other")},
          {QStringLiteral("Account number"),
           {QStringLiteral("account"), QStringLiteral("number no id identifier")},
           QStringLiteral("super superannuation fund"),
-          QStringLiteral(
-              "member employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax")},
+          QStringLiteral("member employer abn usi spin tfn tax phone telephone bsb payment bpay biller crn policy fax "
+                         "receiving previous former new other")},
          {QStringLiteral("Fund name"),
           {QStringLiteral("fund scheme")},
           QStringLiteral("name super superannuation"),
           QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
-                         "investment option type rollover contact tfn trustee code")},
+                         "investment option type rollover contact tfn trustee code receiving previous former new "
+                         "other")},
          {QStringLiteral("Fund name"),
           {QStringLiteral("name"), QStringLiteral("super superannuation")},
           QStringLiteral("fund scheme"),
           QStringLiteral("number no id abn usi spin address phone telephone balance date joined member employer "
-                         "investment option type rollover contact tfn trustee code")}});
+                         "investment option type rollover contact tfn trustee code receiving previous former new "
+                         "other")}});
     return reading;
 }
 

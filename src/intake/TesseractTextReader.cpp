@@ -255,6 +255,10 @@ bool TesseractTextReader::start()
     m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     // Scans are dark on light; looking for light text on dark doubles the work on every line.
     m_engine->SetVariable("tessedit_do_invert", "0");
+    // A letterhead's name is printed in letters far taller than the text under it: with the engine's
+    // own bound (a line's letters at most 1.3 times the page's usual size) a bold letterhead over a
+    // page of small print is set aside and not read at all. Twice the size lets it read as a line.
+    m_engine->SetVariable("textord_excess_blobsize", "2");
     return true;
 }
 

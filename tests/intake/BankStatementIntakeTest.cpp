@@ -1,5 +1,6 @@
 #include "intake/BankStatementIntake.h"
 #include "ExtractorTesting.h"
+#include "intake/IntakeDocumentType.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +28,19 @@ MatterInstitution heldBank()
     bank.identifiers.append({QUuid::createUuid(), InstitutionIdentifier::Kind::accountNumber, QString(),
                              QStringLiteral("062000-12345678")});
     return bank;
+}
+
+// The fields a statement's whole text is proposed with, as the rules read it.
+QHash<QString, QString> proposedFromText(const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(DocumentKind::bankStatement);
+    QHash<QString, QString> fields;
+    if (type == nullptr)
+        return fields;
+    const ModelRecord record = extractorRecord(DocumentKind::bankStatement, type->patterns.read(text));
+    for (const IntakeField &field : type->propose(record, {}, {}).fields)
+        fields.insert(field.key, field.proposedValue);
+    return fields;
 }
 
 } // namespace
@@ -188,5 +202,39 @@ TEST(BankStatementIntakeTest, TheFirstBankWhoseWordsTheNameContainsGivesTheAccou
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bankName.toStdString());
         EXPECT_EQ(BankStatementIntake::accountKey(c.bankName), c.key);
+    }
+}
+
+TEST(BankStatementIntakeTest, AnAccountGivenWithItsBsbIsProposedWhole)
+{
+    const struct
+    {
+        const char *text;
+        const char *account; // "": no account proposed
+    } cases[] = {
+        {"Westpac Banking Corporation\nAccount: 032-000 12 3456\n", "032-000 12 3456"},
+        {"Westpac Banking Corporation\nBSB/Account number 032-000 123456\n", "032-000 123456"},
+        {"Westpac Banking Corporation\nBSB 032-000\nAccount number 032-000 123456\n", "032-000 123456"},
+        {"Commonwealth Bank of Australia\nAccount Number 06 2140 10234567\n", "06 2140 10234567"},
+        {"Westpac Banking Corporation\nBSB / Account number: 032-000 / 12 3456\n", "032-000 12 3456"},
+        {"Westpac Banking Corporation\nAccount: 032-000 / 123456\nBSB: 032-000\n", "032-000 123456"},
+        // The BSB read again alone under the number's label is half the account.
+        {"Westpac Banking Corporation\nBSB: 032-000\nAccount number: 032 000\n", ""},
+        // A number with no BSB beside it or before it is half an account.
+        {"Westpac Banking Corporation\nAccount number 123456\n", ""},
+        // A telephone number or a date is no account.
+        {"Westpac Banking Corporation\nBSB 032-000\nAccount enquiries 1300 655 505\n", ""},
+        {"Westpac Banking Corporation\nBSB 032-000\nAccount: 1300 655 505\n", ""},
+        {"Westpac Banking Corporation\nBSB 032-000\nAccount number: 02 9876 5432\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QHash<QString, QString> fields = proposedFromText(QString::fromUtf8(c.text));
+        QString account;
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+            if (field.key().startsWith(QLatin1String("bank.account_")))
+                account = field.value();
+        }
+        EXPECT_EQ(account.toStdString(), c.account);
     }
 }

@@ -506,3 +506,86 @@ TEST(EstateAndIdentityWordingTest, ReadsAPassportsBilingualLabels)
         {passport, QStringLiteral("Date of issue: 25 SEP 2020\n"), "dateOfBirth", QJsonValue()},
     });
 }
+
+TEST(EstateAndIdentityWordingTest, ReadsAMembersNumberInEachFundsWords)
+{
+    const DocumentKind super = DocumentKind::superStatement;
+    expectReadings({
+        {super, QStringLiteral("Annual statement\nMember no. 1029 3847\n"), "memberNumber",
+         QStringLiteral("1029 3847")},
+        {super, QStringLiteral("Annual statement\nAccount no: 600123456\n"), "memberNumber",
+         QStringLiteral("600123456")},
+        {super, QStringLiteral("Annual statement\nClient ID: C0045127\n"), "memberNumber", QStringLiteral("C0045127")},
+        {super, QStringLiteral("Exit statement\nYour account number is 60012 3456.\n"), "memberNumber",
+         QStringLiteral("60012 3456")},
+        {super, QStringLiteral("Benefit statement\nMember number 4471209 Date joined fund 01/07/2011\n"),
+         "memberNumber", QStringLiteral("4471209")},
+        {super, QStringLiteral("Annual statement\nAccount number: 7654321\nMember number: 1234567\n"), "memberNumber",
+         QStringLiteral("1234567")},
+        {super, QStringLiteral("Exit statement\nYour member number 1s 4410 2231. Please quote it.\n"), "memberNumber",
+         QStringLiteral("4410 2231")},
+        {super, QStringLiteral("Pension statement\nPension account number: 7788 1234\n"), "memberNumber",
+         QStringLiteral("7788 1234")},
+        {super, QStringLiteral("Annual statement\nYour super account number: 1234567\n"), "memberNumber",
+         QStringLiteral("1234567")},
+        {super, QStringLiteral("Annual statement\nMember Number\n01234567\n"), "memberNumber",
+         QStringLiteral("01234567")},
+        {super, QStringLiteral("Annual statement\nMbr No: 88120045\n"), "memberNumber", QStringLiteral("88120045")},
+        // The fund's and other people's numbers, contacts, amounts and cover.
+        {super, QStringLiteral("Annual statement\nMember services: 1300 300 820\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nMember enquiries 13 11 22\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nEmployee number: 445566\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nSPIN: ABC0100AU\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nDeath cover: $250,000\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nTPD cover 250000\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nEmployer contributions: 8,412.00\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Annual statement\nBeneficiary: Jane Citizen (spouse) 100%\n"), "memberNumber",
+         QJsonValue()},
+        {super, QStringLiteral("Rollover benefit statement\nReceiving fund member number: 88120045\n"), "memberNumber",
+         QJsonValue()},
+    });
+}
+
+TEST(EstateAndIdentityWordingTest, ReadsTheFundOfEachLetterheadLabelAndTrusteesSentence)
+{
+    const DocumentKind super = DocumentKind::superStatement;
+    expectReadings({
+        {super, QStringLiteral("CareExample Super\nAnnual statement\n"), "fundName",
+         QStringLiteral("CareExample Super")},
+        {super, QStringLiteral("ExampleSuper\nAnnual statement\n"), "fundName", QStringLiteral("ExampleSuper")},
+        {super, QStringLiteral("Example Master Trust\nMember statement\n"), "fundName",
+         QStringLiteral("Example Master Trust")},
+        {super, QStringLiteral("Example Public Sector Superannuation Scheme\nAnnual statement\n"), "fundName",
+         QStringLiteral("Example Public Sector Superannuation Scheme")},
+        {super,
+         QStringLiteral("Member statement\nIssued by Example Trustees Pty Ltd ABN 12 345 678 901 as trustee of "
+                        "the Example Retirement Fund ABN 98 765 432 109\n"),
+         "fundName", QStringLiteral("Example Retirement Fund")},
+        {super, QStringLiteral("Member statement\nExample Trustees Limited, trustee for Ironbark Super Fund.\n"),
+         "fundName", QStringLiteral("Ironbark Super Fund")},
+        {super, QStringLiteral("Member statement\nScheme: Example State Super\n"), "fundName",
+         QStringLiteral("Example State Super")},
+        {super, QStringLiteral("Member statement\nYour fund: The Citizen Family Superannuation Fund\n"), "fundName",
+         QStringLiteral("The Citizen Family Superannuation Fund")},
+        {super, QStringLiteral("Example Super USI 12345678901001\nMember statement\n"), "fundName",
+         QStringLiteral("Example Super")},
+        {super, QStringLiteral("Example Retirement Fund | RSE R1000123\nMember statement\n"), "fundName",
+         QStringLiteral("Example Retirement Fund")},
+        {super, QStringLiteral("Member statement\nFund name: Example Super (ABN 12 345 678 901)\n"), "fundName",
+         QStringLiteral("Example Super")},
+        {super, QStringLiteral("Member statement\nFund: Example Retirement Fund ABN 12 345 678 901\n"), "fundName",
+         QStringLiteral("Example Retirement Fund")},
+        {super, QStringLiteral("Member statement\nFund name: Example Super 2024\n"), "fundName", QJsonValue()},
+        // Another fund named on an exit or rollover statement is not the statement's own.
+        {super, QStringLiteral("Rollover benefit statement\nReceiving fund: Other Example Super\n"), "fundName",
+         QJsonValue()},
+        {super, QStringLiteral("Rollover benefit statement\nReceiving fund name: Other Example Super\n"), "fundName",
+         QJsonValue()},
+        {super, QStringLiteral("Exit statement\nPrevious fund: Other Example Super\n"), "fundName", QJsonValue()},
+        // Headings, insurance and the trustee are no fund.
+        {super, QStringLiteral("Member statement\nInsurance in your super\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Member statement\nTrustee: Example Trustees Pty Ltd\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Member statement\nThe trustee of your super\n"), "fundName", QJsonValue()},
+        {super, QStringLiteral("Member statement\nDeath and TPD cover in your super\n"), "fundName", QJsonValue()},
+    });
+}

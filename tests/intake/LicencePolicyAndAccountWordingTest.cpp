@@ -334,3 +334,87 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsSmallerBanksCreditUnionsAndBuildin
             {QStringLiteral("Statement\nInterest rate: 4.35% p.a.\n"), "bsb", QJsonValue()},
         });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsABsbAndAccountNumberInEachBanksWords)
+{
+    expectReadings(
+        DocumentKind::bankStatement,
+        {
+            {QStringLiteral("Statement\nB.S.B. 062-000\n"), "bsb", QStringLiteral("062-000")},
+            {QStringLiteral("Statement\nBSB# 062000\n"), "bsb", QStringLiteral("062000")},
+            {QStringLiteral("Statement\nYour BSB: 923 100\n"), "bsb", QStringLiteral("923 100")},
+            {QStringLiteral("Statement\nBSB number 182-512 Account number 963 123 456\n"), "bsb",
+             QStringLiteral("182-512")},
+            {QStringLiteral("Statement\nBSB number 182-512 Account number 963 123 456\n"), "accountNumber",
+             QStringLiteral("963 123 456")},
+            {QStringLiteral("Account details\nBSB 633-000\nAccount 154 221 987\n"), "accountNumber",
+             QStringLiteral("154 221 987")},
+            {QStringLiteral("Statement\nBSB 032-000 | Account 12 3456\n"), "accountNumber", QStringLiteral("12 3456")},
+            {QStringLiteral("Statement\nAccount #: 10452231\n"), "accountNumber", QStringLiteral("10452231")},
+            {QStringLiteral("Statement\nAcc. No.: 10452231\n"), "accountNumber", QStringLiteral("10452231")},
+            {QStringLiteral("Term deposit confirmation\nDeposit account number: 4471 0098\n"), "accountNumber",
+             QStringLiteral("4471 0098")},
+            {QStringLiteral("Balance certificate\nAccount no 5521 0984\n"), "accountNumber",
+             QStringLiteral("5521 0984")},
+            {QStringLiteral("Statement\nAccount details: BSB 062-000 Account number 1234 5678\n"), "bsb",
+             QStringLiteral("062-000")},
+            {QStringLiteral("Statement\nBSB / Account number: 062-000 / 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Account summary\nBSB: 06 2000\nAccount number: 1234 5678\n"), "bsb",
+             QStringLiteral("06 2000")},
+            {QStringLiteral("Account summary\nBSB No. 062-000  Acc No. 1234 5678\n"), "accountNumber",
+             QStringLiteral("1234 5678")},
+            {QStringLiteral("Account summary\nAccount Number (BSB + Account): 062000 12345678\n"), "bsb", QJsonValue()},
+            // The BSB printed before the number, with the number, under the account's label.
+            {QStringLiteral("Statement\nAccount: 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
+            {QStringLiteral("Statement\nAccount number 062-000 1234 5678\n"), "bsb", QStringLiteral("062-000")},
+            {QStringLiteral("Statement\nBSB/Acc no: 112-879 4410 2298\n"), "bsb", QStringLiteral("112-879")},
+            // Neighbouring details: people's names, balances, interest and dates, phone numbers.
+            {QStringLiteral("Statement\nAccount enquiries: 13 22 21\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nClient number: 44712098\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount: Everyday Saver\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount balance: 12,405.22\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount opened: 01/02/2019\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount number: 01/02/2019\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nAccount: $12,405.22\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nReference number: 44712098\n"), "accountNumber", QJsonValue()},
+            {QStringLiteral("Statement\nBSB enquiries 13 22 21\n"), "bsb", QJsonValue()},
+            {QStringLiteral("Statement\nBSB enquiries 1300 655 505\n"), "bsb", QJsonValue()},
+            {QStringLiteral("Statement\nBSB: 062-000.50\n"), "bsb", QJsonValue()},
+            {QStringLiteral("Statement\nStatement period 01/01/24 to 30/06/24\n"), "bsb", QJsonValue()},
+            {QStringLiteral("Statement\nInterest earned: 123.45\n"), "accountNumber", QJsonValue()},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsTheBankOfEachLetterheadAndLabel)
+{
+    expectReadings(
+        DocumentKind::bankStatement,
+        {
+            {QStringLiteral("Bank Australia Limited\nStatement of account\n"), "institutionName",
+             QStringLiteral("Bank Australia Limited")},
+            {QStringLiteral("Great Southern Bank\nAccount summary\n"), "institutionName",
+             QStringLiteral("Great Southern Bank")},
+            {QStringLiteral("Regional Australia Bank Ltd\nStatement\n"), "institutionName",
+             QStringLiteral("Regional Australia Bank Ltd")},
+            {QStringLiteral("Credit Union Australia Ltd\nStatement\n"), "institutionName",
+             QStringLiteral("Credit Union Australia Ltd")},
+            {QStringLiteral("Statement\nBank: Example Mutual Bank\n"), "institutionName",
+             QStringLiteral("Example Mutual Bank")},
+            {QStringLiteral("Statement\nIssued by: Example Credit Union Ltd\n"), "institutionName",
+             QStringLiteral("Example Credit Union Ltd")},
+            {QStringLiteral("Statement\nName of bank: Example Bank\n"), "institutionName",
+             QStringLiteral("Example Bank")},
+            {QStringLiteral("Statement\nBank name: Example Mutual Ltd (ABN 12 345 678 901)\n"), "institutionName",
+             QStringLiteral("Example Mutual Ltd")},
+            // The issuer named in the statement's foot, never the words before it.
+            {QStringLiteral("Statement\nIssued by Example Bank of Australia ABN 48 123 123 124 AFSL 234945.\n"),
+             "institutionName", QStringLiteral("Example Bank of Australia")},
+            {QStringLiteral("Statement\nProducts are provided by Example Mutual Bank Ltd, ABN 12 345 678 901\n"),
+             "institutionName", QStringLiteral("Example Mutual Bank Ltd")},
+            // Headings and sentences that end with a bank's word name no bank.
+            {QStringLiteral("Your Statement From Your Bank\n"), "institutionName", QJsonValue()},
+            {QStringLiteral("Statement\nBank: 062-000\n"), "institutionName", QJsonValue()},
+            {QStringLiteral("Statement\nBank fees: $0.00\n"), "institutionName", QJsonValue()},
+        });
+}

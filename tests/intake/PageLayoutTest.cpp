@@ -444,6 +444,33 @@ TEST(PageLayoutTest, AMisreadLabelIsKnownWhereALabelStandsAndNowhereElse)
     }
 }
 
+TEST(PageLayoutTest, AColumnOfValuesHoldingAWordOfALabelIsNoColumnOfLabels)
+{
+    // A member's panel beside the fund's: "Held" (a tax file number the fund has) stands in the column
+    // of values, whose other cells are still each label's value.
+    const QList<Phrase> page{{"Member", 100, 0},
+                             {"Thaddeus R Kowalczyk", 550, 0},
+                             {"Fund ABN", 1250, 0},
+                             {"22 615 004 817", 1650, 0},
+                             {"Client no.", 100, 1},
+                             {"4001 2398 7", 550, 1},
+                             {"USI", 1250, 1},
+                             {"22615004817001", 1650, 1},
+                             {"Date joined", 100, 2},
+                             {"03/05/2009", 550, 2},
+                             {"Trustee", 1250, 2},
+                             {"Ironbark Trustees Ltd", 1650, 2},
+                             {"Tax file number", 100, 3},
+                             {"Held", 550, 3},
+                             {"Phone", 1250, 3},
+                             {"1300 555 014", 1650, 3}};
+    const QString text = PageLayout::text(words(page), intakeLabels(), intakeLabelConcepts());
+    const IntakeDocumentType *super = intakeDocumentType(DocumentKind::superStatement);
+    ASSERT_NE(super, nullptr);
+    EXPECT_EQ(super->patterns.read(text).value(QStringLiteral("memberNumber")).toString().toStdString(), "4001 2398 7")
+        << text.toStdString();
+}
+
 TEST(PageLayoutTest, AMisreadLabelMustBeOneOfTheLabelsAsAWhole)
 {
     const QStringList labels{QStringLiteral("Name"), QStringLiteral("Duration of last illness"),
