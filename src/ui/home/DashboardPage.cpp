@@ -8,6 +8,7 @@
 #include "templates/TemplateManager.h"
 #include "ui/design/BannerCard.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/NotionSettingsRequest.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -103,6 +104,7 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     centring->setContentsMargins(
         DesignTokens::margins(SpaceToken::space0, SpaceToken::space200, SpaceToken::space0, SpaceToken::space0));
     auto *columnWidget = new QWidget(content);
+    m_column = columnWidget;
     columnWidget->setMaximumWidth(DesignTokens::size(SizeToken::dashboardColumn));
     // The column takes the width up to its maximum; what is left goes to both sides alike.
     centring->addStretch(1);
@@ -119,7 +121,8 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
         auto *layout = new QVBoxLayout(place);
         const int side = DesignTokens::spacing(SpaceToken::space300);
         layout->setContentsMargins(side, top, side, bottom);
-        place->hide(); // until a card fills it
+        place->hide();                   // until a card fills it
+        place->installEventFilter(this); // a card making its rows again
         m_slots[size_t(slot)] = place;
         column->addWidget(place);
     };
@@ -161,6 +164,7 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the cards and their controls
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setBackgroundRole(QPalette::Window);
     content->setBackgroundRole(QPalette::Window);
@@ -258,6 +262,32 @@ void DashboardPage::fill(Slot slot, QWidget *card)
     QWidget *place = m_slots[size_t(slot)];
     place->layout()->addWidget(card);
     place->show();
+    orderTabStopsLater();
+}
+
+void DashboardPage::orderTabStops()
+{
+    m_tabOrderPending = false;
+    QList<QWidget *> parts;
+    for (int index = 0; index < m_column->layout()->count(); ++index) {
+        if (QWidget *part = m_column->layout()->itemAt(index)->widget())
+            parts.append(part);
+    }
+    FocusOrder::chain(parts);
+}
+
+void DashboardPage::orderTabStopsLater()
+{
+    if (std::exchange(m_tabOrderPending, true))
+        return;
+    QTimer::singleShot(0, this, &DashboardPage::orderTabStops);
+}
+
+bool DashboardPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        orderTabStopsLater();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DashboardPage::slotHolder(Slot slot) const
@@ -286,6 +316,7 @@ void DashboardPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window coming back from the taskbar is not the page coming on screen.
     if (!event->spontaneous()) {
+        orderTabStopsLater();
         // On a turn of its own, after the show: the first refresh starts a good deal of work, and
         // the window's first paint should not wait for it.
         // A page hidden again before then never came on screen.

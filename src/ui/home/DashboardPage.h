@@ -99,8 +99,13 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Cards fill their places, and make their rows again, after the page is made (each joining the
+    // window's Tab order at its end): Tab reads the column from the top down again.
+    void orderTabStops();
+    void orderTabStopsLater();
     QWidget *makeEngineBanner(QWidget *parent);
     QWidget *makeMattersRootBanner(QWidget *parent);
     // The banner in its slot, which takes space only while the banner is present.
@@ -112,6 +117,8 @@ private:
     HomeMatterSearch *m_search;
     HomeRefresh &m_refresh;
     QScrollArea *m_scroll;
+    QWidget *m_column = nullptr;
+    bool m_tabOrderPending = false;
     HomeSearchBlock *m_searchBlock = nullptr;
     QWidget *m_engineBanner = nullptr;
     QWidget *m_mattersRootBanner = nullptr;

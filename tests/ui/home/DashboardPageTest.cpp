@@ -1,4 +1,5 @@
 #include "DashboardPageFixture.h"
+#include "TabWalk.h"
 
 #include "foundation/settings/UserDefaultKeys.h"
 #include "foundation/settings/UserDefaults.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,56 @@ TEST_F(DashboardPageTest, ReturnOpensTheHighlightedMatterAndLeavesTheBoxFocusedA
     EXPECT_TRUE(page->searchBlock()->searchBox()->text().isEmpty());
     EXPECT_FALSE(page->searchBlock()->panel()->isVisible());
     EXPECT_TRUE(page->searchBlock()->searchBox()->hasFocus());
+}
+
+// Cards fill their places after the page is made, bottom first here (as a card whose rows come late
+// would join the window's Tab order after the footer): Tab still reads the page from the top down.
+TEST_F(DashboardPageTest, TabReadsThePageFromTheTopDownWhateverOrderItsCardsCameIn)
+{
+    DashboardPage &made = showPage();
+    const QList<std::pair<DashboardPage::Slot, QString>> cards{
+        {DashboardPage::Slot::footer, QStringLiteral("card.footer")},
+        {DashboardPage::Slot::processingTimes, QStringLiteral("card.processingTimes")},
+        {DashboardPage::Slot::signalsGrid, QStringLiteral("card.signals")},
+        {DashboardPage::Slot::keyDates, QStringLiteral("card.keyDates")},
+        {DashboardPage::Slot::greeting, QStringLiteral("card.greeting")},
+    };
+    for (const auto &[slot, name] : cards) {
+        auto *card = new QPushButton(name);
+        card->setObjectName(name);
+        made.fill(slot, card);
+        QCoreApplication::processEvents();
+    }
+    // A card making its rows again, later (a new content of its own, as the key dates make theirs):
+    // its new rows are read in its place too.
+    auto *rows = new QWidget;
+    auto *column = new QVBoxLayout(rows);
+    for (const char *name : {"card.keyDates.first", "card.keyDates.second"}) {
+        auto *row = new QPushButton(QLatin1String(name), rows);
+        row->setObjectName(QLatin1String(name));
+        column->addWidget(row);
+    }
+    QWidget *keyDates = made.slotHolder(DashboardPage::Slot::keyDates);
+    delete keyDates->findChild<QPushButton *>(QStringLiteral("card.keyDates"));
+    keyDates->layout()->addWidget(rows);
+    QTest::qWait(50);
+
+    const TabWalk walk = walkTab(*window, 80);
+    QStringList read;
+    for (const QString &stop : walk.stops) {
+        if (stop.startsWith(QLatin1String("card.")) || stop == QLatin1String("dashboard.search"))
+            read.append(stop);
+    }
+    const qsizetype first = read.indexOf(QStringLiteral("card.greeting"));
+    ASSERT_GE(first, 0) << qPrintable(walk.stops.join(u", "));
+    EXPECT_EQ(read.mid(first) + read.first(first),
+              (QStringList{QStringLiteral("card.greeting"), QStringLiteral("card.keyDates.first"),
+                           QStringLiteral("card.keyDates.second"), QStringLiteral("dashboard.search"),
+                           QStringLiteral("card.signals"), QStringLiteral("card.processingTimes"),
+                           QStringLiteral("card.footer")}))
+        << qPrintable(walk.stops.join(u", "));
+    // The page's scroll area is no stop of its own: Tab goes to what it holds.
+    EXPECT_FALSE(walk.stops.contains(QStringLiteral("dashboard.page"))) << qPrintable(walk.stops.join(u", "));
 }
 
 TEST_F(DashboardPageTest, StartingAfreshEmptiesTheSearchScrollsToTheTopAndTellsTheCards)
