@@ -239,8 +239,10 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     keepLargeBlocksMapped();
     joinFreedBlocksAtOnce();
     leaveProcessorToMainThread(workerPool());
-    // Started first, so that it is done by the time the main window is built. At the process's own
-    // priority (libraryLoadingPool()): the main thread waits on the locks this work holds.
+    // Started first, so that it is done by the time the main window is built: the image formats
+    // (the menu bar's first icon) and the fonts (the first text measured) side by side, TLS after
+    // them. At the process's own priority (libraryLoadingPool()): the main thread waits on the
+    // locks this work holds.
     QThreadPool &loaders = libraryLoadingPool();
     m_libraryLoading->track(QtConcurrent::run(&loaders, loadImageFormats));
     m_libraryLoading->track(QtConcurrent::run(&loaders, [font = QApplication::font()] { loadFonts(font); }));

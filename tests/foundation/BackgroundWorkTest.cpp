@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -202,6 +203,37 @@ TEST(WorkerPriorityTest, LibraryLoadingKeepsTheProcessPriorityWhereTheServicesWo
         loads.append(QtConcurrent::run(&libraryLoadingPool(), niceness));
     for (QFuture<int> &load : loads)
         EXPECT_EQ(await(load), mainThread);
+}
+
+TEST(WorkerPoolTest, LibraryLoadingRunsTwoLoadsSideBySideEvenOnOneProcessor)
+{
+    // The main window's first build waits for the image formats and the fonts within milliseconds of
+    // each other: queued behind the image formats, the fonts were loaded by the main thread itself.
+    // The pool is made (on first use) while this thread may use one processor only; made already by
+    // an earlier test of this process, it is as that test left it.
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    QThreadPool &loaders = libraryLoadingPool();
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> imageFormats =
+        QtConcurrent::run(&loaders, [opened] { (void)opened.wait_for(std::chrono::seconds(120)); });
+    QFuture<void> fonts = QtConcurrent::run(&loaders, [] {});
+    const bool fontsLoaded = QTest::qWaitFor([&fonts] { return fonts.isFinished(); }, 30'000);
+    gate.set_value();
+    imageFormats.waitForFinished();
+    EXPECT_TRUE(fontsLoaded);
 }
 
 TEST(FreedMemoryTest, SmallBlocksAWorkerFreesAreJoinedAtOnceLeavingNoPassForLaterUnderThePoolsLock)

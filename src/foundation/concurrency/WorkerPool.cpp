@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace {
+
+// The image formats and the fonts, each on a worker of its own (libraryLoadingPool()).
+constexpr int kLibraryLoadersSideBySide = 2;
 
 void waitForWorkers()
 {
@@ -35,6 +40,7 @@ QThreadPool &libraryLoadingPool()
     static QThreadPool *const pool = [] {
         static QThreadPool instance;
         leaveProcessorToMainThread(instance);
+        instance.setMaxThreadCount(std::max(instance.maxThreadCount(), kLibraryLoadersSideBySide));
         qAddPostRoutine(waitForLibraryLoading);
         return &instance;
     }();

@@ -14,5 +14,8 @@ QThreadPool &workerPool();
 // waits for, even unknowingly, on a lock a library holds while it sets itself up. Nothing run on it
 // lowers its threads' priority: lowered, on a busy machine such a worker was put off the processor
 // while it held that lock and the main thread waited. It leaves one processor to the main thread
-// (leaveProcessorToMainThread()) and, as workerPool(), is waited for as the application ends.
+// (leaveProcessorToMainThread()) but runs two loads side by side whatever the processors: the main
+// window's first build waits for the image formats and the fonts within milliseconds of each other,
+// and behind the image formats the fonts were not ready in time, so the main thread loaded them
+// itself. As workerPool(), it is waited for as the application ends.
 QThreadPool &libraryLoadingPool();
