@@ -423,6 +423,15 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
     return *this;
 }
 
+RecordPatterns &RecordPatterns::vetted(const QString &property,
+                                       std::function<bool(const QJsonValue &value, const QString &documentText)> keeps)
+{
+    Rule rule{property, Kind::vetted, {}, {}, {}};
+    rule.keeps = std::move(keeps);
+    m_rules.append(std::move(rule));
+    return *this;
+}
+
 QString RecordPatterns::withOwnLabels(const QString &givenText) const
 {
     // How a label's date is to be written ("Expiry date (DD/MM/YYYY):") is no part of the label.
@@ -484,7 +493,10 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
 {
     const QString documentText = withOwnLabels(givenText);
     QJsonObject record;
+    QSet<QString> refused;
     for (const Rule &rule : m_rules) {
+        if (refused.contains(rule.property))
+            continue;
         switch (rule.kind) {
         case Kind::text:
             if (record.contains(rule.property))
@@ -587,6 +599,12 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
                 record.insert(rule.property, value);
             break;
         }
+        case Kind::vetted:
+            if (record.contains(rule.property) && !rule.keeps(record.value(rule.property), documentText)) {
+                record.remove(rule.property);
+                refused.insert(rule.property);
+            }
+            break;
         case Kind::flag:
             for (const QRegularExpression &pattern : rule.patterns) {
                 if (pattern.match(documentText).hasMatch()) {

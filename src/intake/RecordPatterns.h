@@ -52,6 +52,11 @@ public:
     // what `read` gives for the whole text, unless a rule before it has filled the property. A null,
     // an empty text and an empty list are left out. `read` must be safe on any thread.
     RecordPatterns &computed(const QString &property, std::function<QJsonValue(const QString &documentText)> read);
+    // A check of what the rules before it found for `property` against the whole text (a value printed
+    // twice that must agree, a check digit printed elsewhere): a value `keeps` refuses is left out,
+    // and no rule after it fills the property again. `keeps` must be safe on any thread.
+    RecordPatterns &vetted(const QString &property,
+                           std::function<bool(const QJsonValue &value, const QString &documentText)> keeps);
     // Labels a document of this kind prints beside details this record does not read ("Sex",
     // "Place of issue"): known as labels all the same (labels()), so that none of them is taken for
     // a value and each heads a cell of its own in a form's layout.
@@ -151,6 +156,7 @@ private:
         flag,
         block,
         computed,
+        vetted,
     };
     struct Rule
     {
@@ -158,7 +164,8 @@ private:
         Kind kind = Kind::text;
         QList<QRegularExpression> patterns;
         QList<Choice> choices;
-        std::function<QJsonValue(const QString &)> read; // Kind::computed only
+        std::function<QJsonValue(const QString &)> read;                // Kind::computed only
+        std::function<bool(const QJsonValue &, const QString &)> keeps; // Kind::vetted only
     };
 
     void learnLabels(const QList<QRegularExpression> &patterns);
