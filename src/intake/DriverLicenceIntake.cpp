@@ -108,6 +108,18 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             return QStringList();
         return name.captured(QStringLiteral("name")).simplified().split(QLatin1Char(' '));
     };
+    // A line that reads as a name once freed of the stray marks read beside it ("7 PEMBERTON-SHAW",
+    // "| MARY ANNE": a speck or a rule read as a figure or a bar, a word of one letter): a name's
+    // line all the same, though not sure enough to be read.
+    const auto nameWithStrayMarks = [&nameWords](const QString &line) {
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        QStringList kept = line.split(space, Qt::SkipEmptyParts);
+        const qsizetype read = kept.size();
+        kept.removeIf([](const QString &word) {
+            return word.size() < 2 || std::none_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); });
+        });
+        return kept.size() < read && !kept.isEmpty() && !nameWords(kept.join(QLatin1Char(' '))).isEmpty();
+    };
     const auto allCapitals = [](const QString &line) { return line == line.toUpper(); };
     const auto answer = [&part](const QString &family, const QString &given) -> QJsonValue {
         return part == QLatin1String("surname") ? family : given;
@@ -135,6 +147,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                 && std::count_if(line.cbegin(), line.cend(), [](QChar c) { return c.isLetter(); }) >= 4
                 && nameWords(QString(line).remove(figureOrDoubt)).size() == 1)
                 return QJsonValue();
+            if (nameWithStrayMarks(line))
+                return QJsonValue();
             continue;
         }
         const QStringList words = nameWords(line);
@@ -145,6 +159,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         // The line above, when it reads as a name too, holds the rest of it.
         const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
         const QStringList upperWords = nameWords(upper);
+        if (upperWords.isEmpty() && nameWithStrayMarks(upper))
+            return QJsonValue();
         if (!upperWords.isEmpty() && (words.size() == 1 || allCapitals(upper) == allCapitals(line))
             && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
             if (upperWords.size() > 1 && words.size() > 1)
