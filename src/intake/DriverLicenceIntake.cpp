@@ -206,11 +206,12 @@ RecordPatterns driverLicencePatterns()
         QStringLiteral("Residence"),           QStringLiteral("Street address"),    QStringLiteral("Licence address"),
         QStringLiteral("Address of holder"),   QStringLiteral("Holder's address"),  QStringLiteral("Residential"),
         QStringLiteral("Current address"),     QStringLiteral("Place of residence")};
-    // A number holds a digit. Groups of digits apart by spaces ("046 117 283") make one number when
-    // they run to the line's end; a number with more figures after it on its line (the card's own
-    // number, a date) is not sure.
+    // A number holds four digits at least (every authority's licence numbers do; a class's code, "C",
+    // "MR" or "1A", holds one at most). Groups of digits apart by spaces ("046 117 283") make one
+    // number when they run to the line's end; a number with more figures after it on its line (the
+    // card's own number, a date) is not sure.
     const QString licenceNumberValue =
-        QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
+        QStringLiteral("(?=[A-Z]*(?:\\d[ ]?[A-Z]*){4})[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
     P reading;
     reading
         .text(QStringLiteral("surname"),
@@ -302,7 +303,8 @@ RecordPatterns driverLicencePatterns()
     reading.printedLabels({QStringLiteral("Name"), QStringLiteral("Full name"), QStringLiteral("Name of holder"),
                            QStringLiteral("Licensee"), QStringLiteral("Class"), QStringLiteral("Licence class"),
                            QStringLiteral("Classes"), QStringLiteral("Conditions"), QStringLiteral("Card number"),
-                           QStringLiteral("Licence type")});
+                           QStringLiteral("Licence type"), QStringLiteral("Date of issue"),
+                           QStringLiteral("Issue date"), QStringLiteral("Issued")});
     // The same labels as other road authorities word them: a head term and its qualifier.
     reading.concepts({
         {QStringLiteral("Licence number"),

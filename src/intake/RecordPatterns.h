@@ -168,6 +168,16 @@ private:
         std::function<bool(const QJsonValue &, const QString &)> keeps; // Kind::vetted only
     };
 
+    // Where the label of `match` (its group "label") runs over a line break into a line that starts
+    // with a label of its own, that line's start: "Expiry" alone on its line above "Date of birth
+    // 14 Feb 1990" is not the label "Expiry date" followed by "of birth 14 Feb 1990"; nor is one whose
+    // value starts with a word that joins a label's ("of issue 14 Feb 2020").
+    std::optional<qsizetype> wrappedIntoLabel(const QRegularExpressionMatch &match, const QString &documentText) const;
+    // Every match of `pattern` in `documentText` in turn, as a global match finds them, but that a
+    // label run into another's line (wrappedIntoLabel()) is no match and the search goes on from
+    // that line.
+    QList<QRegularExpressionMatch> labelledMatches(const QRegularExpression &pattern,
+                                                   const QString &documentText) const;
     void learnLabels(const QList<QRegularExpression> &patterns);
     // Whether `label` was new to labels().
     bool learnLabel(const QString &label);

@@ -334,3 +334,30 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsSmallerBanksCreditUnionsAndBuildin
             {QStringLiteral("Statement\nInterest rate: 4.35% p.a.\n"), "bsb", QJsonValue()},
         });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAnotherLabelsDateForItsExpiry)
+{
+    expectReadings(
+        DocumentKind::driverLicence,
+        {
+            // Every authority's licence number holds four digits at least; a class's code one at most.
+            {QStringLiteral("DRIVER LICENCE\nLicence: 2CA\nLicence No: 04522198\n"), "licenceNumber",
+             QStringLiteral("04522198")},
+            {QStringLiteral("DRIVER LICENCE\nLicence\n1A\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: S12345\n"), "licenceNumber", QStringLiteral("S12345")},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: SW73 1825\n"), "licenceNumber", QStringLiteral("SW73 1825")},
+            // A label alone on its line does not run on into the next line's label ("Expiry" and
+            // "Date ..." are not "Expiry date"), whether that label is known or only joins words on.
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "dateOfBirth",
+             QStringLiteral("14 Feb 1990")},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of first issue 14 Feb 2020\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of first issue 14 Feb 2020\nExpiry date: 14 Feb 2030\n"),
+             "expiryDate", QStringLiteral("14 Feb 2030")},
+            // A label broken over two lines by a narrow box is read whole.
+            {QStringLiteral("DRIVER LICENCE\nDate of\nbirth: 12 Jan 1980\n"), "dateOfBirth",
+             QStringLiteral("12 Jan 1980")},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\ndate\n12 Jan 2030\n"), "expiryDate",
+             QStringLiteral("12 Jan 2030")},
+        });
+}
