@@ -12,14 +12,18 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
         QStringLiteral("(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?");
     static const QString street = QStringLiteral("(?<street>") + unit
         + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
+    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often): no
+    // part of the address.
+    static const QString edge = QStringLiteral("(?:[ \\t]+[|\\x{A6}]\\x{FFFD}?)?");
     static const QString place =
         QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
-                       "(?<postcode>\\d{4})[ \\t]*$");
+                       "(?<postcode>\\d{4})")
+        + edge + QStringLiteral("[ \\t]*$");
     // "AGAIOSS\uFFFD 23 Ironbark Parade": the label "Address" misread and doubted; or a label of
     // words no reading knows, before a colon ("Address of the parcel: 23 Ironbark Parade").
     static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)
         + QStringLiteral("[ \\t]+|[^\\n:\\d]{1,40}:[ \\t]*)?");
-    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street
+    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street + edge
                                                  + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
                                              QRegularExpression::MultilineOption);
     static const QRegularExpression oneLine(

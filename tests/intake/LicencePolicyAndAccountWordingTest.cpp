@@ -67,6 +67,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
     const QString labelledName = QStringLiteral("Driver licence\nNorthern Territory\nName: Jane Mary CITIZEN\n"
                                                 "Licence no.: 654321\n");
     const QString labelledFamilyFirst = QStringLiteral("Driver licence\nName of holder: CITIZEN, Jane\n");
+    // The card's edge read as a bar beside the address's lines.
+    const QString edgeBeside = QStringLiteral("DRIVER'S LICENCE\nJane CITIZEN |\n5 Canning Highway |\n"
+                                              "SOUTH PERTH WA 6151 |\uFFFD\n");
     expectReadings(DocumentKind::driverLicence,
                    {
                        {familyBelow, "surname", QStringLiteral("McALISTER")},
@@ -106,6 +109,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {unitOnOneLine, "surname", QStringLiteral("CITIZEN")},
                        {unitOnOneLine, "suburb", QStringLiteral("Cottesloe")},
                        {unitOnOneLine, "expiryDate", QStringLiteral("14/03/2029")},
+                       {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
+                       {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
+                       {edgeBeside, "postcode", QStringLiteral("6151")},
                    });
 }
 
