@@ -198,6 +198,30 @@ QJsonValue labelledHolder(const QString &documentText, const QString &part)
     return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false) : QJsonValue();
 }
 
+// Whether `number`, read as the licence number, is the number a card prints as the card's own
+// ("Card number", "Card No.", "Card #"): the two differ on every authority's cards, so a value read
+// for both belongs to the card, and a layout paired it with the wrong label.
+bool cardsOwnNumber(const QString &number, const QString &documentText)
+{
+    static const QRegularExpression cardNumber(
+        QStringLiteral("^[ \\t]*card[ \\t]*(?:number|no\\.?|num|#)[ \\t]*[:\\-]?[ \\t]*(?<value>[A-Z0-9][A-Z0-9 ]*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const auto key = [](const QString &value) {
+        QString kept;
+        for (const QChar c : value) {
+            if (c.isLetterOrNumber())
+                kept += c.toUpper();
+        }
+        return kept;
+    };
+    const QString read = key(number);
+    for (QRegularExpressionMatchIterator it = cardNumber.globalMatch(documentText); it.hasNext();) {
+        if (key(it.next().captured(QStringLiteral("value"))) == read)
+            return true;
+    }
+    return false;
+}
+
 RecordPatterns driverLicencePatterns()
 {
     using P = RecordPatterns;
@@ -255,6 +279,8 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
                            licenceNumberValue)})
+        .vetted(QStringLiteral("licenceNumber"),
+                [](const QJsonValue &value, const QString &text) { return !cardsOwnNumber(value.toString(), text); })
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),

@@ -352,6 +352,11 @@ TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAno
             {QStringLiteral("DRIVER LICENCE\nLicence\n1A\n"), "licenceNumber", QJsonValue()},
             {QStringLiteral("DRIVER LICENCE\nLicence No.: S12345\n"), "licenceNumber", QStringLiteral("S12345")},
             {QStringLiteral("DRIVER LICENCE\nLicence No.: SW73 1825\n"), "licenceNumber", QStringLiteral("SW73 1825")},
+            // The card's own number, paired with the licence number's label too, is neither's for sure.
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 2012 345 678\nCard Number: 2012345678\n"), "licenceNumber",
+             QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 12345678\nCard Number: 2012345678\n"), "licenceNumber",
+             QStringLiteral("12345678")},
             // A label alone on its line does not run on into the next line's label ("Expiry" and
             // "Date ..." are not "Expiry date"), whether that label is known or only joins words on.
             {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "expiryDate", QJsonValue()},
