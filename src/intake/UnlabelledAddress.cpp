@@ -23,7 +23,11 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     // words no reading knows, before a colon ("Address of the parcel: 23 Ironbark Parade").
     static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)
         + QStringLiteral("[ \\t]+|[^\\n:\\d]{1,40}:[ \\t]*)?");
-    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street + edge
+    // A unit, flat, level or suite on a line of its own above the street's ("Unit 4" over "12 Smith
+    // Street"): the street's first part, which a street read without it would leave out.
+    static const QString unitLine = QStringLiteral(
+        "(?:(?<unitLine>(?i:unit|flat|apt|apartment|level|suite|shop|lot)[ \\t]+\\d+[A-Z]?),?[ \\t]*\\n[ \\t]*)?");
+    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + unitLine + misreadLabel + street + edge
                                                  + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
                                              QRegularExpression::MultilineOption);
     static const QRegularExpression oneLine(
@@ -40,5 +44,8 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     const auto part = [&match](const char *name) { return match.captured(QString::fromLatin1(name)).simplified(); };
-    return UnlabelledAddress{part("street"), part("suburb"), part("state"), part("postcode"), match.capturedStart(0)};
+    const QString unitLineRead = part("unitLine");
+    const QString streetRead =
+        unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
+    return UnlabelledAddress{streetRead, part("suburb"), part("state"), part("postcode"), match.capturedStart(0)};
 }

@@ -109,6 +109,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {unitOnOneLine, "surname", QStringLiteral("CITIZEN")},
                        {unitOnOneLine, "suburb", QStringLiteral("Cottesloe")},
                        {unitOnOneLine, "expiryDate", QStringLiteral("14/03/2029")},
+                       // A unit on a line of its own above the street is the street's first part.
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\nUnit 4\n12 SMITH STREET\nDUBBO NSW 2830\n"),
+                        "streetAddress", QStringLiteral("Unit 4 12 SMITH STREET")},
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\nUnit 4\n12 SMITH STREET\nDUBBO NSW 2830\n"),
+                        "surname", QStringLiteral("CITIZEN")},
                        {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
                        {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
                        {edgeBeside, "postcode", QStringLiteral("6151")},
