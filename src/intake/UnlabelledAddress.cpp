@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QStringList>
+
+#include <algorithm>
 
 std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
 {
@@ -44,8 +47,20 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     const auto part = [&match](const char *name) { return match.captured(QString::fromLatin1(name)).simplified(); };
+    // A suburb of words in capitals beside one that is not ("Bu BALLARAT CENTRAL": a mark read as a
+    // word) is not sure where it starts; a suburb is printed in one lettering. A word is in capitals
+    // when most of its letters are ("SANDy BAY" with a letter misread, "McMAHONS POINT").
+    QString suburb = part("suburb");
+    const QStringList suburbWords = suburb.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto inCapitals = [](const QString &word) {
+        const auto capitals = std::count_if(word.cbegin(), word.cend(), [](QChar c) { return c.isUpper(); });
+        return word.size() > 1 && capitals * 2 > word.size();
+    };
+    if (std::any_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals)
+        && !std::all_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals))
+        suburb.clear();
     const QString unitLineRead = part("unitLine");
     const QString streetRead =
         unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
-    return UnlabelledAddress{streetRead, part("suburb"), part("state"), part("postcode"), match.capturedStart(0)};
+    return UnlabelledAddress{streetRead, suburb, part("state"), part("postcode"), match.capturedStart(0)};
 }

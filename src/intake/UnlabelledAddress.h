@@ -13,7 +13,7 @@
 struct UnlabelledAddress
 {
     QString street;
-    QString suburb;
+    QString suburb; // empty when its words mix capitals with others
     QString state;
     QString postcode;
     qsizetype start = 0; // where the address's first line starts in the text

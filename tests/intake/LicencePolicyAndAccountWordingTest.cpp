@@ -114,6 +114,15 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                         "streetAddress", QStringLiteral("Unit 4 12 SMITH STREET")},
                        {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\nUnit 4\n12 SMITH STREET\nDUBBO NSW 2830\n"),
                         "surname", QStringLiteral("CITIZEN")},
+                       // A mark read as a word before a suburb in capitals: where the suburb starts is unsure.
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n55 STURT STREET\nBu BALLARAT CENTRAL VIC "
+                                       "3350\n"),
+                        "suburb", QJsonValue()},
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n55 STURT STREET\nBu BALLARAT CENTRAL VIC "
+                                       "3350\n"),
+                        "postcode", QStringLiteral("3350")},
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n3 BAY ROAD\nSANDy BAY TAS 7005\n"), "suburb",
+                        QStringLiteral("SANDy BAY")},
                        {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
                        {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
                        {edgeBeside, "postcode", QStringLiteral("6151")},
