@@ -108,6 +108,18 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             return QStringList();
         return name.captured(QStringLiteral("name")).simplified().split(QLatin1Char(' '));
     };
+    // A line that reads as a name once freed of the stray marks read beside it ("7 PEMBERTON-SHAW",
+    // "| MARY ANNE": a speck or a rule read as a figure or a bar, a word of one letter): a name's
+    // line all the same, though not sure enough to be read.
+    const auto nameWithStrayMarks = [&nameWords](const QString &line) {
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        QStringList kept = line.split(space, Qt::SkipEmptyParts);
+        const qsizetype read = kept.size();
+        kept.removeIf([](const QString &word) {
+            return word.size() < 2 || std::none_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); });
+        });
+        return kept.size() < read && !kept.isEmpty() && !nameWords(kept.join(QLatin1Char(' '))).isEmpty();
+    };
     const auto allCapitals = [](const QString &line) { return line == line.toUpper(); };
     const auto answer = [&part](const QString &family, const QString &given) -> QJsonValue {
         return part == QLatin1String("surname") ? family : given;
@@ -135,6 +147,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                 && std::count_if(line.cbegin(), line.cend(), [](QChar c) { return c.isLetter(); }) >= 4
                 && nameWords(QString(line).remove(figureOrDoubt)).size() == 1)
                 return QJsonValue();
+            if (nameWithStrayMarks(line))
+                return QJsonValue();
             continue;
         }
         const QStringList words = nameWords(line);
@@ -145,6 +159,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         // The line above, when it reads as a name too, holds the rest of it.
         const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
         const QStringList upperWords = nameWords(upper);
+        if (upperWords.isEmpty() && nameWithStrayMarks(upper))
+            return QJsonValue();
         if (!upperWords.isEmpty() && (words.size() == 1 || allCapitals(upper) == allCapitals(line))
             && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
             if (upperWords.size() > 1 && words.size() > 1)
@@ -182,6 +198,30 @@ QJsonValue labelledHolder(const QString &documentText, const QString &part)
     return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false) : QJsonValue();
 }
 
+// Whether `number`, read as the licence number, is the number a card prints as the card's own
+// ("Card number", "Card No.", "Card #"): the two differ on every authority's cards, so a value read
+// for both belongs to the card, and a layout paired it with the wrong label.
+bool cardsOwnNumber(const QString &number, const QString &documentText)
+{
+    static const QRegularExpression cardNumber(
+        QStringLiteral("^[ \\t]*card[ \\t]*(?:number|no\\.?|num|#)[ \\t]*[:\\-]?[ \\t]*(?<value>[A-Z0-9][A-Z0-9 ]*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const auto key = [](const QString &value) {
+        QString kept;
+        for (const QChar c : value) {
+            if (c.isLetterOrNumber())
+                kept += c.toUpper();
+        }
+        return kept;
+    };
+    const QString read = key(number);
+    for (QRegularExpressionMatchIterator it = cardNumber.globalMatch(documentText); it.hasNext();) {
+        if (key(it.next().captured(QStringLiteral("value"))) == read)
+            return true;
+    }
+    return false;
+}
+
 RecordPatterns driverLicencePatterns()
 {
     using P = RecordPatterns;
@@ -190,11 +230,12 @@ RecordPatterns driverLicencePatterns()
         QStringLiteral("Residence"),           QStringLiteral("Street address"),    QStringLiteral("Licence address"),
         QStringLiteral("Address of holder"),   QStringLiteral("Holder's address"),  QStringLiteral("Residential"),
         QStringLiteral("Current address"),     QStringLiteral("Place of residence")};
-    // A number holds a digit. Groups of digits apart by spaces ("046 117 283") make one number when
-    // they run to the line's end; a number with more figures after it on its line (the card's own
-    // number, a date) is not sure.
+    // A number holds four digits at least (every authority's licence numbers do; a class's code, "C",
+    // "MR" or "1A", holds one at most). Groups of digits apart by spaces ("046 117 283") make one
+    // number when they run to the line's end; a number with more figures after it on its line (the
+    // card's own number, a date) is not sure.
     const QString licenceNumberValue =
-        QStringLiteral("(?=[A-Z]*\\d)[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
+        QStringLiteral("(?=[A-Z]*(?:\\d[ ]?[A-Z]*){4})[A-Z0-9]+(?:(?:[ ]\\d+)+(?=[ \\t]*$)|(?![\\w/])(?![ \\t]+\\d))");
     P reading;
     reading
         .text(QStringLiteral("surname"),
@@ -238,6 +279,8 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Number of licence"),
                             QStringLiteral("Licence reference")},
                            licenceNumberValue)})
+        .vetted(QStringLiteral("licenceNumber"),
+                [](const QJsonValue &value, const QString &text) { return !cardsOwnNumber(value.toString(), text); })
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),
@@ -286,7 +329,8 @@ RecordPatterns driverLicencePatterns()
     reading.printedLabels({QStringLiteral("Name"), QStringLiteral("Full name"), QStringLiteral("Name of holder"),
                            QStringLiteral("Licensee"), QStringLiteral("Class"), QStringLiteral("Licence class"),
                            QStringLiteral("Classes"), QStringLiteral("Conditions"), QStringLiteral("Card number"),
-                           QStringLiteral("Licence type")});
+                           QStringLiteral("Licence type"), QStringLiteral("Date of issue"),
+                           QStringLiteral("Issue date"), QStringLiteral("Issued")});
     // The same labels as other road authorities word them: a head term and its qualifier.
     reading.concepts({
         {QStringLiteral("Licence number"),

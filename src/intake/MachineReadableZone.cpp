@@ -6,6 +6,7 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -71,26 +72,96 @@ QChar asLetter(QChar c)
     return c;
 }
 
-// The field read as digits, and whether its check digit agrees.
-std::optional<QString> checkedDigits(QStringView field, QChar check)
+struct Span
 {
-    QString digits;
-    for (const QChar c : field)
-        digits += asDigit(c);
-    const QChar printed = asDigit(check);
-    const std::optional<int> expected = MachineReadableZone::checkDigit(digits);
-    if (!expected || !printed.isDigit() || printed.digitValue() != *expected)
-        return std::nullopt;
-    return digits;
+    qsizetype start;
+    qsizetype length;
+};
+
+Span spanOf(MachineReadableZone::Field field)
+{
+    switch (field) {
+    case MachineReadableZone::Field::passportNumber:
+        return {0, kNumberLength};
+    case MachineReadableZone::Field::dateOfBirth:
+        return {kBirthStart, 6};
+    case MachineReadableZone::Field::dateOfExpiry:
+        return {kExpiryStart, 6};
+    }
+    return {0, kNumberLength};
 }
 
-// The passport number: as printed, or else read as one or two letters and then digits (how
-// passports number), whichever agrees with its check digit first.
-QString checkedNumber(QStringView field, QChar check)
+bool zoneCharacter(QChar c)
 {
-    const QChar printed = asDigit(check);
-    if (!printed.isDigit())
-        return {};
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c.isDigit() || c == QLatin1Char('<');
+}
+
+// Whether the second line's fields stand where they should: the issuing state's three letters after
+// the number and its check digit, and the holder's sex (or filler) after the birth date and its.
+bool aligned(const QString &line)
+{
+    static const QString sexes = QStringLiteral("MFX<");
+    for (qsizetype index = kNumberLength + 1; index < kBirthStart; ++index) {
+        const QChar c = asLetter(line.at(index));
+        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char('<'))
+            return false;
+    }
+    return sexes.contains(line.at(kExpiryStart - 1));
+}
+
+// The second line as its checks read it: the dates and the check digits as digits; in the optional
+// data after the checked fields, a mark that is no letter or digit as the filler it was printed as
+// ("<" and "0" count alike); and when that data is filler only, its own check digit as filler too
+// (it is "<" or "0" then, whatever recognition made of it).
+QString checkableLine(const QString &line)
+{
+    QString checkable = line;
+    for (const Span span : {Span{kBirthStart, 6}, Span{kExpiryStart, 6}}) {
+        for (qsizetype index = span.start; index <= span.start + span.length; ++index)
+            checkable[index] = asDigit(checkable.at(index));
+    }
+    checkable[kNumberLength] = asDigit(checkable.at(kNumberLength));
+    const qsizetype composite = checkable.size() - 1;
+    bool fillerOnly = true;
+    for (qsizetype index = kCheckedLength; index < composite; ++index) {
+        if (!zoneCharacter(checkable.at(index)))
+            checkable[index] = QLatin1Char('<');
+        if (index < composite - 1 && checkable.at(index) != QLatin1Char('<'))
+            fillerOnly = false;
+    }
+    if (fillerOnly)
+        checkable[composite - 1] = QLatin1Char('<');
+    checkable[composite] = asDigit(checkable.at(composite));
+    return checkable;
+}
+
+bool checkAgrees(QStringView field, QChar printed)
+{
+    const std::optional<int> expected = MachineReadableZone::checkDigit(field);
+    return expected && printed.isDigit() && printed.digitValue() == *expected;
+}
+
+// Whether a field of a checkable line agrees with its own check digit and the line with its
+// composite one (over the number, the dates and the optional data, each with its check digit).
+bool verified(const QString &line, Span span)
+{
+    const QStringView view(line);
+    const QString covered = view.first(kNumberLength + 1).toString() + view.sliced(kBirthStart, 7)
+        + view.sliced(kExpiryStart, line.size() - 1 - kExpiryStart);
+    return checkAgrees(view.sliced(span.start, span.length), line.at(span.start + span.length))
+        && checkAgrees(covered, line.back());
+}
+
+QString withField(QString line, Span span, const QString &value)
+{
+    line.replace(span.start, span.length, value);
+    return line;
+}
+
+// The passport number's readings: as printed, and read as one or two letters and then digits (how
+// passports number).
+QStringList numberReadings(QStringView field)
+{
     QStringList readings{field.toString()};
     for (const qsizetype letters : {1, 2}) {
         QString reading;
@@ -98,19 +169,17 @@ QString checkedNumber(QStringView field, QChar check)
             const QChar c = field.at(index);
             reading += c == QLatin1Char('<') ? c : index < letters ? asLetter(c) : asDigit(c);
         }
-        readings.append(reading);
+        if (!readings.contains(reading))
+            readings.append(reading);
     }
-    for (const QString &number : std::as_const(readings)) {
-        if (const std::optional<int> expected = MachineReadableZone::checkDigit(number);
-            expected && *expected == printed.digitValue())
-            return zoneWords(number);
-    }
-    return {};
+    return readings;
 }
 
 // A "YYMMDD" date: a birth date lies in the hundred years up to today, an expiry in this century.
 std::optional<QDate> zoneDate(const QString &digits, bool birth)
 {
+    if (!std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
     const int yy = digits.first(2).toInt();
     const int month = digits.sliced(2, 2).toInt();
     const int day = digits.sliced(4, 2).toInt();
@@ -128,15 +197,17 @@ std::optional<QDate> zoneDate(const QString &digits, bool birth)
 
 std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text)
 {
+    using Field = MachineReadableZone::Field;
     // The names are read up to the "<<" that ends the given names; the filler after it is often read
     // as other marks ("¢", "c", "e", "S"), which do not matter. Given names followed by anything but
     // that "<<" (or the line's end) are not read.
     static const QRegularExpression namesLine(
         QStringLiteral("^P[A-Z<][A-Z0-9<]{3}(?<surname>[A-Z0-9]+(?:<[A-Z0-9]+)*)"
                        "(?:<<(?<given>[A-Z0-9]+(?:<[A-Z0-9]+)*)(?=<<|<?$))?(?:<<|<?$)"));
-    // The second line's checked fields come first; what follows them (optional data and a last check
-    // digit over the line) is never read, so a mark misread there ("@" for "0") does not matter.
-    static const QRegularExpression secondLine(QStringLiteral("^[A-Z0-9<]{28}"));
+    // The second line's checked fields come first; what follows them (optional data, its check digit
+    // and the composite one) is read only for the composite check (checkableLine()), so a mark
+    // misread there ("@" for "0") does not make the line no zone.
+    static const QRegularExpression checkedFields(QStringLiteral("^[A-Z0-9<]{28}"));
     const auto letters = [](const QString &field) {
         QString read;
         for (const QChar c : field)
@@ -148,25 +219,74 @@ std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text
         const QString first = zoneLine(lines.at(index));
         const QString second = zoneLine(lines.at(index + 1));
         const QRegularExpressionMatch names = namesLine.match(first);
-        if (!zoneLength(first) || !zoneLength(second) || !names.hasMatch() || !secondLine.match(second).hasMatch())
+        if (!zoneLength(first) || !zoneLength(second) || !names.hasMatch() || !checkedFields.match(second).hasMatch())
             continue;
         MachineReadableZone zone;
         zone.surname = letters(names.captured(QStringLiteral("surname")));
         zone.givenNames = letters(names.captured(QStringLiteral("given")));
         if (zone.surname.isEmpty())
             continue;
-        if (second.size() >= kCheckedLength) {
-            zone.passportNumber = checkedNumber(QStringView(second).first(kNumberLength), second.at(kNumberLength));
-            if (const std::optional<QString> birth =
-                    checkedDigits(QStringView(second).sliced(kBirthStart, 6), second.at(kBirthStart + 6)))
-                zone.dateOfBirth = zoneDate(*birth, true);
-            if (const std::optional<QString> expiry =
-                    checkedDigits(QStringView(second).sliced(kExpiryStart, 6), second.at(kExpiryStart + 6)))
-                zone.dateOfExpiry = zoneDate(*expiry, false);
+        // A line that lost or gained a character among its checked fields reads every field after it
+        // from the wrong place: it says nothing of them.
+        if (!aligned(second))
+            return zone;
+        // The first reading of the number its checks agree with; the dates read in the line it makes.
+        const QString checkable = checkableLine(second);
+        const Span number = spanOf(Field::passportNumber);
+        zone.secondLine = checkable;
+        for (const QString &reading : numberReadings(QStringView(checkable).first(kNumberLength))) {
+            const QString line = withField(checkable, number, reading);
+            if (verified(line, number)) {
+                zone.passportNumber = zoneWords(reading);
+                zone.secondLine = line;
+                break;
+            }
+        }
+        for (const Field field : {Field::dateOfBirth, Field::dateOfExpiry}) {
+            const Span span = spanOf(field);
+            if (verified(zone.secondLine, span))
+                (field == Field::dateOfBirth ? zone.dateOfBirth : zone.dateOfExpiry) =
+                    zoneDate(zone.secondLine.sliced(span.start, span.length), field == Field::dateOfBirth);
         }
         return zone;
     }
     return std::nullopt;
+}
+
+bool MachineReadableZone::allowsNumber(const QString &printed) const
+{
+    if (secondLine.isEmpty())
+        return true;
+    QString value;
+    for (const QChar c : printed) {
+        if (!c.isSpace())
+            value += c.toUpper();
+    }
+    if (!passportNumber.isEmpty())
+        return value == QString(passportNumber).remove(QLatin1Char(' '));
+    const Span span = spanOf(Field::passportNumber);
+    if (value.size() <= span.length && std::all_of(value.cbegin(), value.cend(), zoneCharacter)
+        && verified(withField(secondLine, span, value.leftJustified(span.length, QLatin1Char('<'))), span))
+        return true;
+    const QStringList readings = numberReadings(QStringView(secondLine).first(span.length));
+    return std::any_of(readings.cbegin(), readings.cend(),
+                       [&value](const QString &reading) { return QString(reading).remove(QLatin1Char('<')) == value; });
+}
+
+bool MachineReadableZone::allowsDate(Field field, QDate printed) const
+{
+    const bool birth = field == Field::dateOfBirth;
+    if (const std::optional<QDate> read = birth ? dateOfBirth : dateOfExpiry)
+        return printed == *read;
+    if (!printed.isValid() || field == Field::passportNumber)
+        return false;
+    if (secondLine.isEmpty())
+        return true;
+    // A date the zone's field does not read as is no reading to dispute the printed one.
+    const Span span = spanOf(field);
+    const std::optional<QDate> read = zoneDate(secondLine.sliced(span.start, span.length), birth);
+    return !read || read == printed
+        || verified(withField(secondLine, span, printed.toString(QStringLiteral("yyMMdd"))), span);
 }
 
 std::optional<int> MachineReadableZone::checkDigit(QStringView field)

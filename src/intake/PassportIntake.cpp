@@ -48,7 +48,8 @@ bool printedAlso(const QString &documentText, const QString &name)
 
 // A part of the machine-readable zone: with `checkedOnly`, only from a zone whose number and dates
 // agree with their check digits (it is then preferred to the printed labels); otherwise from any
-// zone, for when the labels are not read. A name only when the page prints it too (printedAlso()).
+// zone, for when the labels are not read (a number only when its checks agree). A name only when
+// the page prints it too (printedAlso()).
 QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*part, bool checkedOnly)
 {
     const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
@@ -63,9 +64,22 @@ QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*p
 QJsonValue zoneDate(const QString &documentText, std::optional<QDate> MachineReadableZone::*part)
 {
     const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
-    if (!zone || !zone->checked() || !((*zone).*part))
+    if (!zone || !((*zone).*part))
         return QJsonValue();
     return QJsonValue(((*zone).*part)->toString(Qt::ISODate));
+}
+
+// Whether the number or date read for `field` may be offered beside the page's machine-readable
+// zone, if it has one (MachineReadableZone::allowsNumber(), allowsDate()).
+bool zoneAllows(const QJsonValue &value, const QString &documentText, MachineReadableZone::Field field)
+{
+    const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
+    if (!zone)
+        return true;
+    if (field == MachineReadableZone::Field::passportNumber)
+        return zone->allowsNumber(value.toString());
+    const std::optional<QDate> date = parseIntakeDate(value.toString());
+    return date && zone->allowsDate(field, *date);
 }
 
 RecordPatterns passportPatterns()
@@ -102,8 +116,13 @@ RecordPatterns passportPatterns()
                  QStringLiteral("Passport no"), QStringLiteral("Passport Nº"), QStringLiteral("Travel document number"),
                  QStringLiteral("Travel document No."), QStringLiteral("Doc. No."), QStringLiteral("Document #")},
                 // A passport number's shape: a letter or two and seven digits, or eight or
-                // nine digits; a number that lost a letter is none.
-                QStringLiteral("(?:[A-Z]{1,2}\\d{7}|\\d{8,9})(?![A-Z0-9])"))})
+                // nine digits; a number that lost a letter is none, and one run on by the zone's
+                // filler is the zone's, unchecked.
+                QStringLiteral("(?:[A-Z]{1,2}\\d{7}|\\d{8,9})(?![A-Z0-9<])"))})
+        .vetted(QStringLiteral("passportNumber"),
+                [](const QJsonValue &value, const QString &text) {
+                    return zoneAllows(value, text, Zone::Field::passportNumber);
+                })
         .computed(QStringLiteral("expiryDate"), [](const QString &text) { return zoneDate(text, &Zone::dateOfExpiry); })
         .text(QStringLiteral("expiryDate"),
               {P::labelled(
@@ -113,12 +132,19 @@ RecordPatterns passportPatterns()
                    QStringLiteral("Date of expiry of passport"), QStringLiteral("Expiry of passport"),
                    QStringLiteral("Passport expires"), QStringLiteral("Valid till"), QStringLiteral("Valid through"),
                    QStringLiteral("Expiration"), QStringLiteral("Expires on"), QStringLiteral("Fecha de caducidad")})})
+        .vetted(QStringLiteral("expiryDate"),
+                [](const QJsonValue &value, const QString &text) {
+                    return zoneAllows(value, text, Zone::Field::dateOfExpiry);
+                })
         .computed(QStringLiteral("dateOfBirth"), [](const QString &text) { return zoneDate(text, &Zone::dateOfBirth); })
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled({QStringLiteral("Date of birth"), QStringLiteral("Birth date"), QStringLiteral("Born"),
                             QStringLiteral("DOB"), QStringLiteral("D.O.B."), QStringLiteral("Date de naissance"),
                             QStringLiteral("Born on"), QStringLiteral("Birthdate"),
-                            QStringLiteral("Fecha de nacimiento"), QStringLiteral("Holder's date of birth")})});
+                            QStringLiteral("Fecha de nacimiento"), QStringLiteral("Holder's date of birth")})})
+        .vetted(QStringLiteral("dateOfBirth"), [](const QJsonValue &value, const QString &text) {
+            return zoneAllows(value, text, Zone::Field::dateOfBirth);
+        });
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Type"), QStringLiteral("Document type"), QStringLiteral("Country code"),
                            QStringLiteral("Issuing state"), QStringLiteral("Nationality"),

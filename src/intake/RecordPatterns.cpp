@@ -122,7 +122,7 @@ QString labelPrefix(const QStringList &labels)
     // Recognition may doubt an item's number or a label's word (bold, boxed) and read it all the
     // same: the doubt counts against a value, not against its label.
     return QStringLiteral(
-               "^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])\\x{FFFD}?[ \\t]*)?(?:")
+               "^[ \\t]*(?:(?:item[ \\t]+\\d{1,2}[.):]?|\\(?\\d{1,2}[.)]|\\(?[a-z][.)])\\x{FFFD}?[ \\t]*)?(?<label>")
         + alternatives.join(QLatin1Char('|'))
         // A label ends as a word, perhaps with "(s)" ("Given name(s)") or an abbreviation's stop ("Reg. No.").
         + QStringLiteral(")(?:\\((?i:s)\\))?\\x{FFFD}?(?!\\w)\\.?\\x{FFFD}?[ \\t]*[:\\-]?[ \\t]*(?:\\n[ \\t]*)?");
@@ -328,6 +328,48 @@ QString RecordPatterns::labelKey(const QString &text)
     return key.trimmed();
 }
 
+std::optional<qsizetype> RecordPatterns::wrappedIntoLabel(const QRegularExpressionMatch &match,
+                                                          const QString &documentText) const
+{
+    const qsizetype start = match.capturedStart(QStringLiteral("label"));
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype lineBreak = match.capturedView(QStringLiteral("label")).indexOf(QLatin1Char('\n'));
+    if (lineBreak == -1)
+        return std::nullopt;
+    const qsizetype continuation = start + lineBreak + 1;
+    qsizetype lineEnd = documentText.indexOf(QLatin1Char('\n'), continuation);
+    if (lineEnd == -1)
+        lineEnd = documentText.size();
+    // Nor is a value that goes on with the words that join a label's ("Expiry" over "Date of issue
+    // 14 Feb 2020" gives "of issue 14 Feb 2020"): the line holds another label, if one unknown here.
+    static const QRegularExpression joining(QStringLiteral("^(?:of|and|or|at|in|on|to|for|by|the)[ \\t]+[^\\W\\d_]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!isLabel(documentText.sliced(continuation, lineEnd - continuation).trimmed())
+        && !joining.match(match.capturedView(QStringLiteral("value"))).hasMatch())
+        return std::nullopt;
+    return continuation;
+}
+
+QList<QRegularExpressionMatch> RecordPatterns::labelledMatches(const QRegularExpression &pattern,
+                                                               const QString &documentText) const
+{
+    QList<QRegularExpressionMatch> matches;
+    qsizetype from = 0;
+    while (from <= documentText.size()) {
+        QRegularExpressionMatch match = pattern.match(documentText, from);
+        if (!match.hasMatch())
+            break;
+        if (const std::optional<qsizetype> wrapped = wrappedIntoLabel(match, documentText)) {
+            from = *wrapped;
+            continue;
+        }
+        from = std::max(match.capturedEnd(0), match.capturedStart(0) + 1);
+        matches.append(std::move(match));
+    }
+    return matches;
+}
+
 bool RecordPatterns::isLabel(const QString &value) const
 {
     const QString key = labelKey(value);
@@ -423,6 +465,15 @@ RecordPatterns &RecordPatterns::computed(const QString &property,
     return *this;
 }
 
+RecordPatterns &RecordPatterns::vetted(const QString &property,
+                                       std::function<bool(const QJsonValue &value, const QString &documentText)> keeps)
+{
+    Rule rule{property, Kind::vetted, {}, {}, {}};
+    rule.keeps = std::move(keeps);
+    m_rules.append(std::move(rule));
+    return *this;
+}
+
 QString RecordPatterns::withOwnLabels(const QString &givenText) const
 {
     // How a label's date is to be written ("Expiry date (DD/MM/YYYY):") is no part of the label.
@@ -484,7 +535,10 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
 {
     const QString documentText = withOwnLabels(givenText);
     QJsonObject record;
+    QSet<QString> refused;
     for (const Rule &rule : m_rules) {
+        if (refused.contains(rule.property))
+            continue;
         switch (rule.kind) {
         case Kind::text:
             if (record.contains(rule.property))
@@ -495,12 +549,12 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
                 // with another value after it ("Holding balance: 2,400" ... "Holding balance: 2,518")
                 // leaves the field empty: which is meant is not for the reader to guess. A later value
                 // read with doubt counts against the first all the same.
-                QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
+                const QList<QRegularExpressionMatch> matches = labelledMatches(pattern, documentText);
                 QString taken;
                 QString takenLabel;
                 bool contradicted = false;
-                while (matches.hasNext() && !contradicted) {
-                    const QRegularExpressionMatch match = matches.next();
+                for (auto next = matches.cbegin(); next != matches.cend() && !contradicted; ++next) {
+                    const QRegularExpressionMatch &match = *next;
                     const QString value = valueOf(match);
                     if (value.isEmpty() || isLabel(value) || restOfLabel(value))
                         continue;
@@ -523,9 +577,7 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
         case Kind::textList: {
             QList<std::pair<qsizetype, QString>> found;
             for (const QRegularExpression &pattern : rule.patterns) {
-                QRegularExpressionMatchIterator matches = pattern.globalMatch(documentText);
-                while (matches.hasNext()) {
-                    const QRegularExpressionMatch match = matches.next();
+                for (const QRegularExpressionMatch &match : labelledMatches(pattern, documentText)) {
                     if (const QString value = valueOf(match); !value.isEmpty() && !isLabel(value) && !restOfLabel(value)
                         && !doubtfulValue(match, documentText))
                         found.append({match.capturedStart(0), value});
@@ -587,6 +639,12 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
                 record.insert(rule.property, value);
             break;
         }
+        case Kind::vetted:
+            if (record.contains(rule.property) && !rule.keeps(record.value(rule.property), documentText)) {
+                record.remove(rule.property);
+                refused.insert(rule.property);
+            }
+            break;
         case Kind::flag:
             for (const QRegularExpression &pattern : rule.patterns) {
                 if (pattern.match(documentText).hasMatch()) {

@@ -52,6 +52,11 @@ public:
     // what `read` gives for the whole text, unless a rule before it has filled the property. A null,
     // an empty text and an empty list are left out. `read` must be safe on any thread.
     RecordPatterns &computed(const QString &property, std::function<QJsonValue(const QString &documentText)> read);
+    // A check of what the rules before it found for `property` against the whole text (a value printed
+    // twice that must agree, a check digit printed elsewhere): a value `keeps` refuses is left out,
+    // and no rule after it fills the property again. `keeps` must be safe on any thread.
+    RecordPatterns &vetted(const QString &property,
+                           std::function<bool(const QJsonValue &value, const QString &documentText)> keeps);
     // Labels a document of this kind prints beside details this record does not read ("Sex",
     // "Place of issue"): known as labels all the same (labels()), so that none of them is taken for
     // a value and each heads a cell of its own in a form's layout.
@@ -152,6 +157,7 @@ private:
         flag,
         block,
         computed,
+        vetted,
     };
     struct Rule
     {
@@ -159,9 +165,20 @@ private:
         Kind kind = Kind::text;
         QList<QRegularExpression> patterns;
         QList<Choice> choices;
-        std::function<QJsonValue(const QString &)> read; // Kind::computed only
+        std::function<QJsonValue(const QString &)> read;                // Kind::computed only
+        std::function<bool(const QJsonValue &, const QString &)> keeps; // Kind::vetted only
     };
 
+    // Where the label of `match` (its group "label") runs over a line break into a line that starts
+    // with a label of its own, that line's start: "Expiry" alone on its line above "Date of birth
+    // 14 Feb 1990" is not the label "Expiry date" followed by "of birth 14 Feb 1990"; nor is one whose
+    // value starts with a word that joins a label's ("of issue 14 Feb 2020").
+    std::optional<qsizetype> wrappedIntoLabel(const QRegularExpressionMatch &match, const QString &documentText) const;
+    // Every match of `pattern` in `documentText` in turn, as a global match finds them, but that a
+    // label run into another's line (wrappedIntoLabel()) is no match and the search goes on from
+    // that line.
+    QList<QRegularExpressionMatch> labelledMatches(const QRegularExpression &pattern,
+                                                   const QString &documentText) const;
     void learnLabels(const QList<QRegularExpression> &patterns);
     // Whether `label` was new to labels().
     bool learnLabel(const QString &label);

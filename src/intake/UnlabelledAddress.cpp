@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QStringList>
+
+#include <algorithm>
 
 std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
 {
@@ -12,14 +15,22 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
         QStringLiteral("(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?");
     static const QString street = QStringLiteral("(?<street>") + unit
         + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
+    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often): no
+    // part of the address.
+    static const QString edge = QStringLiteral("(?:[ \\t]+[|\\x{A6}]\\x{FFFD}?)?");
     static const QString place =
         QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
-                       "(?<postcode>\\d{4})[ \\t]*$");
+                       "(?<postcode>\\d{4})")
+        + edge + QStringLiteral("[ \\t]*$");
     // "AGAIOSS\uFFFD 23 Ironbark Parade": the label "Address" misread and doubted; or a label of
     // words no reading knows, before a colon ("Address of the parcel: 23 Ironbark Parade").
     static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)
         + QStringLiteral("[ \\t]+|[^\\n:\\d]{1,40}:[ \\t]*)?");
-    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + misreadLabel + street
+    // A unit, flat, level or suite on a line of its own above the street's ("Unit 4" over "12 Smith
+    // Street"): the street's first part, which a street read without it would leave out.
+    static const QString unitLine = QStringLiteral(
+        "(?:(?<unitLine>(?i:unit|flat|apt|apartment|level|suite|shop|lot)[ \\t]+\\d+[A-Z]?),?[ \\t]*\\n[ \\t]*)?");
+    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + unitLine + misreadLabel + street + edge
                                                  + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
                                              QRegularExpression::MultilineOption);
     static const QRegularExpression oneLine(
@@ -36,5 +47,20 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     const auto part = [&match](const char *name) { return match.captured(QString::fromLatin1(name)).simplified(); };
-    return UnlabelledAddress{part("street"), part("suburb"), part("state"), part("postcode"), match.capturedStart(0)};
+    // A suburb of words in capitals beside one that is not ("Bu BALLARAT CENTRAL": a mark read as a
+    // word) is not sure where it starts; a suburb is printed in one lettering. A word is in capitals
+    // when most of its letters are ("SANDy BAY" with a letter misread, "McMAHONS POINT").
+    QString suburb = part("suburb");
+    const QStringList suburbWords = suburb.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto inCapitals = [](const QString &word) {
+        const auto capitals = std::count_if(word.cbegin(), word.cend(), [](QChar c) { return c.isUpper(); });
+        return word.size() > 1 && capitals * 2 > word.size();
+    };
+    if (std::any_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals)
+        && !std::all_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals))
+        suburb.clear();
+    const QString unitLineRead = part("unitLine");
+    const QString streetRead =
+        unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
+    return UnlabelledAddress{streetRead, suburb, part("state"), part("postcode"), match.capturedStart(0)};
 }

@@ -5,14 +5,15 @@
 #include <optional>
 
 // An Australian address printed without a label, as cards and searches print it: a street over the
-// line of suburb, state and postcode ("3/12 EXAMPLE ST" / "CHATSWOOD NSW 2067"), or all on one line,
-// the street then ending in the word that names its kind ("12 Example Road Chatswood NSW 2067"). A
+// line of suburb, state and postcode ("3/12 EXAMPLE ST" / "CHATSWOOD NSW 2067"), a unit on a line of
+// its own above them being the street's first part ("Unit 4" / "12 SMITH ST" / ...), or all on one
+// line, the street then ending in the word that names its kind ("12 Example Road Chatswood NSW 2067"). A
 // label read so poorly that it is doubted, or one in words no reading knows before a colon, may
 // stand before the street. Safe on any thread.
 struct UnlabelledAddress
 {
     QString street;
-    QString suburb;
+    QString suburb; // empty when its words mix capitals with others
     QString state;
     QString postcode;
     qsizetype start = 0; // where the address's first line starts in the text

@@ -256,6 +256,9 @@ TEST(EstateAndIdentityWordingTest, ReadsAHolderNamePrintedOverTwoLinesWholeOrNot
         // ... or itself read with doubt: the line above is no whole name either.
         {card("Siobhan Patricia\nMCALISTER\uFFFD"), QJsonValue(), QJsonValue()},
         {card("SIOBHAN PATRICIA\nMCAL1STER"), QJsonValue(), QJsonValue()},
+        // A line of a name read with a speck or a bar beside it: the name is not read whole.
+        {card("7 PEMBERTON-SHAW\nJSOBEL GRACE"), QJsonValue(), QJsonValue()},
+        {card("JANE MARY\n7 CITIZEN"), QJsonValue(), QJsonValue()},
         // A line of the card's own printing in between is passed over as before.
         {card("MARY ANNE CITIZEN\nSignature"), QStringLiteral("CITIZEN"), QStringLiteral("MARY ANNE")},
     };

@@ -67,6 +67,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
     const QString labelledName = QStringLiteral("Driver licence\nNorthern Territory\nName: Jane Mary CITIZEN\n"
                                                 "Licence no.: 654321\n");
     const QString labelledFamilyFirst = QStringLiteral("Driver licence\nName of holder: CITIZEN, Jane\n");
+    // The card's edge read as a bar beside the address's lines.
+    const QString edgeBeside = QStringLiteral("DRIVER'S LICENCE\nJane CITIZEN |\n5 Canning Highway |\n"
+                                              "SOUTH PERTH WA 6151 |\uFFFD\n");
     expectReadings(DocumentKind::driverLicence,
                    {
                        {familyBelow, "surname", QStringLiteral("McALISTER")},
@@ -106,6 +109,23 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                        {unitOnOneLine, "surname", QStringLiteral("CITIZEN")},
                        {unitOnOneLine, "suburb", QStringLiteral("Cottesloe")},
                        {unitOnOneLine, "expiryDate", QStringLiteral("14/03/2029")},
+                       // A unit on a line of its own above the street is the street's first part.
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\nUnit 4\n12 SMITH STREET\nDUBBO NSW 2830\n"),
+                        "streetAddress", QStringLiteral("Unit 4 12 SMITH STREET")},
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\nUnit 4\n12 SMITH STREET\nDUBBO NSW 2830\n"),
+                        "surname", QStringLiteral("CITIZEN")},
+                       // A mark read as a word before a suburb in capitals: where the suburb starts is unsure.
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n55 STURT STREET\nBu BALLARAT CENTRAL VIC "
+                                       "3350\n"),
+                        "suburb", QJsonValue()},
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n55 STURT STREET\nBu BALLARAT CENTRAL VIC "
+                                       "3350\n"),
+                        "postcode", QStringLiteral("3350")},
+                       {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n3 BAY ROAD\nSANDy BAY TAS 7005\n"), "suburb",
+                        QStringLiteral("SANDy BAY")},
+                       {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
+                       {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
+                       {edgeBeside, "postcode", QStringLiteral("6151")},
                    });
 }
 
@@ -416,5 +436,37 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsTheBankOfEachLetterheadAndLabel)
             {QStringLiteral("Your Statement From Your Bank\n"), "institutionName", QJsonValue()},
             {QStringLiteral("Statement\nBank: 062-000\n"), "institutionName", QJsonValue()},
             {QStringLiteral("Statement\nBank fees: $0.00\n"), "institutionName", QJsonValue()},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAnotherLabelsDateForItsExpiry)
+{
+    expectReadings(
+        DocumentKind::driverLicence,
+        {
+            // Every authority's licence number holds four digits at least; a class's code one at most.
+            {QStringLiteral("DRIVER LICENCE\nLicence: 2CA\nLicence No: 04522198\n"), "licenceNumber",
+             QStringLiteral("04522198")},
+            {QStringLiteral("DRIVER LICENCE\nLicence\n1A\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: S12345\n"), "licenceNumber", QStringLiteral("S12345")},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: SW73 1825\n"), "licenceNumber", QStringLiteral("SW73 1825")},
+            // The card's own number, paired with the licence number's label too, is neither's for sure.
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 2012 345 678\nCard Number: 2012345678\n"), "licenceNumber",
+             QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 12345678\nCard Number: 2012345678\n"), "licenceNumber",
+             QStringLiteral("12345678")},
+            // A label alone on its line does not run on into the next line's label ("Expiry" and
+            // "Date ..." are not "Expiry date"), whether that label is known or only joins words on.
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "dateOfBirth",
+             QStringLiteral("14 Feb 1990")},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of first issue 14 Feb 2020\n"), "expiryDate", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of first issue 14 Feb 2020\nExpiry date: 14 Feb 2030\n"),
+             "expiryDate", QStringLiteral("14 Feb 2030")},
+            // A label broken over two lines by a narrow box is read whole.
+            {QStringLiteral("DRIVER LICENCE\nDate of\nbirth: 12 Jan 1980\n"), "dateOfBirth",
+             QStringLiteral("12 Jan 1980")},
+            {QStringLiteral("DRIVER LICENCE\nExpiry\ndate\n12 Jan 2030\n"), "expiryDate",
+             QStringLiteral("12 Jan 2030")},
         });
 }

@@ -68,3 +68,89 @@ TEST(MachineReadableZoneTest, LinesOfTheWrongLengthOrAlphabetAreNoZone)
         EXPECT_FALSE(MachineReadableZone::find(text));
     }
 }
+
+TEST(MachineReadableZoneTest, TakesAValueOnlyWhenItsOwnAndTheCompositeCheckDigitsAgree)
+{
+    const QString names = QStringLiteral("P<AUSNORTHCOTT<<TREVOR<WILLIAM<<<<<<<<<<<<<<\n");
+    const QDate born(1959, 11, 28);
+    const QDate expires(2027, 5, 27);
+    const struct
+    {
+        const char *why;
+        QString second;
+        QString number;
+        bool dates;
+    } cases[] = {
+        {"as printed", QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<02"), QStringLiteral("PA9473375"),
+         true},
+        {"the optional data's check digit misread where the data is filler only",
+         QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<Q2"), QStringLiteral("PA9473375"), true},
+        // One character misread anywhere in the checked fields makes the composite fail, so
+        // nothing of the line is taken, not even the fields whose own check digits agree.
+        {"a digit of the number misread", QStringLiteral("PA94783753AUS5911284M2705273<<<<<<<<<<<<<<02"), QString(),
+         false},
+        {"a digit of the birth date misread", QStringLiteral("PA94733753AUS5911234M2705273<<<<<<<<<<<<<<02"), QString(),
+         false},
+        {"the composite check digit misread", QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<07"), QString(),
+         false},
+        // Its own check digit, misread with it, agrees with the number; the composite does not.
+        {"the number's last digit and its check digit misread together",
+         QStringLiteral("PA94733764AUS5911284M2705273<<<<<<<<<<<<<<02"), QString(), false},
+        {"the composite check digit unreadable", QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<<c"),
+         QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<MachineReadableZone> zone = MachineReadableZone::find(names + c.second);
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->passportNumber, c.number);
+        EXPECT_EQ(zone->dateOfBirth, c.dates ? std::optional<QDate>(born) : std::nullopt);
+        EXPECT_EQ(zone->dateOfExpiry, c.dates ? std::optional<QDate>(expires) : std::nullopt);
+    }
+}
+
+TEST(MachineReadableZoneTest, AllowsAPrintedValueItsCheckDigitsVouchForOrThatItReadsTheSame)
+{
+    const QString names = QStringLiteral("P<AUSNORTHCOTT<<TREVOR<WILLIAM<<<<<<<<<<<<<<\n");
+    using Field = MachineReadableZone::Field;
+    const QString right = QStringLiteral("PA9473375");
+    const QString misread = QStringLiteral("PA9478375");
+    const QDate born(1959, 11, 28);
+    const QDate bornMisread(1959, 11, 23);
+    const struct
+    {
+        const char *why;
+        QString second;
+        // Whether each is allowed: the right number, the number misread ("3" as "8"), the right
+        // birth date, the birth date misread ("8" as "3").
+        bool rightNumber;
+        bool misreadNumber;
+        bool rightBirth;
+        bool misreadBirth;
+    } cases[] = {
+        // A zone that verifies its own reading allows only that.
+        {"as printed", QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<02"), true, false, true, false},
+        // The right number, put in the zone, passes both checks; the misread one is what the zone reads.
+        {"the zone's number misread", QStringLiteral("PA94783753AUS5911284M2705273<<<<<<<<<<<<<<02"), true, true, true,
+         false},
+        {"the zone's birth date misread", QStringLiteral("PA94733753AUS5911234M2705273<<<<<<<<<<<<<<02"), true, false,
+         true, true},
+        {"the composite misread", QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<07"), true, false, true,
+         false},
+        // The check digit misread with the number vouches for neither printed number.
+        {"the number's last digit and its check digit misread",
+         QStringLiteral("PA94733764AUS5911284M2705273<<<<<<<<<<<<<<02"), false, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<MachineReadableZone> zone = MachineReadableZone::find(names + c.second);
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->allowsNumber(right), c.rightNumber);
+        EXPECT_EQ(zone->allowsNumber(QStringLiteral("PA 947 3375")), c.rightNumber);
+        EXPECT_EQ(zone->allowsNumber(misread), c.misreadNumber);
+        EXPECT_EQ(zone->allowsDate(Field::dateOfBirth, born), c.rightBirth);
+        EXPECT_EQ(zone->allowsDate(Field::dateOfBirth, bornMisread), c.misreadBirth);
+        EXPECT_TRUE(zone->allowsDate(Field::dateOfExpiry, QDate(2027, 5, 27)));
+        EXPECT_FALSE(zone->allowsDate(Field::dateOfExpiry, QDate(2027, 5, 28)));
+    }
+}

@@ -810,3 +810,76 @@ TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabel
         EXPECT_EQ(record->json(), c.record);
     }
 }
+
+TEST(RuleBasedDocumentReaderTest, OffersAPassportsNumberAndDatesOnlyWhereTheZoneDoesNotDisputeThem)
+{
+    const QString names = QStringLiteral("P<AUSNORTHCOTT<<TREVOR<WILLIAM<<<<<<<<<<<<<<\n");
+    const QString good = QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<02\n");
+    const auto page = [](const QString &number, const QString &born) {
+        return QStringLiteral("Passport No. %1\nDate of birth %2\nDate of expiry 27 MAY 2027\n").arg(number, born);
+    };
+    const QString printed = page(QStringLiteral("PA9473375"), QStringLiteral("28 NOV 1959"));
+    const auto record = [](const QString &number, const QString &born) {
+        QJsonObject values{{QStringLiteral("expiryDate"), QStringLiteral("2027-05-27")}};
+        if (!number.isEmpty())
+            values.insert(QStringLiteral("passportNumber"), number);
+        if (!born.isEmpty())
+            values.insert(QStringLiteral("dateOfBirth"), born);
+        return values;
+    };
+    const QString number = QStringLiteral("PA9473375");
+    const QString isoBorn = QStringLiteral("1959-11-28");
+    const struct
+    {
+        const char *why;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        {"zone and labels agree", printed + names + good, record(number, isoBorn)},
+        {"a label misread, the zone verified",
+         page(QStringLiteral("PA9478375"), QStringLiteral("23 NOV 1959")) + names + good, record(number, isoBorn)},
+        // The zone's checks fail, but they vouch for the printed values.
+        {"the zone's number misread, the labels right",
+         printed + names + QStringLiteral("PA94783753AUS5911284M2705273<<<<<<<<<<<<<<02\n"),
+         QJsonObject{{QStringLiteral("passportNumber"), number},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("28 NOV 1959")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("27 MAY 2027")}}},
+        {"the zone's number and the label misread otherwise",
+         page(QStringLiteral("PA9471375"), QStringLiteral("28 NOV 1959")) + names
+             + QStringLiteral("PA94783753AUS5911284M2705273<<<<<<<<<<<<<<02\n"),
+         QJsonObject{{QStringLiteral("dateOfBirth"), QStringLiteral("28 NOV 1959")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("27 MAY 2027")}}},
+        {"the zone's birth date and the label misread otherwise",
+         page(number, QStringLiteral("29 NOV 1959")) + names
+             + QStringLiteral("PA94733753AUS5911234M2705273<<<<<<<<<<<<<<02\n"),
+         QJsonObject{{QStringLiteral("passportNumber"), number},
+                     {QStringLiteral("expiryDate"), QStringLiteral("27 MAY 2027")}}},
+        // A line that lost a character reads its fields from the wrong places: it disputes nothing.
+        {"the zone's number lost a character",
+         page(number, QStringLiteral("28 NOV 1959")) + names
+             + QStringLiteral("PA9473753AUS5911284M2705273<<<<<<<<<<<<<<02\n"),
+         QJsonObject{{QStringLiteral("passportNumber"), number},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("28 NOV 1959")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("27 MAY 2027")}}},
+        // Without labels: nothing from a line whose composite check fails, though the number's own
+        // check digit, misread with it, agrees.
+        {"no labels, the number and its check digit misread",
+         names + QStringLiteral("PA94733764AUS5911284M2705273<<<<<<<<<<<<<<02\n"), QJsonObject{}},
+        {"no labels, the composite misread", names + QStringLiteral("PA94733753AUS5911284M2705273<<<<<<<<<<<<<<07\n"),
+         QJsonObject{}},
+        // A zone whose names line is not read is no zone; its second line after a number's label
+        // is still no printed number.
+        {"a number label before the second line of an unread zone",
+         QStringLiteral("Passport No.\nPA9473376<4AUS5911284M2705273<<<<<<<<<<<<<<02\n"), QJsonObject{}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto read = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.text);
+        ASSERT_TRUE(read.has_value());
+        QJsonObject numbersAndDates = read->json();
+        numbersAndDates.remove(QStringLiteral("surname"));
+        numbersAndDates.remove(QStringLiteral("givenNames"));
+        EXPECT_EQ(numbersAndDates, c.record);
+    }
+}
