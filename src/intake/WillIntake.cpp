@@ -554,10 +554,11 @@ QJsonValue witnesses(const QString &documentText)
                                                                             QStringLiteral("Witness No. 1"),
                                                                             QStringLiteral("Witness No. 2"),
                                                                             QStringLiteral("Witness (full name)")});
-    // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example".
+    // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example", or a
+    // form's label over its value.
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"
-                       "[ \\t]*[:\\-][ \\t]*(?<value>\\S[^\\n]*)"),
+                       "[ \\t]*[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression witnessHeading(QStringLiteral("\\bwitness"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -568,16 +569,17 @@ QJsonValue witnesses(const QString &documentText)
             "^[ \\t]*(?=[^:\\n]*\\bwitness)(?=[^:\\n]*\\bname)(?:(?:witness(?:'s|\u2019s)?|names?|full|in|of|"
             "print(?:ed)?|first|second|1st|2nd|[12]|no\\.?|one|two|the|attesting|and|address|occupation)"
             "[ \\t(),]*){2,8}"
-            "[:\\-][ \\t]*(?<value>\\S[^\\n]*)"),
+            "[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // Under a heading of their own ("Witnesses"), each witness on a line of their own, their name
-    // first, perhaps numbered: "Alan Example, Solicitor, 2/40 Miller Street", "2. Beth Example of ...".
+    // first, perhaps numbered, then their particulars: "Alan Example, Solicitor, 2/40 Miller Street",
+    // "2. Beth Example of ...". Names alone may be two witnesses' set side by side.
     static const QRegularExpression listed(
         QStringLiteral("^[ \\t]*(?:attesting[ \\t]+)?witnesses[ \\t]*:?[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
                        "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression nameFirst(
-        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b|$)"));
+        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"));
     static const QRegularExpression notAName(QStringLiteral("\\b(?:witness|witnesses|name|date|signature|signed)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
 

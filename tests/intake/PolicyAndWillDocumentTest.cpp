@@ -260,12 +260,26 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
                         "2019\n"),
          {{QStringLiteral("executor.full_names"), QStringLiteral("JOHN PAUL CITIZEN")},
           {QStringLiteral("estate.will_date"), QStringLiteral("2019-05-03")}}},
+        {"names set off by commas, and a witness form's names on the line under their labels",
+         QStringLiteral(
+             "I, Jane Mary Citizen, of Ryde, make this will.\nI appoint my husband, John Paul Citizen, as my "
+             "executor.\nI give my estate to my daughter, Ruth Anne Citizen, absolutely.\nWITNESS 1\n"
+             "Signature:\nFull name:\nAlan Robert Example\nAddress:\n2 Example Road, Ryde\nWITNESS 2\n"
+             "Signature:\nFull name:\nBeth Sample\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("John Paul Citizen")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ruth Anne Citizen")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
         {"the will-maker's own name read where a witness's stands keeps that witness's place, blank",
          QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nlappoint Peter John "
                         "Sample as my executor.\nWitness 1 name: Alice Mary Example\nWitness 2 name: Beth Anne "
                         "Sample\n"),
          {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
           {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
+        {"two witnesses' names set side by side under their heading are no one witness's name",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnesses\nAlan Robert Example Beth Anne "
+                        "Sample\n"),
+         {}},
         {"the will-maker is never their own executor",
          QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
                         "EXAMPLE to be my executor.\n"),
