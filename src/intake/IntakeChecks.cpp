@@ -349,9 +349,11 @@ bool namesOnlyCover(const QString &value)
     // words, the words a product's name qualifies it with, and the words that join them.
     static const QRegularExpression product(
         QStringLiteral("^(?:(?:") + coverWords()
-            + QStringLiteral("|and|&|of|the|your|our|comprehensive|third|party|theft|premium|standard|basic|classic|"
-                             "essentials?|plus|top|private|personal|general|combined|total|permanent|critical|"
-                             "insurance|assurance|cover|policy|plan)(?:\\s+|$))+$"),
+            + QStringLiteral(
+                "|and|&|of|the|your|our|comprehensive|third|party|theft|premium|standard|basic|classic|"
+                "essentials?|plus|top|private|personal|general|combined|total|permanent|critical|damage|accidental|"
+                "public|product|pack|compulsory|only|seniors|"
+                "insurance|assurance|cover|policy|plan)(?:\\s+|$))+$"),
         QRegularExpression::CaseInsensitiveOption);
     return product.match(value.simplified()).hasMatch();
 }

@@ -166,6 +166,8 @@ TEST(PolicyAndWillDocumentTest, ReadsAPolicysOwnDetailsAndNoneOfItsNeighbours)
         {QStringLiteral("Our reference: CLM-2231907"), {}, {}},
         {QStringLiteral("Our ref: TPD/0045127"), {}, {}},
         {QStringLiteral("Home and Contents Insurance"), {}, {}},
+        {QStringLiteral("THIRD PARTY PROPERTY DAMAGE INSURANCE"), {}, {}},
+        {QStringLiteral("Public Liability Insurance"), {}, {}},
         {QStringLiteral("Saltbush Insurance Brokers Pty Ltd ABN 12 345 678 901"), {}, {}},
     };
     for (const auto &c : cases) {
