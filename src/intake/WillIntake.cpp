@@ -202,10 +202,12 @@ bool sameAsWillMaker(const QString &name, const QString &maker)
     return !maker.isEmpty() && name.simplified().compare(maker, Qt::CaseInsensitive) == 0;
 }
 
-// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint".
+// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint", and a
+// home-made will's "choose", "want" or "wish" ("I want A to be my executor"), "direct that".
 QString appointingVerb()
 {
-    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?)");
+    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?|choose|select|"
+                          "want|wish|direct\\s+that)");
 }
 
 // Longest the names of an appointment run, in characters.
@@ -286,6 +288,8 @@ QJsonValue executors(const QString &documentText)
             + beforeVerb() + QStringLiteral("(?:") + appointingVerb() + QStringLiteral("\uFFFD?\\s+(?<value>")
             + clauseText("+?")
             + QStringLiteral(")(?:\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            // "I direct that A shall be my executor".
+            + QStringLiteral("|\\s+(?i:(?:shall|should|will|is\\s+to|are\\s+to)\\s+)?(?i:be)\\s+")
             // "... of 1 Example Street ("my Executor")": the office in brackets after the names.
             + QStringLiteral("|\\s*\\(\\s*[\"\u201c\u201d'\u2018\u2019]?(?i:together\\s+|each\\s+)?)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
@@ -313,7 +317,14 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    QStringList found = appointments(appointment, documentText) + appointments(officeFirst, documentText);
+    // "A and B are appointed as executors": the names first, at the start of their clause.
+    static const QRegularExpression appointed(
+        QStringLiteral("(?m:^)[ \\t]*(?:\\d{1,2}[.)][ \\t]+)?(?<value>(?-i:[A-Z])[^\\n.;:]{0,200}?)\\s+(?i:is|are)\\s+"
+                       "(?i:hereby\\s+)?(?i:appointed)\\s+(?i:as\\s+|to\\s+be\\s+)?(?i:the\\s+|my\\s+)?"
+                       "(?i:sole\\s+|joint\\s+|only\\s+)?")
+        + executorWord);
+    QStringList found = appointments(appointment, documentText) + appointments(officeFirst, documentText)
+        + appointments(appointed, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
@@ -519,8 +530,8 @@ QJsonValue witnesses(const QString &documentText)
             + othersNamed() + QStringLiteral("(?<value>") + namesOverLines() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessedBy(
-        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+") + othersNamed()
-        + QStringLiteral("(?<value>[A-Z][^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)?)"));
+        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|attested\\s+by|in\\s+the\\s+presence\\s+of)\\s+")
+        + othersNamed() + QStringLiteral("(?<value>[A-Z][^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)?)"));
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -593,7 +604,11 @@ QJsonValue witnesses(const QString &documentText)
             take(match.capturedStart(QStringLiteral("value")), match.captured(QStringLiteral("value")).simplified());
         }
     };
-    for (const QRegularExpression *pattern : {&presence, &witnessedBy}) {
+    // "We, Alan Example and Beth Example, witnessed the will-maker sign this will".
+    static const QRegularExpression weWho(
+        QStringLiteral("\\b(?i:we)\\s*,\\s*(?<value>(?-i:[A-Z])[^.:;,\\n]+(?:,\\s*(?-i:[A-Z])[^.:;,\\n]+)*?)\\s*,\\s*"
+                       "(?i:of\\b|being|both|who|witnessed|were|hereby|certify|saw|declare|have|signed|attest)"));
+    for (const QRegularExpression *pattern : {&presence, &witnessedBy, &weWho}) {
         // Two witnesses named together: "Alan Example of 2/40 Miller Street, Solicitor and Beth Example".
         static const QRegularExpression eachOne(
             QStringLiteral("\\s*,?\\s+(?i:and)\\s+(?=(?:(?i:my)\\s+\\w+\\s+)?[A-Z])"));

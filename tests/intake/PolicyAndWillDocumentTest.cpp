@@ -272,6 +272,28 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
           {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ruth Anne Citizen")},
           {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
           {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
+        {"a home-made will's wishes, and witnesses who say so themselves",
+         QStringLiteral(
+             "My Will\nI, Jane Mary Citizen, of Ryde, make this will.\nI want my brother Peter John Sample to "
+             "be my executor.\nI leave everything I own to my son John Paul Citizen.\nSigned on 3 May 2019.\n"
+             "We, Alan Robert Example and Beth Anne Sample, witnessed Jane Mary Citizen sign this will.\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2019-05-03")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("John Paul Citizen")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
+        {"executors directed or appointed in the passive, and witnesses who attested",
+         QStringLiteral(
+             "I, Jane Mary Citizen, of Ryde, make this will.\n2. Peter John Sample and Ruth Anne Citizen are "
+             "appointed as my executors.\nSigned by the will-maker and attested by Alan Robert Example and "
+             "Beth Anne Sample.\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample and Ruth Anne Citizen")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
+        {"an executor a will directs shall act",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nI direct that my daughter Ruth Anne Citizen "
+                        "shall be my executor.\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Ruth Anne Citizen")}}},
         {"the will-maker's own name read where a witness's stands keeps that witness's place, blank",
          QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nlappoint Peter John "
                         "Sample as my executor.\nWitness 1 name: Alice Mary Example\nWitness 2 name: Beth Anne "
