@@ -582,15 +582,19 @@ QJsonValue witnesses(const QString &documentText)
             "[ \\t(),]*){2,8}"
             "[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    // Under a heading of their own ("Witnesses"), each witness on a line of their own, their name
-    // first, perhaps numbered, then their particulars: "Alan Example, Solicitor, 2/40 Miller Street",
-    // "2. Beth Example of ...". Names alone may be two witnesses' set side by side.
+    // Under a heading of their own ("Witnesses", "... in the presence of:"), each witness on a line of
+    // their own, their name first, perhaps numbered, then their particulars: "Alan Example, Solicitor,
+    // 2/40 Miller Street", "2. Beth Example of ...". A name alone runs to three words: more may be two
+    // witnesses' names set side by side.
     static const QRegularExpression listed(
-        QStringLiteral("^[ \\t]*(?:attesting[ \\t]+)?witnesses[ \\t]*:?[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
-                       "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
+        QStringLiteral(
+            "^[ \\t]*(?:(?:attesting[ \\t]+)?witnesses[ \\t]*:?|[^\\n]*\\b(?:witnessed[ \\t]+by|in[ \\t]+the[ \\t]+"
+            "presence[ \\t]+of)[ \\t]*:)[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
+            "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression nameFirst(
-        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"));
+        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"
+                       "|(?:[ \\t]+[A-Z][\\w'\u2019\\-]+){1,2}[ \\t]*$)"));
     static const QRegularExpression notAName(QStringLiteral("\\b(?:witness|witnesses|name|date|signature|signed)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
 
@@ -638,7 +642,7 @@ QJsonValue witnesses(const QString &documentText)
             }
         }
     });
-    if (found.isEmpty()) {
+    {
         QRegularExpressionMatchIterator headings = listed.globalMatch(documentText);
         while (headings.hasNext()) {
             const QRegularExpressionMatch heading = headings.next();

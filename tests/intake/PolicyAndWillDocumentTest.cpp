@@ -311,6 +311,16 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
          QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnesses\nAlan Robert Example Beth Anne "
                         "Sample\n"),
          {}},
+        {"witnesses listed one to a line under the words that sign in their presence",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nSigned by the will-maker in the presence of:\n"
+                        "Alan Robert Example\nBeth Sample\n"),
+         {{QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
+        {"a second witness listed under 'Witnessed by:'",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnessed by:\nAlan Robert Example, "
+                        "Solicitor\nBeth Sample, Law clerk\n"),
+         {{QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
         {"the will-maker is never their own executor",
          QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
                         "EXAMPLE to be my executor.\n"),
