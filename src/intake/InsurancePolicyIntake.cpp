@@ -110,8 +110,7 @@ RecordPatterns insurancePolicyPatterns()
             {P::labelled(
                 {QStringLiteral("Insurer"), QStringLiteral("Issued by"), QStringLiteral("Underwritten by"),
                  QStringLiteral("Insurance company"), QStringLiteral("Insurer name"), QStringLiteral("Name of insurer"),
-                 QStringLiteral("Insurer's name"), QStringLiteral("Insurance provider"), QStringLiteral("Underwriter"),
-                 QStringLiteral("Cover provided by"), QStringLiteral("Insurance provided by")},
+                 QStringLiteral("Insurer's name"), QStringLiteral("Insurance provider"), QStringLiteral("Underwriter")},
                 QStringLiteral("\\S(?:(?![ \\t]*[|,(\\-\\x{2013}\\x{2014}]?[ \\t]*\\(?\\b(?-i:ABN|ACN|ARBN|AFSL|"
                                "AFS[ \\t]+Licence)\\b)[^\\n])*"))})
         .computed(QStringLiteral("insurerName"), &letterheadInsurer)
@@ -139,15 +138,7 @@ RecordPatterns insurancePolicyPatterns()
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),
                             QStringLiteral("Product name"), QStringLiteral("Type of insurance"),
-                            QStringLiteral("Insurance type"), QStringLiteral("Policy name")}),
-               // A schedule's one word for it, its colon after it and a few words naming what is covered on
-               // the same line: "Cover: Home buildings and contents", "Plan: Funeral plan".
-               QRegularExpression(
-                   QStringLiteral("^[ \\t]*(?:(?:your[ \\t]+)?cover(?:[ \\t]+selected)?|insurance|plan|policy)[ \\t]*:"
-                                  "[ \\t]*(?<value>(?=[^\\n]*\\b(?:")
-                       + IntakeChecks::coverWords()
-                       + QStringLiteral(")\\b)[A-Za-z&'/\\-]+(?:[ \\t]+[A-Za-z&'/\\-]+){0,5})[ \\t]*$"),
-                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption)})
+                            QStringLiteral("Insurance type"), QStringLiteral("Policy name")})})
         .flag(QStringLiteral("isLifePolicy"),
               {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});
     // What its documents print beside the details not read here. A letter's own reference is no

@@ -100,9 +100,8 @@ bool wholePersonName(const QString &key, const QString &value)
     return words.size() >= 2 && lastLetters >= 2;
 }
 
-} // namespace
-
-const QString &IntakeChecks::coverWords()
+// The words that name what a kind of insurance covers.
+const QString &coverWords()
 {
     static const QString words =
         QStringLiteral("life|home|contents|building|buildings|motor|vehicle|car|travel|income|protection|"
@@ -113,13 +112,10 @@ const QString &IntakeChecks::coverWords()
     return words;
 }
 
-namespace {
-
 // Whether `value` names a kind of insurance cover by what it covers.
 bool namesCover(const QString &value)
 {
-    static const QRegularExpression cover(QStringLiteral("\\b(?:") + IntakeChecks::coverWords()
-                                              + QStringLiteral(")\\b"),
+    static const QRegularExpression cover(QStringLiteral("\\b(?:") + coverWords() + QStringLiteral(")\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     return cover.match(value).hasMatch();
 }
@@ -352,7 +348,7 @@ bool namesOnlyCover(const QString &value)
     // "Home and Contents Insurance", "Comprehensive Car Insurance", "Term Life Cover": the cover's
     // words, the words a product's name qualifies it with, and the words that join them.
     static const QRegularExpression product(
-        QStringLiteral("^(?:(?:") + IntakeChecks::coverWords()
+        QStringLiteral("^(?:(?:") + coverWords()
             + QStringLiteral(
                 "|and|&|of|the|your|our|comprehensive|third|party|theft|premium|standard|basic|classic|"
                 "essentials?|plus|top|private|personal|general|combined|total|permanent|critical|damage|accidental|"

@@ -202,12 +202,10 @@ bool sameAsWillMaker(const QString &name, const QString &maker)
     return !maker.isEmpty() && name.simplified().compare(maker, Qt::CaseInsensitive) == 0;
 }
 
-// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint", and a
-// home-made will's "choose", "want" or "wish" ("I want A to be my executor"), "direct that".
+// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint".
 QString appointingVerb()
 {
-    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?|choose|select|"
-                          "want|wish|direct\\s+that)");
+    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?)");
 }
 
 // Longest the names of an appointment run, in characters.
@@ -288,8 +286,6 @@ QJsonValue executors(const QString &documentText)
             + beforeVerb() + QStringLiteral("(?:") + appointingVerb() + QStringLiteral("\uFFFD?\\s+(?<value>")
             + clauseText("+?")
             + QStringLiteral(")(?:\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
-            // "I direct that A shall be my executor".
-            + QStringLiteral("|\\s+(?i:(?:shall|should|will|is\\s+to|are\\s+to)\\s+)?(?i:be)\\s+")
             // "... of 1 Example Street ("my Executor")": the office in brackets after the names.
             + QStringLiteral("|\\s*\\(\\s*[\"\u201c\u201d'\u2018\u2019]?(?i:together\\s+|each\\s+)?)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
@@ -317,14 +313,7 @@ QJsonValue executors(const QString &documentText)
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    // "A and B are appointed as executors": the names first, at the start of their clause.
-    static const QRegularExpression appointed(
-        QStringLiteral("(?m:^)[ \\t]*(?:\\d{1,2}[.)][ \\t]+)?(?<value>(?-i:[A-Z])[^\\n.;:]{0,200}?)\\s+(?i:is|are)\\s+"
-                       "(?i:hereby\\s+)?(?i:appointed)\\s+(?i:as\\s+|to\\s+be\\s+)?(?i:the\\s+|my\\s+)?"
-                       "(?i:sole\\s+|joint\\s+|only\\s+)?")
-        + executorWord);
-    QStringList found = appointments(appointment, documentText) + appointments(officeFirst, documentText)
-        + appointments(appointed, documentText);
+    QStringList found = appointments(appointment, documentText) + appointments(officeFirst, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
     if (found.isEmpty()) {
@@ -530,8 +519,8 @@ QJsonValue witnesses(const QString &documentText)
             + othersNamed() + QStringLiteral("(?<value>") + namesOverLines() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessedBy(
-        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|attested\\s+by|in\\s+the\\s+presence\\s+of)\\s+")
-        + othersNamed() + QStringLiteral("(?<value>[A-Z][^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)?)"));
+        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+") + othersNamed()
+        + QStringLiteral("(?<value>[A-Z][^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)?)"));
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -582,19 +571,15 @@ QJsonValue witnesses(const QString &documentText)
             "[ \\t(),]*){2,8}"
             "[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    // Under a heading of their own ("Witnesses", "... in the presence of:"), each witness on a line of
-    // their own, their name first, perhaps numbered, then their particulars: "Alan Example, Solicitor,
-    // 2/40 Miller Street", "2. Beth Example of ...". A name alone runs to three words: more may be two
-    // witnesses' names set side by side.
+    // Under a heading of their own ("Witnesses"), each witness on a line of their own, their name
+    // first, perhaps numbered, then their particulars: "Alan Example, Solicitor, 2/40 Miller Street",
+    // "2. Beth Example of ...". Names alone may be two witnesses' set side by side.
     static const QRegularExpression listed(
-        QStringLiteral(
-            "^[ \\t]*(?:(?:attesting[ \\t]+)?witnesses[ \\t]*:?|[^\\n]*\\b(?:witnessed[ \\t]+by|in[ \\t]+the[ \\t]+"
-            "presence[ \\t]+of)[ \\t]*:)[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
-            "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
+        QStringLiteral("^[ \\t]*(?:attesting[ \\t]+)?witnesses[ \\t]*:?[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
+                       "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression nameFirst(
-        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"
-                       "|(?:[ \\t]+[A-Z][\\w'\u2019\\-]+){1,2}[ \\t]*$)"));
+        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"));
     static const QRegularExpression notAName(QStringLiteral("\\b(?:witness|witnesses|name|date|signature|signed)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
 
@@ -608,11 +593,7 @@ QJsonValue witnesses(const QString &documentText)
             take(match.capturedStart(QStringLiteral("value")), match.captured(QStringLiteral("value")).simplified());
         }
     };
-    // "We, Alan Example and Beth Example, witnessed the will-maker sign this will".
-    static const QRegularExpression weWho(
-        QStringLiteral("\\b(?i:we)\\s*,\\s*(?<value>(?-i:[A-Z])[^.:;,\\n]+(?:,\\s*(?-i:[A-Z])[^.:;,\\n]+)*?)\\s*,\\s*"
-                       "(?i:of\\b|being|both|who|witnessed|were|hereby|certify|saw|declare|have|signed|attest)"));
-    for (const QRegularExpression *pattern : {&presence, &witnessedBy, &weWho}) {
+    for (const QRegularExpression *pattern : {&presence, &witnessedBy}) {
         // Two witnesses named together: "Alan Example of 2/40 Miller Street, Solicitor and Beth Example".
         static const QRegularExpression eachOne(
             QStringLiteral("\\s*,?\\s+(?i:and)\\s+(?=(?:(?i:my)\\s+\\w+\\s+)?[A-Z])"));
@@ -642,7 +623,7 @@ QJsonValue witnesses(const QString &documentText)
             }
         }
     });
-    {
+    if (found.isEmpty()) {
         QRegularExpressionMatchIterator headings = listed.globalMatch(documentText);
         while (headings.hasNext()) {
             const QRegularExpressionMatch heading = headings.next();

@@ -135,15 +135,8 @@ TEST(PolicyAndWillDocumentTest, ReadsAPolicysOwnDetailsAndNoneOfItsNeighbours)
         {QStringLiteral("Insurance certificate number: 0081234"), number, QStringLiteral("0081234")},
         {QStringLiteral("Product: Income Protection Plus"), type, QStringLiteral("Income Protection Plus")},
         {QStringLiteral("Type of cover: Landlord insurance"), type, QStringLiteral("Landlord insurance")},
-        {QStringLiteral("Cover: Home buildings and contents"), type, QStringLiteral("Home buildings and contents")},
-        {QStringLiteral("Plan: Funeral plan"), type, QStringLiteral("Funeral plan")},
-        {QStringLiteral("Insurance: Motor vehicle"), type, QStringLiteral("Motor vehicle")},
-        {QStringLiteral("Cover: $500,000 life cover"), {}, {}},
-        {QStringLiteral("Cover: Comprehensive"), {}, {}},
-        {QStringLiteral("Policy\nYour home insurance covers you for the events listed in the policy wording."), {}, {}},
         {QStringLiteral("Insurer: Bluegum Insurance Limited"), insurer, QStringLiteral("Bluegum Insurance Limited")},
         {QStringLiteral("Underwritten by: Bluegum Insurance Ltd"), insurer, QStringLiteral("Bluegum Insurance Ltd")},
-        {QStringLiteral("Cover provided by: Bluegum Life Ltd"), insurer, QStringLiteral("Bluegum Life Ltd")},
         {QStringLiteral("Insurer: Bluegum Insurance Limited ABN 12 345 678 901 AFSL 234567"), insurer,
          QStringLiteral("Bluegum Insurance Limited")},
         {QStringLiteral("Insurer: Bluegum Insurance Limited (AFSL 234567)"), insurer,
@@ -279,28 +272,6 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
           {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ruth Anne Citizen")},
           {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
           {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
-        {"a home-made will's wishes, and witnesses who say so themselves",
-         QStringLiteral(
-             "My Will\nI, Jane Mary Citizen, of Ryde, make this will.\nI want my brother Peter John Sample to "
-             "be my executor.\nI leave everything I own to my son John Paul Citizen.\nSigned on 3 May 2019.\n"
-             "We, Alan Robert Example and Beth Anne Sample, witnessed Jane Mary Citizen sign this will.\n"),
-         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
-          {QStringLiteral("estate.will_date"), QStringLiteral("2019-05-03")},
-          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("John Paul Citizen")},
-          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
-          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
-        {"executors directed or appointed in the passive, and witnesses who attested",
-         QStringLiteral(
-             "I, Jane Mary Citizen, of Ryde, make this will.\n2. Peter John Sample and Ruth Anne Citizen are "
-             "appointed as my executors.\nSigned by the will-maker and attested by Alan Robert Example and "
-             "Beth Anne Sample.\n"),
-         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample and Ruth Anne Citizen")},
-          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
-          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
-        {"an executor a will directs shall act",
-         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nI direct that my daughter Ruth Anne Citizen "
-                        "shall be my executor.\n"),
-         {{QStringLiteral("executor.full_names"), QStringLiteral("Ruth Anne Citizen")}}},
         {"the will-maker's own name read where a witness's stands keeps that witness's place, blank",
          QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nlappoint Peter John "
                         "Sample as my executor.\nWitness 1 name: Alice Mary Example\nWitness 2 name: Beth Anne "
@@ -311,16 +282,6 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
          QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnesses\nAlan Robert Example Beth Anne "
                         "Sample\n"),
          {}},
-        {"witnesses listed one to a line under the words that sign in their presence",
-         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nSigned by the will-maker in the presence of:\n"
-                        "Alan Robert Example\nBeth Sample\n"),
-         {{QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
-          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
-        {"a second witness listed under 'Witnessed by:'",
-         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnessed by:\nAlan Robert Example, "
-                        "Solicitor\nBeth Sample, Law clerk\n"),
-         {{QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
-          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
         {"the will-maker is never their own executor",
          QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
                         "EXAMPLE to be my executor.\n"),
