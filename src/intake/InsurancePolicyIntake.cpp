@@ -1,6 +1,7 @@
 #include "intake/InsurancePolicyIntake.h"
 
 #include "foundation/text/TextTrimming.h"
+#include "intake/IntakeChecks.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionMatcher.h"
 #include "intake/RecordPatterns.h"
@@ -29,10 +30,35 @@ RecordSchema insurancePolicySchema()
     };
 }
 
-// The insurer named only in the letterhead: among the first lines, one of capitalised words (and the
-// words that join them) ending in "Insurance", "Assurance", "Insurers", "Mutual" or "Underwriting"
-// (perhaps then "Company", the country it trades in, and "Limited", "Pty Ltd" or "Group"), or in "Life Limited",
-// perhaps then its registered numbers; never a line of the schedule's own wording.
+// A line printed in capitals as its words would be written in a sentence, so that a name set in
+// capitals ("EXAMPLE LIFE LIMITED") is read as one: each word's first letter kept, the rest in small
+// letters, but for the registered numbers' abbreviations. The text keeps its length.
+QString wordsCapitalised(const QString &line)
+{
+    static const QStringList abbreviations{QStringLiteral("ABN"), QStringLiteral("ACN"), QStringLiteral("ARBN"),
+                                           QStringLiteral("AFSL"), QStringLiteral("AFS")};
+    QStringList words = line.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (abbreviations.contains(word))
+            continue;
+        bool first = true;
+        for (QChar &c : word) {
+            if (!c.isLetter())
+                continue;
+            if (!first)
+                c = c.toLower();
+            first = false;
+        }
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The insurer named only in the letterhead or the footer: a line of capitalised words (and the
+// words that join them) ending in "Insurance", "Assurance", "Insurers", "Mutual", "Underwriting" or
+// "Friendly Society" (perhaps then "Company", the country it trades in, "Group", and "Limited" or "Pty
+// Ltd"), or in "Life Limited", perhaps then its registered numbers; never a line of the schedule's own wording, nor the
+// name of a product ("Home and Contents Insurance"). Among the first lines, a letterhead; further down,
+// only a name its registered numbers follow, as a footer prints the insurer.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
@@ -40,20 +66,29 @@ QJsonValue letterheadInsurer(const QString &documentText)
         QStringLiteral(
             "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\-]*"
             "(?:[ ]+(?:[A-Z&][A-Za-z&'.\\-]*|of|and|the|for))*?[ ]+"
-            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting)(?:[ ]+Company)?"
+            "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting|Friendly[ ]+Society)"
+            "(?:[ ]+(?:Company|Co\\.?)(?:[ ]+of[ ]+Australia)?)?"
             "(?:[ ]+\\([A-Z][A-Za-z ]*\\)|[ ]+Australia|[ ]+Australasia)?"
-            "(?:[ ]+(?:(?:Pty[ ]+)?(?:Limited|Ltd)|Group))?"
-            "|Life[ ]+(?:Pty[ ]+)?(?:Limited|Ltd)))")
+            "(?:[ ]+Group)?(?:[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?))?"
+            "|Life[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?)))")
         + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
+    static const QRegularExpression smallLetter(QStringLiteral("[a-z]"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
+        const QString trimmed = line.simplified();
         if (trimmed.isEmpty())
             continue;
-        if (const QRegularExpressionMatch match = insurerLine.match(trimmed); match.hasMatch())
-            return match.captured(QStringLiteral("value"));
-        if (++seen == kLetterheadLines)
-            break;
+        const bool letterhead = seen++ < kLetterheadLines;
+        QRegularExpressionMatch match = insurerLine.match(trimmed);
+        if (!match.hasMatch() && !smallLetter.match(trimmed).hasMatch())
+            match = insurerLine.match(wordsCapitalised(trimmed));
+        if (!match.hasMatch())
+            continue;
+        const qsizetype start = match.capturedStart(QStringLiteral("value"));
+        const QString name = trimmed.sliced(start, match.capturedLength(QStringLiteral("value")));
+        const bool numbersFollow = match.capturedEnd(QStringLiteral("value")) < trimmed.size();
+        if ((letterhead || numbersFollow) && !IntakeChecks::namesOnlyCover(name))
+            return name;
     }
     return QJsonValue();
 }
@@ -68,11 +103,16 @@ RecordPatterns insurancePolicyPatterns()
         + P::furtherGroupsOfFigures();
     P reading;
     reading
-        .text(QStringLiteral("insurerName"),
-              {P::labelled({QStringLiteral("Insurer"), QStringLiteral("Issued by"), QStringLiteral("Underwritten by"),
-                            QStringLiteral("Insurance company"), QStringLiteral("Insurer name"),
-                            QStringLiteral("Name of insurer"), QStringLiteral("Insurer's name"),
-                            QStringLiteral("Insurance provider"), QStringLiteral("Underwriter")})})
+        // The insurer's name up to the registered numbers printed after it ("Example Insurance Limited
+        // ABN 12 345 678 901", "... (AFSL 234567)").
+        .text(
+            QStringLiteral("insurerName"),
+            {P::labelled(
+                {QStringLiteral("Insurer"), QStringLiteral("Issued by"), QStringLiteral("Underwritten by"),
+                 QStringLiteral("Insurance company"), QStringLiteral("Insurer name"), QStringLiteral("Name of insurer"),
+                 QStringLiteral("Insurer's name"), QStringLiteral("Insurance provider"), QStringLiteral("Underwriter")},
+                QStringLiteral("\\S(?:(?![ \\t]*[|,(\\-\\x{2013}\\x{2014}]?[ \\t]*\\(?\\b(?-i:ABN|ACN|ARBN|AFSL|"
+                               "AFS[ \\t]+Licence)\\b)[^\\n])*"))})
         .computed(QStringLiteral("insurerName"), &letterheadInsurer)
         // A letter names the insurer in a sentence: "This policy is underwritten by Example Insurance
         // Limited ABN ...".
@@ -101,15 +141,35 @@ RecordPatterns insurancePolicyPatterns()
                             QStringLiteral("Insurance type"), QStringLiteral("Policy name")})})
         .flag(QStringLiteral("isLifePolicy"),
               {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});
-    // What its documents print beside the details not read here.
-    reading.printedLabels(
-        {QStringLiteral("Policy owner"), QStringLiteral("Policyholder"), QStringLiteral("Policy holder"),
-         QStringLiteral("Insured"), QStringLiteral("Name of insured"), QStringLiteral("Life insured"),
-         QStringLiteral("Sum insured"), QStringLiteral("Amount insured"), QStringLiteral("Benefit amount"),
-         QStringLiteral("Cover amount"), QStringLiteral("Commencement date"), QStringLiteral("Start date"),
-         QStringLiteral("Date of commencement"), QStringLiteral("Period of insurance"),
-         QStringLiteral("Policy start date"), QStringLiteral("Premium"), QStringLiteral("Annual premium"),
-         QStringLiteral("Renewal date")});
+    // What its documents print beside the details not read here. A letter's own reference is no
+    // policy number: an insurer writing about a claim gives the claim's, a practice's scan its file's.
+    reading.printedLabels({QStringLiteral("Policy owner"),
+                           QStringLiteral("Policyholder"),
+                           QStringLiteral("Policy holder"),
+                           QStringLiteral("Insured"),
+                           QStringLiteral("Name of insured"),
+                           QStringLiteral("Life insured"),
+                           QStringLiteral("Sum insured"),
+                           QStringLiteral("Amount insured"),
+                           QStringLiteral("Benefit amount"),
+                           QStringLiteral("Cover amount"),
+                           QStringLiteral("Commencement date"),
+                           QStringLiteral("Start date"),
+                           QStringLiteral("Date of commencement"),
+                           QStringLiteral("Period of insurance"),
+                           QStringLiteral("Policy start date"),
+                           QStringLiteral("Premium"),
+                           QStringLiteral("Annual premium"),
+                           QStringLiteral("Renewal date"),
+                           QStringLiteral("Our reference"),
+                           QStringLiteral("Your reference"),
+                           QStringLiteral("Claim number"),
+                           QStringLiteral("Excess"),
+                           QStringLiteral("Expiry date"),
+                           QStringLiteral("Amount of cover"),
+                           QStringLiteral("Insured persons"),
+                           QStringLiteral("Stamp duty"),
+                           QStringLiteral("GST")});
     // The same labels as other insurers word them: a head term and its qualifier.
     reading.concepts({{QStringLiteral("Policy number"),
                        {QStringLiteral("policy certificate contract cover insurance plan"),

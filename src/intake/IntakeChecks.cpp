@@ -100,16 +100,23 @@ bool wholePersonName(const QString &key, const QString &value)
     return words.size() >= 2 && lastLetters >= 2;
 }
 
-// Whether `value` names a kind of insurance cover by what it covers.
-bool namesCover(const QString &value)
+// The words that name what a kind of insurance covers.
+const QString &coverWords()
 {
-    static const QRegularExpression cover(
-        QStringLiteral("\\b(?:life|home|contents|building|buildings|motor|vehicle|car|travel|income|protection|"
+    static const QString words =
+        QStringLiteral("life|home|contents|building|buildings|motor|vehicle|car|travel|income|protection|"
                        "TPD|disability|trauma|landlord|health|pet|business|liability|funeral|accident|boat|"
                        "caravan|strata|professional|indemnity|workers|compensation|mortgage|term|marine|cargo|"
                        "fire|property|cyber|farm|rural|crop|motorcycle|fleet|truck|renters|tenants|hospital|extras|"
-                       "sickness|illness|salary|valuables|jewellery|bicycle|machinery|equipment|management)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+                       "sickness|illness|salary|valuables|jewellery|bicycle|machinery|equipment|management");
+    return words;
+}
+
+// Whether `value` names a kind of insurance cover by what it covers.
+bool namesCover(const QString &value)
+{
+    static const QRegularExpression cover(QStringLiteral("\\b(?:") + coverWords() + QStringLiteral(")\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
     return cover.match(value).hasMatch();
 }
 
@@ -334,6 +341,21 @@ bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int lea
     const std::optional<QDate> born = parseIntakeDate(dateOfBirth);
     const std::optional<QDate> expires = parseIntakeDate(expiry);
     return !born || !expires || (*born < *expires && born->addYears(leastYears) <= *expires);
+}
+
+bool namesOnlyCover(const QString &value)
+{
+    // "Home and Contents Insurance", "Comprehensive Car Insurance", "Term Life Cover": the cover's
+    // words, the words a product's name qualifies it with, and the words that join them.
+    static const QRegularExpression product(
+        QStringLiteral("^(?:(?:") + coverWords()
+            + QStringLiteral(
+                "|and|&|of|the|your|our|comprehensive|third|party|theft|premium|standard|basic|classic|"
+                "essentials?|plus|top|private|personal|general|combined|total|permanent|critical|damage|accidental|"
+                "public|product|pack|compulsory|only|seniors|"
+                "insurance|assurance|cover|policy|plan)(?:\\s+|$))+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return product.match(value.simplified()).hasMatch();
 }
 
 } // namespace IntakeChecks

@@ -61,4 +61,8 @@ std::optional<QString> misreadNameWarning(const QString &name);
 // an account holds a digit; a postcode is four digits; an age a whole number; a state one of the eight.
 bool fitsFieldType(const QString &key, const QString &value, const QSet<QString> &labelKeys);
 
+// Whether every word of `value` names what insurance covers, qualifies a product or joins them: the
+// name of a product ("Home and Contents Insurance"), never of the insurer that sells it.
+bool namesOnlyCover(const QString &value);
+
 } // namespace IntakeChecks

@@ -96,10 +96,10 @@ RecordSchema willSchema()
 }
 
 // The willmaker's "I" standing alone before a clause's verb, as text recognition also reads it: "|",
-// "l" or "1".
+// "l" or "1", perhaps doubted, perhaps run into the verb ("lappoint", "Igive").
 QString loneI()
 {
-    return QStringLiteral("(?<![\\w|])[I|l1]\\s+");
+    return QStringLiteral("(?<![\\w|])[I|l1]\uFFFD?\\s*");
 }
 
 // A person named in a clause: "my wife Mary Example of 1 Example Street, Chatswood" names Mary
@@ -178,6 +178,36 @@ bool callingOrPlace(const QString &name)
     return words.match(name).hasMatch();
 }
 
+// The will-maker as the will names them: "THIS IS THE LAST WILL AND TESTAMENT of me MARY EXAMPLE of
+// ...", "This is the will of Mary Example", "I, Mary Example, of ...". Empty when none is named.
+QString willMaker(const QString &documentText)
+{
+    static const QString name =
+        QStringLiteral("(?<value>[A-Z][\\w'\u2019\\-]*(?:[ \\t]+(?!(?i:of|in)\\b)[A-Z][\\w'\u2019\\-]*)+)");
+    static const QList<QRegularExpression> patterns{
+        QRegularExpression(
+            QStringLiteral("\\b(?i:will)(?:\\s+(?i:and\\s+testament))?\\s+(?i:of)\\s+(?:(?i:me)\\s*,?\\s*)?") + name),
+        QRegularExpression(QStringLiteral("(?m:^)[ \\t]*[I|l1]\\s*,\\s*") + name + QStringLiteral("\\s*,")),
+    };
+    for (const QRegularExpression &pattern : patterns) {
+        if (const QRegularExpressionMatch match = pattern.match(documentText); match.hasMatch())
+            return match.captured(QStringLiteral("value")).simplified();
+    }
+    return {};
+}
+
+// Whether `name` is the will-maker's: whoever signs a will neither witnesses it nor is appointed by it.
+bool sameAsWillMaker(const QString &name, const QString &maker)
+{
+    return !maker.isEmpty() && name.simplified().compare(maker, Qt::CaseInsensitive) == 0;
+}
+
+// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint".
+QString appointingVerb()
+{
+    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?)");
+}
+
 // Longest the names of an appointment run, in characters.
 constexpr qsizetype kLongestClause = 300;
 
@@ -253,8 +283,11 @@ QJsonValue executors(const QString &documentText)
         // to be executors"), and the verb may be doubted: the names after it are what is taken.
         // A numbered clause's "I" may be read as a "|" run into the verb ("2. |APPOINT").
         QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
-            + beforeVerb() + QStringLiteral("(?:(?i:appoint|name|nominate)\uFFFD?\\s+(?<value>") + clauseText("+?")
-            + QStringLiteral(")\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            + beforeVerb() + QStringLiteral("(?:") + appointingVerb() + QStringLiteral("\uFFFD?\\s+(?<value>")
+            + clauseText("+?")
+            + QStringLiteral(")(?:\\s+(?i:(?:jointly|solely|together)\\s+)?(?i:to\\s+(?:be|act)\\s+(?:as\\s+)?|as\\s+)")
+            // "... of 1 Example Street ("my Executor")": the office in brackets after the names.
+            + QStringLiteral("|\\s*\\(\\s*[\"\u201c\u201d'\u2018\u2019]?(?i:together\\s+|each\\s+)?)")
             // "I make A my executor": the executor named after the names, as the willmaker's.
             + QStringLiteral("|(?i:make)\uFFFD?\\s+(?<madeValue>") + clauseText("+?")
             + QStringLiteral(")\\s+(?=(?i:my|the)\\s))")
@@ -266,12 +299,34 @@ QJsonValue executors(const QString &documentText)
             + QStringLiteral("(?i:is|are|shall\\s+be|will\\s+be|is\\s+to\\s+be|are\\s+to\\s+be)\\s+(?<value>")
             + clauseText("+") + QLatin1Char(')'),
         QRegularExpression::DotMatchesEverythingOption);
+    // "I APPOINT as executor and trustee of this my Will my nephew Alan Example of ...": the office
+    // named before the names.
+    static const QRegularExpression officeFirst(
+        loneI() + beforeVerb() + appointingVerb()
+            + QStringLiteral("\uFFFD?\\s+(?i:as|to\\s+be)\\s+(?i:the\\s+|my\\s+)?"
+                             "(?i:sole\\s+|joint\\s+|only\\s+)?")
+            + executorWord
+            + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this\\s+)?(?:my\\s+)?will))?\\s*,?\\s+"
+                             "(?<value>")
+            + clauseText("+") + QLatin1Char(')'),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression headed(
         QStringLiteral("\\b") + executorWord + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?\\)?[ \\t]*[:.\\-]?\\s*")
         + loneI() + beforeVerb() + QStringLiteral("(?i:appoint|name)\\s+(?<value>[^.;\\n]{1,300})"));
-    QStringList found = appointments(appointment, documentText);
+    QStringList found = appointments(appointment, documentText) + appointments(officeFirst, documentText);
     if (found.isEmpty())
         found = appointments(stated, documentText);
+    if (found.isEmpty()) {
+        // A form's line for the executors: "Executor(s): Alan Example and Beth Example", "Name of
+        // executor: ...", "Executor 1: ...". The willmaker's clause under such a heading is read below.
+        static const QRegularExpression executorLine(
+            QStringLiteral(
+                "^[ \\t]*(?=[^:\\n]*\\bexecut)(?:(?:executors?|executrix|executor's|executors'|names?|full|of|the|"
+                "appointed|first|second|1st|2nd|[12]|joint|sole|and|trustees?)[ \\t()s]*){1,6}:[ \\t]*"
+                "(?<value>(?![I|l1]\\s)(?-i:[A-Z])[^\\n]*)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        found = appointments(executorLine, documentText);
+    }
     if (found.isEmpty()) {
         // Under the heading, a clause that gives its appointee another office is not this one.
         static const QRegularExpression office(QStringLiteral("\\s(?i:as|to\\s+be)\\s"));
@@ -290,8 +345,10 @@ QJsonValue executors(const QString &documentText)
     // Each executor is a person or a company named in words of their own: one word ("Chatswood" of
     // an address, the "I" of a clause run on) or a calling is no executor, and a list that holds
     // one may have lost another, so none is offered.
-    if (std::any_of(people.cbegin(), people.cend(), [](const NamedPerson &person) {
-            return !person.name.simplified().contains(QLatin1Char(' ')) || callingOrPlace(person.name);
+    // Nor is the will-maker their own executor: a name read so was read from another clause.
+    if (std::any_of(people.cbegin(), people.cend(), [maker = willMaker(documentText)](const NamedPerson &person) {
+            return !person.name.simplified().contains(QLatin1Char(' ')) || callingOrPlace(person.name)
+                || sameAsWillMaker(person.name, maker);
         }))
         return {};
     return names(people);
@@ -344,7 +401,7 @@ QJsonValue beneficiaries(const QString &documentText)
         loneI()
             + QStringLiteral(
                 "(?i:give|leave|bequeath)\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+?)"
-                "\\s+(?i:to)\\s+(?<value>(?:[^.;\\n]|\\n"
+                "\\s+(?i:(?:un)?to)\\s+(?<value>(?:[^.;\\n]|\\n"
                 "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
@@ -404,17 +461,66 @@ std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
     return people;
 }
 
+// A witness's particulars set beside the next witness's are read as one line ("Witness: Alan Example
+// Witness: Beth Example"): the value before the next label, then each later value whose label names
+// a witness or a name (a witness's address or occupation names no one). Each with where it starts in
+// `value`.
+QList<std::pair<qsizetype, QString>> sideBySide(const QString &value)
+{
+    static const QString labelWord = QStringLiteral(
+        "(?:witness(?:'s|\u2019s)?|full|name|print(?:ed)?|of|in|first|second|1st|2nd|[12]|no\\.?|address|"
+        "occupation|signature)");
+    static const QRegularExpression nextLabel(QStringLiteral("(?:^|\\s+)(?<label>(?:") + labelWord
+                                                  + QStringLiteral("[ \\t]+){0,4}") + labelWord
+                                                  + QStringLiteral(")[ \\t]*:[ \\t]*"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression namesSomeone(QStringLiteral("\\b(?:witness|name)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression particular(QStringLiteral("\\b(?:address|occupation|signature)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<qsizetype, QString>> parts;
+    qsizetype start = 0;
+    bool named = true;
+    QRegularExpressionMatchIterator labels = nextLabel.globalMatch(value);
+    while (labels.hasNext()) {
+        const QRegularExpressionMatch label = labels.next();
+        if (named && label.capturedStart() > start)
+            parts.append({start, value.sliced(start, label.capturedStart() - start).trimmed()});
+        const QString words = label.captured(QStringLiteral("label"));
+        named = namesSomeone.match(words).hasMatch() && !particular.match(words).hasMatch();
+        start = label.capturedEnd();
+    }
+    if (named)
+        parts.append({start, value.sliced(start).trimmed()});
+    return parts;
+}
+
+// Words after "in the presence of" that name the witnesses elsewhere ("us", "the witnesses named
+// below", "two witnesses"), not there.
+QString othersNamed()
+{
+    return QStringLiteral(
+        "(?!(?i:us|both|each|two\\s+witnesses|the\\s+(?:undersigned|witnesses|following|persons))\\b)");
+}
+
+// The names after "in the presence of", over as many lines as they run, up to a stop, or to a line of
+// a label and its value ("Name of witness: ...").
+QString namesOverLines()
+{
+    return QStringLiteral("[^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)*");
+}
+
 QJsonValue witnesses(const QString &documentText)
 {
     // "Signed by the willmaker in the presence of Alan Example and Beth Example", "Witnessed by
     // Alan Example, Solicitor, and Beth Example, Law clerk", or one "Witness" line each.
     static const QRegularExpression presence(
-        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+(?!us\\b|"
-                       "both\\b|each\\b)(?<value>[^.:;]+)"),
+        QStringLiteral("\\b(?:Signed|executed)\\b[^.]*?\\b[ijl]n\\s+the\\s+(?:joint\\s+)?presence\\s+of\\s+")
+            + othersNamed() + QStringLiteral("(?<value>") + namesOverLines() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression witnessedBy(
-        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+(?!(?i:us|both|each)\\b)"
-                       "(?<value>[A-Z][^.:;\\n]+(?:\\n[^.:;\\n]+)?)"));
+        QStringLiteral("(?<![:\\w])\\s*(?i:witnessed\\s+by|in\\s+the\\s+presence\\s+of)\\s+") + othersNamed()
+        + QStringLiteral("(?<value>[A-Z][^.:;\\n]+(?:\\n(?![^\\n:]*:)[^.:;\\n]+)?)"));
     static const QRegularExpression witnessLine = RecordPatterns::labelled({QStringLiteral("Witness name"),
                                                                             QStringLiteral("Name of witness"),
                                                                             QStringLiteral("Witness"),
@@ -448,13 +554,34 @@ QJsonValue witnesses(const QString &documentText)
                                                                             QStringLiteral("Witness No. 1"),
                                                                             QStringLiteral("Witness No. 2"),
                                                                             QStringLiteral("Witness (full name)")});
-    // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example".
+    // Under a witness's heading, the witness's particulars one to a line: "Name: Alan Example", or a
+    // form's label over its value.
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"
-                       "[ \\t]*[:\\-][ \\t]*(?<value>\\S[^\\n]*)"),
+                       "[ \\t]*[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression witnessHeading(QStringLiteral("\\bwitness"),
                                                    QRegularExpression::CaseInsensitiveOption);
+    // A label made of the words that name a witness's name, in any order: "Name of witness in full",
+    // "Witness 2 printed name", "Full name of first witness", "Witness name and address".
+    static const QRegularExpression witnessNameLine(
+        QStringLiteral(
+            "^[ \\t]*(?=[^:\\n]*\\bwitness)(?=[^:\\n]*\\bname)(?:(?:witness(?:'s|\u2019s)?|names?|full|in|of|"
+            "print(?:ed)?|first|second|1st|2nd|[12]|no\\.?|one|two|the|attesting|and|address|occupation)"
+            "[ \\t(),]*){2,8}"
+            "[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    // Under a heading of their own ("Witnesses"), each witness on a line of their own, their name
+    // first, perhaps numbered, then their particulars: "Alan Example, Solicitor, 2/40 Miller Street",
+    // "2. Beth Example of ...". Names alone may be two witnesses' set side by side.
+    static const QRegularExpression listed(
+        QStringLiteral("^[ \\t]*(?:attesting[ \\t]+)?witnesses[ \\t]*:?[ \\t]*\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?"
+                       "(?<value>[^\\n]+)(?:\\n[ \\t]*(?:\\(?[12][.)][ \\t]*)?(?<second>[^\\n]+))?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression nameFirst(
+        QStringLiteral("^[A-Z][\\w'\u2019\\-]+(?:[ \\t]+[A-Z][\\w'\u2019\\-]+)+[ \\t]*(?:,|[ \\t]+of\\b)"));
+    static const QRegularExpression notAName(QStringLiteral("\\b(?:witness|witnesses|name|date|signature|signed)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
 
     // Each part that names a witness, by where it stands, so that the first witness stays first
     // whichever way each is given.
@@ -478,26 +605,55 @@ QJsonValue witnesses(const QString &documentText)
         if (!found.isEmpty())
             break;
     }
-    // A witness line names one person, then perhaps their occupation and address after commas.
-    each(witnessLine, [&found](qsizetype at, const QString &line) { found.append({at, line}); });
-    each(nameLine, [&found, &documentText](qsizetype at, const QString &name) {
+    // A witness line names one person, then perhaps their occupation and address after commas; the
+    // next witness's may stand beside it.
+    const auto eachBeside = [&found](qsizetype at, const QString &line) {
+        for (const auto &[offset, part] : sideBySide(line))
+            found.append({at + offset, part});
+    };
+    each(witnessLine, eachBeside);
+    each(witnessNameLine, eachBeside);
+    each(nameLine, [&eachBeside, &documentText](qsizetype at, const QString &name) {
         const qsizetype lineStart = documentText.lastIndexOf(QLatin1Char('\n'), at) + 1;
         const QStringList above = documentText.first(lineStart).split(QLatin1Char('\n'));
         for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - 5); --line) {
             if (witnessHeading.match(above.at(line)).hasMatch()) {
-                found.append({at, name});
+                eachBeside(at, name);
                 return;
             }
         }
     });
+    if (found.isEmpty()) {
+        QRegularExpressionMatchIterator headings = listed.globalMatch(documentText);
+        while (headings.hasNext()) {
+            const QRegularExpressionMatch heading = headings.next();
+            for (const char *groupName : {"value", "second"}) {
+                const QString group = QString::fromLatin1(groupName);
+                const QString line = heading.captured(group).trimmed();
+                if (!nameFirst.match(line).hasMatch()
+                    || notAName.match(line.section(QLatin1Char(','), 0, 0)).hasMatch())
+                    break;
+                found.append({heading.capturedStart(group), line});
+            }
+        }
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &left, const auto &right) { return left.first < right.first; });
+    // A line two of the readings above both read is one witness.
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     QList<NamedPerson> people;
     for (const auto &[position, part] : std::as_const(found)) {
         const std::optional<QList<NamedPerson>> named = witnessNamed(part);
         if (!named)
             return {};
         people.append(*named);
+    }
+    // The will-maker read where a witness stands is a name read from another line: that witness's
+    // place is kept, left blank.
+    const QString maker = willMaker(documentText);
+    for (NamedPerson &person : people) {
+        if (sameAsWillMaker(person.name, maker))
+            person = {};
     }
     return names(people);
 }
@@ -508,9 +664,10 @@ QJsonValue witnesses(const QString &documentText)
 QJsonValue signingDate(const QString &documentText)
 {
     static const QRegularExpression signing(
-        QStringLiteral("\\b(?:dated|date\\s+of\\s+(?:this\\s+)?will|date\\s+signed|date\\s+of\\s+signing|"
-                       "signature\\s+date|date\\s+of\\s+execution|signed|executed|made|my\\s+hand|this\\s+will\\s+"
-                       "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
+        QStringLiteral(
+            "\\b(?:dated|date(?:\\s+of)?(?:\\s+(?:this|the))?\\s+(?:will|signature|signing|signed|execution|"
+            "executed)|(?:signature|signing|execution)\\s+date|signed|executed|made|my\\s+hand|this\\s+will\\s+"
+            "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
             + intakeDatePattern() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression revoking(QStringLiteral("\\brevok"), QRegularExpression::CaseInsensitiveOption);
@@ -528,7 +685,7 @@ QJsonValue signingDate(const QString &documentText)
 RecordPatterns willPatterns()
 {
     const QRegularExpression dated(
-        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?<value>\\S[^\\n]*)"),
+        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?:the[ \\t]+)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // "Signed on 3 May 2019", "Signed by the willmaker on 3 May 2019 in our presence".
     const QRegularExpression signedOn(QStringLiteral("\\bSigned\\b[^.\\n]{0,60}?\\bon\\s+(?:the\\s+)?(?<value>")

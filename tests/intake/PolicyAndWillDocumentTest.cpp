@@ -1,0 +1,294 @@
+// Whole insurance policies and wills as insurers, solicitors and will-makers write them, as
+// recognition reads them, proposed as the application proposes them: each detail read, and none read
+// from a neighbouring detail (a premium, an excess or a product's name; the will-maker, an alternate
+// executor or a witness's address).
+#include "intake/DocumentKind.h"
+#include "intake/IntakeDocumentType.h"
+#include "intake/IntakeField.h"
+#include "intake/RuleBasedDocumentReader.h"
+
+#include <Await.h>
+
+#include <QHash>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Fields = QHash<QString, QString>;
+
+// The values proposed for `text` read as a document of `kind`, by their keys.
+Fields proposedFields(DocumentKind kind, const QString &text)
+{
+    const IntakeDocumentType *type = intakeDocumentType(kind);
+    EXPECT_NE(type, nullptr);
+    if (!type)
+        return {};
+    RuleBasedDocumentReader model;
+    const auto proposal = await(type->extract(model, text, {}, {}));
+    EXPECT_TRUE(proposal.has_value());
+    Fields fields;
+    if (proposal) {
+        for (const IntakeField &field : proposal->fields) {
+            if (!field.proposedValue.isEmpty())
+                fields.insert(field.key, field.proposedValue);
+        }
+    }
+    return fields;
+}
+
+std::string printed(const Fields &fields)
+{
+    std::string out;
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+        out += field.key().toStdString() + " = \"" + field.value().toStdString() + "\"\n";
+    return out;
+}
+
+// Each of `expected` proposed as given, and no other field of `keys` proposed at all.
+void expectProposed(DocumentKind kind, const QString &text, const Fields &expected, const QStringList &keys)
+{
+    SCOPED_TRACE(text.toStdString());
+    const Fields fields = proposedFields(kind, text);
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString() + "\n" + printed(fields));
+        EXPECT_EQ(fields.value(key).toStdString(), expected.value(key).toStdString());
+    }
+}
+
+const QStringList &policyKeys()
+{
+    static const QStringList keys{QStringLiteral("insurer.name"), QStringLiteral("insurance.policy_number"),
+                                  QStringLiteral("insurance.type")};
+    return keys;
+}
+
+const QStringList &willKeys()
+{
+    static const QStringList keys{QStringLiteral("executor.full_names"),    QStringLiteral("estate.will_date"),
+                                  QStringLiteral("beneficiary1.full_name"), QStringLiteral("beneficiary2.full_name"),
+                                  QStringLiteral("witness1.full_name"),     QStringLiteral("witness2.full_name")};
+    return keys;
+}
+
+} // namespace
+
+TEST(PolicyAndWillDocumentTest, ReadsPoliciesAsInsurersSetThemOut)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        Fields expected;
+    } cases[] = {
+        {"a certificate of currency naming its insurer only in the footer, beside a product's name",
+         QStringLiteral("CERTIFICATE OF CURRENCY\nHome and Contents Insurance\nDate of issue: 12 January 2026\n"
+                        "Policyholder: Jane Citizen\nPolicy No.: HC 0418 2297\nType of cover: Home buildings and "
+                        "contents\nSum insured: $585,000\nBasic excess: $750\nAnnual premium: $2,118.40 (incl. GST "
+                        "and stamp duty)\nThis certificate is a summary only.\nBluegum Mutual Insurance Limited ABN "
+                        "41 008 226 915 AFSL 241 307\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("Bluegum Mutual Insurance Limited")},
+          {QStringLiteral("insurance.policy_number"), QStringLiteral("HC 0418 2297")},
+          {QStringLiteral("insurance.type"), QStringLiteral("Home buildings and contents")}}},
+        {"a life insurer's letter, its letterhead in capitals, its reference no policy number",
+         QStringLiteral("KOOKABURRA LIFE LIMITED\nLevel 9, 200 Queen Street, Brisbane QLD 4000 | ABN 63 091 442 810\n"
+                        "Mrs Annabel Roos\n14 Wirrinda Way\nToowoomba QLD 4350\nOur reference: KLP-7730416\nDear Mrs "
+                        "Roos,\nYour life insurance policy anniversary\nLife insured Annabel Joy Roos\nProduct: Term "
+                        "Life Cover\nDeath cover $850,000\nPremium (annual) $1,964.22\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("KOOKABURRA LIFE LIMITED")},
+          {QStringLiteral("insurance.type"), QStringLiteral("Term Life Cover")}}},
+        {"a renewal notice whose reference is not its policy number",
+         QStringLiteral("Renewal notice\nOur reference: REN-00451\nPolicy number: MOT-4471902\nYour Car Insurance is "
+                        "due for renewal on 14 March 2026.\nThis insurance is issued by Wattle General Insurance Pty "
+                        "Ltd ABN 11 000 016 722.\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("Wattle General Insurance Pty Ltd")},
+          {QStringLiteral("insurance.policy_number"), QStringLiteral("MOT-4471902")}}},
+        {"a schedule headed by its product in capitals, its insurer a broker's client",
+         QStringLiteral("COMPREHENSIVE CAR INSURANCE\nPolicy Schedule\nSaltbush Insurance Brokers Pty Ltd ABN 12 345 "
+                        "678 901 AFSL 445 566\nThe insured: Roderick Tan Nguyen\nExcess: $650\nPremium: $1,377.95\n"
+                        "Stamp duty: $102.40\n"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectProposed(DocumentKind::insurancePolicy, c.text, c.expected, policyKeys());
+    }
+}
+
+TEST(PolicyAndWillDocumentTest, ReadsAPolicysOwnDetailsAndNoneOfItsNeighbours)
+{
+    const QString number = QStringLiteral("insurance.policy_number");
+    const QString type = QStringLiteral("insurance.type");
+    const QString insurer = QStringLiteral("insurer.name");
+    const struct
+    {
+        QString line;
+        QString key; // empty: nothing read
+        QString value;
+    } cases[] = {
+        {QStringLiteral("Policy No. HPA 0123 4567"), number, QStringLiteral("HPA 0123 4567")},
+        {QStringLiteral("POLICY NUMBER: 0099 1234 55"), number, QStringLiteral("0099 1234 55")},
+        {QStringLiteral("Certificate no.: CI-20931874"), number, QStringLiteral("CI-20931874")},
+        {QStringLiteral("Insurance certificate number: 0081234"), number, QStringLiteral("0081234")},
+        {QStringLiteral("Product: Income Protection Plus"), type, QStringLiteral("Income Protection Plus")},
+        {QStringLiteral("Type of cover: Landlord insurance"), type, QStringLiteral("Landlord insurance")},
+        {QStringLiteral("Insurer: Bluegum Insurance Limited"), insurer, QStringLiteral("Bluegum Insurance Limited")},
+        {QStringLiteral("Underwritten by: Bluegum Insurance Ltd"), insurer, QStringLiteral("Bluegum Insurance Ltd")},
+        {QStringLiteral("Insurer: Bluegum Insurance Limited ABN 12 345 678 901 AFSL 234567"), insurer,
+         QStringLiteral("Bluegum Insurance Limited")},
+        {QStringLiteral("Insurer: Bluegum Insurance Limited (AFSL 234567)"), insurer,
+         QStringLiteral("Bluegum Insurance Limited")},
+        {QStringLiteral("Bluegum Insurance Group Limited ABN 12 345 678 901"), insurer,
+         QStringLiteral("Bluegum Insurance Group Limited")},
+        {QStringLiteral("Wattle Friendly Society Ltd."), insurer, QStringLiteral("Wattle Friendly Society Ltd.")},
+        {QStringLiteral("Policy No: 7001234 Renewal date: 01/07/2026"), number, QStringLiteral("7001234")},
+        // The people, the amounts and the dates of a policy fill none of its three details.
+        {QStringLiteral("Life insured: Jane Citizen"), {}, {}},
+        {QStringLiteral("Insured person(s): Jane Citizen and John Citizen"), {}, {}},
+        {QStringLiteral("Policy owner: Citizen Family Super Pty Ltd"), {}, {}},
+        {QStringLiteral("Policyholder: Jane Citizen"), {}, {}},
+        {QStringLiteral("The insured: Jane Citizen"), {}, {}},
+        {QStringLiteral("Sum insured: $650,000"), {}, {}},
+        {QStringLiteral("Benefit amount: $15,000"), {}, {}},
+        {QStringLiteral("Amount of cover: $500,000"), {}, {}},
+        {QStringLiteral("Death cover: $750,000"), {}, {}},
+        {QStringLiteral("Excess: $500"), {}, {}},
+        {QStringLiteral("Premium: $1,245.60 incl. GST $103.12 and stamp duty $98.40"), {}, {}},
+        {QStringLiteral("Period of insurance: 01/07/2025 to 01/07/2026"), {}, {}},
+        {QStringLiteral("Commencement date: 1 March 2020"), {}, {}},
+        {QStringLiteral("Cover start: 01/07/2025"), {}, {}},
+        {QStringLiteral("Expiry: 01/07/2026"), {}, {}},
+        {QStringLiteral("Renewal date: 14 March 2026"), {}, {}},
+        {QStringLiteral("Claim number: CLM-2231907"), {}, {}},
+        {QStringLiteral("Our reference: CLM-2231907"), {}, {}},
+        {QStringLiteral("Our ref: TPD/0045127"), {}, {}},
+        {QStringLiteral("Home and Contents Insurance"), {}, {}},
+        {QStringLiteral("THIRD PARTY PROPERTY DAMAGE INSURANCE"), {}, {}},
+        {QStringLiteral("Public Liability Insurance"), {}, {}},
+        {QStringLiteral("Saltbush Insurance Brokers Pty Ltd ABN 12 345 678 901"), {}, {}},
+    };
+    for (const auto &c : cases) {
+        Fields expected;
+        if (!c.key.isEmpty())
+            expected.insert(c.key, c.value);
+        expectProposed(DocumentKind::insurancePolicy, QStringLiteral("Policy schedule\n") + c.line + QLatin1Char('\n'),
+                       expected, policyKeys());
+    }
+}
+
+TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        Fields expected;
+    } cases[] = {
+        {"a will drawn in capitals with an alternate executor and its witnesses set side by side",
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT\nof me CORNELIUS JAMES WHITLOCK of 5 Tallowwood Close, "
+                        "Port Macquarie.\n1. I REVOKE all former wills.\n2. I APPOINT my wife MARGARET ROSE WHITLOCK "
+                        "to be the sole executrix and trustee of this my\nwill but if she dies before me then I "
+                        "APPOINT my son DAVID JAMES WHITLOCK to be\nexecutor and trustee of this my will.\n3. I GIVE "
+                        "the whole of my estate to my wife MARGARET ROSE\nWHITLOCK absolutely.\nDATED this 14th day "
+                        "of June 2018\nSIGNED by the testator CORNELIUS JAMES WHITLOCK in our presence:\nWitness: "
+                        "Priscilla Ann Dunmore Witness: Gerald Francis Okonkwo\nAddress: 12 Horton Street, Address: "
+                        "12 Horton Street,\nOccupation: Solicitor Occupation: Legal secretary\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("MARGARET ROSE WHITLOCK")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2018-06-14")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("MARGARET ROSE WHITLOCK")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Priscilla Ann Dunmore")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Gerald Francis Okonkwo")}}},
+        {"the office named before the executor, a gift 'unto', witnesses listed under their heading",
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT\nof me EILEEN MAY TREGONNING of 14 Banksia Parade, "
+                        "Bathurst.\n1. I HEREBY REVOKE all former Wills.\n2. I APPOINT as executor and trustee of "
+                        "this my Will my nephew\nDesmond Arthur Pollard of 3 Keppel Street, Bathurst.\n3. |\uFFFD GIVE "
+                        "DEVISE AND BEQUEATH the whole of my estate unto my niece\nRosalind Faye Pollard absolutely.\n"
+                        "IN WITNESS WHEREOF I have hereunto set my hand this 9th day of August 2017.\nSIGNED by the "
+                        "said testatrix as her last Will in our presence.\nWitnesses\nGregory Alan Whitfield, "
+                        "Solicitor, 88 William Street, Bathurst\nNarelle Joy Hextall, Legal Secretary, 88 William "
+                        "Street, Bathurst\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Desmond Arthur Pollard")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2017-08-09")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Rosalind Faye Pollard")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Gregory Alan Whitfield")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Narelle Joy Hextall")}}},
+        {"a plain-language will with a will-maker, a date of signature and witnesses' names in other words (the "
+         "attestation's stop not read)",
+         QStringLiteral("Will\nI, Farid Hassan Qureshi, of 6/21 Lorne Avenue, Killara NSW 2071, make this will.\n"
+                        "My executors\n| appoint Leila Qureshi and Omar Hassan Qureshi jointly as my executors.\n"
+                        "Gifts\n| give my whole estate to my wife Leila Qureshi.\nDate of signature: 22 February 2021\n"
+                        "Signed by the will-maker in the presence of the witnesses named below\nName of witness in "
+                        "full: Bernadette Clare Okafor\nWitness address: 40 Pacific Highway, Gordon NSW 2072\nWitness "
+                        "2 printed name: Thanh Van Nguyen\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Leila Qureshi and Omar Hassan Qureshi")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2021-02-22")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Leila Qureshi")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Bernadette Clare Okafor")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Thanh Van Nguyen")}}},
+        {"an 'I' doubted or run into its verb, and the will-maker signing in the presence of two witnesses",
+         QStringLiteral(
+             "Will of Bernard Keith Ashdown\nThis is the last will of me, Bernard Keith Ashdown, of 61 "
+             "Mitchell Street, Bendigo.\n1. I revoke all previous wills.\n2. I\uFFFD appoint Fiona Ruth "
+             "Ashdown of 61 Mitchell Street, Bendigo to be the\nexecutor and trustee of this will.\n3. Igive "
+             "my estate to my son Thomas Ashdown and my daughter Olivia Clare\nAshdown in equal shares.\n"
+             "Dated 2 March 2015\nSigned by Bernard Keith Ashdown as his last will in the presence of "
+             "Leonard\nVaughan Petrie and Carmel Therese Muscat, who were both present at the same time.\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Fiona Ruth Ashdown")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2015-03-02")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Thomas Ashdown")},
+          {QStringLiteral("beneficiary2.full_name"), QStringLiteral("Olivia Clare Ashdown")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Leonard Vaughan Petrie")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Carmel Therese Muscat")}}},
+        {"a will form's lines for its executors and witnesses, an alternate executor left out",
+         QStringLiteral("LAST WILL AND TESTAMENT\nWill-maker: Jane Mary Citizen\nExecutor(s): John Paul Citizen and "
+                        "Mary Anne Sample\nAlternate executor: Peter Sample\nGift: I leave my whole estate to my son "
+                        "John Paul Citizen.\nDate of will: 3 May 2019\nWitnesses:\n1. Alan Robert Example of 2 "
+                        "Example Road, Ryde\n2. Beth Sample, Legal Secretary, 2 Example Road, Ryde\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("John Paul Citizen and Mary Anne Sample")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2019-05-03")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("John Paul Citizen")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
+        {"a witness's name and address under one label",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitness name and address: Alan Robert "
+                        "Example, 2 Example Road, Ryde\n"),
+         {{QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")}}},
+        {"executors nominated and appointed, named before the words that name their office",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nI NOMINATE AND APPOINT my son JOHN PAUL "
+                        "CITIZEN of 1 Example Street, Ryde (\u201cmy Executor\u201d).\nDated the 3rd day of May, "
+                        "2019\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("JOHN PAUL CITIZEN")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2019-05-03")}}},
+        {"names set off by commas, and a witness form's names on the line under their labels",
+         QStringLiteral(
+             "I, Jane Mary Citizen, of Ryde, make this will.\nI appoint my husband, John Paul Citizen, as my "
+             "executor.\nI give my estate to my daughter, Ruth Anne Citizen, absolutely.\nWITNESS 1\n"
+             "Signature:\nFull name:\nAlan Robert Example\nAddress:\n2 Example Road, Ryde\nWITNESS 2\n"
+             "Signature:\nFull name:\nBeth Sample\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("John Paul Citizen")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("Ruth Anne Citizen")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Example")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Sample")}}},
+        {"the will-maker's own name read where a witness's stands keeps that witness's place, blank",
+         QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nlappoint Peter John "
+                        "Sample as my executor.\nWitness 1 name: Alice Mary Example\nWitness 2 name: Beth Anne "
+                        "Sample\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Sample")}}},
+        {"two witnesses' names set side by side under their heading are no one witness's name",
+         QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnesses\nAlan Robert Example Beth Anne "
+                        "Sample\n"),
+         {}},
+        {"the will-maker is never their own executor",
+         QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
+                        "EXAMPLE to be my executor.\n"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectProposed(DocumentKind::will, c.text, c.expected, willKeys());
+    }
+}
