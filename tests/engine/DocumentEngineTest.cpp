@@ -14,6 +14,9 @@
 
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 using namespace std::chrono_literals;
@@ -115,6 +118,8 @@ TEST_F(DocumentEngineTest, RenderRunsTheEngineModuleWithItsOptionsEnvironmentAnd
     const QString operationID = env.value(QStringLiteral("VELLOX_OPERATION_ID")).toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^render-docs-[0-9a-f]{8}$")).match(operationID).hasMatch())
         << operationID.toStdString();
+    // A user waits for it: it runs at the application's own priority.
+    EXPECT_EQ(record.value(QStringLiteral("nice")).toInt(-100), getpriority(PRIO_PROCESS, id_t(gettid())));
 
     // The inputs as handed over, readable by this user only.
     const QJsonObject inputs = record.value(QStringLiteral("inputs")).toObject();

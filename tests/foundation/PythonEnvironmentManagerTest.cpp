@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using Kind = PythonEnvironmentManager::SetupState::Kind;
 
@@ -107,6 +110,23 @@ TEST_F(PythonEnvironmentManagerTest, SuccessfulSetupGoesThroughEachStageAndRecor
     EXPECT_TRUE(manager->isEnvironmentReady());
     EXPECT_EQ(readFile(QStringLiteral("arguments")),
               (QStringLiteral("-I\n-c\n") + kImportLine + QStringLiteral("; print('OK')\n")).toUtf8());
+}
+
+TEST_F(PythonEnvironmentManagerTest, OnlyTheWarmUpRunsAtTheLowestPriority)
+{
+    installInterpreter(QByteArray(kShellPrintsItsNiceness) + " >> '" + path(QStringLiteral("niceness")).toUtf8()
+                       + "'\necho OK\n");
+    const auto manager = makeManager();
+
+    finish(manager->prewarmBundledModules());
+    // What a user waits for: the set-up's check, and the versions shown in About.
+    finish(manager->ensureSetup());
+    QFuture<QHash<QString, QString>> versions = manager->componentVersions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return versions.isFinished(); }, 60000));
+
+    EXPECT_EQ(manager->setupState(), Kind::Completed);
+    const QByteArray own = QByteArray::number(getpriority(PRIO_PROCESS, id_t(gettid())));
+    EXPECT_EQ(readFile(QStringLiteral("niceness")), "19\n" + own + '\n' + own + '\n');
 }
 
 TEST_F(PythonEnvironmentManagerTest, FailedCheckKeepsTheStepAndWritesNoRecord)

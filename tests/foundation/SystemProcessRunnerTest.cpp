@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -90,6 +93,38 @@ TEST_F(SystemProcessRunnerTest, PassesArgumentsVerbatimAndReturnsOutputAndExitSt
     const ProcessRunResult blocking = m_runner.runBlocking(request(exe, arguments));
     ASSERT_TRUE(blocking.has_value());
     EXPECT_EQ(*blocking, *result);
+}
+
+TEST_F(SystemProcessRunnerTest, LowestPriorityChildrenStartThereAndLeaveEveryThreadAsItWas)
+{
+    // Prints its nice value, then that of a copy of itself it starts.
+    const QString exe = script(QStringLiteral("niceness"),
+                               QByteArray(kShellPrintsItsNiceness) + "\n[ \"$1\" = again ] || \"$0\" again\n");
+    const int own = getpriority(PRIO_PROCESS, id_t(gettid()));
+    const QByteArray normal = QByteArray::number(own) + '\n' + QByteArray::number(own) + '\n';
+    const QByteArray lowest = "19\n19\n";
+    struct Case
+    {
+        ProcessSpec::Priority priority;
+        bool blocking; // on this thread, else on the runner's
+        QByteArray printed;
+    };
+    // Alternated, so that a normal run comes after a lowest one on the same thread.
+    const Case cases[] = {
+        {ProcessSpec::Priority::Lowest, false, lowest}, {ProcessSpec::Priority::Normal, false, normal},
+        {ProcessSpec::Priority::Lowest, true, lowest},  {ProcessSpec::Priority::Normal, true, normal},
+        {ProcessSpec::Priority::Lowest, false, lowest}, {ProcessSpec::Priority::Normal, false, normal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.priority) << (c.blocking ? " blocking" : ""));
+        ProcessSpec spec = request(exe);
+        spec.priority = c.priority;
+        const ProcessRunResult result = c.blocking ? m_runner.runBlocking(spec) : finish(m_runner.run(spec));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->exitStatus, 0);
+        EXPECT_EQ(result->stdoutData, c.printed);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), own);
+    }
 }
 
 TEST_F(SystemProcessRunnerTest, ChildKilledBySignalReportsTheSignal)

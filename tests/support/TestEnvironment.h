@@ -29,5 +29,11 @@ protected:
     std::shared_ptr<UserDefaults> m_defaults;
 };
 
+// A /bin/sh command that prints the nice value of the shell running it: the nineteenth field of its
+// /proc status line, which splits on spaces as long as the script's file name holds none.
+inline constexpr char kShellPrintsItsNiceness[] =
+    "read -r pid name state parent group session terminal foreground flags minor childMinor major childMajor"
+    " user system childUser childSystem priority nice rest < /proc/$$/stat; echo \"$nice\"";
+
 // The folder of checked-in test fixtures (tests/fixtures).
 QString fixturePath(const QString &relative);

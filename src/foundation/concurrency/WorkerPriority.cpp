@@ -17,6 +17,12 @@ namespace {
 constexpr int kWorkerNiceness = 5;
 constexpr int kLowestPriority = 19;
 
+// On Linux a thread's nice value is its own: the process's other threads keep theirs.
+void setThreadNiceness(int niceness)
+{
+    (void)setpriority(PRIO_PROCESS, id_t(gettid()), std::min(kLowestPriority, niceness));
+}
+
 } // namespace
 
 void leaveProcessorToMainThread(QThreadPool &pool)
@@ -34,11 +40,14 @@ void lowerWorkerPriority()
     if (application && QThread::currentThread() == application->thread())
         return;
     lowered = true;
-    // On Linux a thread's nice value is its own: the process's other threads keep theirs.
-    const pid_t thread = gettid();
     errno = 0;
-    const int current = getpriority(PRIO_PROCESS, id_t(thread));
+    const int current = getpriority(PRIO_PROCESS, id_t(gettid()));
     if (errno != 0)
         return;
-    (void)setpriority(PRIO_PROCESS, id_t(thread), std::min(kLowestPriority, current + kWorkerNiceness));
+    setThreadNiceness(current + kWorkerNiceness);
+}
+
+void lowerThreadToLowestPriority()
+{
+    setThreadNiceness(kLowestPriority);
 }

@@ -13,3 +13,8 @@ void leaveProcessorToMainThread(QThreadPool &pool);
 // cannot raise it again, so the main thread (which may run a queued worker it waits for) is left
 // as it is. Called by the work each service starts (FutureSynchronizer::run).
 void lowerWorkerPriority();
+
+// Puts the calling thread at the lowest scheduling priority there is, for good (an unprivileged
+// thread cannot raise it again): for a thread of its own that ends with its task. A process the
+// thread then starts starts at that priority too.
+void lowerThreadToLowestPriority();

@@ -8,7 +8,7 @@
 #include <optional>
 
 // One run of an external program: an explicit executable path and an argument list, never a
-// shell command line. Callers fill every field.
+// shell command line. Callers fill every field but `priority`, which stays Normal unless lowered.
 struct ProcessSpec
 {
     // Absolute path of the program; it is started as it is, without a PATH search.
@@ -27,4 +27,14 @@ struct ProcessSpec
     bool captureOutput = true;
     // Absent means no time-out.
     std::optional<std::chrono::milliseconds> timeout;
+
+    enum class Priority {
+        // The application's own: for work somebody waits for.
+        Normal,
+        // The lowest there is, for work nobody waits for (warming caches ahead of their use): the
+        // child starts at it, and so does whatever the child starts, so that it takes a processor
+        // only from other work of its kind and leaves it at once to the application's threads.
+        Lowest
+    };
+    Priority priority = Priority::Normal;
 };

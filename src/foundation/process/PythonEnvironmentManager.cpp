@@ -135,7 +135,8 @@ bool PythonEnvironmentManager::isEnvironmentReady() const
 }
 
 QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(const QString &program,
-                                                                                const QStringList &arguments)
+                                                                                const QStringList &arguments,
+                                                                                ProcessSpec::Priority priority)
 {
     const ProcessSpec request{
         .executable = program,
@@ -144,6 +145,7 @@ QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(
         .workingDirectory = std::nullopt,
         .captureOutput = true,
         .timeout = kCommandTimeout,
+        .priority = priority,
     };
     return runner()
         .run(request, m_cancellation)
@@ -173,7 +175,8 @@ QFuture<tl::expected<QString, SetupError>> PythonEnvironmentManager::runCommand(
 
 QFuture<void> PythonEnvironmentManager::prewarmBundledModules()
 {
-    return runCommand(pythonExecutableURL(), {QStringLiteral("-I"), QStringLiteral("-c"), importStatement()})
+    return runCommand(pythonExecutableURL(), {QStringLiteral("-I"), QStringLiteral("-c"), importStatement()},
+                      ProcessSpec::Priority::Lowest)
         .then([](const tl::expected<QString, SetupError> &) {});
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/concurrency/CancellationToken.h"
 #include "foundation/errors/UserFacingError.h"
 
+#include "foundation/process/ProcessSpec.h"
 #include "foundation/process/SetupError.h"
 
 #include <QFuture>
@@ -91,7 +92,8 @@ public:
     bool isEnvironmentReady() const;
 
     // Imports the engine's libraries once in a fresh interpreter so that later runs start warm.
-    // Ignores every outcome and changes no state.
+    // Nobody waits for it: the interpreter runs at the lowest priority. Ignores every outcome and
+    // changes no state.
     QFuture<void> prewarmBundledModules();
 
     // Runs the setup sequence, unless one is under way: then it finishes with that one.
@@ -131,7 +133,9 @@ private:
     void failUnexpectedly(const QString &description);
 
     // Runs `program` with `arguments` (300 seconds at most) and gives its standard output.
-    QFuture<tl::expected<QString, SetupError>> runCommand(const QString &program, const QStringList &arguments);
+    QFuture<tl::expected<QString, SetupError>> runCommand(
+        const QString &program, const QStringList &arguments,
+        ProcessSpec::Priority priority = ProcessSpec::Priority::Normal);
 
     ProcessRunner &m_runner;
     Dependencies m_dependencies;

@@ -1,5 +1,6 @@
 #include "foundation/process/SystemProcessRunner.h"
 
+#include "foundation/concurrency/WorkerPriority.h"
 #include "foundation/files/AppPaths.h"
 #include "foundation/time/Clock.h"
 
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -96,6 +99,30 @@ std::vector<char *> pointersTo(std::vector<QByteArray> &strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+// posix_spawn() at `priority`; its error number, 0 when the child runs. A child starts at the nice
+// value of the thread that spawns it, and a thread cannot raise its own again once lowered: a
+// lowered child is spawned from a thread of its own, lowered first, that ends with the spawn (the
+// child is the process's all the same, and waited for from any of its threads).
+int spawn(ProcessSpec::Priority priority, pid_t &pid, const QByteArray &executable,
+          const posix_spawn_file_actions_t &actions, const posix_spawnattr_t &attributes, char *const argv[],
+          char *const envp[])
+{
+    const auto start = [&] { return ::posix_spawn(&pid, executable.constData(), &actions, &attributes, argv, envp); };
+    if (priority == ProcessSpec::Priority::Normal)
+        return start();
+    int error = 0;
+    try {
+        std::thread spawner([&] {
+            lowerThreadToLowestPriority();
+            error = start();
+        });
+        spawner.join();
+    } catch (const std::system_error &failure) {
+        return failure.code().value(); // no thread to spare: nothing was started
+    }
+    return error;
 }
 
 std::int32_t terminationStatus(int raw)
@@ -196,7 +223,7 @@ void execute(const ProcessSpec &request, const CancellationToken &cancellation, 
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    const int spawnError = ::posix_spawn(&pid, executable.constData(), &actions, &attributes, argv.data(), envp.data());
+    const int spawnError = spawn(request.priority, pid, executable, actions, attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     outWrite.close();

@@ -43,6 +43,9 @@ namespace {
 constexpr int kShadowRadius = 30;
 constexpr int kShadowOffset = 14;
 constexpr double kShadowOpacity = 0.28;
+// How many of the next opening's rows are made ahead in a turn of the event loop: a row takes about
+// half a millisecond, more the first time its fonts and symbols are drawn.
+constexpr int kRowsMadeATurn = 2;
 
 // What the panel's shadow covers of the layer, the panel standing at `panel`: half the radius
 // around the fallen shape, a pixel more for the antialiased edge.
@@ -240,6 +243,8 @@ CommandPaletteView::~CommandPaletteView()
 {
     if (m_warmUp)
         m_warmUp->cancel();
+    if (m_prepareStep)
+        m_prepareStep->cancel();
     delete m_backing.data();
 }
 
@@ -273,6 +278,7 @@ void CommandPaletteView::followOpen()
         }
         return;
     }
+    stopPreparing(); // the rows still to make are made below, with the rest of the opening's
     rebuild();
     stackOnTop();
     m_panel->show();
@@ -297,8 +303,10 @@ void CommandPaletteView::rebuild()
     if (m_field->text() != m_model.query())
         m_field->setText(m_model.query());
     m_clear->setVisible(!m_model.query().isEmpty());
-    if (!m_model.isOpen())
+    if (!m_model.isOpen()) {
+        stopPreparing(); // what the next opening shows has changed: it is asked for again
         return;
+    }
     showRows(m_model.results(), m_model.selectedIndex());
 }
 
@@ -320,8 +328,52 @@ void CommandPaletteView::prepare()
     if (!m_field->text().isEmpty())
         m_field->clear();
     m_clear->setVisible(false);
-    showRows(m_model.openingResults(), 0);
+    stopPreparing();
+    m_preparing = m_model.openingResults();
+    m_prepared = 0;
+    prepareStep();
+}
+
+void CommandPaletteView::prepareStep()
+{
+    m_prepareStep.reset();
+    if (!m_preparing || isOpen())
+        return;
+    const QList<PaletteResult> &results = *m_preparing;
+    const QString appearance = appearanceOf(*this);
+    for (int made = 0; m_prepared < results.size() && made < kRowsMadeATurn; ++m_prepared) {
+        const PaletteResult &result = results.at(m_prepared);
+        const QString id = result.id();
+        const QString look = rowLook(result, appearance);
+        if (const auto shown = m_rowsById.constFind(id); shown != m_rowsById.constEnd() && shown->look == look)
+            continue; // the list has it
+        if (const auto before = m_madeAhead.find(id); before != m_madeAhead.end()) {
+            if (before->look == look)
+                continue;
+            before->button->deleteLater(); // made for what the matter showed then
+            m_madeAhead.erase(before);
+        }
+        QAbstractButton *row = makeRow(result);
+        row->hide(); // until the list shows it
+        m_madeAhead.insert(id, {row, SlidingSelectionModifier::attach(row, m_prepared == 0, m_screens.motion), look});
+        ++made;
+    }
+    if (m_prepared < results.size()) {
+        m_prepareStep = m_screens.clock.callAfter(std::chrono::milliseconds(0), this, [this] { prepareStep(); });
+        return;
+    }
+    // Every row made: the list laid out with them, as the opening shows it.
+    const QList<PaletteResult> opening = *std::exchange(m_preparing, std::nullopt);
+    showRows(opening, 0);
     warmUp(WarmUp::shadow);
+}
+
+void CommandPaletteView::stopPreparing()
+{
+    if (m_prepareStep)
+        m_prepareStep->cancel();
+    m_prepareStep.reset();
+    m_preparing.reset();
 }
 
 void CommandPaletteView::warmUp(WarmUp step)
@@ -375,9 +427,20 @@ void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selec
         looks.append(rowLook(results.at(index), appearance));
         listed.append(results.at(index).id() + QChar(u'\x1e') + looks.constLast());
     }
+    const auto discard = [](QWidget *widget) {
+        widget->hide();
+        widget->deleteLater(); // the row clicked may be the one asking for this
+    };
+    // Rows made ahead that this list does not take go with it.
+    QHash<QString, RowParts> ahead = std::exchange(m_madeAhead, {});
+    const auto discardAhead = [&ahead, &discard] {
+        for (const RowParts &parts : std::as_const(ahead))
+            discard(parts.button);
+    };
     // The same list as shown (the rows made ahead, or a query with the same rows): nothing to make
     // or lay out again.
     if (listed == m_shown && !m_rows.isEmpty()) {
+        discardAhead();
         select(selected);
         return;
     }
@@ -385,10 +448,6 @@ void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selec
 
     QHash<QString, RowParts> previous = std::exchange(m_rowsById, {});
     const QList<QAbstractButton *> previousRows = m_rows;
-    const auto discard = [](QWidget *widget) {
-        widget->hide();
-        widget->deleteLater(); // the row clicked may be the one asking for this
-    };
     for (QLabel *header : std::as_const(m_headers))
         discard(header);
     m_rows.clear();
@@ -417,6 +476,9 @@ void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selec
             kept != previous.end() && kept->look == look && !m_rowsById.contains(id)) {
             parts = *kept;
             previous.erase(kept);
+        } else if (const auto made = ahead.find(id); made != ahead.end() && made->look == look) {
+            parts = *made;
+            ahead.erase(made);
         } else {
             QAbstractButton *row = makeRow(results.at(index));
             parts = {row, SlidingSelectionModifier::attach(row, index == selected, m_screens.motion), look};
@@ -433,6 +495,7 @@ void CommandPaletteView::showRows(const QList<PaletteResult> &results, int selec
         if (!shown.contains(row))
             discard(row);
     }
+    discardAhead();
 
     const bool hasRows = !results.isEmpty();
     const bool noMatches = !hasRows && !m_model.query().isEmpty();

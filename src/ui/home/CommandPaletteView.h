@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class CommandPaletteModel;
 class PaletteResult;
 class QAbstractButton;
@@ -30,8 +32,9 @@ struct ScreenContext;
 // takes Up and Down (wrapping), Return (Ctrl+Return opens a matter in its own window) and Escape; a
 // click runs a row in the main window. The selected row is kept in the middle of the list. While
 // the query changes, a row still offered keeps its widget; new rows are built, gone ones deleted.
-// While it is closed, the next opening's rows are made and laid out ahead when the model asks, unseen:
-// the opening then only shows them.
+// While it is closed, the next opening's rows are made and laid out ahead when the model asks, unseen,
+// a few rows a turn of the event loop: the opening then only shows them (an opening before they are
+// all made makes the rest at once).
 class CommandPaletteView final : public QWidget
 {
     Q_OBJECT
@@ -68,8 +71,12 @@ private:
     // in the same appearance) keeps its widgets: opening the palette again, or typing, makes only the
     // rows that are new.
     void rebuild();
-    // The rows of the next opening made and laid out while the panel is hidden.
+    // The rows of the next opening made and laid out while the panel is hidden: a few rows a turn,
+    // then the list laid out with them.
     void prepare();
+    void prepareStep();
+    // Stops the making ahead; the rows made so far wait for the next list that shows them.
+    void stopPreparing();
     // The layer over every other child of the host, the backing just under it.
     void stackOnTop();
     // What an opening draws for the first time, drawn ahead unseen, a step a turn: the shadow's
@@ -81,7 +88,8 @@ private:
     void warmUp(WarmUp step);
     // The shadow's picture for the panel as it stands, made when it has none for its size.
     const QImage &shadow();
-    // Shows `results` in the list, the panel sized to them, row `selected` selected.
+    // Shows `results` in the list, the panel sized to them, row `selected` selected. Rows made
+    // ahead that it does not show go.
     void showRows(const QList<PaletteResult> &results, int selected);
     void followSelection();
     // Highlights row `selected` alone and scrolls it to the middle of the list.
@@ -118,6 +126,12 @@ private:
         QString look;
     };
     QHash<QString, RowParts> m_rowsById;
+    // Rows made ahead for the next opening, hidden and out of the list until it shows them, by their
+    // result's id; the opening's results, and how many of them have been seen to.
+    QHash<QString, RowParts> m_madeAhead;
+    std::optional<QList<PaletteResult>> m_preparing;
+    qsizetype m_prepared = 0;
+    ScheduledCallPtr m_prepareStep;
     QList<QLabel *> m_headers;
     // What the list shows, top to bottom: each header's title and each row's id and look.
     QStringList m_shown;

@@ -85,6 +85,46 @@ protected:
         return entry;
     }
 
+    // What an open palette shows, to compare openings by.
+    struct Shown
+    {
+        QStringList rows; // each row's accessible name, top to bottom
+        QStringList headers;
+        QList<QRect> places; // each row's place in the list
+        QSize panel;
+        QImage picture; // the panel as drawn
+    };
+    static Shown shown(const CommandPaletteView &view)
+    {
+        Shown what{{}, view.headers(), {}, view.panel()->size(), view.panel()->grab().toImage()};
+        for (const QAbstractButton *row : view.rows()) {
+            what.rows.append(row->accessibleName());
+            what.places.append(row->geometry());
+        }
+        return what;
+    }
+    static void expectSame(const Shown &actual, const Shown &expected)
+    {
+        EXPECT_EQ(actual.rows, expected.rows);
+        EXPECT_EQ(actual.headers, expected.headers);
+        EXPECT_EQ(actual.places, expected.places);
+        EXPECT_EQ(actual.panel, expected.panel);
+        EXPECT_TRUE(actual.picture == expected.picture);
+    }
+    // Every row widget the list holds, shown or not, once the widgets let go have gone.
+    static QList<QAbstractButton *> rowWidgets(const CommandPaletteView &view)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view.list()->widget()->findChildren<QAbstractButton *>(u"palette.row"_s);
+    }
+    void closeAndForget()
+    {
+        m_model->close();
+        settle();
+        m_view.reset();
+        m_model.reset();
+    }
+
     std::unique_ptr<HomeActions> m_actions;
     std::unique_ptr<CommandPaletteModel> m_model;
     std::unique_ptr<CommandPaletteView> m_view;
@@ -437,6 +477,83 @@ TEST_F(CommandPaletteTest, TheRowsMadeAheadHoldTheNewLeadRowWhenItIsOffered)
     advance(CommandPaletteModel::kPrepareDelay * 2);
     EXPECT_EQ(view.rows(), ahead);
     EXPECT_EQ(prepared.count(), before);
+}
+
+// The next opening's rows are made ahead a few a turn and laid out in the list only once all are
+// made: an opening, whether the making is done or not, shows what an opening that made every row
+// itself shows, makes only the rows still missing and leaves no row widget behind.
+TEST_F(CommandPaletteTest, RowsMadeAheadStepByStepShowAsRowsMadeByTheOpening)
+{
+    start();
+    for (int number = 1; number <= 12; ++number)
+        indexed(u"2025-%1"_s.arg(number, 4, 10, QLatin1Char('0')), u"Client %1"_s.arg(number));
+    recents->setRecentMatters({recent(u"2025-0007"_s, clock.now().addDays(-1))});
+    palette();
+    paletteView();
+    request(); // before the quiet moment: nothing was made ahead
+    const Shown byTheOpening = shown(*m_view);
+    ASSERT_EQ(byTheOpening.rows.size(), CommandPaletteModel::kResultLimit + kActionsWithoutLeads.size());
+    EXPECT_EQ(byTheOpening.rows.first(), u"2025-0007 Client 7"_s);
+    closeAndForget();
+
+    for (const bool openedMidway : {false, true}) {
+        SCOPED_TRACE(openedMidway ? "opened mid-way" : "opened once all are made");
+        CommandPaletteModel &model = palette();
+        CommandPaletteView &view = paletteView();
+        QList<QAbstractButton *> madeAhead;
+        if (openedMidway) {
+            emit model.prepareOpening();
+            settle();
+            madeAhead = rowWidgets(view);
+            EXPECT_FALSE(madeAhead.isEmpty());
+            EXPECT_LT(madeAhead.size(), byTheOpening.rows.size());
+            EXPECT_TRUE(view.rows().isEmpty()) << "no list is laid out with some of its rows";
+            for (const QAbstractButton *row : madeAhead)
+                EXPECT_FALSE(row->isVisibleTo(view.panel()));
+        } else {
+            advance(CommandPaletteModel::kPrepareDelay);
+            madeAhead = view.rows();
+            EXPECT_EQ(madeAhead.size(), byTheOpening.rows.size());
+        }
+
+        request();
+        ASSERT_TRUE(view.isOpen());
+        expectSame(shown(view), byTheOpening);
+        for (QAbstractButton *row : madeAhead)
+            EXPECT_TRUE(view.rows().contains(row)) << "a row made ahead is made again";
+        const QList<QAbstractButton *> rows = view.rows();
+        advance(CommandPaletteModel::kPrepareDelay * 2); // the making that was due does nothing now
+        EXPECT_EQ(view.rows(), rows);
+        EXPECT_EQ(rowWidgets(view).size(), rows.size());
+        closeAndForget();
+    }
+}
+
+// A change to what the palette offers while its rows are made ahead: the making stops and starts
+// over after the quiet moment, and a row made for what a matter showed before is not shown.
+TEST_F(CommandPaletteTest, RowsMadeAheadFollowAChangeDuringTheMaking)
+{
+    start();
+    for (int number = 1; number <= 12; ++number)
+        indexed(u"2025-%1"_s.arg(number, 4, 10, QLatin1Char('0')), u"Client %1"_s.arg(number));
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    emit model.prepareOpening();
+    settle();
+    ASSERT_FALSE(rowWidgets(view).isEmpty());
+
+    // The first row's matter, its entry now last in the index, kept first by its activity.
+    indexed(u"2025-0001"_s, u"Renamed"_s);
+    recents->setRecentMatters({recent(u"2025-0001"_s, clock.now())});
+    advance(CommandPaletteModel::kPrepareDelay);
+    const QList<QAbstractButton *> ahead = view.rows();
+    ASSERT_EQ(ahead.size(), CommandPaletteModel::kResultLimit + kActionsWithoutLeads.size());
+    EXPECT_EQ(ahead.first()->accessibleName(), u"2025-0001 Renamed"_s);
+    EXPECT_EQ(rowWidgets(view).size(), ahead.size()) << "the row made for the old name is gone";
+
+    request();
+    EXPECT_EQ(view.rows(), ahead);
+    EXPECT_EQ(view.rows().first()->accessibleName(), u"2025-0001 Renamed"_s);
 }
 
 // The palette draws over the window without drawing the window under its panel again: what the
