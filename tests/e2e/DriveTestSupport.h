@@ -58,21 +58,45 @@ inline bool openThroughLink(RunningApplication &app, const QString &number)
     return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
+// Presses Tab once in `window`'s open sheet (or the window): the answer names the control it was
+// pressed on ("target").
+inline QJsonObject pressTab(ControlSocketClient &control, const QString &window)
+{
+    QJsonObject tab{{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Tab")}};
+    if (!window.isEmpty())
+        tab.insert(QStringLiteral("window"), window);
+    return control.ask(tab);
+}
+
 // Presses Tab in `window`'s open sheet (or the window) until the keyboard's focus is on the control
 // `id`, as a user tabbing to it, at most `limit` times: each key's answer names the control it was
 // pressed on, so the Tab that leaves `id` is taken back with Shift+Tab. Whether it got there.
 inline bool tabTo(ControlSocketClient &control, const QString &id, const QString &window = {}, int limit = 40)
 {
     for (int press = 0; press < limit; ++press) {
-        QJsonObject tab{{QStringLiteral("command"), QStringLiteral("key")},
-                        {QStringLiteral("key"), QStringLiteral("Tab")}};
-        if (!window.isEmpty())
-            tab.insert(QStringLiteral("window"), window);
-        const QJsonObject answer = control.ask(tab);
+        const QJsonObject answer = pressTab(control, window);
         if (!answer.value(QStringLiteral("ok")).toBool())
             return false;
         if (answer.value(QStringLiteral("target")).toString() == id)
             return control.key(QStringLiteral("Shift+Tab"), window);
     }
     return false;
+}
+
+// The controls Tab meets once round `window`'s open sheet (or the window) from the control that has
+// the keyboard's focus, that one first, as each key's answer names them; stops after `limit` keys
+// when it does not come round (a control that keeps Tab to itself).
+inline QStringList tabRound(ControlSocketClient &control, const QString &window = {}, int limit = 120)
+{
+    QStringList met;
+    for (int press = 0; press < limit; ++press) {
+        const QJsonObject answer = pressTab(control, window);
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            break;
+        const QString target = answer.value(QStringLiteral("target")).toString();
+        if (press > 0 && target == met.first())
+            break;
+        met.append(target);
+    }
+    return met;
 }

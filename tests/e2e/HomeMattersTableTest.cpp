@@ -60,6 +60,25 @@ TEST_F(HomeMattersTableTest, FilterAndOpenAMatterFromTheTableThenGoBackToTheDash
     EXPECT_TRUE(app.quit());
 }
 
+// By the keyboard alone: Tab goes from the filter into the table and on out of it (the arrow keys
+// move between its rows), round the window and back to the filter.
+TEST_F(HomeMattersTableTest, TabGoesIntoTheTableAndOutAgain)
+{
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.matters")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matters.row.2025-00001")));
+    ASSERT_TRUE(control.type(QStringLiteral("matters.filter"), QString())); // the focus, as a click
+
+    const QStringList met = tabRound(control);
+    ASSERT_FALSE(met.isEmpty());
+    EXPECT_EQ(met.first(), QStringLiteral("matters.filter"));
+    EXPECT_EQ(met.value(1), QStringLiteral("matters.table")) << met.join(u' ').toStdString();
+    EXPECT_EQ(met.count(QStringLiteral("matters.table")), 1) << met.join(u' ').toStdString();
+    EXPECT_LT(met.size(), 20) << met.join(u' ').toStdString(); // came round
+    EXPECT_TRUE(met.contains(QStringLiteral("dashboard.new_matter"))) << met.join(u' ').toStdString();
+    EXPECT_TRUE(app.quit());
+}
+
 // A matter whose folder the save renamed (after its Folder Label) opens again from its row: the
 // table names the folder by its new name at once, without a rebuild of the index.
 TEST_F(HomeMattersTableTest, AMatterRenamedThroughItsFolderLabelOpensAgainFromItsRow)

@@ -166,4 +166,70 @@ TEST_F(MatterWindowDriveTest, TheToolbarWritesTheReportPinsTheMatterAndClosesIt)
         stored.mid(pinned, stored.indexOf(QLatin1Char('\n'), pinned) - pinned).contains(QStringLiteral("2025-00001")));
 }
 
+// Where Tab meets the matter's parts, once round from the toolbar's Back: the toolbar, the
+// interview step's fields, then its Skip and Next, then Save. Empty when they are not all met, or
+// not in that order.
+QString interviewReadingFault(const QStringList &round)
+{
+    const qsizetype back = round.indexOf(QStringLiteral("matter.header.back"));
+    if (back < 0)
+        return QStringLiteral("the toolbar is not met");
+    const QStringList met = round.mid(back) + round.mid(0, back);
+    for (const char *id :
+         {"matter.header.new_document", "matter.header.more_actions", "matter.header.critical_dates"}) {
+        if (!met.contains(QLatin1String(id)))
+            return QStringLiteral("not met: ") + QLatin1String(id);
+    }
+    qsizetype firstField = -1;
+    qsizetype lastField = -1;
+    for (qsizetype index = 0; index < met.size(); ++index) {
+        if (!met.at(index).startsWith(QLatin1String("matter.interview.field.")))
+            continue;
+        if (firstField < 0)
+            firstField = index;
+        lastField = index;
+    }
+    const qsizetype skip = met.indexOf(QStringLiteral("matter.interview.skip"));
+    const qsizetype next = met.indexOf(QStringLiteral("matter.interview.next"));
+    const qsizetype save = met.indexOf(QStringLiteral("matter.save"));
+    if (firstField < 0 || skip < 0 || next < 0 || save < 0)
+        return QStringLiteral("a field, Skip, Next or Save is not met");
+    if (!(met.indexOf(QStringLiteral("matter.header.critical_dates")) < firstField && lastField < skip && skip < next
+          && next < save))
+        return QStringLiteral("out of order");
+    return {};
+}
+
+// By the keyboard alone: the toolbar's buttons are Tab stops, and each step of the interview is read
+// above its Skip and Next, the step Next brings as well as the first (its fields, made later, were
+// met after Next and after the inspector).
+TEST_F(MatterWindowDriveTest, TabMeetsTheToolbarAndReadsEachInterviewStepAboveItsButtons)
+{
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(openMatter(QStringLiteral("2025-00003"), QStringLiteral("matter.interview.field.matter.name")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return control.read(QStringLiteral("matter.interview.field.matter.name"))
+                .value(QStringLiteral("enabled"))
+                .toBool();
+        },
+        20000));
+    ASSERT_TRUE(control.type(QStringLiteral("matter.interview.field.matter.name"), QString())); // the focus
+
+    QStringList round = tabRound(control);
+    EXPECT_EQ(interviewReadingFault(round), QString()) << round.join(u' ').toStdString();
+
+    // Next by the keyboard: the next step's fields are read above the buttons too.
+    ASSERT_TRUE(tabTo(control, QStringLiteral("matter.interview.next")));
+    ASSERT_TRUE(control.key(QStringLiteral("Space")));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.interview.back"), 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !registered(control, QStringLiteral("matter.interview.field.client.surname")); }, 20000));
+    round = tabRound(control);
+    EXPECT_EQ(interviewReadingFault(round), QString()) << round.join(u' ').toStdString();
+    EXPECT_TRUE(std::any_of(round.cbegin(), round.cend(), [](const QString &id) {
+        return id.startsWith(QLatin1String("matter.interview.field.will."));
+    })) << round.join(u' ').toStdString();
+}
+
 } // namespace

@@ -92,6 +92,13 @@ TEST_F(NewDocumentWizardTest, AChosenMatterAPrecedentAndATypedValueMakeADocument
         << QJsonDocument(control.ask({{QStringLiteral("command"), QStringLiteral("list")}})).toJson().toStdString();
     const QString field = fields.first();
     const QString key = field.mid(qsizetype(qstrlen("new_document.preview.")));
+    // The step before went with the focus: the preview's first control holds it (its card's fold),
+    // and the next Tab is on to a field of the card, not from the sheet behind the step.
+    ASSERT_TRUE(pressTab(control, {}).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(pressTab(control, {})
+                    .value(QStringLiteral("target"))
+                    .toString()
+                    .startsWith(QLatin1String("new_document.preview.")));
     EXPECT_TRUE(control.type(field, QLatin1String(kTyped)));
 
     ASSERT_TRUE(control.key(QStringLiteral("Return"))); // Generate Document

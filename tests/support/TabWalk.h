@@ -93,6 +93,11 @@ inline TabWalk walkTab(QWidget &window, int limit = 60)
     if (!first || !window.isAncestorOf(first)) {
         QTest::keyClick(&window, Qt::Key_Tab);
         first = QApplication::focusWidget();
+    } else if (isFlatButton(*first)) {
+        // Focused before the marks were set (the application sets them as it starts): it takes the
+        // focus again, as it would have with them.
+        first->clearFocus();
+        first->setFocus(Qt::TabFocusReason);
     }
     QWidget *current = first;
     for (int press = 0; current && press < limit; ++press) {

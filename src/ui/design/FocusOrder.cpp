@@ -75,6 +75,18 @@ void chain(const QList<QWidget *> &parts)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
+QWidget *stopBefore(QWidget *part)
+{
+    if (!part)
+        return nullptr;
+    for (QWidget *widget = part->previousInFocusChain(); widget && widget != part;
+         widget = widget->previousInFocusChain()) {
+        if (!part->isAncestorOf(widget) && widget->isVisible() && takesTab(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
 bool focusFirst(QWidget *part)
 {
     if (!part)

@@ -20,6 +20,12 @@ QList<QWidget *> tabStops(QWidget *part);
 // earlier one adds only the stops the earlier ones left.
 void chain(const QList<QWidget *> &parts);
 
+// The Tab stop on screen that the window's order holds before `part` (outside it), or null: the
+// place to chain controls made inside `part` after the window was (they join its order at the end).
+//
+//   FocusOrder::chain({FocusOrder::stopBefore(m_list), m_list});
+QWidget *stopBefore(QWidget *part);
+
 // Gives the focus to the first Tab stop within `part` that is shown and enabled, unless the focus
 // is already within it; false when it has none.
 bool focusFirst(QWidget *part);

@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/HoverEffectModifier.h"
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterTypeAppearance.h"
@@ -126,6 +127,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the rows
     scroll->setWidget(area);
     column->addWidget(scroll, 1);
     column->addWidget(horizontalDivider(this));
@@ -282,6 +284,9 @@ void MatterPickerSheet::rebuild()
         child->show();
     m_open->setEnabled(m_model->canOpen());
     refreshHighlight();
+    // Rows made now join the sheet's Tab order at its end: they are read under the search, before
+    // the footer's buttons.
+    FocusOrder::chain({m_searchField, m_list, m_chooseFolder, m_cancel, m_open});
 }
 
 QAbstractButton *MatterPickerSheet::matterRow(const QModelIndex &index)

@@ -384,6 +384,9 @@ void NewDocumentWizardView::buildStep()
     m_stepView->show();
     // The step is made after the footer: Tab reads it first.
     FocusOrder::chain({m_stepView, m_cancel, m_back, m_next, m_generate, m_done});
+    // The step before it went with the focus: the new step is read first, not the sheet behind it.
+    if (isVisible())
+        FocusOrder::focusFirst(m_stepView);
 }
 
 void NewDocumentWizardView::refresh()

@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolLabel.h"
@@ -284,6 +285,8 @@ void CriticalDatesCard::rebuild()
     m_body->addWidget(m_content);
     // On a card already on screen (a redraw), the rows show at once rather than on the next turn.
     m_content->show();
+    // Rows made now join the window's Tab order at its end: they are read under the card's header.
+    FocusOrder::chain({m_export, m_mute, m_remindersOff, m_content});
     refreshToggles();
     if (m_anchorPopover) {
         for (const CalendarEntry &entry : m_model.anchorEntries()) {

@@ -7,6 +7,7 @@
 #include "leads/LeadsListViewModel.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/SearchField.h"
 #include "ui/design/SymbolIcons.h"
@@ -298,6 +299,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     tabRow->addWidget(m_tabs);
     tabRow->addStretch();
     column->addLayout(tabRow);
+    // The search is made after the tabs below it: Tab reads the header from left to right first.
+    FocusOrder::chain({m_practitioners, m_refresh, search, m_tabs});
 
     // Content.
     auto *failedSymbol = new QLabel(this);
@@ -316,6 +319,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move between the rows; Tab leaves the table (it went round its cells for ever).
+    m_table->setTabKeyNavigation(false);
     m_table->setSortingEnabled(false);
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);

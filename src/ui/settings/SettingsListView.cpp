@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsListView.h"
 
+#include "ui/design/FocusOrder.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -24,6 +26,8 @@ SettingsListView::SettingsListView(QAbstractItemModel *model, QList<CellFactory>
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
+    // Tab goes from a cell's field to the next control in the window, not round the table's cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -60,6 +64,9 @@ void SettingsListView::makeMissingCells()
     }
     resizeRowsToContents();
     updateGeometry();
+    // Cells made after the pane (its rows read in later) join the window's Tab order at its end:
+    // they are read where the list is, before the buttons under it.
+    FocusOrder::chain({FocusOrder::stopBefore(this), this});
 }
 
 QSize SettingsListView::sizeHint() const

@@ -8,6 +8,7 @@
 #include "templates/MutationSource.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/MotionPreference.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SymbolIcons.h"
@@ -100,6 +101,7 @@ QWidget *InterviewView::makeStepPage()
     m_scroll = new QScrollArea(page);
     m_scroll->setObjectName(QStringLiteral("matter.interview.scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields, which scroll into view
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -311,6 +313,10 @@ void InterviewView::rebuildFields(const TemplateBlock &block, const QList<Templa
                                                &m_context.controls);
         }
     }
+    // Fields made now join the window's Tab order at its end, after Skip, Next and the inspector:
+    // they are put back where the card is read, after the stop before the step and above its buttons
+    // (the old fields are off the screen already).
+    FocusOrder::chain({FocusOrder::stopBefore(m_skip), m_card, m_skip, m_back, m_next});
 }
 
 void InterviewView::setProgress(double share)

@@ -34,6 +34,14 @@ QToolButton *buttonFor(QToolBar &bar, QAction *action)
     return qobject_cast<QToolButton *>(bar.widgetForAction(action));
 }
 
+// A tool bar makes its buttons no Tab stops; the matter's actions are reached by the keyboard too
+// (a click still leaves the focus where it was).
+void takeTab(QWidget *button)
+{
+    if (button)
+        button->setFocusPolicy(Qt::TabFocus);
+}
+
 void apply(QAction *action, const MatterToolbarState::Control &control)
 {
     action->setVisible(control.shown);
@@ -155,6 +163,7 @@ QAction *MatterToolbar::addButton(const QString &id, const QString &title, const
     connect(action, &QAction::triggered, this, [act] { act(); });
     // Read out by its text, as the action names it ("Pin", then "Unpin").
     QWidget *button = widgetForAction(action);
+    takeTab(button);
     TestRegisteredModifier::attach(
         button, kPrefix + id, TestControlKind::button,
         [action] {
@@ -173,6 +182,7 @@ QMenu *MatterToolbar::addMenu(const QString &id, const QString &title, const QSt
     addAction(menu->menuAction());
     QToolButton *button = buttonFor(*this, menu->menuAction());
     if (button) {
+        takeTab(button);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAccessibleName(title);
         TestRegisteredModifier::attach(

@@ -255,8 +255,10 @@ void MatterView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The banners take their colours from the appearance: a new one draws them anew.
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         refreshBanners();
+        orderTabStops(); // the banners made again are read under the header, not after the inspector
+    }
 }
 
 void MatterView::showEvent(QShowEvent *event)

@@ -80,4 +80,39 @@ TEST(FocusOrderTest, AFieldMadeOfPartsIsOneStopWhereverTheWindowMadeIt)
     EXPECT_EQ(QApplication::focusWidget(), amount->focusProxy());
 }
 
+// Rows made inside a list after the window (read in later, or made again) join its Tab order at
+// the end, after the buttons under the list: chained after the stop before the list, they are read
+// where the list is, a field made of parts among them, and the buttons still follow.
+TEST(FocusOrderTest, RowsMadeLaterAreReadWhereTheirListIs)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    QPushButton *title = button(QStringLiteral("title"), &window);
+    auto *list = new QWidget(&window);
+    auto *rows = new QVBoxLayout(list);
+    QPushButton *add = button(QStringLiteral("add"), &window);
+    QPushButton *done = button(QStringLiteral("done"), &window);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(title), list, static_cast<QWidget *>(add), static_cast<QWidget *>(done)})
+        column->addWidget(widget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(FocusOrder::stopBefore(list), title);
+    EXPECT_EQ(FocusOrder::stopBefore(nullptr), nullptr);
+
+    rows->addWidget(button(QStringLiteral("row.1"), list));
+    rows->addWidget(framedField(QStringLiteral("row.2"), list));
+    for (QWidget *row : list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        row->show();
+    FocusOrder::chain({FocusOrder::stopBefore(list), list});
+
+    title->setFocus(Qt::OtherFocusReason);
+    const TabWalk walk = walkTab(window);
+    EXPECT_FALSE(walk.trapped);
+    EXPECT_EQ(walk.stops,
+              (QStringList{QStringLiteral("title"), QStringLiteral("row.1"), QStringLiteral("row.2"),
+                           QStringLiteral("add"), QStringLiteral("done")}));
+}
+
 } // namespace

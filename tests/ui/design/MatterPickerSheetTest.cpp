@@ -3,6 +3,7 @@
 #include "RenderCheck.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/MatterPickerModel.h"
 #include "ui/design/MatterPickerSheet.h"
 #include "ui/design/MatterTypeAppearance.h"
@@ -16,6 +17,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +117,45 @@ TEST_F(MatterPickerSheetTest, TypingSearchesOnceAndShowsResultRows)
     EXPECT_EQ(cancels, 0);
     QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
+}
+
+// The rows a search makes come after the sheet's footer was made: Tab still reads them under the
+// search, in their order, before Choose folder, Cancel and Open, and the list that scrolls them is
+// no stop of its own.
+TEST_F(MatterPickerSheetTest, TabReadsTheRowsASearchMadeBetweenTheSearchAndTheFooter)
+{
+    index(3);
+    auto sheet = makeSheet();
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("2025"));
+    clock.advance(200ms);
+    ASSERT_EQ(sheet->rows().size(), 3);
+
+    QList<QWidget *> met;
+    for (QWidget *stop : FocusOrder::tabStops(sheet.get())) {
+        if (stop->isVisibleTo(sheet.get()) && stop->isEnabled())
+            met.append(stop);
+    }
+    QStringList names;
+    for (QWidget *stop : std::as_const(met)) {
+        const auto *button = qobject_cast<QAbstractButton *>(stop);
+        names.append(button && !button->text().isEmpty() ? button->text()
+                                                         : QString::fromLatin1(stop->metaObject()->className()));
+    }
+    // The search is one stop with the frame around it.
+    const auto holdsSearch = [&](const QWidget *stop) {
+        return stop == sheet->searchField() || stop->isAncestorOf(sheet->searchField());
+    };
+    const qsizetype field = std::find_if(met.cbegin(), met.cend(), holdsSearch) - met.cbegin();
+    ASSERT_LT(field, met.size()) << names.join(u' ').toStdString();
+    const qsizetype firstRow = met.indexOf(sheet->rows().at(0));
+    ASSERT_GT(firstRow, field) << names.join(u' ').toStdString();
+    for (qsizetype row = 1; row < sheet->rows().size(); ++row)
+        EXPECT_EQ(met.indexOf(sheet->rows().at(row)), firstRow + row) << names.join(u' ').toStdString();
+    const qsizetype footer = firstRow + sheet->rows().size();
+    ASSERT_LT(footer + 2, met.size()) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.mid(footer),
+              (QStringList{QStringLiteral("Choose folder…"), QStringLiteral("Cancel"), QStringLiteral("Open")}))
+        << names.join(u' ').toStdString();
 }
 
 TEST_F(MatterPickerSheetTest, EmptyStateDisablesOpenAndTheFolderPanelAnswers)

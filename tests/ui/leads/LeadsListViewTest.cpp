@@ -1,5 +1,6 @@
 #include "ui/leads/LeadsListView.h"
 #include "LeadScreensFixture.h"
+#include "TabWalk.h"
 #include "leads/LeadsListViewModel.h"
 #include "ui/leads/LeadInspectorSheet.h"
 #include "ui/leads/model/LeadsListScreenModel.h"
@@ -177,4 +178,28 @@ TEST_F(LeadsListViewTest, DecliningALeadFromItsInspectorCountsTheLeadsLeft)
     EXPECT_EQ(view->countLabel()->text(), u"3 leads"_s);
     view->tabs()->setCurrentIndex(1);
     EXPECT_EQ(view->countLabel()->text(), u"1 lead"_s);
+}
+
+// By the keyboard alone: Tab reads the header from left to right (the practitioner filter, the
+// refresh, the search), then the tabs under it and the table, which it leaves again (it went round
+// the table's cells for ever).
+TEST_F(LeadsListViewTest, TabReadsTheHeaderThenTheTabsAndLeavesTheTable)
+{
+    LeadsListView &view = show();
+    answer(LeadListing{{lead(u"Beta"_s), lead(u"alpha"_s)}, false});
+    ASSERT_EQ(view.currentContent(), view.table());
+    view.findChild<QWidget *>(u"leadsList.practitionerFilter"_s)->setFocus(Qt::OtherFocusReason);
+
+    const TabWalk walk = walkTab(view);
+    const QString stops = walk.stops.join(u", ");
+    EXPECT_FALSE(walk.trapped) << qPrintable(stops);
+    const qsizetype filter = walk.stops.indexOf(u"leadsList.practitionerFilter"_s);
+    const qsizetype search = walk.stops.indexOf(u"leads.search"_s);
+    const qsizetype tabs = walk.stops.indexOf(u"leadsList.tabs"_s);
+    const qsizetype table = walk.stops.indexOf(u"leadsList.table"_s);
+    EXPECT_EQ(filter, 0) << qPrintable(stops);
+    EXPECT_LT(filter, search) << qPrintable(stops);
+    EXPECT_LT(search, tabs) << qPrintable(stops);
+    EXPECT_LT(tabs, table) << qPrintable(stops);
+    EXPECT_EQ(walk.stops.count(u"leadsList.table"_s), 1) << qPrintable(stops);
 }

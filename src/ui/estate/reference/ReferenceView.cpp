@@ -110,6 +110,7 @@ ReferenceView::ReferenceView(const Services &services, const ScreenContext &scre
     m_scroll->setObjectName(u"reference.detail"_s);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the tool's controls
     auto *holder = new QWidget(m_scroll);
     auto *centring = new QHBoxLayout(holder);
     centring->setContentsMargins(DesignTokens::margins(SpaceToken::space300));

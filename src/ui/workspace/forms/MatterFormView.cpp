@@ -132,6 +132,7 @@ void MatterFormView::buildTabBar(QVBoxLayout *layout)
 {
     auto *strip = new QScrollArea(this);
     strip->setFrameShape(QFrame::NoFrame);
+    strip->setFocusPolicy(Qt::NoFocus); // Tab goes to the stages' tabs
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);

@@ -34,6 +34,7 @@ QScrollArea *scrollColumn(QWidget *content, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the column's fields
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Its content narrows to the column (rows wrap, fields shrink); only what cannot would scroll sideways.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
