@@ -233,8 +233,12 @@ void MatterWindow::showView()
     m_stack->setCurrentWidget(m_matter);
     // The window had nothing to focus while it showed the indicator: the matter's first control
     // takes the focus, as it would have on the window's activation.
-    if (!focusWidget())
-        FocusOrder::focusFirst(m_matter);
+    if (!focusWidget()) {
+        if (m_view)
+            (void)m_view->focusFirstControl();
+        else
+            FocusOrder::focusFirst(m_matter);
+    }
     emit ready();
 }
 

@@ -560,12 +560,24 @@ void MatterView::refreshBody()
     refreshPane();
     // A window that came on screen while the matter was still being read had nothing to focus then:
     // the matter's first control takes the focus once it shows.
-    if (m_body->currentWidget() != m_loading && isVisible() && !window()->focusWidget()) {
-        for (QWidget *part : readingOrder()) {
-            if (FocusOrder::focusFirst(part))
-                break;
-        }
+    if (m_body->currentWidget() != m_loading && isVisible() && !window()->focusWidget())
+        (void)focusFirstControl();
+}
+
+bool MatterView::focusFirstControl()
+{
+    // Nothing yet while the matter is read: it is focused once it shows (refreshBody()).
+    if (m_body->currentWidget() == m_loading)
+        return false;
+    // The section's first (or the interview's), then the rest of the view; the toolbar last, so that a
+    // key pressed at once does not act on Back.
+    for (QWidget *part : {m_pane, static_cast<QWidget *>(m_body), static_cast<QWidget *>(m_sidebar), m_banners,
+                          static_cast<QWidget *>(m_saveBar), m_inspector, static_cast<QWidget *>(m_header),
+                          static_cast<QWidget *>(m_toolbar)}) {
+        if (FocusOrder::focusFirst(part))
+            return true;
     }
+    return false;
 }
 
 void MatterView::leaveLoadingLater()

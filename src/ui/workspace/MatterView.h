@@ -99,6 +99,10 @@ public:
     QFuture<void> tearDown();
     // The opening sequence, for whoever waits for the matter to be ready.
     QFuture<void> opened() const { return m_opened; }
+    // Gives the focus to the matter's first control, its section's before the rest of the view's and
+    // the toolbar's last; false while the matter is still being read (it takes the focus itself once it
+    // shows, if its window has none).
+    bool focusFirstControl();
 
     MatterToolbar &toolbar() const { return *m_toolbar; }
     ActionFeedbackToast &feedbackToast() const { return *m_feedbackToast; }

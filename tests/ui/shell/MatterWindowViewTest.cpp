@@ -251,6 +251,8 @@ TEST_F(MatterWindowViewTest, TheViewShowsWholeAfterTheWindowAndTakesTheFocus)
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(window->matterView()->isAncestorOf(focused)) << focused->objectName().toStdString();
     EXPECT_TRUE(focused->isVisible() && focused->isEnabled());
+    // In the matter, not on the toolbar, where a key pressed at once would act on Back.
+    EXPECT_FALSE(window->matterView()->toolbar().isAncestorOf(focused)) << focused->objectName().toStdString();
 
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 30'000));
