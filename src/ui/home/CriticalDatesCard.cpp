@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/FocusOrder.h"
+#include "ui/design/FocusedField.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolLabel.h"
@@ -259,6 +260,9 @@ void CriticalDatesCard::rebuild()
     m_toggles.clear();
     m_anchorButtons.clear();
     m_overrideButtons.clear();
+    // The date button that opened a popover, or any other control of the rows, keeps the focus on
+    // the row drawn in its place.
+    const FocusedField focused = FocusedField::on(m_content);
     // A click inside the old rows may have led here: they go once it has returned.
     if (m_content) {
         m_content->hide();
@@ -288,6 +292,7 @@ void CriticalDatesCard::rebuild()
     // Rows made now join the window's Tab order at its end: they are read under the card's header.
     FocusOrder::chain({m_export, m_mute, m_remindersOff, m_content});
     refreshToggles();
+    focused.restoreOn(m_content);
     if (m_anchorPopover) {
         for (const CalendarEntry &entry : m_model.anchorEntries()) {
             if (CriticalDatesCardModel::anchorKey(entry) == m_model.openPickerKey())

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,6 +211,51 @@ TEST_F(CriticalDatesCardTest, TheAnchorPickerWritesEachChangeAndStaysOpen)
     settle();
     EXPECT_EQ(anchors.size(), 2);
     EXPECT_FALSE(model->openPickerKey().has_value());
+}
+
+// The card is drawn anew when the matter recompiles after a change made in a popover: the keyboard's
+// focus goes back to the button that opened it, not to a control further on or nowhere.
+TEST_F(CriticalDatesCardTest, TheFocusStaysOnTheDateButtonWhenTheCardIsDrawnAnew)
+{
+    struct Case
+    {
+        const char *button;
+        bool recompileWhileOpen;
+    };
+    for (const Case &walk :
+         {Case{"critical_dates.override.deposit", false}, Case{"critical_dates.anchor.exchange", true}}) {
+        SCOPED_TRACE(walk.button);
+        show(overriddenCalendar(), everything());
+        QApplication::setActiveWindow(card.get());
+        auto *button = find<QToolButton>(QLatin1String(walk.button));
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        const QPointer<QWidget> popover = card->overridePopover() ? static_cast<QWidget *>(card->overridePopover())
+                                                                  : static_cast<QWidget *>(card->anchorPopover());
+        ASSERT_NE(popover, nullptr);
+        ASSERT_TRUE(popover->isVisible());
+        MatterCalendar changed = overriddenCalendar();
+        changed.entries[0].date = march(3);
+        changed.entries[3].date = march(9);
+        if (walk.recompileWhileOpen) {
+            model->setCalendar(changed);
+            settle();
+            // The open picker keeps the keys meanwhile.
+            EXPECT_TRUE(popover->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(popover->focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::keyClick(popover->focusWidget(), Qt::Key_Return);
+            settle();
+            model->setCalendar(changed);
+        }
+        settle();
+        EXPECT_TRUE(!popover || !popover->isVisible());
+        QWidget *focus = card->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), QLatin1String(walk.button));
+        EXPECT_TRUE(focus->isVisible());
+    }
 }
 
 // ---- Reference pictures ----
