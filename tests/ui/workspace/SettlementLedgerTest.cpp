@@ -295,6 +295,44 @@ TEST_F(SettlementLedgerTest, TheLedgerShowsTheStatementAndItsRowsChooseTheFigure
     tab->overrideSheet()->reject();
 }
 
+// A figure overridden by keys: the statement is drawn anew under the sheet, and when the sheet closes
+// the focus is back on the row that opened it, not lost with the row drawn over.
+TEST_F(SettlementLedgerTest, TheRowThatOpenedTheOverrideSheetHasTheFocusAgainAfterTheStatementIsRedrawn)
+{
+    MatterWorkspace &model = matter({});
+    auto tab = section(model, {1000, 900}, purchaseSnapshot());
+    QApplication::setActiveWindow(tab.get());
+    SettlementLedgerView *ledger = tab->ledgerPanel()->ledger();
+    // The Tab stops read just before the first row and just after the last.
+    const auto stops = [ledger] {
+        const auto stop = [](QWidget *from, bool next) {
+            QWidget *at = from;
+            do
+                at = next ? at->nextInFocusChain() : at->previousInFocusChain();
+            while (at != from && !((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && at->isEnabled()));
+            return at;
+        };
+        return std::pair(stop(ledger->row(u"council_rates"_s), false), stop(ledger->row(u"water_rates"_s), true));
+    };
+    const auto stopsAround = stops();
+    ledger->row(u"strata"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ledger->row(u"strata"_s), Qt::Key_Space);
+    ASSERT_NE(tab->overrideSheet(), nullptr);
+    SettlementSnapshot changed = purchaseSnapshot();
+    changed.balanceLabel = u"Balance to purchaser"_s;
+    ledger->setSnapshot(changed);
+    QTest::keyClick(tab->overrideSheet()->valueField(), Qt::Key_Escape);
+    QApplication::setActiveWindow(tab.get());
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(tab->overrideSheet(), nullptr);
+    QWidget *focus = tab->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, ledger->row(u"strata"_s));
+    EXPECT_TRUE(focus->isVisible());
+    // The rows drawn anew are read between the same controls as before.
+    EXPECT_EQ(stops(), stopsAround);
+}
+
 TEST_F(SettlementLedgerTest, TheColumnWithoutASnapshotShowsTheHintAndTheDestinationsOnly)
 {
     MatterWorkspace &model = matter({});

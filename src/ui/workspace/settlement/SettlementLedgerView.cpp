@@ -2,6 +2,8 @@
 
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
+#include "ui/design/FocusedField.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/workspace/model/SettlementTabViewModel.h"
@@ -389,6 +391,10 @@ QStringList SettlementLedgerView::shownTexts() const
 void SettlementLedgerView::rebuild()
 {
     m_rows.clear();
+    // The row that opened the override sheet has the focus again when the sheet closes, and the rows
+    // drawn anew are read where the old ones were.
+    const FocusedField focused = FocusedField::on(m_content);
+    QWidget *const stopBefore = m_content ? FocusOrder::stopBefore(m_content) : nullptr;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -438,6 +444,9 @@ void SettlementLedgerView::rebuild()
     fitColumns();
     m_layout->addWidget(m_content);
     m_content->show();
+    if (stopBefore)
+        FocusOrder::chain({stopBefore, m_content});
+    focused.restoreOn(m_content);
 }
 
 void SettlementLedgerView::resizeEvent(QResizeEvent *event)
