@@ -63,6 +63,25 @@ protected:
     }
 };
 
+TEST_F(DashboardPageTest, TheSearchsClearButtonIsRegisteredWhileThereIsAQueryAndEmptiesIt)
+{
+    start();
+    indexed(QStringLiteral("2025-00001"), QStringLiteral("Harper"));
+    showPage();
+    activate();
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search.clear")));
+
+    typeQuery(QStringLiteral("harper"));
+    ASSERT_EQ(page->searchBlock()->rows().size(), 1);
+    const std::optional<TestControlEntry> clear = controls.entry(QStringLiteral("dashboard.search.clear"));
+    ASSERT_TRUE(clear);
+    clear->invoke();
+    settle();
+    EXPECT_EQ(page->searchBlock()->searchBox()->text(), QString());
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search_result.2025-00001")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search.clear")));
+}
+
 TEST_F(DashboardPageTest, ReturnOpensTheHighlightedMatterAndLeavesTheBoxFocusedAndEmpty)
 {
     start();
