@@ -602,6 +602,38 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     EXPECT_FALSE(details.contains(QString()));
 }
 
+// A client made with Return leaves the focus past the chosen clients, where Return goes on with
+// Next, not on the new client's remove button above; the remove button is registered and invoking
+// it removes the client.
+TEST_F(NewMatterWizardSheetTest, AClientMadeWithReturnLeavesTheFocusWhereReturnGoesOn)
+{
+    auto sheet = openSheet();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    NewMatterViewModel &model = sheet->model();
+    const auto focusName = [] { return tabStopName(QApplication::focusWidget()); };
+    invoke(QStringLiteral("newmatter.create_client"));
+    ASSERT_EQ(model.currentStep(), Step::createClient);
+    QCoreApplication::processEvents();
+    type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill"));
+    type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada"));
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentStep() == Step::selectClient; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.selectedClients().size(), 1);
+    EXPECT_EQ(focusName(), QStringLiteral("newmatter.create_client"));
+
+    const QString remove = QStringLiteral("newmatter.selected_client.remove.") + model.selectedClients().first().id;
+    ASSERT_TRUE(registered(remove));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(model.currentStep(), Step::selectMatterType);
+    invoke(QStringLiteral("new_matter.back"));
+    QCoreApplication::processEvents();
+    invoke(remove);
+    EXPECT_TRUE(model.selectedClients().isEmpty());
+}
+
 // The whole wizard by keys alone, with the Notion client search: Tab reads the client step from the
 // search through its results to Create New Client, Space ticks a found client and Return goes on;
 // Tab reaches each matter type with a ring and Return chooses it; the details step opens on the
