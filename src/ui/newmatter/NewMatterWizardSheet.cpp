@@ -490,8 +490,13 @@ void NewMatterWizardSheet::refreshHeader()
     std::function<void()> exit;
     if (step == Step::createClient || step == Step::selectMatterType || step == Step::fillMatterDetails)
         exit = [this] { requestCancel(); };
-    m_breadcrumb = new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New Matter"), breadcrumbStep(step),
-                                        {}, std::move(exit), this);
+    auto *breadcrumb = new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New Matter"),
+                                            breadcrumbStep(step), {}, std::move(exit), this);
+    m_breadcrumb = breadcrumb;
+    if (QPushButton *leave = breadcrumb->exitButton())
+        TestRegisteredModifier::attach(
+            leave, QStringLiteral("new_matter.exit"), TestControlKind::button, [leave] { leave->click(); },
+            &m_context.controls);
     m_breadcrumbSlot->addWidget(m_breadcrumb);
     m_subtitle->setText(subtitle(step, m_model->selectedClients().size()));
     static_cast<ProgressSegments *>(m_progress)->setLit(progressValue(step));

@@ -212,6 +212,14 @@ TEST_F(NewMatterWizardSheetTest, LeavingAsksOnlyWhenThereIsInputToLose)
     ASSERT_TRUE(m_dialogs.answerAlert(0)); // Discard
     EXPECT_EQ(cancels, 3);
     EXPECT_FALSE(typed->isVisible());
+
+    // The trail's Exit leaves as Cancel does.
+    auto exited = openSheet({.onCancel = [&] { ++cancels; }});
+    invoke(QStringLiteral("newmatter.create_client"));
+    QCoreApplication::processEvents();
+    invoke(QStringLiteral("new_matter.exit"));
+    EXPECT_EQ(cancels, 4);
+    EXPECT_FALSE(exited->isVisible());
 }
 
 TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
@@ -571,7 +579,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
                            QStringLiteral("newmatter.client.street_address"), QStringLiteral("newmatter.client.suburb"),
                            QStringLiteral("newmatter.client.state"), QStringLiteral("newmatter.client.postcode"),
                            QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
-                           QStringLiteral("Exit wizard"), QStringLiteral("newmatter.client.type")}));
+                           QStringLiteral("new_matter.exit"), QStringLiteral("newmatter.client.type")}));
     type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill"));
     type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada"));
     // Create New Client pressed from the keyboard hands the focus to the next step, not to Cancel.
@@ -589,7 +597,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     EXPECT_EQ(walked(),
               (QStringList{QStringLiteral("new_matter.refresh_types"), QStringLiteral("new_matter.type.Wills"),
                            QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
-                           QStringLiteral("Exit wizard")}));
+                           QStringLiteral("new_matter.exit")}));
     invoke(QStringLiteral("new_matter.type.Wills"));
     QCoreApplication::processEvents();
     // The step opens on the switch, not in the shared note (where Return would type a new line); the
@@ -598,7 +606,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     EXPECT_EQ(details.first(), QStringLiteral("new_matter.fill_details_now"));
     EXPECT_EQ(details.mid(details.size() - 4),
               (QStringList{QStringLiteral("new_matter.back"), QStringLiteral("new_matter.next"),
-                           QStringLiteral("Exit wizard"), QStringLiteral("Shared note")}));
+                           QStringLiteral("new_matter.exit"), QStringLiteral("Shared note")}));
     EXPECT_FALSE(details.contains(QString()));
 }
 
