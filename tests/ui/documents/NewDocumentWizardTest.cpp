@@ -566,11 +566,11 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
     await(wizard.model().startGeneration());
     ASSERT_EQ(wizard.model().state().currentStep(), Step::previewDocuments);
-    EXPECT_EQ(
-        walked(),
-        (QStringList{QStringLiteral("new_document.preview"), QStringLiteral("new_document.preview.client.full_name"),
-                     QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
-                     QStringLiteral("new_document.generate"), QStringLiteral("new_document.exit")}));
+    EXPECT_EQ(walked(),
+              (QStringList{QStringLiteral("new_document.preview_card.Will.docx"),
+                           QStringLiteral("new_document.preview.client.full_name"),
+                           QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                           QStringLiteral("new_document.generate"), QStringLiteral("new_document.exit")}));
 }
 
 TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)
