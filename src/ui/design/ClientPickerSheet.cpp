@@ -97,6 +97,7 @@ ClientPickerSheet::ClientPickerSheet(ClientPickerModel *model, TestControlRegist
 
     connect(m_search, &QLineEdit::textEdited, model, &ClientPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
+    m_searchField->registerClearButton(QStringLiteral("client_picker.search.clear"), registry);
     connect(m_cancel, &QPushButton::clicked, model, &ClientPickerModel::cancel);
     connect(m_retry, &QPushButton::clicked, model, &ClientPickerModel::retry);
     connect(model, &ClientPickerModel::searchQueryChanged, this, &ClientPickerSheet::refresh);

@@ -163,6 +163,7 @@ MatterPickerSheet::MatterPickerSheet(MatterPickerModel *model, const MatterTypeA
 
     connect(m_search, &QLineEdit::textEdited, model, &MatterPickerModel::setSearchQuery);
     connect(m_clear, &QToolButton::clicked, model, [model] { model->setSearchQuery(QString()); });
+    m_searchField->registerClearButton(QStringLiteral("matter_picker.search.clear"), registry);
     connect(m_chooseFolder, &QPushButton::clicked, this, &MatterPickerSheet::chooseFolderFromDisk);
     connect(m_cancel, &QPushButton::clicked, model, &MatterPickerModel::cancel);
     connect(m_open, &QPushButton::clicked, model, &MatterPickerModel::selectHighlighted);

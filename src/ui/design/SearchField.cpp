@@ -1,7 +1,9 @@
 #include "ui/design/SearchField.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,6 +46,12 @@ SearchField::SearchField(const QString &placeholder, const QString &accessibleNa
 }
 
 SearchField::~SearchField() = default;
+
+void SearchField::registerClearButton(const QString &id, TestControlRegistry *controls)
+{
+    TestRegisteredModifier::attach(
+        m_clear, id, TestControlKind::button, [clear = m_clear] { clear->click(); }, controls);
+}
 
 bool SearchField::eventFilter(QObject *watched, QEvent *event)
 {

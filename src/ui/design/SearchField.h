@@ -8,6 +8,7 @@ class QObject;
 class QPaintEvent;
 class QString;
 class QToolButton;
+class TestControlRegistry;
 
 // The search field of every picker and popover: a magnifying glass, the text and a clear button in
 // one rounded box of the control background, outlined in the accent colour while the text has
@@ -23,6 +24,8 @@ public:
 
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *clearButton() const { return m_clear; }
+    // Registers the clear button under `id` with `controls`, invoked as its click.
+    void registerClearButton(const QString &id, TestControlRegistry *controls);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

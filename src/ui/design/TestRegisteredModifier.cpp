@@ -5,6 +5,7 @@
 #include "ui/design/WidgetPicture.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,6 +42,8 @@ TestControlReading reading(const QWidget &control)
         result.text = field->text();
     } else if (const auto *editor = qobject_cast<const QPlainTextEdit *>(&control)) {
         result.text = editor->toPlainText();
+    } else if (const auto *box = qobject_cast<const QAbstractSpinBox *>(&control)) {
+        result.text = box->text();
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(&control)) {
         result.text = shownText(button->text());
         if (button->isCheckable())
@@ -97,6 +100,16 @@ void typeInto(QLineEdit &field, const QString &text)
     field.setFocus(Qt::OtherFocusReason);
     field.end(false);
     typeKeys(field, text);
+}
+
+// A spin box (or date field) takes the keys itself, as it does from the keyboard, at the end of its
+// text.
+void typeInto(QAbstractSpinBox &box, const QString &text)
+{
+    box.setFocus(Qt::OtherFocusReason);
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->end(false);
+    typeKeys(box, text);
 }
 
 void typeInto(QPlainTextEdit &editor, const QString &text)
@@ -158,6 +171,11 @@ TestControlAccess TestRegisteredModifier::accessFor(QWidget *control)
         access.type = [widget](const QString &text) {
             if (auto *field = qobject_cast<QLineEdit *>(widget.data()))
                 typeInto(*field, text);
+        };
+    } else if (qobject_cast<QAbstractSpinBox *>(control)) {
+        access.type = [widget](const QString &text) {
+            if (auto *box = qobject_cast<QAbstractSpinBox *>(widget.data()))
+                typeInto(*box, text);
         };
     } else if (qobject_cast<QPlainTextEdit *>(control)) {
         access.type = [widget](const QString &text) {

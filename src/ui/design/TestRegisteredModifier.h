@@ -41,9 +41,9 @@ public:
     ~TestRegisteredModifier() override;
 
     // What the control socket can do with `control` beyond invoking it: read its text (a line edit's,
-    // a button's, a label's or a menu's title), checked state (a checkable button) and visibility;
-    // picture it; and type into a line edit key by key, as a user would. Does nothing once the
-    // widget is gone.
+    // a spin box's, a button's, a label's or a menu's title), checked state (a checkable button) and
+    // visibility; picture it; and type into a line edit or a spin box key by key, as a user would. Does nothing once
+    // the widget is gone.
     static TestControlAccess accessFor(QWidget *control);
 
     QUuid ownerToken() const { return m_ownerToken; }

@@ -1,8 +1,10 @@
 #include "ui/documents/DocumentPreviewCard.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/SymbolLabel.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PlaceholderRow.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"
@@ -83,6 +85,9 @@ DocumentPreviewCard::DocumentPreviewCard(const DocumentPreview &preview, NewDocu
 
     m_header = new CardHeader(this);
     m_header->setAccessibleName(preview.templateName);
+    TestRegisteredModifier::attach(
+        m_header, QStringLiteral("new_document.preview_card.") + preview.templateName, TestControlKind::button,
+        [header = m_header] { header->click(); }, &screen.controls);
     connect(m_header, &QAbstractButton::clicked, this, [onToggle = std::move(onToggle)] { onToggle(); });
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(DesignTokens::margins(SpaceToken::space150));

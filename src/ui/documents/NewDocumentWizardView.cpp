@@ -400,6 +400,10 @@ void NewDocumentWizardView::refresh()
         exit = [this] { requestCancel(); };
     m_breadcrumb = new WizardBreadcrumb(QStringLiteral("Documents"), QStringLiteral("Generate"), trailStep(), {},
                                         std::move(exit), this);
+    if (QPushButton *leave = m_breadcrumb->exitButton())
+        TestRegisteredModifier::attach(
+            leave, QStringLiteral("new_document.exit"), TestControlKind::button, [leave] { leave->click(); },
+            &m_screen.controls);
     m_trailSlot->addWidget(m_breadcrumb);
     m_breadcrumb->show();
     m_description->setText(description());

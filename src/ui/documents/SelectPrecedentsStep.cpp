@@ -72,6 +72,7 @@ SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const Sc
     m_search->clearButton()->setVisible(false);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, &SelectPrecedentsStep::searchChanged);
     connect(m_search->clearButton(), &QToolButton::clicked, m_search->lineEdit(), &QLineEdit::clear);
+    m_search->registerClearButton(QStringLiteral("new_document.search.clear"), &screen.controls);
     browser->addWidget(m_search);
 
     m_presetsRow = new QScrollArea(m_browser);

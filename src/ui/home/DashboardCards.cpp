@@ -189,7 +189,7 @@ void fill(DashboardPage &page, DashboardPage::Slot slot, const Services &service
     case DashboardPage::Slot::footer: {
         auto *statLine = new StatLineModel(services.taglines, &page);
         statLine->follow(services.activity);
-        page.fill(slot, new DashboardFooter(*statLine, screens.urlOpener, services.openSettings));
+        page.fill(slot, new DashboardFooter(*statLine, screens.urlOpener, services.openSettings, &screens.controls));
         // A return to the kept page shows a new tagline, as a new page would.
         QObject::connect(&page, &DashboardPage::startedAfresh, statLine, &StatLineModel::forgetTagline);
         return;

@@ -2,9 +2,11 @@
 
 #include "appmodel/MenuCommandModel.h"
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestControlKind.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/home/DashboardParts.h"
 #include "ui/home/model/StatLineModel.h"
@@ -62,7 +64,7 @@ private:
 } // namespace
 
 DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, std::function<void()> openSettings,
-                                 QWidget *parent)
+                                 TestControlRegistry *controls, QWidget *parent)
     : QWidget(parent), m_model(statLine)
 {
     setObjectName(QStringLiteral("dashboard.footer"));
@@ -90,7 +92,9 @@ DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, 
     auto *about = new QHBoxLayout;
     about->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     m_settings = new HoverLink(QStringLiteral("Settings"), QStringLiteral("gearshape"), this);
-    m_settings->setObjectName(QStringLiteral("settings"));
+    TestRegisteredModifier::attach(
+        m_settings, QStringLiteral("dashboard.footer.settings"), TestControlKind::button,
+        [settings = m_settings] { settings->click(); }, controls);
     m_settings->setToolTip(QStringLiteral("Open Settings"));
     connect(m_settings, &QPushButton::clicked, this, [openSettings = std::move(openSettings)] {
         if (openSettings)
@@ -103,7 +107,9 @@ DashboardFooter::DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, 
         QStringLiteral("Built by ") + QString::fromLatin1(UserDefaults::kOrganisation), caption, secondary, this));
     about->addWidget(DashboardParts::label(QStringLiteral("·"), caption, secondary, this));
     m_web = new HoverLink(webSite().host(), QString(), this);
-    m_web->setObjectName(QStringLiteral("webSite"));
+    TestRegisteredModifier::attach(
+        m_web, QStringLiteral("dashboard.footer.web_site"), TestControlKind::button, [web = m_web] { web->click(); },
+        controls);
     m_web->setToolTip(webSite().toString());
     connect(m_web, &QPushButton::clicked, this, [&urlOpener] { (void)urlOpener.openUrl(webSite()); });
     about->addWidget(m_web);

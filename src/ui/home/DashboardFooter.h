@@ -8,6 +8,7 @@
 class QLabel;
 class QPushButton;
 class StatLineModel;
+class TestControlRegistry;
 class UrlOpener;
 
 // The foot of the dashboard: the line of the documents worked on with its tagline, a faint rule,
@@ -19,7 +20,7 @@ class DashboardFooter final : public QWidget
 
 public:
     DashboardFooter(StatLineModel &statLine, UrlOpener &urlOpener, std::function<void()> openSettings,
-                    QWidget *parent = nullptr);
+                    TestControlRegistry *controls = nullptr, QWidget *parent = nullptr);
     ~DashboardFooter() override;
 
     // The site's address: the help address's host over https.

@@ -155,7 +155,7 @@ DashboardPage::DashboardPage(const Services &services, const ScreenContext &scre
     m_institutionCard = new InstitutionCard(
         services.institutions,
         [&state = services.state](const QString &number) { state.openMatter(number, MatterSection::institutions); },
-        columnWidget);
+        &screens.controls, columnWidget);
     QWidget *institutions = section(m_institutionCard, DesignTokens::spacing(SpaceToken::space200), columnWidget);
     column->addWidget(institutions);
     column->addStretch(1);

@@ -254,6 +254,7 @@ HomeSearchBlock::HomeSearchBlock(HomeMatterSearch &search, const MotionPreferenc
 
     connect(m_box, &QLineEdit::textEdited, &search, &HomeMatterSearch::setQuery);
     connect(m_clear, &QToolButton::clicked, &search, &HomeMatterSearch::clear);
+    m_field->registerClearButton(QStringLiteral("dashboard.search.clear"), controls);
     connect(&search, &HomeMatterSearch::queryChanged, this, [this] {
         if (m_box->text() != m_search.query())
             m_box->setText(m_search.query());

@@ -1,9 +1,11 @@
 #include "ui/home/InstitutionCard.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/StatusDot.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
 #include "ui/home/DashboardParts.h"
 #include "ui/home/model/InstitutionNotifications.h"
@@ -28,10 +30,19 @@ QColor daysColor(long days)
                                                                             : ColorToken::secondary);
 }
 
+// Registers `button` under `id` as a button whose invoke is a click.
+void registerClick(QAbstractButton *button, const QString &id, TestControlRegistry *controls)
+{
+    TestRegisteredModifier::attach(
+        button, id, TestControlKind::button, [button] { button->click(); }, controls);
+}
+
 } // namespace
 
-InstitutionCard::InstitutionCard(InstitutionNotifications &notifications, OpenMatter openMatter, QWidget *parent)
-    : QFrame(parent), m_notifications(notifications), m_openMatter(std::move(openMatter)), m_rows(new QVBoxLayout)
+InstitutionCard::InstitutionCard(InstitutionNotifications &notifications, OpenMatter openMatter,
+                                 TestControlRegistry *controls, QWidget *parent)
+    : QFrame(parent), m_notifications(notifications), m_openMatter(std::move(openMatter)), m_controls(controls),
+      m_rows(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("dashboard.institutions"));
     auto *column = new QVBoxLayout(this);
@@ -103,7 +114,10 @@ void InstitutionCard::rebuild()
             continue;
         for (const InstitutionDashboardItem &item : group.items) {
             auto *row = new DashboardRowButton(this);
-            row->setObjectName(QStringLiteral("institutionRow"));
+            registerClick(row,
+                          QStringLiteral("dashboard.institutions.row.") + item.matterNumber + QLatin1Char('.')
+                              + item.institutionName,
+                          m_controls);
             row->setToolTip(QStringLiteral("Open ") + item.matterTitle + QStringLiteral(" — ") + item.institutionName);
             row->setAccessibleName(item.institutionName);
             auto *line = new QHBoxLayout(row);
@@ -131,7 +145,7 @@ void InstitutionCard::rebuild()
 QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool expanded)
 {
     auto *row = new DashboardRowButton(this);
-    row->setObjectName(QStringLiteral("groupRow"));
+    registerClick(row, QStringLiteral("dashboard.institutions.group.") + group.matterNumber, m_controls);
     row->setToolTip(group.matterTitle);
     row->setAccessibleName(group.matterTitle + QStringLiteral(", %1 institutions").arg(group.items.size()));
     row->setAccessibleDescription(expanded ? QStringLiteral("Collapses the group")
@@ -158,7 +172,7 @@ QWidget *InstitutionCard::groupRow(const InstitutionMatterGroup &group, bool exp
 
     auto *number = new QToolButton(row);
     number->setText(group.matterNumber);
-    number->setObjectName(QStringLiteral("matterNumber"));
+    registerClick(number, QStringLiteral("dashboard.institutions.open_matter.") + group.matterNumber, m_controls);
     number->setAutoRaise(true);
     number->setToolButtonStyle(Qt::ToolButtonTextOnly);
     number->setCursor(Qt::PointingHandCursor);

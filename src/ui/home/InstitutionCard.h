@@ -10,6 +10,7 @@
 
 class InstitutionNotifications;
 class QVBoxLayout;
+class TestControlRegistry;
 struct InstitutionMatterGroup;
 
 // The dashboard card of the institutions still open, grouped by matter: a header with the number
@@ -24,7 +25,11 @@ public:
     // Opens the matter with this number at its institutions.
     using OpenMatter = std::function<void(const QString &matterNumber)>;
 
-    InstitutionCard(InstitutionNotifications &notifications, OpenMatter openMatter, QWidget *parent = nullptr);
+    // The rows and numbers are registered with `controls`: "dashboard.institutions.group.<matter number>",
+    // "dashboard.institutions.open_matter.<matter number>" and
+    // "dashboard.institutions.row.<matter number>.<institution>".
+    InstitutionCard(InstitutionNotifications &notifications, OpenMatter openMatter,
+                    TestControlRegistry *controls = nullptr, QWidget *parent = nullptr);
     ~InstitutionCard() override;
 
     // The colour of a phase's dot and label.
@@ -39,5 +44,6 @@ private:
 
     InstitutionNotifications &m_notifications;
     OpenMatter m_openMatter;
+    TestControlRegistry *m_controls;
     QVBoxLayout *m_rows;
 };

@@ -33,6 +33,12 @@ LeadsHintCard::LeadsHintCard(HomeBanners &banners, TestControlRegistry *controls
     TestRegisteredModifier::attach(
         this, QStringLiteral("dashboard.leadsHintCard"), TestControlKind::action, [&banners] { banners.setUpLeads(); },
         controls);
+    TestRegisteredModifier::attach(
+        m_setUp, QStringLiteral("dashboard.leads_hint.set_up"), TestControlKind::button,
+        [setUp = m_setUp] { setUp->click(); }, controls);
+    TestRegisteredModifier::attach(
+        m_close, QStringLiteral("dashboard.leads_hint.dismiss"), TestControlKind::button,
+        [close = m_close] { close->click(); }, controls);
     connect(m_setUp, &QPushButton::clicked, &banners, &HomeBanners::setUpLeads);
     connect(m_close, &QToolButton::clicked, &banners, &HomeBanners::dismissLeadsHint);
     connect(&banners, &HomeBanners::leadsHintShownChanged, this,

@@ -31,7 +31,9 @@ ProcessingTimesCard::ProcessingTimesCard(ProcessingTimesModel &model, TestContro
     headerRow->addStretch(1);
     headerRow->addWidget(m_spinner);
     headerRow->addWidget(m_chevron);
-    m_header->setObjectName(QStringLiteral("header"));
+    TestRegisteredModifier::attach(
+        m_header, QStringLiteral("dashboard.processing_times.toggle"), TestControlKind::button,
+        [header = m_header] { header->click(); }, controls);
     m_layout->addWidget(m_header);
     connect(m_header, &QAbstractButton::clicked, &model, [this] {
         if (m_collapsible)

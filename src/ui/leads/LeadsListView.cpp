@@ -282,6 +282,9 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     header->addWidget(m_refresh);
     auto *search = new SearchField(u"Search name, caller, phone, or matter type"_s, u"Search leads"_s, this);
     m_search = search->lineEdit();
+    // The clear button empties the search, as in every other search field.
+    connect(search->clearButton(), &QToolButton::clicked, m_search, &QLineEdit::clear);
+    search->registerClearButton(u"leads.search.clear"_s, &screens.controls);
     search->setMinimumWidth(DesignTokens::spacing(SpaceToken::space400) * 8);
     header->addWidget(search);
     column->addLayout(header);

@@ -169,6 +169,14 @@ void ClientSelectionStep::orderTabStops()
     emit tabStopsChanged();
 }
 
+void ClientSelectionStep::focusPastSelected()
+{
+    for (QWidget *part : {static_cast<QWidget *>(m_searchField), m_results, m_create}) {
+        if (FocusOrder::focusFirst(part))
+            return;
+    }
+}
+
 void ClientSelectionStep::refreshSelected()
 {
     NewMatterLook::discard(m_selected);
@@ -209,6 +217,9 @@ void ClientSelectionStep::refreshSelected()
         remove->setAccessibleName(QStringLiteral("Remove ") + client.fullName);
         remove->setToolTip(QStringLiteral("Remove ") + client.fullName);
         connect(remove, &QToolButton::clicked, this, [this, client] { m_model.removeClient(client); });
+        TestRegisteredModifier::attach(
+            remove, QStringLiteral("newmatter.selected_client.remove.") + client.id, TestControlKind::button,
+            [remove] { remove->click(); }, &m_context.controls);
         row->addWidget(remove);
         column->addLayout(row);
     }

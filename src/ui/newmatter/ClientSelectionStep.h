@@ -30,6 +30,9 @@ public:
     // Whether the step has read the Notion set-up (off the main thread) and shows the search or the
     // panel that stands for it.
     bool knowsNotionSetUp() const { return m_knowsNotionSetUp; }
+    // Focuses the first control after the chosen clients: the search, its results, else the button
+    // that creates a client.
+    void focusPastSelected();
 
 signals:
     // The step made or took away controls Tab reaches (the search, its results, a chosen client):

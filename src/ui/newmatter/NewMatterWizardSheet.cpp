@@ -196,12 +196,24 @@ NewMatterWizardSheet::NewMatterWizardSheet(NewMatterViewModel *model, const Serv
     connect(m_done, &QPushButton::clicked, this, [this] { leave(false); });
 
     connect(model, &NewMatterViewModel::currentStepChanged, this, [this] {
+        const std::optional<Step> from = m_builtStep;
+        const Step to = m_model->currentStep();
+        const bool clientMade = from == Step::createClient && to == Step::selectClient
+            && m_model->selectedClients().size() > m_clientsBeforeForm;
+        if (to == Step::createClient)
+            m_clientsBeforeForm = m_model->selectedClients().size();
         buildStep();
         refreshHeader();
         refreshBar();
         refreshBanner();
-        // The new step is read first: the focus goes into it, not to the footer.
-        focusStep();
+        // The new step is read first: the focus goes into it, not to the footer. A client just made
+        // goes on past the clients chosen (not to the new one's remove button): to the search, or to
+        // Add Another Client, where Return goes on with Next.
+        auto *clients = qobject_cast<ClientSelectionStep *>(m_stepView);
+        if (clientMade && clients)
+            clients->focusPastSelected();
+        else
+            focusStep();
     });
     connect(model, &NewMatterViewModel::selectedClientsChanged, this, [this] {
         refreshHeader();
@@ -478,8 +490,13 @@ void NewMatterWizardSheet::refreshHeader()
     std::function<void()> exit;
     if (step == Step::createClient || step == Step::selectMatterType || step == Step::fillMatterDetails)
         exit = [this] { requestCancel(); };
-    m_breadcrumb = new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New Matter"), breadcrumbStep(step),
-                                        {}, std::move(exit), this);
+    auto *breadcrumb = new WizardBreadcrumb(QStringLiteral("Matters"), QStringLiteral("New Matter"),
+                                            breadcrumbStep(step), {}, std::move(exit), this);
+    m_breadcrumb = breadcrumb;
+    if (QPushButton *leave = breadcrumb->exitButton())
+        TestRegisteredModifier::attach(
+            leave, QStringLiteral("new_matter.exit"), TestControlKind::button, [leave] { leave->click(); },
+            &m_context.controls);
     m_breadcrumbSlot->addWidget(m_breadcrumb);
     m_subtitle->setText(subtitle(step, m_model->selectedClients().size()));
     static_cast<ProgressSegments *>(m_progress)->setLit(progressValue(step));

@@ -117,5 +117,6 @@ private:
     bool m_leaving = false;
     bool m_clientWarningDismissed = false;
     qsizetype m_localOnlyCount = 0;
+    qsizetype m_clientsBeforeForm = 0; // the clients selected as the client form opened
     std::optional<QString> m_notifiedNumber;
 };

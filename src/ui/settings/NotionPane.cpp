@@ -160,13 +160,15 @@ void NotionPane::buildAuthentication(const ScreenContext &screen)
                                    TestControlKind::button, {}, &screen.controls);
     actions->addWidget(m_tokenStatus);
     actions->addStretch();
-    auto *getToken = new QPushButton(QStringLiteral("Get Token"), box);
+    QPushButton *getToken = button(
+        QStringLiteral("Get Token"), "prefs.notion.get_token", screen,
+        [opener = &screen.urlOpener] {
+            opener->openUrl(QUrl(QLatin1String(kNotionWeb) + QStringLiteral("/my-integrations")));
+        },
+        box);
     getToken->setFlat(true);
     getToken->setIcon(SymbolIcons::icon(QStringLiteral("arrow.up.right.square")));
     getToken->setFont(DesignTokens::font(TypeToken::caption, getToken->font()));
-    connect(getToken, &QPushButton::clicked, this, [opener = &screen.urlOpener] {
-        opener->openUrl(QUrl(QLatin1String(kNotionWeb) + QStringLiteral("/my-integrations")));
-    });
     actions->addWidget(getToken);
     static_cast<QVBoxLayout *>(box->layout())->addLayout(actions);
 

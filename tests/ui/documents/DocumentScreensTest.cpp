@@ -105,6 +105,21 @@ TEST_F(DocumentScreensTest, TheFirstDocumentWithIssuesOpensAloneAndAHeaderOpensO
     EXPECT_FALSE(view.cards().at(0)->isExpanded());
 }
 
+TEST_F(DocumentScreensTest, ACardsHeaderIsRegisteredAndInvokingItFoldsTheCardAsAClickDoes)
+{
+    DocumentPreviewView view(*m_model, m_window.context());
+    view.show();
+    const QString id = QStringLiteral("new_document.preview_card.") + view.cards().at(1)->header()->accessibleName();
+    for (const bool expanded : {true, false}) {
+        const std::optional<TestControlEntry> header = m_controls.entry(id);
+        ASSERT_TRUE(header) << expanded;
+        header->invoke();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(view.cards().at(1)->isExpanded(), expanded);
+        EXPECT_TRUE(view.cards().at(0)->isExpanded()) << "the other card stays open";
+    }
+}
+
 TEST_F(DocumentScreensTest, RowsOfferTheirEditorAndHandEveryChangeToTheModel)
 {
     DocumentPreviewView view(*m_model, m_window.context());

@@ -560,17 +560,17 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
                            QStringLiteral("new_document.save_preset"), QStringLiteral("new_document.other_packs"),
                            QStringLiteral("new_document.skip_preview"), QStringLiteral("new_document.cancel"),
                            QStringLiteral("new_document.back"), QStringLiteral("new_document.next"),
-                           QStringLiteral("Exit wizard")}));
+                           QStringLiteral("new_document.exit")}));
 
     // The preview: the document's card, then the value it asks for.
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
     await(wizard.model().startGeneration());
     ASSERT_EQ(wizard.model().state().currentStep(), Step::previewDocuments);
-    EXPECT_EQ(
-        walked(),
-        (QStringList{QStringLiteral("new_document.preview"), QStringLiteral("new_document.preview.client.full_name"),
-                     QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
-                     QStringLiteral("new_document.generate"), QStringLiteral("Exit wizard")}));
+    EXPECT_EQ(walked(),
+              (QStringList{QStringLiteral("new_document.preview_card.Will.docx"),
+                           QStringLiteral("new_document.preview.client.full_name"),
+                           QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                           QStringLiteral("new_document.generate"), QStringLiteral("new_document.exit")}));
 }
 
 TEST_F(NewDocumentWizardTest, TheReportCountsOneRetryForTwoErrorsOfOneTemplate)

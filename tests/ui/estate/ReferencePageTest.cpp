@@ -15,6 +15,7 @@
 #include "ui/estate/reference/ReferenceLegacyInterestCard.h"
 #include "ui/estate/reference/ReferenceParts.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using ReferencePictures::matchesReference;
@@ -155,7 +159,7 @@ TEST_F(ReferencePageTest, TheDateCalculatorsDirectionPresetsAndCappedField)
     control<QPushButton>(u"date_calculator.preset.21"_s)->click();
     EXPECT_EQ(card->model().addCount(), -21);
 
-    QLineEdit *typed = control<QLineEdit>(u"date_calculator.count"_s);
+    auto *typed = card->countField()->findChild<QLineEdit *>();
     ASSERT_NE(typed, nullptr);
     typed->selectAll();
     QTest::keyClicks(typed, u"-99999"_s);
@@ -174,6 +178,49 @@ TEST_F(ReferencePageTest, TheDateCalculatorsDirectionPresetsAndCappedField)
     ASSERT_TRUE(mode && mode->parent());
     EXPECT_EQ(mode->text(QAccessible::Name), u"Calendar days"_s);
     EXPECT_EQ(mode->parent()->text(QAccessible::Name), u"Day type"_s);
+}
+
+TEST_F(ReferencePageTest, TheNumberAndDateBoxesAreRegisteredAsTheWidgetsTheKeyboardReaches)
+{
+    ReferenceView &page = open();
+    // The year's last digit, one lower (or 1 for 0).
+    const auto otherDigit = [](const QString &text) {
+        const QChar last = text.back();
+        return last == u'0' ? u'1' : QChar(last.unicode() - 1);
+    };
+    struct Case
+    {
+        ReferenceTool tool;
+        const char *id;
+        std::function<QString(const QString &before)> typed;
+        std::function<QString(const QString &before)> after; // what the box reads then
+    };
+    const std::vector<Case> cases{
+        {ReferenceTool::dateCalculator, "date_calculator.count", [](const QString &) { return u"0"_s; },
+         [](const QString &before) -> QString { return before + u"0"_s; }},
+        {ReferenceTool::intestacyDistribution, "intestacy.death_date",
+         [&otherDigit](const QString &before) -> QString { return u"\b"_s + otherDigit(before); },
+         [&otherDigit](const QString &before) -> QString { return before.chopped(1) + otherDigit(before); }},
+    };
+    for (const Case &step : cases) {
+        page.select(step.tool);
+        const QString id = QLatin1String(step.id);
+        auto *box = control<QAbstractSpinBox>(id);
+        ASSERT_NE(box, nullptr) << step.id;
+        box->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(box->window()->focusWidget(), box) << step.id;
+
+        const std::optional<TestControlEntry> entry = controls.entry(id);
+        ASSERT_TRUE(entry && entry->access.type) << step.id;
+        const QString before = entry->access.read().text.value_or(QString());
+        EXPECT_EQ(before, box->text()) << step.id;
+        ASSERT_FALSE(before.isEmpty()) << step.id;
+        entry->access.type(step.typed(before));
+        EXPECT_EQ(entry->access.read().text, step.after(before)) << step.id;
+        if (auto *calculator = qobject_cast<ReferenceDateCalculatorCard *>(page.toolContent())) {
+            EXPECT_EQ(calculator->model().addCount(), before.toInt() * 10);
+        }
+    }
 }
 
 TEST_F(ReferencePageTest, TheFirmCardCountsActiveMattersAndFollowsTheIndex)

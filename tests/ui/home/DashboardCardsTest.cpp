@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -261,6 +263,47 @@ TEST_F(DashboardCardsTest, TheFooterLinksToTheSettingsAndTheWebSite)
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(footer.webLink()->text(), QStringLiteral("brenquist.net"));
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://brenquist.net"))});
+}
+
+TEST_F(DashboardCardsTest, TheCardsLinksAreRegisteredAndInvokingThemDoesWhatAClickDoes)
+{
+    ProcessingTimesModel &model = processing(false);
+    model.setFeeds(bothFeeds());
+    ProcessingTimesCard card(model, &controls);
+    card.setCollapsible(true);
+    TaglinePicker picker = StatLineModel::makePicker();
+    StatLineModel statLine(picker);
+    int settingsOpened = 0;
+    DashboardFooter footer(
+        statLine, opener, [&settingsOpened] { ++settingsOpened; }, &controls);
+    card.show();
+    footer.show();
+    settle();
+
+    struct Case
+    {
+        const char *id;
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases{
+        {"dashboard.processing_times.toggle", [&model] { return model.expanded(); }},
+        {"dashboard.footer.settings", [&settingsOpened] { return settingsOpened == 1; }},
+        {"dashboard.footer.web_site",
+         [this] { return opener.opened == QList<QUrl>{QUrl(QStringLiteral("https://brenquist.net"))}; }},
+    };
+    for (const Case &step : cases) {
+        const std::optional<TestControlEntry> entry = controls.entry(QLatin1String(step.id));
+        ASSERT_TRUE(entry) << step.id;
+        EXPECT_EQ(entry->kind, TestControlKind::button) << step.id;
+        EXPECT_FALSE(step.done()) << step.id;
+        entry->invoke();
+        settle();
+        EXPECT_TRUE(step.done()) << step.id;
+    }
+    // Opened by the toggle, the card's rows are in the registry; the toggle closes it again.
+    EXPECT_TRUE(controls.entry(QStringLiteral("dashboard.open_probate_times")));
+    controls.entry(QStringLiteral("dashboard.processing_times.toggle"))->invoke();
+    EXPECT_FALSE(model.expanded());
 }
 
 } // namespace

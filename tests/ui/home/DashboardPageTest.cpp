@@ -63,6 +63,25 @@ protected:
     }
 };
 
+TEST_F(DashboardPageTest, TheSearchsClearButtonIsRegisteredWhileThereIsAQueryAndEmptiesIt)
+{
+    start();
+    indexed(QStringLiteral("2025-00001"), QStringLiteral("Harper"));
+    showPage();
+    activate();
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search.clear")));
+
+    typeQuery(QStringLiteral("harper"));
+    ASSERT_EQ(page->searchBlock()->rows().size(), 1);
+    const std::optional<TestControlEntry> clear = controls.entry(QStringLiteral("dashboard.search.clear"));
+    ASSERT_TRUE(clear);
+    clear->invoke();
+    settle();
+    EXPECT_EQ(page->searchBlock()->searchBox()->text(), QString());
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search_result.2025-00001")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.search.clear")));
+}
+
 TEST_F(DashboardPageTest, ReturnOpensTheHighlightedMatterAndLeavesTheBoxFocusedAndEmpty)
 {
     start();
@@ -328,6 +347,32 @@ TEST_F(DashboardPageTest, TheLeadsHintOpensTheNotionPaneAndOnceDismissedStaysHid
     EXPECT_FALSE(hint->isVisible());
 }
 
+TEST_F(DashboardPageTest, TheLeadsHintsButtonsAreRegisteredAndInvokingThemDoesWhatAClickDoes)
+{
+    start();
+    showPage();
+    QWidget slot;
+    LeadsHintCard *hint = page->makeLeadsHintCard(&slot);
+    slot.show();
+    settle();
+    ASSERT_TRUE(hint->isVisible());
+
+    const std::optional<TestControlEntry> setUp = controls.entry(QStringLiteral("dashboard.leads_hint.set_up"));
+    ASSERT_TRUE(setUp);
+    EXPECT_EQ(setUp->kind, TestControlKind::button);
+    setUp->invoke();
+    EXPECT_EQ(defaults().stringValue(UserDefaultKeys::requestedSettingsSection.key()), QStringLiteral("Notion"));
+    EXPECT_EQ(counts.settingsOpened, 1);
+
+    const std::optional<TestControlEntry> dismiss = controls.entry(QStringLiteral("dashboard.leads_hint.dismiss"));
+    ASSERT_TRUE(dismiss);
+    dismiss->invoke();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(defaults().boolValue(UserDefaultKeys::dashboardLeadsHintDismissed.key()));
+    // Hidden, the hint's buttons leave the registry.
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.leads_hint.set_up")));
+}
+
 TEST_F(DashboardPageTest, NoLeadsHintWhileLeadsCanBeRead)
 {
     leadsAvailable = true;
@@ -425,17 +470,29 @@ TEST_F(DashboardPageTest, AGroupRowExpandsWhileItsNumberOpensTheMatter)
     listInstitutions({item(QStringLiteral("2025-00002"), QStringLiteral("ANZ"), InstitutionPhase::readyForGrant, 3),
                       item(QStringLiteral("2025-00002"), QStringLiteral("NAB"), InstitutionPhase::toNotify, {})});
     QStringList opened;
-    InstitutionCard card(*institutions, [&opened](const QString &number) { opened.append(number); });
+    InstitutionCard card(
+        *institutions, [&opened](const QString &number) { opened.append(number); }, &controls);
     card.show();
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.institutions.row.2025-00002.ANZ")));
 
-    card.findChild<QAbstractButton *>(QStringLiteral("groupRow"))->click();
+    card.findChild<QAbstractButton *>(QStringLiteral("dashboard.institutions.group.2025-00002"))->click();
     settle();
     EXPECT_TRUE(institutions->isExpanded(QStringLiteral("2025-00002")));
-    EXPECT_EQ(card.findChildren<QAbstractButton *>(QStringLiteral("institutionRow")).size(), 2);
     EXPECT_TRUE(opened.isEmpty());
 
-    card.findChild<QToolButton *>(QStringLiteral("matterNumber"))->click();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("2025-00002")});
+    // Each row and number is registered, and invoking it does what its click does.
+    for (const char *id : {"dashboard.institutions.open_matter.2025-00002", "dashboard.institutions.row.2025-00002.ANZ",
+                           "dashboard.institutions.row.2025-00002.NAB"}) {
+        opened.clear();
+        const std::optional<TestControlEntry> entry = controls.entry(QLatin1String(id));
+        ASSERT_TRUE(entry) << id;
+        entry->invoke();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("2025-00002")}) << id;
+    }
+    controls.entry(QStringLiteral("dashboard.institutions.group.2025-00002"))->invoke();
+    settle();
+    EXPECT_FALSE(institutions->isExpanded(QStringLiteral("2025-00002")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("dashboard.institutions.row.2025-00002.ANZ")));
 }
 
 TEST_F(DashboardPageTest, AGroupsDotIsDrawnInThePhaseColourOfItsLongestWaitingInstitution)

@@ -114,6 +114,18 @@ TEST_F(LeadsListViewTest, ABlankSearchOnAnEmptyTabOffersToClearTheFilters)
     EXPECT_FALSE(view.clearFiltersButton()->isVisibleTo(&view));
 }
 
+TEST_F(LeadsListViewTest, TheSearchsClearButtonEmptiesTheSearchAndShowsEveryLeadAgain)
+{
+    m_list.setLeads({lead(u"Alpha"_s), lead(u"Beta"_s)});
+    LeadsListView &view = show();
+    ASSERT_TRUE(type(u"leads.search"_s, u"alp"_s));
+    EXPECT_EQ(view.countLabel()->text(), u"1 of 2 leads"_s);
+    ASSERT_TRUE(invoke(u"leads.search.clear"_s));
+    EXPECT_EQ(view.searchField()->text(), QString());
+    EXPECT_EQ(m_list.searchTerm(), QString());
+    EXPECT_EQ(view.countLabel()->text(), u"2 leads"_s);
+}
+
 TEST_F(LeadsListViewTest, AFailedRefreshWithLeadsHeldSaysCouldntRefreshAndATruncatedOneSaysSo)
 {
     m_list.setLeads({lead(u"Kept"_s)});

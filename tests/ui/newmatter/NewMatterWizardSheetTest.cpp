@@ -212,6 +212,14 @@ TEST_F(NewMatterWizardSheetTest, LeavingAsksOnlyWhenThereIsInputToLose)
     ASSERT_TRUE(m_dialogs.answerAlert(0)); // Discard
     EXPECT_EQ(cancels, 3);
     EXPECT_FALSE(typed->isVisible());
+
+    // The trail's Exit leaves as Cancel does.
+    auto exited = openSheet({.onCancel = [&] { ++cancels; }});
+    invoke(QStringLiteral("newmatter.create_client"));
+    QCoreApplication::processEvents();
+    invoke(QStringLiteral("new_matter.exit"));
+    EXPECT_EQ(cancels, 4);
+    EXPECT_FALSE(exited->isVisible());
 }
 
 TEST_F(NewMatterWizardSheetTest, TheWholeRoadMakesTheMatterAndTellsOnce)
@@ -571,7 +579,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
                            QStringLiteral("newmatter.client.street_address"), QStringLiteral("newmatter.client.suburb"),
                            QStringLiteral("newmatter.client.state"), QStringLiteral("newmatter.client.postcode"),
                            QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
-                           QStringLiteral("Exit wizard"), QStringLiteral("newmatter.client.type")}));
+                           QStringLiteral("new_matter.exit"), QStringLiteral("newmatter.client.type")}));
     type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill"));
     type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada"));
     // Create New Client pressed from the keyboard hands the focus to the next step, not to Cancel.
@@ -589,7 +597,7 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     EXPECT_EQ(walked(),
               (QStringList{QStringLiteral("new_matter.refresh_types"), QStringLiteral("new_matter.type.Wills"),
                            QStringLiteral("new_matter.cancel"), QStringLiteral("new_matter.back"),
-                           QStringLiteral("Exit wizard")}));
+                           QStringLiteral("new_matter.exit")}));
     invoke(QStringLiteral("new_matter.type.Wills"));
     QCoreApplication::processEvents();
     // The step opens on the switch, not in the shared note (where Return would type a new line); the
@@ -598,8 +606,40 @@ TEST_F(NewMatterWizardSheetTest, TabReadsEachStepThenTheFooter)
     EXPECT_EQ(details.first(), QStringLiteral("new_matter.fill_details_now"));
     EXPECT_EQ(details.mid(details.size() - 4),
               (QStringList{QStringLiteral("new_matter.back"), QStringLiteral("new_matter.next"),
-                           QStringLiteral("Exit wizard"), QStringLiteral("Shared note")}));
+                           QStringLiteral("new_matter.exit"), QStringLiteral("Shared note")}));
     EXPECT_FALSE(details.contains(QString()));
+}
+
+// A client made with Return leaves the focus past the chosen clients, where Return goes on with
+// Next, not on the new client's remove button above; the remove button is registered and invoking
+// it removes the client.
+TEST_F(NewMatterWizardSheetTest, AClientMadeWithReturnLeavesTheFocusWhereReturnGoesOn)
+{
+    auto sheet = openSheet();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    NewMatterViewModel &model = sheet->model();
+    const auto focusName = [] { return tabStopName(QApplication::focusWidget()); };
+    invoke(QStringLiteral("newmatter.create_client"));
+    ASSERT_EQ(model.currentStep(), Step::createClient);
+    QCoreApplication::processEvents();
+    type(QStringLiteral("newmatter.client.surname"), QStringLiteral("Quill"));
+    type(QStringLiteral("newmatter.client.givenName"), QStringLiteral("Ada"));
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentStep() == Step::selectClient; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.selectedClients().size(), 1);
+    EXPECT_EQ(focusName(), QStringLiteral("newmatter.create_client"));
+
+    const QString remove = QStringLiteral("newmatter.selected_client.remove.") + model.selectedClients().first().id;
+    ASSERT_TRUE(registered(remove));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(model.currentStep(), Step::selectMatterType);
+    invoke(QStringLiteral("new_matter.back"));
+    QCoreApplication::processEvents();
+    invoke(remove);
+    EXPECT_TRUE(model.selectedClients().isEmpty());
 }
 
 // The whole wizard by keys alone, with the Notion client search: Tab reads the client step from the

@@ -96,6 +96,13 @@ TEST_F(NotionPaneWidgetTest, TheTokenFieldIsAPasswordFieldAndSaveTokenFollowsIt)
     EXPECT_EQ(model->notionToken().text(), QStringLiteral("secret_typed"));
     // The typed token outlives the pane: it belongs to the window.
     EXPECT_TRUE(model->notionToken().isUnsaved());
+
+    // Get Token, beside Save Token, is registered and opens the integrations page.
+    const std::optional<TestControlEntry> getToken = controls.entry(QStringLiteral("prefs.notion.get_token"));
+    ASSERT_TRUE(getToken);
+    getToken->invoke();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().path(), QStringLiteral("/my-integrations"));
 }
 
 TEST_F(NotionPaneWidgetTest, TheLeadsDatabaseIsCreatedBesideTheClientsDatabaseFromTheSection)

@@ -51,7 +51,12 @@ protected:
     class NoUrlOpener final : public UrlOpener
     {
     public:
-        bool openUrl(const QUrl &) override { return false; }
+        bool openUrl(const QUrl &url) override
+        {
+            opened.append(url);
+            return false;
+        }
+        QList<QUrl> opened;
     };
     class SilentIndexer final : public MatterSpotlightIndexer
     {

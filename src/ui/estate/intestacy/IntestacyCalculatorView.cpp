@@ -87,8 +87,8 @@ IntestacyCalculatorView::IntestacyCalculatorView(IntestacyDistributionViewModel 
     };
     showDeathDate();
     connect(&m_model, &IntestacyDistributionViewModel::deathDateChanged, m_deathDate, showDeathDate);
-    if (auto *typed = m_deathDate->findChild<QLineEdit *>())
-        registerControl(typed, u"intestacy.death_date"_s, TestControlKind::textField, screen.controls);
+    // The date field itself takes the focus from its text, so it is the control registered.
+    registerControl(m_deathDate, u"intestacy.death_date"_s, TestControlKind::textField, screen.controls);
     connect(m_deathDate, &QDateEdit::dateChanged, this, [this](const QDate &day) {
         m_model.setDeathDate(IntestacyDistributionViewModel::startOfSydneyDay(day));
         m_model.recompute();

@@ -16,7 +16,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -106,8 +105,8 @@ ReferenceDateCalculatorCard::ReferenceDateCalculatorCard(Clipboard &clipboard, c
     m_count->setAccessibleName(u"Custom number of days"_s);
     m_count->setToolTip(u"Custom number of days (up to %1 either way)"_s.arg(DateCalculatorModel::kCountLimit));
     m_count->setFixedWidth(fontMetrics().averageCharWidth() * 9);
-    registerControl(m_count->findChild<QLineEdit *>(), u"date_calculator.count"_s, TestControlKind::textField,
-                    screen.controls);
+    // The box itself takes the focus from its text, so it is the control registered.
+    registerControl(m_count, u"date_calculator.count"_s, TestControlKind::textField, screen.controls);
     connect(m_count, &QSpinBox::valueChanged, m_model, [model](int value) { model->setAddCount(value); });
     countRow->addWidget(m_count);
     countRow->addWidget(text(u"days"_s, TypeToken::caption, ColorToken::secondary, panel));

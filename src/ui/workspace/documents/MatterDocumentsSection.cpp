@@ -248,6 +248,7 @@ QWidget *MatterDocumentsSection::makeHeaderBar()
         [this] { m_search->lineEdit()->setFocus(Qt::OtherFocusReason); }, &m_screen.controls);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, model, &MatterDocumentsViewModel::setSearchText);
     connect(m_search->clearButton(), &QToolButton::clicked, model, &MatterDocumentsViewModel::clearSearch);
+    m_search->registerClearButton(QStringLiteral("matter.docs.search.clear"), &m_screen.controls);
     row->addWidget(m_search, 1);
     row->addStretch();
 
