@@ -8,6 +8,7 @@
 #include "ui/documents/PlaceholderRow.h"
 #include "ui/documents/PreviewStyle.h"
 #include "ui/documents/model/NewDocumentViewModel.h"
+#include "ui/screen/ScreenContext.h"
 
 #include <QAbstractButton>
 #include <QEvent>
