@@ -117,9 +117,9 @@ TEST_F(SystemProcessRunnerTest, LowestPriorityChildrenStartThereAndLeaveEveryThr
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.priority) << (c.blocking ? " blocking" : ""));
-        ProcessSpec spec = request(exe);
-        spec.priority = c.priority;
-        const ProcessRunResult result = c.blocking ? m_runner.runBlocking(spec) : finish(m_runner.run(spec));
+        ProcessSpec child = request(exe);
+        child.priority = c.priority;
+        const ProcessRunResult result = c.blocking ? m_runner.runBlocking(child) : finish(m_runner.run(child));
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->exitStatus, 0);
         EXPECT_EQ(result->stdoutData, c.printed);
