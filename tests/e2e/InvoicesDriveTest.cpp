@@ -147,8 +147,18 @@ TEST_F(InvoicesDriveTest, TabReadsTheBillInItsOrderAndMeetsALineAddedByKeyboard)
     }
     expected << QStringLiteral("payment") << QStringLiteral("generate");
 
-    ASSERT_TRUE(control.type(QStringLiteral("matter.invoices.number"), QString())); // the focus, as a click
-    EXPECT_EQ(invoiceStopsFromTheNumber(control), expected);
+    // Once the tab has settled (on a busy machine its lines may still be coming in as it shows).
+    QStringList met;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            // The focus on the number, as a click puts it there.
+            met = control.type(QStringLiteral("matter.invoices.number"), QString()) ? invoiceStopsFromTheNumber(control)
+                                                                                    : QStringList();
+            return met == expected;
+        },
+        20000))
+        << met.join(u' ').toStdString() << "\nnot\n"
+        << expected.join(u' ').toStdString();
 
     // Tab to the fees' Add line and press Space: the new line is met right after the first.
     ASSERT_TRUE(control.type(QStringLiteral("matter.invoices.number"), QString()));
