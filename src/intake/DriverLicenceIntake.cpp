@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,29 +39,93 @@ RecordSchema driverLicenceSchema()
     };
 }
 
+// The family name a card prints under a label of its own as well as in the holder's whole name
+// ("Family name  TREMBLAY-ROSS", often on the card's back): one word, or nothing when the card
+// prints none, or two that differ.
+QString labelledFamilyName(const QString &documentText)
+{
+    static const QRegularExpression labelled(
+        QStringLiteral("^[ \\t]*(?i:surname|family[ \\t]+name|last[ \\t]+name)[ \\t]*[:\\-]?[ \\t]*\\n?[ \\t]*"
+                       "(?<family>[A-Z][A-Za-z'\\-]+)[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    QString family;
+    for (QRegularExpressionMatchIterator it = labelled.globalMatch(documentText); it.hasNext();) {
+        const QString read = it.next().captured(QStringLiteral("family"));
+        if (!family.isEmpty() && family.compare(read, Qt::CaseInsensitive) != 0)
+            return QString();
+        family = read;
+    }
+    return family;
+}
+
+// Whether `word` is one of the given names common among Australians of every background: a name
+// that ends in one and does not start with one may well be printed family name first ("MCALLISTER
+// FIONA JANE"), and nothing on a card without labels tells which order it is printed in.
+bool commonGivenName(const QString &word)
+{
+    static const QSet<QString> names = [] {
+        const QString listed = QStringLiteral(
+            "JOHN PETER DAVID MICHAEL PAUL ANDREW MARK JAMES ROBERT WILLIAM RICHARD THOMAS CHRISTOPHER DANIEL "
+            "MATTHEW ANTHONY STEPHEN STEVEN GEOFFREY GRAHAM IAN KEVIN BRIAN GARY WAYNE SCOTT JASON BENJAMIN SAMUEL "
+            "JOSHUA LUKE NATHAN ADAM RYAN JACK OLIVER NOAH LIAM ETHAN HENRY GEORGE CHARLES EDWARD ALEXANDER "
+            "NICHOLAS JONATHAN TIMOTHY PATRICK SEAN SIMON PHILIP DOUGLAS KENNETH RONALD DONALD RAYMOND TREVOR "
+            "BRUCE NEIL COLIN KEITH ALAN ALLAN BARRY CRAIG LACHLAN CAMERON HAMISH ANGUS JOSEPH FRANCIS ANTONIO "
+            "GIUSEPPE GIOVANNI MARCO LUCA DIMITRI NIKOLAOS MOHAMMED MOHAMMAD MUHAMMAD AHMED OMAR HASSAN RAJESH SANJAY "
+            "ARJUN JONAH HUGO MAX LEO ARCHIE HARRY CHARLIE TOBY FINN ELIJAH ISAAC MALCOLM NEVILLE HAROLD DECLAN "
+            "MARY ANNE ANN JANE ELIZABETH MARGARET SARAH SUSAN JENNIFER KAREN HELEN PATRICIA LINDA BARBARA CAROL "
+            "CHRISTINE JULIE KATHERINE CATHERINE LOUISE MICHELLE NICOLE REBECCA RACHEL EMMA EMILY OLIVIA CHARLOTTE "
+            "AMELIA ISLA MIA AVA GRACE CHLOE SOPHIE SOPHIA ISABELLA ZOE LUCY HANNAH JESSICA LAURA AMY KATE ALICE "
+            "RUTH JOAN JUDITH DEBORAH DENISE HEATHER LYNETTE LEANNE NOELENE ROBYN WENDY DIANNE DONNA FIONA KYLIE "
+            "MELISSA NATALIE TRACEY ANGELA CLAIRE JOANNE MAREE MARIE ROSEMARY SHIRLEY DOROTHY BETTY JEAN JOYCE "
+            "IRENE EDITH EVELYN MAE PRIYA ROSALIND ISOBEL ALICIA BEVERLEY LORRAINE YVONNE INGRID SOFIA ELENA");
+        const QStringList words = listed.split(QLatin1Char(' '));
+        return QSet<QString>(words.cbegin(), words.cend());
+    }();
+    return names.contains(word.toUpper());
+}
+
 // A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
-// (`part`): the family name first before a comma ("CITIZEN, Mary Anne"); a family name in capitals
-// among names that are not is the family name wherever it stands ("CITIZEN Mary Anne", "Mary Anne
-// CITIZEN"); otherwise, when `givenFirst`, given names then the family name ("MARY ANNE CITIZEN"),
-// as a card prints them, and nothing when not.
-QJsonValue namePart(const QString &written, const QString &part, bool givenFirst)
+// (`part`). When the card prints its family name under a label of its own (`knownFamily`), the
+// whole name is split where that word stands, first or last ("TREMBLAY-ROSS JONAH PETER"), and a
+// name where it stands at neither end is not split. Otherwise: the family name first before a comma
+// ("CITIZEN, Mary Anne"); a family name in capitals among names that are not is the family name
+// wherever it stands ("CITIZEN Mary Anne", "Mary Anne CITIZEN"); otherwise, when `givenFirst`, given
+// names then the family name ("MARY ANNE CITIZEN"), as a card prints them, and nothing when not, nor
+// when the name ends in a common given name and starts with none (commonGivenName()).
+QJsonValue namePart(const QString &written, const QString &part, bool givenFirst, const QString &knownFamily)
 {
     const bool surname = part == QLatin1String("surname");
+    const auto agrees = [&knownFamily](const QString &family) {
+        return knownFamily.isEmpty() || family.compare(knownFamily, Qt::CaseInsensitive) == 0;
+    };
     if (const qsizetype comma = written.indexOf(QLatin1Char(',')); comma != -1) {
         const QString family = written.first(comma).trimmed();
         const QString given = QString(written.sliced(comma + 1)).remove(QLatin1Char(',')).simplified();
-        if (family.contains(QLatin1Char(' ')) || given.isEmpty())
+        if (family.contains(QLatin1Char(' ')) || given.isEmpty() || !agrees(family))
             return QJsonValue();
         return surname ? family : given;
     }
     const QStringList words = written.simplified().split(QLatin1Char(' '));
     if (words.size() < 2)
         return QJsonValue();
+    if (!knownFamily.isEmpty()) {
+        const bool first = agrees(words.front());
+        const bool last = agrees(words.back());
+        if (first == last)
+            return QJsonValue();
+        if (surname)
+            return first ? words.front() : words.back();
+        return (first ? words.mid(1) : words.mid(0, words.size() - 1)).join(QLatin1Char(' '));
+    }
     const auto capitals = [](const QString &word) { return word.size() > 1 && word == word.toUpper(); };
     const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
     if (inCapitals == 1 && capitals(words.front()))
         return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
     if (!givenFirst && !(inCapitals == 1 && capitals(words.back())))
+        return QJsonValue();
+    // Given names first, unless the name reads as printed family name first: its order is then in doubt.
+    if (!(inCapitals == 1 && capitals(words.back())) && commonGivenName(words.back())
+        && !commonGivenName(words.front()))
         return QJsonValue();
     return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
 }
@@ -69,8 +134,9 @@ QJsonValue namePart(const QString &written, const QString &part, bool givenFirst
 // and the name (namePart()) just above it: two to five words that start with capitals, without a digit or a colon,
 // none of them the card's own printing. The name is given names then the family name ("MARY ANNE
 // CITIZEN"), or the family name first before a comma ("CITIZEN, Mary Anne"). A card may print the
-// name over two lines ("Mary Anne" over "CITIZEN", or "CITIZEN" over "MARY ANNE" in the same
-// lettering): the line of one word is then the family name, the one in capitals when both are one
+// name over two lines ("Mary Anne" over "CITIZEN", "CITIZEN" over "Mary Anne", or "CITIZEN" over
+// "MARY ANNE" in the same lettering): the line of one word is then the family name (a word in
+// capitals over names that are not is, however many they are), the one in capitals when both are one
 // word; two lines of one word or of several words each in the same lettering are left unread, as
 // neither reading is sure. The part asked for:
 // "surname", "givenNames", "street", "suburb", "state" or "postcode", when the card has such a block.
@@ -85,7 +151,7 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             "QUEENSLAND|TASMANIA|TERRITORY|GOVERNMENT|TRANSPORT|ROADS|MARITIME|CLASS|CONDITIONS|NEW|SOUTH|"
             "WESTERN|NORTHERN|CAPITAL|STATE|DEPARTMENT|SERVICE|PROVISIONAL|LEARNER|PHOTO|SIGNATURE|"
             "ADDRESS|NAME|NAMES|SURNAME|GIVEN|FAMILY|DATE|BIRTH|EXPIRY|NUMBER|HOLDER|DONOR|ORGAN|HEAVY|VEHICLE|"
-            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC|"
+            "RIDER|MOTORCYCLE|RE|LR|MR|HR|HC|MC|NSW|VIC|QLD|SA|WA|TAS|ACT|NT|"
             // The road authorities' own names, printed on a card where its holder's name may be
             // lost.
             "ACCESS|CANBERRA|VICROADS|INFRASTRUCTURE|PLANNING|LOGISTICS|MAIN|ROAD|MOTOR|REGISTRY|"
@@ -121,7 +187,10 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         return kept.size() < read && !kept.isEmpty() && !nameWords(kept.join(QLatin1Char(' '))).isEmpty();
     };
     const auto allCapitals = [](const QString &line) { return line == line.toUpper(); };
-    const auto answer = [&part](const QString &family, const QString &given) -> QJsonValue {
+    const QString knownFamily = labelledFamilyName(documentText);
+    const auto answer = [&part, &knownFamily](const QString &family, const QString &given) -> QJsonValue {
+        if (!knownFamily.isEmpty() && family.compare(knownFamily, Qt::CaseInsensitive) != 0)
+            return QJsonValue();
         return part == QLatin1String("surname") ? family : given;
     };
     // The nearest line above the address that reads as a name, within two lines of it.
@@ -159,9 +228,16 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         // The line above, when it reads as a name too, holds the rest of it.
         const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
         const QStringList upperWords = nameWords(upper);
-        if (upperWords.isEmpty() && nameWithStrayMarks(upper))
+        // A line above that reads as a name once its doubt marks go ("ABERNETHY-QUINN\uFFFD") may be
+        // the name's first line: what is left is not all of the name.
+        const QString upperCleared = QString(upper).remove(QChar(RecordPatterns::kDoubtful));
+        if (upperWords.isEmpty()
+            && (nameWithStrayMarks(upper)
+                || (upperCleared != upper && (!nameWords(upperCleared).isEmpty() || nameWithStrayMarks(upperCleared)))))
             return QJsonValue();
-        if (!upperWords.isEmpty() && (words.size() == 1 || allCapitals(upper) == allCapitals(line))
+        if (!upperWords.isEmpty()
+            && (words.size() == 1 || allCapitals(upper) == allCapitals(line)
+                || (upperWords.size() == 1 && allCapitals(upper)))
             && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
             if (upperWords.size() > 1 && words.size() > 1)
                 return QJsonValue();
@@ -178,7 +254,7 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         }
         if (words.size() < 2)
             continue;
-        return namePart(words.join(QLatin1Char(' ')), part, true);
+        return namePart(words.join(QLatin1Char(' ')), part, true, knownFamily);
     }
     return QJsonValue();
 }
@@ -195,7 +271,9 @@ QJsonValue labelledHolder(const QString &documentText, const QString &part)
                        "[ \\t]*$"),
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch name = labelledName.match(documentText);
-    return name.hasMatch() ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false) : QJsonValue();
+    return name.hasMatch()
+        ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false, labelledFamilyName(documentText))
+        : QJsonValue();
 }
 
 // Whether `number`, read as the licence number, is the number a card prints as the card's own
@@ -310,6 +388,14 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Born"), QStringLiteral("D.O.B."), QStringLiteral("Born on"),
                             QStringLiteral("Birthdate"), QStringLiteral("Date born"),
                             QStringLiteral("Holder's date of birth")})})
+        .vetted(QStringLiteral("expiryDate"),
+                [](const QJsonValue &value, const QString &text) {
+                    return IntakeChecks::boundsPrintedDates(value.toString(), text, IntakeChecks::DateBound::last);
+                })
+        .vetted(QStringLiteral("dateOfBirth"),
+                [](const QJsonValue &value, const QString &text) {
+                    return IntakeChecks::boundsPrintedDates(value.toString(), text, IntakeChecks::DateBound::first);
+                })
         .addressParts(address);
     const auto holder = [](const char *part) {
         return [part](const QString &text) { return unlabelledHolder(text, QString::fromLatin1(part)); };

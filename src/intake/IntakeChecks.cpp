@@ -343,6 +343,20 @@ bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int lea
     return !born || !expires || (*born < *expires && born->addYears(leastYears) <= *expires);
 }
 
+bool boundsPrintedDates(const QString &date, const QString &documentText, DateBound bound)
+{
+    static const QRegularExpression printedDate(QStringLiteral("(?<![\\w/.\\-])") + intakeDatePattern());
+    const std::optional<QDate> read = parseIntakeDate(date);
+    if (!read)
+        return true;
+    for (QRegularExpressionMatchIterator it = printedDate.globalMatch(documentText); it.hasNext();) {
+        const std::optional<QDate> printed = parseIntakeDate(it.next().captured(0));
+        if (printed && (bound == DateBound::last ? *printed > *read : *printed < *read))
+            return false;
+    }
+    return true;
+}
+
 bool namesOnlyCover(const QString &value)
 {
     // "Home and Contents Insurance", "Comprehensive Car Insurance", "Term Life Cover": the cover's

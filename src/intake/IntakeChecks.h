@@ -46,6 +46,18 @@ std::optional<QString> asxCodeWarning(const std::optional<QString> &code);
 // read for one of them. True when either date cannot be read.
 bool bornBeforeExpiry(const QString &dateOfBirth, const QString &expiry, int leastYears = 0);
 
+// Where a date stands among the dates an identity document prints: its expiry the last of them, its
+// holder's birth the first.
+enum class DateBound {
+    last,
+    first,
+};
+// Whether no date `documentText` prints lies after `date` (`bound` last) or before it (first): a
+// card or a passport prints its issue between its holder's birth and its expiry, so a date read for
+// either with a later, or an earlier, date printed beside it is another of its dates read for it
+// (the issue taken for the expiry from a row of dates). True when `date` cannot be read.
+bool boundsPrintedDates(const QString &date, const QString &documentText, DateBound bound);
+
 // Whether the field `key` holds a person's name (or names).
 bool isPersonNameKey(const QString &key);
 

@@ -60,7 +60,17 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
         && !std::all_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals))
         suburb.clear();
     const QString unitLineRead = part("unitLine");
-    const QString streetRead =
-        unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
+    QString streetRead = unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
+    // A unit's line above the street read poorly ("UNIT\uFFFD 12", "Lor\uFFFD"), its word misread or
+    // in doubt: the street's first part is lost, and the street read without it is not the whole.
+    static const QRegularExpression unitInDoubt(
+        QStringLiteral("^[ \\t|]*(?i:un[i1l!|]t|f[l1|]at|apt|apartment|[l1|]eve[l1|]|suite|sh[o0]p|[l1|][o0][tr])\\b"
+                       "[ \\t]*[0-9A-Za-z]{0,5}[ \\t|]*$"));
+    if (unitLineRead.isEmpty()) {
+        const QStringList before = text.first(match.capturedStart(0)).split(QLatin1Char('\n'));
+        const QString above = before.size() > 1 ? before.at(before.size() - 2) : QString();
+        if (unitInDoubt.match(QString(above).remove(QChar(RecordPatterns::kDoubtful))).hasMatch())
+            streetRead.clear();
+    }
     return UnlabelledAddress{streetRead, suburb, part("state"), part("postcode"), match.capturedStart(0)};
 }

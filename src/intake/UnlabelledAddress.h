@@ -12,7 +12,7 @@
 // stand before the street. Safe on any thread.
 struct UnlabelledAddress
 {
-    QString street;
+    QString street; // empty when a unit's line above it is misread or in doubt ("UNIT\uFFFD 12")
     QString suburb; // empty when its words mix capitals with others
     QString state;
     QString postcode;

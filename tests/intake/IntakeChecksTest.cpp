@@ -173,6 +173,39 @@ TEST(IntakeChecksTest, AHolderIsBornBeforeTheDocumentExpires)
     }
 }
 
+TEST(IntakeChecksTest, AnExpiryIsTheLastDateACardPrintsAndABirthTheFirst)
+{
+    using Bound = IntakeChecks::DateBound;
+    // Issue, expiry and birth side by side in three forms, as a card prints them in a row.
+    const QString row = QStringLiteral("ISSUE 14 AUG 2023  EXPIRY 14/08/2033  DATE OF BIRTH 02-05-1977\n"
+                                       "Class C issued 3 March 2001\n");
+    const struct
+    {
+        const char *date;
+        Bound bound;
+        bool bounds;
+    } cases[] = {
+        {"14/08/2033", Bound::last, true},
+        {"2033-08-14", Bound::last, true},
+        // The issue read for the expiry, or for the date of birth.
+        {"14 AUG 2023", Bound::last, false},
+        {"14 AUG 2023", Bound::first, false},
+        {"3 March 2001", Bound::first, false},
+        {"02-05-1977", Bound::first, true},
+        {"02-05-1977", Bound::last, false},
+        // A value that is no date is left to the other checks.
+        {"ONGOING", Bound::last, true},
+        {"", Bound::first, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + (c.bound == Bound::last ? " last" : " first"));
+        EXPECT_EQ(IntakeChecks::boundsPrintedDates(QString::fromLatin1(c.date), row, c.bound), c.bounds);
+    }
+    // Figures that only look like a date's, inside a number or a street, are no printed date.
+    EXPECT_TRUE(IntakeChecks::boundsPrintedDates(QStringLiteral("1 May 2030"),
+                                                 QStringLiteral("Card No 2041-05-2031\n12 May Street"), Bound::last));
+}
+
 TEST(IntakeChecksTest, AHolderIsBornByTodayAndADocumentExpiresWithinItsTerm)
 {
     const FakeClock clock(QDateTime(QDate(2025, 3, 4), QTime(9, 30), Qt::LocalTime));

@@ -470,3 +470,127 @@ TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAno
              QStringLiteral("12 Jan 2030")},
         });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, SplitsAHoldersNameWhereTheFamilyNameTheCardLabelsStands)
+{
+    // The whole name family name first without a comma on the front, the family name under a label
+    // of its own on the back: the labelled word shows which end of the name it is.
+    const QString familyFirstOverAddress =
+        QStringLiteral("Driver Licence\nQueensland Government\nName\nTREMBLAY-ROSS JONAH PETER\nAddress\n"
+                       "3/118 BOUNDARY STREET\nWEST END QLD 4101\nLicence Number: 071 883 402\n"
+                       "Family name  TREMBLAY-ROSS\nConditions nil\n");
+    const QString labelledWhole = QStringLiteral("Driver licence\nName: TREMBLAY-ROSS JONAH PETER\n"
+                                                 "Licence No: 071883402\nSurname: TREMBLAY-ROSS\n");
+    const QString givenFirst = QStringLiteral("DRIVER LICENCE\nJANE MARY CITIZEN\n42 WATTLE GROVE\nDUBBO NSW 2830\n"
+                                              "Surname: CITIZEN\n");
+    const QString stacked = QStringLiteral("DRIVER LICENCE\nCITIZEN\nJane Mary\n14 Kookaburra Street\n"
+                                           "ROCKHAMPTON QLD 4700\nFamily name: CITIZEN\n");
+    expectReadings(
+        DocumentKind::driverLicence,
+        {
+            {familyFirstOverAddress, "surname", QStringLiteral("TREMBLAY-ROSS")},
+            {familyFirstOverAddress, "givenNames", QStringLiteral("JONAH PETER")},
+            {labelledWhole, "givenNames", QStringLiteral("JONAH PETER")},
+            {givenFirst, "givenNames", QStringLiteral("JANE MARY")},
+            {stacked, "givenNames", QStringLiteral("Jane Mary")},
+            // The family name in capitals over given names that are not is the family
+            // name with or without a label; a state's code over a name is no part of it.
+            {QStringLiteral("DRIVER LICENCE\nCITIZEN\nJane Mary\n14 Kookaburra Street\n"
+                            "ROCKHAMPTON QLD 4700\n"),
+             "surname", QStringLiteral("CITIZEN")},
+            {QStringLiteral("DRIVER LICENCE\nCITIZEN\nJane Mary\n14 Kookaburra Street\n"
+                            "ROCKHAMPTON QLD 4700\n"),
+             "givenNames", QStringLiteral("Jane Mary")},
+            {QStringLiteral("DRIVER LICENCE\nNSW\nJANE MARY CITIZEN\n42 WATTLE GROVE\nDUBBO NSW 2830\n"), "surname",
+             QStringLiteral("CITIZEN")},
+            // A labelled family name at neither end of the whole name, or not the one a
+            // name over two lines shows, leaves the given names unread.
+            {QString(givenFirst).replace(QStringLiteral("Surname: CITIZEN"), QStringLiteral("Surname: MARY")),
+             "givenNames", QJsonValue()},
+            {QString(labelledWhole).replace(QStringLiteral("Surname: TREMBLAY-ROSS"), QStringLiteral("Surname: ROSS")),
+             "givenNames", QJsonValue()},
+            {QString(stacked).replace(QStringLiteral("Family name: CITIZEN"), QStringLiteral("Family name: MARY")),
+             "givenNames", QJsonValue()},
+            // Two labelled family names that differ show nothing: the card's own
+            // reading of its name stands.
+            {givenFirst + QStringLiteral("Family name: JANE\n"), "givenNames", QStringLiteral("JANE MARY")},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, TakesNoIssueDateForAnExpiryOrABirth)
+{
+    // Issue, expiry and birth side by side: the expiry is the last date a card prints and the birth
+    // the first, whichever label a layout pairs them with.
+    expectReadings(
+        DocumentKind::driverLicence,
+        {
+            {QStringLiteral("DRIVER LICENCE\nExpiry: 09 JUN 2022\nExpires 09 JUN 2027\nDOB: 21 NOV 1990\n"),
+             "expiryDate", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nIssued: 09 JUN 2022\nExpiry: 09 JUN 2027\nDOB: 21 NOV 1990\n"),
+             "expiryDate", QStringLiteral("09 JUN 2027")},
+            {QStringLiteral("DRIVER LICENCE\nDate of birth: 14/08/2023\nExpiry: 14/08/2033\nBorn 02-05-1977\n"),
+             "dateOfBirth", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nDate of birth: 02-05-1977\nIssue 14 AUG 2023\nExpiry: 14/08/2033\n"),
+             "dateOfBirth", QStringLiteral("02-05-1977")},
+        });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, LeavesUnreadWhatALineReadInDoubtMayHoldPartOf)
+{
+    // The family name's line over the given names read with doubt: the given names alone are not
+    // the whole name. A unit's line over the street read so: the street alone is not the address.
+    const QString nameInDoubt = QStringLiteral("DRIVER LICENCE\nABERNETHY-QUINN\uFFFD\nRosalind Mae\nUNIT 12\n"
+                                               "45 KOOKABURRA CRESCENT\nWAGGA WAGGA NSW 2650\n");
+    const QString unitInDoubt = QStringLiteral("DRIVER LICENCE\nABERNETHY-QUINN\nRosalind Mae\nUNIT\uFFFD 12\n"
+                                               "45 KOOKABURRA CRESCENT\nWAGGA WAGGA NSW 2650\n");
+    expectReadings(DocumentKind::driverLicence,
+                   {
+                       {nameInDoubt, "surname", QJsonValue()},
+                       {nameInDoubt, "givenNames", QJsonValue()},
+                       {nameInDoubt, "streetAddress", QStringLiteral("UNIT 12 45 KOOKABURRA CRESCENT")},
+                       {QString(nameInDoubt).replace(QStringLiteral("\nABERNETHY"), QStringLiteral("\n| ABERNETHY")),
+                        "surname", QJsonValue()},
+                       {unitInDoubt, "streetAddress", QJsonValue()},
+                       {unitInDoubt, "suburb", QStringLiteral("WAGGA WAGGA")},
+                       {unitInDoubt, "postcode", QStringLiteral("2650")},
+                       {unitInDoubt, "surname", QStringLiteral("ABERNETHY-QUINN")},
+                       {QStringLiteral("DRIVER LICENCE\nFIONA JANE MCALLISTER\nL0T 4\n27 BANKSIA RISE\n"
+                                       "ALBANY WA 6330\n"),
+                        "streetAddress", QJsonValue()},
+                       {QStringLiteral("DRIVER LICENCE\nFIONA JANE MCALLISTER\nLot 4\n27 BANKSIA RISE\n"
+                                       "ALBANY WA 6330\n"),
+                        "streetAddress", QStringLiteral("Lot 4 27 BANKSIA RISE")},
+                   });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItReadsFamilyNameFirst)
+{
+    // Nothing on a card without labels says in which order it prints the name; given names first is
+    // how most print it, but a name that ends in a common given name and starts with none is read
+    // family name first as well as not: it is left unread.
+    const struct
+    {
+        const char *name;
+        const char *surname; // nullptr: left unread
+        const char *givenNames;
+    } cases[] = {
+        {"JANE MARY CITIZEN", "CITIZEN", "JANE MARY"},
+        {"TOMASZ PETER KOWALSKI", "KOWALSKI", "TOMASZ PETER"},
+        {"MCALLISTER FIONA JANE", nullptr, nullptr},
+        {"CITIZEN JANE", nullptr, nullptr},
+        // A common given name first: given names first, whatever ends the name.
+        {"PETER ROSS JAMES", "JAMES", "PETER ROSS"},
+        // The family name in capitals among names that are not shows the order.
+        {"CITIZEN Jane Mary", "CITIZEN", "Jane Mary"},
+    };
+    for (const auto &c : cases) {
+        const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromLatin1(c.name)
+            + QStringLiteral("\n42 WATTLE GROVE\nDUBBO NSW 2830\n");
+        expectReadings(
+            DocumentKind::driverLicence,
+            {
+                {card, "surname", c.surname ? QJsonValue(QString::fromLatin1(c.surname)) : QJsonValue()},
+                {card, "givenNames", c.givenNames ? QJsonValue(QString::fromLatin1(c.givenNames)) : QJsonValue()},
+            });
+    }
+}
