@@ -7,8 +7,10 @@
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QStringList>
 
 #include <initializer_list>
@@ -100,6 +102,22 @@ QStringList wordings(std::initializer_list<const char *> printed)
     return list;
 }
 
+// Whether `value` stands in `documentText` only in or after the informant's particulars (a block
+// headed "Informant", "Particulars of informant", "Informant's details"): the informant's own
+// occupation, which registries print after the deceased's particulars, is never the deceased's.
+bool onlyAfterInformant(const QString &value, const QString &documentText)
+{
+    static const QRegularExpression informant(
+        QStringLiteral("^[ \\t]*(?:\\d{1,2}[.)]?[ \\t]+)?(?:(?:particulars|details)[ \\t]+of[ \\t]+(?:the[ \\t]+)?)?"
+                       "informant(?:'s)?\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch heading = informant.match(documentText);
+    if (!heading.hasMatch() || value.trimmed().isEmpty())
+        return false;
+    const qsizetype first = documentText.indexOf(value.trimmed(), 0, Qt::CaseInsensitive);
+    return first >= heading.capturedStart(0);
+}
+
 RecordPatterns deathCertificatePatterns()
 {
     using P = RecordPatterns;
@@ -107,6 +125,9 @@ RecordPatterns deathCertificatePatterns()
         {"Date of death", "Died on", "Date of decease", "When died", "Death date", "Date died", "Died", "Date deceased",
          "Deceased on", "Date of passing", "Date death occurred", "When death occurred", "Date of demise",
          "Date of death of deceased", "Deceased's date of death", "Death occurred on", "Date on which death occurred"});
+    // What follows a range's first day: a dash or a word joining it to the last, and that day.
+    const QString rangeOfDays = QStringLiteral(
+        "(?![ \\t]*(?:[\\-\u2013\u2014]|to|and|or|until|till|&)[ \\t]*(?:\\d|[A-Za-z]{3,9}\\.?[ \\t]+\\d))");
     const QStringList birthDate =
         wordings({"Date of birth", "Birth date", "Born", "DOB", "D.O.B.", "Born on", "Date born", "Birthdate",
                   "Date of birth of deceased", "Deceased's date of birth"});
@@ -191,6 +212,9 @@ RecordPatterns deathCertificatePatterns()
                                      "Main occupation", "Last occupation", "Former occupation",
                                      "Occupation or profession", "Profession or occupation", "Profession",
                                      "Occupation at death", "Usual occupation at death", "Trade or profession"}))})
+        .vetted(
+            QStringLiteral("occupation"),
+            [](const QJsonValue &value, const QString &text) { return !onlyAfterInformant(value.toString(), text); })
         .text(QStringLiteral("age"),
               {P::labelled(wordings({"Age at death", "Age last birthday", "Age (years)", "Age", "Age in years",
                                      "Age at date of death", "Age of deceased", "Age when died", "Deceased's age",
@@ -201,13 +225,15 @@ RecordPatterns deathCertificatePatterns()
                {{kMale, {QStringLiteral("Male"), QStringLiteral("M")}},
                 {kFemale, {QStringLiteral("Female"), QStringLiteral("F")}}})
         // A date that leads its value is the date, whatever follows it ("Died: 3 March 2025 at Example
-        // Hospital", "Born: 1 May 1940, Dubbo").
+        // Hospital", "Born: 1 May 1940, Dubbo"), unless it starts a range of days ("2 June 2024 - 5 June
+        // 2024", "2 June 2024 or 3 June 2024"): a death known only so near has no date of its own, and
+        // a range's first day is not it.
         .text(QStringLiteral("dateOfDeath"),
-              {P::labelled(deathDate, intakeDatePattern()), P::labelled(deathDate),
+              {P::labelled(deathDate, intakeDatePattern() + rangeOfDays), P::labelled(deathDate),
                // "Date and place of death: 3 March 2025, Royal North Shore Hospital": the date that
                // leads the value.
                P::labelled(wordings({"Date and place of death", "When and where died", "Date and place of decease"}),
-                           intakeDatePattern())})
+                           intakeDatePattern() + rangeOfDays)})
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled(birthDate, intakeDatePattern()), P::labelled(birthDate),
                P::labelled(wordings({"Date and place of birth", "When and where born"}), intakeDatePattern())})

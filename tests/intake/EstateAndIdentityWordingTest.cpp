@@ -81,6 +81,25 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegi
         {death, QStringLiteral("Born: 1 May 1940, Dubbo NSW\n"), "dateOfBirth", QStringLiteral("1 May 1940")},
         {death, QStringLiteral("Date of death: on or about 3 April 2025\n"), "dateOfDeath",
          QStringLiteral("on or about 3 April 2025")},
+        // The informant's occupation, printed after the deceased's particulars, is never the deceased's.
+        {death,
+         QStringLiteral("Particulars of deceased\nGiven names: Margaret Evelyn\nInformant: Peter DELACROIX, 9 Hope "
+                        "Street Bendigo VIC 3550\n18 Relationship to deceased: Son\nOccupation: Accountant\n"),
+         "occupation", QJsonValue()},
+        {death,
+         QStringLiteral("Occupation: Farmer\n17 Particulars of informant\nName: Peter DELACROIX\nOccupation: Farmer\n"),
+         "occupation", QStringLiteral("Farmer")},
+        // A range of days is taken as printed, never its first day alone.
+        {death, QStringLiteral("Date of death: 2 June 2024 - 5 June 2024\n"), "dateOfDeath",
+         QStringLiteral("2 June 2024 - 5 June 2024")},
+        {death, QStringLiteral("Died: 2 June 2024 or 3 June 2024 at Toowong\n"), "dateOfDeath",
+         QStringLiteral("2 June 2024 or 3 June 2024 at Toowong")},
+        {death, QStringLiteral("Date of death: 02/06/2024 to 05/06/2024\n"), "dateOfDeath",
+         QStringLiteral("02/06/2024 to 05/06/2024")},
+        {death, QStringLiteral("Date and place of death: 2 June 2024 and 3 June 2024, Toowong\n"), "dateOfDeath",
+         QJsonValue()},
+        {death, QStringLiteral("Date of death: Between 2 and 5 June 2024\n"), "dateOfDeath",
+         QStringLiteral("Between 2 and 5 June 2024")},
         {death, QStringLiteral("Late of: 12 Example Street, Chatswood NSW 2067\n"), "suburb",
          QStringLiteral("Chatswood")},
         // Another person's date of death or birth is not the deceased's.
