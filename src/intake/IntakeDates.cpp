@@ -63,15 +63,16 @@ int fullYear(const QString &digits)
     return century + year <= now + 20 ? century + year : century - 100 + year;
 }
 
-// The printed forms the fixed patterns do not cover: a month abbreviated any way or in capitals,
+// The printed forms the fixed patterns do not cover: a month abbreviated any way or in capitals (in
+// two languages on a bilingual document, "14 MAR/MARS 82": the first names it),
 // day and month separated by dots, spaces or dashes, the month first ("September 18, 2028"), an
 // ordinal day ("18th", "18th day of"), and two-digit years.
 std::optional<QDate> readLooseDate(const QString &trimmed)
 {
-    static const QRegularExpression dayFirst(
-        QStringLiteral(
-            "^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?[ .,\\-/]+(\\d{4}|\\d{2})$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ "
+                                                            "]+)?([A-Za-z]{3,9})(?:/[A-Za-z\\x{C0}-\\x{FF}]{3,9})?"
+                                                            "\\.?[ .,\\-/]+(\\d{4}|\\d{2})$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression monthFirst(
         QStringLiteral("^([A-Za-z]{3,9})\\.?[ ]+(\\d{1,2})(?:st|nd|rd|th)?,?[ ]+(\\d{4})$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -114,7 +115,8 @@ std::optional<QDate> readDate(const QString &trimmed)
 QString intakeDatePattern()
 {
     return QStringLiteral(
-        "(?:\\d{1,2}(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?[A-Za-z]{3,9}\\.?[ .,\\-/]+\\d{2,4}\\b"
+        "(?:\\d{1,2}(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?[A-Za-z]{3,9}(?:/[A-Za-z\\x{C0}-\\x{FF}]{3,9})?"
+        "\\.?[ .,\\-/]+\\d{2,4}\\b"
         "|\\d{1,2}[./\\-]\\d{1,2}[./\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[ ]+\\d{1,2}(?:st|nd|rd|th)?,?[ ]+\\d{4}\\b"
         "|\\d{4}-\\d{2}-\\d{2}\\b)");
 }

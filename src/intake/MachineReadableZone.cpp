@@ -214,10 +214,18 @@ std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text
             read += asLetter(c);
         return zoneWords(read);
     };
+    // A second line too long for the page's width wraps, its end on a line of its own: what follows
+    // it, when that is the zone's characters alone and the two make a line of the zone's length.
+    static const QRegularExpression zoneCharacters(QStringLiteral("^[A-Z0-9<]+$"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype index = 0; index + 1 < lines.size(); ++index) {
         const QString first = zoneLine(lines.at(index));
-        const QString second = zoneLine(lines.at(index + 1));
+        QString second = zoneLine(lines.at(index + 1));
+        if (second.size() < kLineLength - 1 && index + 2 < lines.size()) {
+            const QString rest = zoneLine(lines.at(index + 2));
+            if (zoneCharacters.match(rest).hasMatch() && zoneLength(second + rest))
+                second += rest;
+        }
         const QRegularExpressionMatch names = namesLine.match(first);
         if (!zoneLength(first) || !zoneLength(second) || !names.hasMatch() || !checkedFields.match(second).hasMatch())
             continue;

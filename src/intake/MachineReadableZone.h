@@ -47,8 +47,8 @@ struct MachineReadableZone
     bool allowsDate(Field field, QDate printed) const;
 
     // The first zone in `text`: a line "P" + type + issuing state + names of 43 to 45 characters
-    // and the next line of 43 to 45 whose first 28 (the checked fields) are capitals, digits and "<".
-    // Nothing when there is no such pair.
+    // and the next line of 43 to 45 whose first 28 (the checked fields) are capitals, digits and "<"
+    // (a line wrapped onto the one after it read whole). Nothing when there is no such pair.
     static std::optional<MachineReadableZone> find(const QString &text);
 
     // The check digit of a field (digits, capitals and "<", weighted 7, 3, 1 in turn); nothing when

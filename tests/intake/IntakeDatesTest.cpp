@@ -42,6 +42,10 @@ TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
         {QStringLiteral("05-03-24"), QStringLiteral("2024-03-05")},
         {QStringLiteral("02/11/61"), QStringLiteral("1961-11-02")},
         {QStringLiteral("02 NOV 61"), QStringLiteral("1961-11-02")},
+        // A bilingual document's month in two languages, the first naming it.
+        {QStringLiteral("14 MAR/MARS 82"), QStringLiteral("1982-03-14")},
+        {QStringLiteral("02 FEB/F\u00c9V 2031"), QStringLiteral("2031-02-02")},
+        {QStringLiteral("02 FEB/FEV 31"), QStringLiteral("2031-02-02")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printed.toStdString());
@@ -63,6 +67,8 @@ TEST(IntakeDatesTest, ReadsNothingItCannotReadWhole)
         QStringLiteral("5.3-2024"),
         QStringLiteral("31 Sep 2024"),
         QStringLiteral("1 July 1899"),
+        QStringLiteral("14 MAR/MARS/MARZO 82"),
+        QStringLiteral("14 MARS/MAR 82"),
     };
     for (const auto &text : unreadable) {
         SCOPED_TRACE(text.value_or(QStringLiteral("<absent>")).toStdString());

@@ -40,6 +40,10 @@ TEST(MachineReadableZoneTest, IsFoundAsRecognitionReadsItAndMendedByItsCheckDigi
         {"given names run into a mark: not read",
          QStringLiteral("P<AUSSAMPLE<<MARY<ANNEc<<<<<<<<<<<<<<<<<<<<<\n") + second, QStringLiteral("PA0000001"), true,
          QString()},
+        {"the second line wrapped onto a line of its own",
+         names + QStringLiteral("PA00000016AUS8002011F3001123<<\n<<<<<<<<<<<<08\n"), QStringLiteral("PA0000001"), true},
+        {"the second line wrapped within its checked fields",
+         names + QStringLiteral("PA00000016AUS8002011F\n3001123<<<<<<<<<<<<<<08\n"), QStringLiteral("PA0000001"), true},
         {"a misread digit the check cannot mend",
          names + QStringLiteral("PA00000026AUS8002012F3001124<<<<<<<<<<<<<<08\n"), QString(), false},
     };
@@ -63,7 +67,10 @@ TEST(MachineReadableZoneTest, LinesOfTheWrongLengthOrAlphabetAreNoZone)
     for (const QString &text :
          QStringList{names + QStringLiteral("PA00000016AUS8002011F3001123\n"),
                      names + QStringLiteral("PA00000016AUS8002011F3001123<<<<<<<<<<<<<<<<<08\n"),
-                     names + QStringLiteral("pa00000016aus8002011f3001123<<<<<<<<<<<<<<08\n"), names}) {
+                     names + QStringLiteral("pa00000016aus8002011f3001123<<<<<<<<<<<<<<08\n"), names,
+                     // A line cut short is not made whole by the words after it, nor by a run too long.
+                     names + QStringLiteral("PA00000016AUS8002011F3001123\nDate of issue 01 JAN 2020\n"),
+                     names + QStringLiteral("PA00000016AUS8002011F3001123<<\n<<<<<<<<<<<<<<<<<<<08\n")}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(MachineReadableZone::find(text));
     }
