@@ -537,6 +537,39 @@ TEST_F(NewDocumentWizardTest, ThePrecedentsAreChosenByKeysAlone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_fakeEngine->renders.isEmpty(); })) << "Return in the list presses Next";
 }
 
+// A folder row is registered by its path below the precedents folder: its mark ticks all its documents
+// and clears them again, its disclosure closes and opens it. A section's own folder heads its section
+// and is no row.
+TEST_F(NewDocumentWizardTest, AFolderRowsMarkAndDisclosureAreRegisteredByItsPath)
+{
+    NewDocumentWizardView &wizard = loaded();
+    const QString mark = QStringLiteral("new_document.folder.Letters/Advice");
+    const QString disclosure = QStringLiteral("new_document.folder_disclosure.Letters/Advice");
+    const auto read = [this](const QString &id) {
+        const std::optional<TestControlEntry> entry = m_controls.entry(id);
+        return entry ? entry->access.read() : TestControlReading{};
+    };
+    ASSERT_TRUE(m_controls.entry(mark));
+    ASSERT_TRUE(m_controls.entry(disclosure));
+    EXPECT_FALSE(m_controls.entry(QStringLiteral("new_document.folder.Letters")));
+    EXPECT_EQ(read(mark).text, QStringLiteral("Advice"));
+
+    const QSet<QString> advice{at("Letters/Advice/Advice.docx"), at("Letters/Advice/Costs.docx")};
+    for (const bool ticked : {true, false}) {
+        m_controls.entry(mark)->invoke();
+        EXPECT_EQ(wizard.model().state().selectedPrecedents(), ticked ? advice : QSet<QString>{});
+        EXPECT_EQ(read(mark).checked, std::optional<bool>(ticked));
+    }
+
+    const QString letter = QStringLiteral("new_document.precedent.Letters/Advice/Costs.docx");
+    for (const bool open : {false, true}) {
+        m_controls.entry(disclosure)->invoke();
+        EXPECT_EQ(read(disclosure).checked, std::optional<bool>(open));
+        EXPECT_EQ(read(letter).isVisible, std::optional<bool>(open));
+        EXPECT_EQ(read(mark).isVisible, std::optional<bool>(true));
+    }
+}
+
 // Tab reads each step from the top down, then the footer and the trail's Exit, and comes back round;
 // a scroll area is no stop, its controls are.
 TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
