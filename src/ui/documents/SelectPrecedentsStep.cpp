@@ -19,6 +19,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -284,6 +285,12 @@ void SelectPrecedentsStep::rebuildSections()
     for (const PrecedentSection &section : sections)
         entries.append({section.folder->name(), section.matchCount});
     m_rail->setSections(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAbstractButton *row = m_rail->rows().at(i);
+        TestRegisteredModifier::attach(
+            row, QLatin1String(kJumpPrefix) + entries.at(i).name, TestControlKind::button, [row] { row->click(); },
+            &m_screen.controls);
+    }
     m_rail->setVisible(sections.size() >= 2);
     refreshActiveSection();
     orderTabStops();

@@ -49,6 +49,8 @@ public:
     // ticks or clears all its files, and its disclosure, which opens or closes it.
     static constexpr auto kFolderPrefix = "new_document.folder.";
     static constexpr auto kDisclosurePrefix = "new_document.folder_disclosure.";
+    // Those of the jump rail's rows, by their section's name.
+    static constexpr auto kJumpPrefix = "new_document.jump.";
 
     SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~SelectPrecedentsStep() override;

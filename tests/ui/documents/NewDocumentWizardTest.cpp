@@ -424,6 +424,13 @@ TEST_F(NewDocumentWizardTest, FolderMarksFollowTheSelectionOfTheirFiles)
     step->resize(700, 200);
     step->jumpTo(1);
     EXPECT_EQ(step->listView()->indexAt(QPoint(1, 1)).row(), list.headerRow(1));
+    // Its rows are registered by their section's name, invoked as their click.
+    const std::optional<TestControlEntry> first =
+        m_controls.entry(QLatin1String(SelectPrecedentsStep::kJumpPrefix)
+                         + list.index(list.headerRow(0)).data(Qt::DisplayRole).toString());
+    ASSERT_TRUE(first);
+    first->invoke();
+    EXPECT_EQ(step->listView()->indexAt(QPoint(1, 1)).row(), list.headerRow(0));
 }
 
 TEST_F(NewDocumentWizardTest, ASectionsHeaderStaysPinnedWhileItsRowsScrollBeneathIt)
@@ -588,12 +595,12 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
     NewDocumentWizardView &wizard = loaded();
     wizard.model().precedents().togglePrecedent(at("Wills/Will.docx"));
     EXPECT_EQ(walked(),
-              (QStringList{QStringLiteral("new_document.search"), QStringLiteral("Letters"), QStringLiteral("Wills"),
-                           QStringLiteral("Other"), QStringLiteral("new_document.precedent_list"),
-                           QStringLiteral("new_document.save_preset"), QStringLiteral("new_document.other_packs"),
-                           QStringLiteral("new_document.skip_preview"), QStringLiteral("new_document.cancel"),
-                           QStringLiteral("new_document.back"), QStringLiteral("new_document.next"),
-                           QStringLiteral("new_document.exit")}));
+              (QStringList{QStringLiteral("new_document.search"), QStringLiteral("new_document.jump.Letters"),
+                           QStringLiteral("new_document.jump.Wills"), QStringLiteral("new_document.jump.Other"),
+                           QStringLiteral("new_document.precedent_list"), QStringLiteral("new_document.save_preset"),
+                           QStringLiteral("new_document.other_packs"), QStringLiteral("new_document.skip_preview"),
+                           QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                           QStringLiteral("new_document.next"), QStringLiteral("new_document.exit")}));
 
     // The preview: the document's card, then the value it asks for.
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};
