@@ -32,6 +32,15 @@ public:
         fit();
     }
 
+    void want(const QSize &size)
+    {
+        m_wanted = size;
+        if (m_window)
+            fit();
+        else
+            m_dialog->resize(size);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -82,6 +91,15 @@ void SheetFitter::follow(QWidget &dialog)
     if (!follower)
         follower = new SheetFollower(dialog);
     follower->follow();
+}
+
+void SheetFitter::resize(QWidget &dialog, const QSize &wanted)
+{
+    auto *follower = dialog.findChild<SheetFollower *>(QLatin1String(kFollowerName), Qt::FindDirectChildrenOnly);
+    if (follower && dialog.isVisible())
+        follower->want(wanted);
+    else
+        dialog.resize(wanted);
 }
 
 bool SheetFitter::eventFilter(QObject *watched, QEvent *event)

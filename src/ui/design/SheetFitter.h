@@ -24,6 +24,9 @@ public:
     // Fits `dialog` over its parent's window now and follows the window while the dialog shows; a
     // dialog without a parent is left alone. Showing a dialog does this by itself.
     static void follow(QWidget &dialog);
+    // Gives `dialog` the size `wanted` (its content grew or shrank), within its window while it shows
+    // over one.
+    static void resize(QWidget &dialog, const QSize &wanted);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -140,6 +140,16 @@ TestRegisteredModifier *TestRegisteredModifier::attachDropTarget(QWidget *contro
     return modifier;
 }
 
+void TestRegisteredModifier::reattach(QWidget *control, const QString &id, TestControlKind kind,
+                                      std::function<void()> invoke, TestControlRegistry *registry)
+{
+    auto *registered = control->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly);
+    if (registered && registered->m_id == id)
+        return;
+    delete registered;
+    attach(control, id, kind, std::move(invoke), registry);
+}
+
 TestRegisteredModifier::TestRegisteredModifier(QWidget *control, const QString &id, TestControlKind kind,
                                                std::function<void()> invoke, TestControlRegistry *registry)
     : QObject(control), m_control(control), m_id(id), m_kind(kind), m_invoke(std::move(invoke)), m_registry(registry)

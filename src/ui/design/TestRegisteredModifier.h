@@ -38,6 +38,12 @@ public:
                                                     std::function<void(const QList<QUrl> &files)> drop,
                                                     TestControlRegistry *registry);
 
+    // Registers `control` as attach() does, in place of the registration it has: a row's control whose
+    // identifier names the row's place, when rows above it come or go. Nothing changes while it is
+    // registered under `id` already.
+    static void reattach(QWidget *control, const QString &id, TestControlKind kind, std::function<void()> invoke,
+                         TestControlRegistry *registry);
+
     ~TestRegisteredModifier() override;
 
     // What the control socket can do with `control` beyond invoking it: read its text (a line edit's,

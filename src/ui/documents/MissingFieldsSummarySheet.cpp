@@ -3,6 +3,7 @@
 #include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/SheetFitter.h"
 #include "ui/design/SymbolLabel.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/documents/PreviewStyle.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,6 @@ MissingFieldsSummarySheet::MissingFieldsSummarySheet(QStringList emptyFields, st
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Missing Information"));
     setAccessibleName(tr("Missing Information"));
-    setFixedSize(MissingFieldsSummary::kWidth, MissingFieldsSummary::sheetHeight(m_emptyFields.size()));
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +75,9 @@ MissingFieldsSummarySheet::MissingFieldsSummarySheet(QStringList emptyFields, st
     sheet->addWidget(header);
     sheet->addWidget(horizontalDivider(this));
 
+    // Scrolls only over a window too small for the whole sheet.
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -114,6 +118,8 @@ MissingFieldsSummarySheet::MissingFieldsSummarySheet(QStringList emptyFields, st
     connect(m_showMore, &QPushButton::clicked, this, [this] {
         m_showAllFields = true;
         fillRows();
+        // The sheet grows with the rows it now lists, as far as its window lets it.
+        SheetFitter::resize(*this, sizeHint());
     });
     listColumn->addWidget(m_showMore, 0, Qt::AlignLeft);
     listBlock->addWidget(list);
@@ -167,6 +173,12 @@ MissingFieldsSummarySheet::MissingFieldsSummarySheet(QStringList emptyFields, st
     buttons->addWidget(m_generate);
     sheet->addLayout(buttons);
 
+    // Its own size, not one the screen's size bounds.
+    resize(sizeHint());
+
+    TestRegisteredModifier::attach(
+        m_showMore, QStringLiteral("missing_fields.show_more"), TestControlKind::button,
+        [this] { m_showMore->click(); }, &controls);
     TestRegisteredModifier::attach(
         m_goBack, QStringLiteral("missing_fields.go_back"), TestControlKind::button, [this] { m_goBack->click(); },
         &controls);
@@ -213,6 +225,23 @@ void MissingFieldsSummarySheet::fillRows()
     const int hidden = MissingFieldsSummary::hiddenCount(m_emptyFields, m_showAllFields);
     m_showMore->setText(tr("Show %1 more...").arg(hidden));
     m_showMore->setVisible(hidden > 0);
+}
+
+QSize MissingFieldsSummarySheet::sizeHint() const
+{
+    ensurePolished();
+    const int width = MissingFieldsSummary::kWidth;
+    // Everything around the scrolled part as the sheet's layout wants it, and the scrolled part whole.
+    const int around =
+        (layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height())
+        - m_scroll->sizeHint().height();
+    // The scroll area shows its bar while its content is shorter than the content's least height, which
+    // wrapped text takes at the content's least width.
+    const QWidget *content = m_scroll->widget();
+    const int inside =
+        std::max(content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height(),
+                 content->minimumSizeHint().height());
+    return {width, around + inside};
 }
 
 QStringList MissingFieldsSummarySheet::listedLabels() const

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class TestControlRegistry;
 
@@ -33,6 +34,8 @@ public:
     QPushButton *generateButton() const { return m_generate; }
 
     void reject() override;
+    // As wide as the sheet is meant to be and as tall as all it holds, the list of fields unscrolled.
+    QSize sizeHint() const override;
 
 private:
     void fillRows();
@@ -42,6 +45,7 @@ private:
     std::function<void()> m_onCancel;
     MissingFieldsSummary::LabelLookup m_labelForField;
     bool m_showAllFields = false;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QPushButton *m_showMore = nullptr;
     QPushButton *m_goBack = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/screen/ScreenContext.h"
 #include "ui/screen/SheetHost.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -36,6 +37,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 SelectPrecedentsStep::SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent)
     : QWidget(parent), m_model(model), m_screen(screen), m_list(new PrecedentListModel(this))
@@ -281,6 +285,12 @@ void SelectPrecedentsStep::rebuildSections()
     for (const PrecedentSection &section : sections)
         entries.append({section.folder->name(), section.matchCount});
     m_rail->setSections(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAbstractButton *row = m_rail->rows().at(i);
+        TestRegisteredModifier::attach(
+            row, QLatin1String(kJumpPrefix) + entries.at(i).name, TestControlKind::button, [row] { row->click(); },
+            &m_screen.controls);
+    }
     m_rail->setVisible(sections.size() >= 2);
     refreshActiveSection();
     orderTabStops();
@@ -580,6 +590,68 @@ void SelectPrecedentsStep::registerRows()
             m_registeredRows.append(id);
         }
     }
+    // The folders below the sections' own (which head the sections) are rows of the list.
+    std::function<void(const QList<PrecedentNodePtr> &)> registerFolders = [&](const QList<PrecedentNodePtr> &nodes) {
+        for (const PrecedentNodePtr &node : nodes) {
+            if (!node->isFolder())
+                continue;
+            registerFolder(node, root.relativeFilePath(node->url()));
+            registerFolders(node->children());
+        }
+    };
+    for (const PrecedentNodePtr &section : m_model.precedents().precedentHierarchy()) {
+        if (section->isFolder())
+            registerFolders(section->children());
+    }
+}
+
+void SelectPrecedentsStep::registerFolder(const PrecedentNodePtr &node, const QString &path)
+{
+    QPointer<NewDocumentViewModel> model = &m_model;
+    QPointer<PrecedentListModel> list = m_list;
+    const std::weak_ptr<PrecedentNode> folder = node;
+    const auto shown = [list, url = node->url()] {
+        return list && list->rowOf(PrecedentListModel::Kind::folder, url) >= 0;
+    };
+    TestControlAccess mark;
+    mark.read = [model, folder, shown] {
+        TestControlReading reading;
+        if (const PrecedentNodePtr held = folder.lock()) {
+            reading.text = held->name();
+            reading.checked = model
+                && PrecedentListModel::markFor(held->cachedFileURLs(), model->state().selectedPrecedents())
+                    == PrecedentListModel::Mark::all;
+        }
+        reading.isVisible = shown();
+        return reading;
+    };
+    const QString markId = QLatin1String(kFolderPrefix) + path;
+    m_screen.controls.registerControl(
+        markId, TestControlKind::button, m_ownerToken, true,
+        [model, folder] {
+            if (const PrecedentNodePtr held = folder.lock(); held && model)
+                model->precedents().toggleFolder(held);
+        },
+        mark);
+    TestControlAccess disclosure;
+    disclosure.read = [folder, shown] {
+        TestControlReading reading;
+        if (const PrecedentNodePtr held = folder.lock()) {
+            reading.text = held->name();
+            reading.checked = held->isExpanded();
+        }
+        reading.isVisible = shown();
+        return reading;
+    };
+    const QString disclosureId = QLatin1String(kDisclosurePrefix) + path;
+    m_screen.controls.registerControl(
+        disclosureId, TestControlKind::button, m_ownerToken, true,
+        [model, folder] {
+            if (const PrecedentNodePtr held = folder.lock(); held && model)
+                model->precedents().toggleExpanded(held);
+        },
+        disclosure);
+    m_registeredRows.append({markId, disclosureId});
 }
 
 void SelectPrecedentsStep::unregisterRows()

@@ -2,6 +2,7 @@
 
 #include "engine/PrecedentPreset.h"
 #include "foundation/time/Clock.h"
+#include "ui/documents/model/PrecedentNode.h"
 
 #include <QList>
 #include <QPointer>
@@ -44,6 +45,12 @@ public:
     // The automation identifiers of the precedent rows: this prefix and the path below the
     // precedents folder.
     static constexpr auto kRowPrefix = "new_document.precedent.";
+    // Those of the folder rows, by their path below the precedents folder: the folder's mark, which
+    // ticks or clears all its files, and its disclosure, which opens or closes it.
+    static constexpr auto kFolderPrefix = "new_document.folder.";
+    static constexpr auto kDisclosurePrefix = "new_document.folder_disclosure.";
+    // Those of the jump rail's rows, by their section's name.
+    static constexpr auto kJumpPrefix = "new_document.jump.";
 
     SelectPrecedentsStep(NewDocumentViewModel &model, const ScreenContext &screen, QWidget *parent = nullptr);
     ~SelectPrecedentsStep() override;
@@ -84,6 +91,8 @@ private:
     void applyListColours();
     void refreshActiveSection();
     void registerRows();
+    // Registers the folder row of `node`, at `path` below the precedents folder.
+    void registerFolder(const PrecedentNodePtr &node, const QString &path);
     void unregisterRows();
     void rebuildPresets();
     void orderTabStops();

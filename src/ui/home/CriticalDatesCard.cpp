@@ -503,6 +503,8 @@ QWidget *CriticalDatesCard::makeAnchorDateButton(const CalendarEntry &entry, QWi
     button->setAccessibleDescription(QStringLiteral("Opens a date picker to enter the anchor date for this matter"));
     m_anchorButtons.insert(key, button);
     connect(button, &QToolButton::clicked, &m_model, [model = &m_model, key] { model->toggleAnchorPicker(key); });
+    TestRegisteredModifier::attach(
+        button, button->objectName(), TestControlKind::button, [button] { button->click(); }, &m_screen.controls);
     return button;
 }
 
@@ -554,6 +556,8 @@ QWidget *CriticalDatesCard::makeDerivedTitleLine(const CalendarEntry &entry, QWi
         m_overrideButtons.insert(entry.id, button);
         const QString id = entry.id;
         connect(button, &QToolButton::clicked, &m_model, [model = &m_model, id] { model->toggleOverride(id); });
+        TestRegisteredModifier::attach(
+            button, button->objectName(), TestControlKind::button, [button] { button->click(); }, &m_screen.controls);
         layout->addWidget(button);
     } else {
         layout->addWidget(DashboardParts::label(dateText, DesignTokens::font(TypeToken::caption, font()),

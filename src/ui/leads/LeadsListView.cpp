@@ -282,8 +282,11 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     header->addWidget(m_refresh);
     auto *search = new SearchField(u"Search name, caller, phone, or matter type"_s, u"Search leads"_s, this);
     m_search = search->lineEdit();
-    // The clear button empties the search, as in every other search field.
+    // The clear button empties the search and shows only while there is one, as in every other search field.
     connect(search->clearButton(), &QToolButton::clicked, m_search, &QLineEdit::clear);
+    search->clearButton()->setVisible(false);
+    connect(m_search, &QLineEdit::textChanged, search->clearButton(),
+            [clear = search->clearButton()](const QString &text) { clear->setVisible(!text.isEmpty()); });
     search->registerClearButton(u"leads.search.clear"_s, &screens.controls);
     search->setMinimumWidth(DesignTokens::spacing(SpaceToken::space400) * 8);
     header->addWidget(search);

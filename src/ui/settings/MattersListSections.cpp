@@ -48,9 +48,11 @@ QWidget *cell(QWidget *parent, QHBoxLayout *&line)
 
 // A text field that edits one cell of `index`'s model as the user types and follows changes made
 // elsewhere.
-QLineEdit *cellField(const QPersistentModelIndex &index, const QString &placeholder, QFont font, QWidget *parent)
+QLineEdit *cellField(const QPersistentModelIndex &index, const QString &part, const QString &placeholder, QFont font,
+                     QWidget *parent)
 {
     auto *field = new QLineEdit(index.data(Qt::EditRole).toString(), parent);
+    SettingsListView::markPart(field, part);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setFont(font);
@@ -68,6 +70,7 @@ QLineEdit *cellField(const QPersistentModelIndex &index, const QString &placehol
 QToolButton *removeButton(const QString &accessibleName, std::function<void()> remove, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
+    SettingsListView::markPart(button, QStringLiteral("remove"));
     button->setAutoRaise(true);
     const int extent = button->fontMetrics().height();
     button->setIcon(
@@ -203,7 +206,7 @@ QWidget *folders(MattersPaneModel &model, const ScreenContext &screen, QWidget *
             rowColumn->setSpacing(DesignTokens::spacing(SpaceToken::space025));
             auto *line = new QHBoxLayout;
             line->setSpacing(DesignTokens::spacing(SpaceToken::space100));
-            line->addWidget(cellField(index, QStringLiteral("Folder name"), mono, row), 1);
+            line->addWidget(cellField(index, QStringLiteral("name"), QStringLiteral("Folder name"), mono, row), 1);
             const QUuid id = index.data(DefaultFoldersModel::IdRole).toUuid();
             line->addWidget(removeButton(
                 QStringLiteral("Remove folder"), [&folders, id] { folders.removeFolder(id); }, row));
@@ -222,6 +225,7 @@ QWidget *folders(MattersPaneModel &model, const ScreenContext &screen, QWidget *
         }},
         box);
     list->horizontalHeader()->hide();
+    list->registerCells(box->objectName(), screen.controls);
     layout->addWidget(list);
 
     QPushButton *add = registeredButton(
@@ -253,13 +257,15 @@ QWidget *starterFiles(MattersPaneModel &model, const ScreenContext &screen, QWid
         {[mono](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {
              QHBoxLayout *line = nullptr;
              QWidget *row = cell(host, line);
-             line->addWidget(cellField(index, QStringLiteral("Path in precedents folder"), mono, row));
+             line->addWidget(
+                 cellField(index, QStringLiteral("path"), QStringLiteral("Path in precedents folder"), mono, row));
              return row;
          },
          [&files](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {
              QHBoxLayout *line = nullptr;
              QWidget *row = cell(host, line);
              auto *destination = new QComboBox(row);
+             SettingsListView::markPart(destination, QStringLiteral("destination"));
              destination->setAccessibleName(QStringLiteral("Copy to folder"));
              destination->setSizeAdjustPolicy(QComboBox::AdjustToContents);
              const auto showChoices = [destination, index, &files] {
@@ -281,6 +287,7 @@ QWidget *starterFiles(MattersPaneModel &model, const ScreenContext &screen, QWid
              return row;
          }},
         box);
+    list->registerCells(box->objectName(), screen.controls);
     layout->addWidget(list);
 
     QPushButton *add = registeredButton(
@@ -313,13 +320,15 @@ QWidget *colourLabels(MattersPaneModel &model, const ScreenContext &screen, QWid
         {[](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {
              QHBoxLayout *line = nullptr;
              QWidget *row = cell(host, line);
-             line->addWidget(cellField(index, QStringLiteral("Practitioner name"), row->font(), row));
+             line->addWidget(cellField(index, QStringLiteral("practitioner"), QStringLiteral("Practitioner name"),
+                                       row->font(), row));
              return row;
          },
          [&labels](const QPersistentModelIndex &index, QWidget *host) -> QWidget * {
              QHBoxLayout *line = nullptr;
              QWidget *row = cell(host, line);
              auto *picker = new QComboBox(row);
+             SettingsListView::markPart(picker, QStringLiteral("label"));
              picker->setAccessibleName(QStringLiteral("Colour label"));
              const int extent = picker->fontMetrics().height();
              for (int number = 0; number < ColourLabelsModel::kLabelCount; ++number)
@@ -345,6 +354,7 @@ QWidget *colourLabels(MattersPaneModel &model, const ScreenContext &screen, QWid
              return row;
          }},
         box);
+    list->registerCells(box->objectName(), screen.controls);
     layout->addWidget(list);
 
     QPushButton *add = registeredButton(

@@ -30,7 +30,7 @@ void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &cl
         return;
     }
     if (const QString address = client.displayAddress(); !address.isEmpty())
-        layout->addWidget(addressRow(model, address, screen, parent));
+        layout->addWidget(addressRow(model, address, position, screen, parent));
     if (position == 0) {
         if (QWidget *line = verificationLine(client, parent))
             layout->addWidget(line);
@@ -45,7 +45,7 @@ QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, con
             return section;
     }
     if (const QString address = client.displayAddress(); !address.isEmpty())
-        return addressRow(model, address, screen, parent);
+        return addressRow(model, address, 0, screen, parent);
     auto *line = new QWidget(parent);
     line->setObjectName(QStringLiteral("matter.overview.client_address"));
     QHBoxLayout *layout = OverviewCardParts::row(SpaceToken::space050);
@@ -62,12 +62,12 @@ QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, con
     return line;
 }
 
-QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, const ScreenContext &screen,
+QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, int position, const ScreenContext &screen,
                     QWidget *parent)
 {
-    QWidget *line =
-        OverviewCardParts::copyableRow(QStringLiteral("mappin"), address, QStringLiteral("Copy client address"),
-                                       model.copies(), screen.motion, parent);
+    QWidget *line = OverviewCardParts::copyableRow(
+        QStringLiteral("mappin"), address, QStringLiteral("Copy client address"),
+        OverviewCardParts::clientCopyId(position, QStringLiteral("address")), model.copies(), screen, parent);
     line->setObjectName(QStringLiteral("matter.overview.client_address"));
     return line;
 }

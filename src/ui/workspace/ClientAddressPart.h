@@ -24,8 +24,9 @@ void addTo(QVBoxLayout *layout, MatterOverviewViewModel &model, const Client &cl
 QWidget *editorSection(MatterOverviewViewModel &model, const Client &client, const ScreenContext &screen,
                        QWidget *parent, ClientAddressEditor *editor = nullptr);
 
-// The display address with the pin and its copy button ("matter.overview.client_address").
-QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, const ScreenContext &screen,
+// The display address of the client at `position` with the pin and its copy button
+// ("matter.overview.client_address").
+QWidget *addressRow(MatterOverviewViewModel &model, const QString &address, int position, const ScreenContext &screen,
                     QWidget *parent);
 
 // "Verified · <source> · <date>" beside a seal; none while the client has no verification source.

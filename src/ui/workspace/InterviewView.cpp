@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
@@ -306,12 +305,9 @@ void InterviewView::rebuildFields(const TemplateBlock &block, const QList<Templa
         m_cardKeys << field.key;
         connect(view, &DynamicFieldView::valueEdited, this, [this, key](const QString &value) { commit(key, value); });
         connect(view, &DynamicFieldView::submitted, this, [this, own = field.key] { advanceFocus(own); });
-        if (QWidget *entry = view->focusTarget()) {
+        if (QWidget *entry = view->focusTarget())
             entry->installEventFilter(this);
-            if (auto *line = qobject_cast<QLineEdit *>(entry))
-                TestRegisteredModifier::attach(line, kFieldPrefix + field.key, TestControlKind::textField, {},
-                                               &m_context.controls);
-        }
+        view->registerControls(kFieldPrefix + field.key, m_context.controls);
     }
     // Fields made now join the window's Tab order at its end, after Skip, Next and the inspector:
     // they are put back where the card is read, after the stop before the step and above its buttons

@@ -273,9 +273,9 @@ QWidget *matterCard(MatterOverviewViewModel &model, const ScreenContext &screen,
         if (copyable) {
             auto *pair = static_cast<QHBoxLayout *>(line->layout());
             pair->setSpacing(DesignTokens::spacing(SpaceToken::space050));
-            pair->addWidget(
-                new CopyButton(model.copies(), screen.motion, value, QStringLiteral("Copy matter number"), line));
-            CopyButton::trackHover(line, model.copies(), value);
+            pair->addWidget(OverviewCardParts::copyButton(value, QStringLiteral("Copy matter number"),
+                                                          QStringLiteral("matter.overview.copy.matter_") + key,
+                                                          model.copies(), screen, line));
         }
         rows->addWidget(line);
     };

@@ -228,6 +228,8 @@ QWidget *MatterSidebar::stageHeader(const QString &stage, QWidget *parent)
     chevron->setToolTip(QStringLiteral("Toggle stage visibility"));
     chevron->setAccessibleName(name + (expanded ? QStringLiteral(", expanded") : QStringLiteral(", collapsed")));
     connect(chevron, &QPushButton::clicked, model, [model, stage] { model->toggleStage(stage); });
+    TestRegisteredModifier::attach(
+        chevron, chevron->objectName(), TestControlKind::button, [chevron] { chevron->click(); }, &m_screen.controls);
     layout->addWidget(chevron);
 
     auto *open = flatButton(name.toUpper(), QString(), row);
@@ -237,6 +239,8 @@ QWidget *MatterSidebar::stageHeader(const QString &stage, QWidget *parent)
     open->setFont(DesignTokens::font(TypeToken::caption, font(), QFont::DemiBold));
     tint(open, ColorToken::secondary);
     connect(open, &QPushButton::clicked, model, [model, stage] { model->openStage(stage); });
+    TestRegisteredModifier::attach(
+        open, open->objectName(), TestControlKind::button, [open] { open->click(); }, &m_screen.controls);
     layout->addWidget(open, 1);
 
     if (pair.isComplete()) {
@@ -297,6 +301,8 @@ QWidget *MatterSidebar::blockRow(const QString &blockID, const QString &stage, Q
                            DesignTokens::size(SizeToken::rowSymbolButton));
         connect(jump, &QToolButton::clicked, model,
                 [model, blockID, stage] { model->openBlock(blockID, stage, true); });
+        TestRegisteredModifier::attach(
+            jump, jump->objectName(), TestControlKind::button, [jump] { jump->click(); }, &m_screen.controls);
         layout->addWidget(jump);
     }
     return row;

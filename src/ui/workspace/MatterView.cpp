@@ -500,6 +500,7 @@ void MatterView::refreshBanners()
             TestRegisteredModifier::attach(
                 retry, QStringLiteral("matter.error.retry"), TestControlKind::button,
                 [session] { (void)session->retryLoad(); }, &m_screen.controls);
+        registerBannerButtons(*banner, QStringLiteral("matter.error."));
         add(banner);
     }
     if (m_workspace->syncConflict().isShown())
@@ -519,9 +520,25 @@ void MatterView::refreshBanners()
             TestRegisteredModifier::attach(
                 retry, QStringLiteral("matter.saveError.retry"), TestControlKind::button,
                 [session] { session->retrySave(); }, &m_screen.controls);
+        registerBannerButtons(*banner, QStringLiteral("matter.saveError."));
         add(banner);
     }
     m_banners->setVisible(m_bannersLayout->count() > 0);
+}
+
+void MatterView::registerBannerButtons(ErrorBannerView &banner, const QString &prefix)
+{
+    const struct
+    {
+        QToolButton *button;
+        const char *part;
+    } buttons[] = {{banner.expandToggle(), "details"}, {banner.dismissButton(), "dismiss"}};
+    for (const auto &[button, part] : buttons) {
+        if (button)
+            TestRegisteredModifier::attach(
+                button, prefix + QLatin1String(part), TestControlKind::button, [button] { button->click(); },
+                &m_screen.controls);
+    }
 }
 
 void MatterView::orderTabStops()

@@ -19,6 +19,7 @@
 class ActionFeedbackToast;
 class ActionProgressStrip;
 class CriticalDatesModel;
+class ErrorBannerView;
 class MatterHeader;
 class IntakeBusyOverlay;
 class IntakeFlashHold;
@@ -124,6 +125,8 @@ private:
     void refreshBody();
     void refreshPane();
     void refreshInspector();
+    // Registers an error banner's details toggle and dismiss button under `prefix`.
+    void registerBannerButtons(ErrorBannerView &banner, const QString &prefix);
     void orderTabStops();
     // The view's parts as Tab reads them: the column from the top down, then the inspector.
     QList<QWidget *> readingOrder() const;

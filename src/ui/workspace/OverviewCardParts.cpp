@@ -1,9 +1,12 @@
 #include "ui/workspace/OverviewCardParts.h"
 
+#include "foundation/testcontrol/TestControlKind.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/LineLimitedLabel.h"
 #include "ui/design/SymbolLabel.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
+#include "ui/screen/ScreenContext.h"
 #include "ui/workspace/CopyButton.h"
 
 #include <QFontDatabase>
@@ -60,8 +63,23 @@ QVBoxLayout *cardLayout(QWidget *card)
     return static_cast<QVBoxLayout *>(card->layout());
 }
 
-QWidget *copyableRow(const QString &symbol, const QString &value, const QString &copyLabel, CopyConfirmation &copies,
-                     const MotionPreference &motion, QWidget *parent)
+CopyButton *copyButton(const QString &value, const QString &copyLabel, const QString &id, CopyConfirmation &copies,
+                       const ScreenContext &screen, QWidget *row)
+{
+    auto *copy = new CopyButton(copies, screen.motion, value, copyLabel, row);
+    TestRegisteredModifier::attach(
+        copy, id, TestControlKind::button, [copy] { copy->click(); }, &screen.controls);
+    CopyButton::trackHover(row, copies, value);
+    return copy;
+}
+
+QString clientCopyId(int position, const QString &part)
+{
+    return QStringLiteral("matter.overview.copy.client.%1.%2").arg(position).arg(part);
+}
+
+QWidget *copyableRow(const QString &symbol, const QString &value, const QString &copyLabel, const QString &copyId,
+                     CopyConfirmation &copies, const ScreenContext &screen, QWidget *parent)
 {
     auto *line = new QWidget(parent);
     QHBoxLayout *layout = row(SpaceToken::space050);
@@ -78,8 +96,7 @@ QWidget *copyableRow(const QString &symbol, const QString &value, const QString 
     shown->setFont(DesignTokens::font(TypeToken::caption, line->font()));
     TextStyles::setForeground(shown, tokenColor(parent, ColorToken::secondary));
     layout->addWidget(shown, 1);
-    layout->addWidget(new CopyButton(copies, motion, value, copyLabel, line));
-    CopyButton::trackHover(line, copies, value);
+    layout->addWidget(copyButton(value, copyLabel, copyId, copies, screen, line));
     return line;
 }
 

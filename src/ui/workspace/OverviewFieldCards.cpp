@@ -100,17 +100,18 @@ QWidget *clientBlock(MatterOverviewViewModel &model, const Client &client, int p
         const std::optional<QString> &value;
         const char *symbol;
         const char *copyLabel;
-        const char *name;
+        const char *part;
     } contacts[] = {
-        {client.email, "envelope", "Copy email", "matter.overview.client.email"},
-        {client.mobile, "phone", "Copy phone number", "matter.overview.client.mobile"},
+        {client.email, "envelope", "Copy email", "email"},
+        {client.mobile, "phone", "Copy phone number", "mobile"},
     };
     for (const auto &contact : contacts) {
         if (!contact.value || contact.value->isEmpty())
             continue;
         QWidget *line = copyableRow(QLatin1String(contact.symbol), *contact.value, QLatin1String(contact.copyLabel),
-                                    model.copies(), screen.motion, block);
-        line->setObjectName(QLatin1String(contact.name));
+                                    OverviewCardParts::clientCopyId(position, QLatin1String(contact.part)),
+                                    model.copies(), screen, block);
+        line->setObjectName(QStringLiteral("matter.overview.client.") + QLatin1String(contact.part));
         layout->addWidget(line);
     }
     ClientAddressPart::addTo(layout, model, client, position, screen, block, editor);
@@ -178,7 +179,8 @@ QWidget *propertyCard(MatterOverviewViewModel &model, const ScreenContext &scree
     QVBoxLayout *rows = column(SpaceToken::space075);
     layout->addLayout(rows);
     QWidget *addressRow =
-        copyableRow(QString(), address, QStringLiteral("Copy property address"), model.copies(), screen.motion, card);
+        copyableRow(QString(), address, QStringLiteral("Copy property address"),
+                    QStringLiteral("matter.overview.copy.property_address"), model.copies(), screen, card);
     addressRow->setObjectName(QStringLiteral("matter.overview.property.address"));
     rows->addWidget(addressRow);
     const FieldValues &values = matter.formData();
@@ -224,7 +226,7 @@ QWidget *templateCard(MatterOverviewViewModel &model, const OverviewCard &card, 
         QWidget *line = nullptr;
         if (field.copyable) {
             line = copyableRow(field.icon.value_or(QString()), shown, MatterOverviewRules::copyLabel(field),
-                               model.copies(), screen.motion, frame);
+                               QStringLiteral("matter.overview.copy.field.") + field.id, model.copies(), screen, frame);
         } else {
             line = new QWidget(frame);
             QHBoxLayout *pair = row(SpaceToken::space050);

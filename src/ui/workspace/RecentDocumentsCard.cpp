@@ -49,7 +49,8 @@ QLabel *styledLabel(const QString &text, TypeToken type, QWidget *parent)
     return label;
 }
 
-QWidget *documentRow(const MatterDocument &document, const ScreenContext &screen, QWidget *parent)
+// The row of the document listed at `position` (0 for the first).
+QWidget *documentRow(const MatterDocument &document, int position, const ScreenContext &screen, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("matter.overview.recent_document"));
@@ -91,6 +92,9 @@ QWidget *documentRow(const MatterDocument &document, const ScreenContext &screen
     const QUrl url = QUrl::fromLocalFile(document.path);
     // A file gone since the listing simply fails to open; the row stays until the next listing.
     QObject::connect(open, &QToolButton::clicked, row, [urls, url] { urls->openUrl(url); });
+    TestRegisteredModifier::attach(
+        open, QStringLiteral("matter.overview.recent_document.%1.open").arg(position + 1), TestControlKind::button,
+        [open] { open->click(); }, &screen.controls);
     layout->addWidget(open);
     return row;
 }
@@ -153,7 +157,7 @@ QWidget *card(OpenMatter &matter, MatterNavigation &navigation, const ScreenCont
     rows->setSpacing(0);
     const int shown = int(std::min<qsizetype>(documents.size(), kRecentRows));
     for (int position = 0; position < shown; ++position) {
-        rows->addWidget(documentRow(documents.at(position), screen, card));
+        rows->addWidget(documentRow(documents.at(position), position, screen, card));
         if (position < shown - 1)
             rows->addWidget(insetDivider(card));
     }

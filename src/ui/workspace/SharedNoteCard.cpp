@@ -365,12 +365,16 @@ void SharedNoteCard::showBanner()
                        QStringLiteral("This note changed in Notion while you were editing."), this);
         shown->setObjectName(QStringLiteral("matter.overview.shared_note.conflict"));
         QPushButton *useNotion = smallButton(QStringLiteral("Use Notion"), false, shown);
-        useNotion->setObjectName(QStringLiteral("use_notion"));
         connect(useNotion, &QPushButton::clicked, this, [note] { note->useNotionVersion(); });
+        TestRegisteredModifier::attach(
+            useNotion, QStringLiteral("matter.overview.shared_note.use_notion"), TestControlKind::button,
+            [useNotion] { useNotion->click(); }, &m_screen.controls);
         QPushButton *keepMine = smallButton(QStringLiteral("Keep Mine"), true, shown);
-        keepMine->setObjectName(QStringLiteral("keep_mine"));
         keepMine->setToolTip(QStringLiteral("Replace the Shared Note in Notion with this devoz"));
         connect(keepMine, &QPushButton::clicked, this, [note] { note->keepMine(); });
+        TestRegisteredModifier::attach(
+            keepMine, QStringLiteral("matter.overview.shared_note.keep_mine"), TestControlKind::button,
+            [keepMine] { keepMine->click(); }, &m_screen.controls);
         shown->layout()->addWidget(useNotion);
         shown->layout()->addWidget(keepMine);
     } else if (phase.kind == Kind::failed) {

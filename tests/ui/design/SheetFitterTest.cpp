@@ -44,4 +44,8 @@ TEST(SheetFitterTest, ASheetStaysWithinItsWindowAndTakesItsOwnSizeBackWhenThereI
     QTest::qWait(50);
     EXPECT_TRUE(followsTo(window, {650, 420}, sheet, {650, 420}));
     EXPECT_TRUE(followsTo(window, {1000, 700}, sheet, {700, 450}));
+    // Content that grew asks for more: as much as the window has, the whole once it has room.
+    SheetFitter::resize(sheet, {750, 900});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.size() == QSize(750, 700); }, 2000)) << sheet.size().height();
+    EXPECT_TRUE(followsTo(window, {1000, 1000}, sheet, {750, 900}));
 }

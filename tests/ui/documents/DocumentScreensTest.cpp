@@ -1,12 +1,14 @@
 #include "FakeDocumentEngine.h"
 #include "NewDocumentTestSupport.h"
 #include "ReferencePicture.h"
+#include "RegisteredControls.h"
 #include "RenderCheck.h"
 #include "TemplateFields.h"
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "platform/UrlOpener.h"
 #include "ui/design/MotionPreference.h"
+#include "ui/design/SheetFitter.h"
 #include "ui/documents/DocumentPreviewCard.h"
 #include "ui/documents/DocumentPreviewView.h"
 #include "ui/documents/MissingFieldsSummarySheet.h"
@@ -14,8 +16,11 @@
 #include "ui/screen/WindowScreenContext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -168,7 +173,6 @@ TEST_F(DocumentScreensTest, TheSheetListsTenKeysOffersTheRestAndItsButtonsAreThe
     int cancelled = 0;
     MissingFieldsSummarySheet sheet(
         keys, [&] { ++proceeded; }, [&] { ++cancelled; }, [](const QString &key) { return key; }, m_controls);
-    EXPECT_EQ(sheet.height(), 414);
     EXPECT_EQ(sheet.listedLabels().size(), 10);
     EXPECT_EQ(sheet.listedLabels().first(), QStringLiteral("Estate — Asset 1"));
     ASSERT_FALSE(sheet.showMoreButton()->isHidden());
@@ -185,6 +189,53 @@ TEST_F(DocumentScreensTest, TheSheetListsTenKeysOffersTheRestAndItsButtonsAreThe
     m_controls.entry(QStringLiteral("missing_fields.generate_anyway"))->invoke();
     EXPECT_EQ(proceeded, 1);
     EXPECT_EQ(cancelled, 1);
+}
+
+// Nothing of the sheet is cut off: it is as tall as all it holds, its list unscrolled, as far as its
+// window lets it; over a window too small for it, its list scrolls between the header and the buttons.
+TEST_F(DocumentScreensTest, TheMissingFieldsSheetIsAsTallAsWhatItHoldsWithinItsWindow)
+{
+    SheetFitter fitter;
+    QApplication::instance()->installEventFilter(&fitter);
+    const struct
+    {
+        int keys;
+        bool showAll; // "Show <M> more..." invoked
+        int windowHeight;
+        bool scrolls;
+    } cases[] = {
+        {1, false, 800, false}, {10, false, 800, false}, {11, false, 800, false},
+        {11, true, 800, false}, {40, true, 800, true},   {3, false, 380, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.keys).toStdString() + (c.showAll ? " all at " : " at ")
+                     + std::to_string(c.windowHeight));
+        QStringList keys;
+        for (int i = 1; i <= c.keys; ++i)
+            keys.append(QStringLiteral("estate.asset_") + QString::number(i));
+        QWidget window;
+        window.resize(1280, c.windowHeight);
+        window.show();
+        auto *sheet = new MissingFieldsSummarySheet(
+            keys, [] {}, [] {}, [](const QString &key) { return key; }, m_controls, &window);
+        sheet->open();
+        if (c.showAll) {
+            ASSERT_TRUE(invokeRegistered(m_controls, QStringLiteral("missing_fields.show_more")));
+        }
+        const QScrollBar *bar = sheet->findChild<QScrollArea *>()->verticalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return sheet->height() <= c.windowHeight && (bar->maximum() > 0) == c.scrolls
+                    && bar->isVisible() == c.scrolls;
+            },
+            10'000))
+            << sheet->height() << " high, scrolls " << bar->maximum();
+        EXPECT_EQ(sheet->listedLabels().size(), c.showAll ? c.keys : std::min(c.keys, 10));
+        const QRect buttons = sheet->generateButton()->geometry().united(sheet->goBackButton()->geometry());
+        EXPECT_TRUE(sheet->rect().contains(buttons));
+        sheet->done(QDialog::Rejected);
+        delete sheet;
+    }
 }
 
 namespace {
@@ -208,10 +259,17 @@ TEST_F(DocumentScreensTest, ReferencePictures)
                                  QStringLiteral("document-preview-dark")));
 
     for (const RenderAppearance appearance : {RenderAppearance::light, RenderAppearance::dark}) {
+        // Drawn inside a host as it lays itself out, not as a window whose size the screen's bounds.
+        QWidget host;
+        host.resize(1280, 800);
         MissingFieldsSummarySheet sheet(
             m_model->state().emptyFields(), [] {}, [] {},
-            [this](const QString &key) { return m_model->state().displayLabel(key); }, m_controls);
+            [this](const QString &key) { return m_model->state().displayLabel(key); }, m_controls, &host);
+        sheet.setWindowFlags(Qt::Widget);
+        host.show();
         sheet.show();
+        sheet.adjustSize();
+        QCoreApplication::processEvents(); // the scroll area settles its bar
         const bool dark = appearance == RenderAppearance::dark;
         EXPECT_TRUE(
             matchesReference(renderInAppearance(sheet, QStringLiteral("missing-fields"), appearance),

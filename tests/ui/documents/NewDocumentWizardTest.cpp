@@ -424,6 +424,13 @@ TEST_F(NewDocumentWizardTest, FolderMarksFollowTheSelectionOfTheirFiles)
     step->resize(700, 200);
     step->jumpTo(1);
     EXPECT_EQ(step->listView()->indexAt(QPoint(1, 1)).row(), list.headerRow(1));
+    // Its rows are registered by their section's name, invoked as their click.
+    const std::optional<TestControlEntry> first =
+        m_controls.entry(QLatin1String(SelectPrecedentsStep::kJumpPrefix)
+                         + list.index(list.headerRow(0)).data(Qt::DisplayRole).toString());
+    ASSERT_TRUE(first);
+    first->invoke();
+    EXPECT_EQ(step->listView()->indexAt(QPoint(1, 1)).row(), list.headerRow(0));
 }
 
 TEST_F(NewDocumentWizardTest, ASectionsHeaderStaysPinnedWhileItsRowsScrollBeneathIt)
@@ -537,6 +544,39 @@ TEST_F(NewDocumentWizardTest, ThePrecedentsAreChosenByKeysAlone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_fakeEngine->renders.isEmpty(); })) << "Return in the list presses Next";
 }
 
+// A folder row is registered by its path below the precedents folder: its mark ticks all its documents
+// and clears them again, its disclosure closes and opens it. A section's own folder heads its section
+// and is no row.
+TEST_F(NewDocumentWizardTest, AFolderRowsMarkAndDisclosureAreRegisteredByItsPath)
+{
+    NewDocumentWizardView &wizard = loaded();
+    const QString mark = QStringLiteral("new_document.folder.Letters/Advice");
+    const QString disclosure = QStringLiteral("new_document.folder_disclosure.Letters/Advice");
+    const auto read = [this](const QString &id) {
+        const std::optional<TestControlEntry> entry = m_controls.entry(id);
+        return entry ? entry->access.read() : TestControlReading{};
+    };
+    ASSERT_TRUE(m_controls.entry(mark));
+    ASSERT_TRUE(m_controls.entry(disclosure));
+    EXPECT_FALSE(m_controls.entry(QStringLiteral("new_document.folder.Letters")));
+    EXPECT_EQ(read(mark).text, QStringLiteral("Advice"));
+
+    const QSet<QString> advice{at("Letters/Advice/Advice.docx"), at("Letters/Advice/Costs.docx")};
+    for (const bool ticked : {true, false}) {
+        m_controls.entry(mark)->invoke();
+        EXPECT_EQ(wizard.model().state().selectedPrecedents(), ticked ? advice : QSet<QString>{});
+        EXPECT_EQ(read(mark).checked, std::optional<bool>(ticked));
+    }
+
+    const QString letter = QStringLiteral("new_document.precedent.Letters/Advice/Costs.docx");
+    for (const bool open : {false, true}) {
+        m_controls.entry(disclosure)->invoke();
+        EXPECT_EQ(read(disclosure).checked, std::optional<bool>(open));
+        EXPECT_EQ(read(letter).isVisible, std::optional<bool>(open));
+        EXPECT_EQ(read(mark).isVisible, std::optional<bool>(true));
+    }
+}
+
 // Tab reads each step from the top down, then the footer and the trail's Exit, and comes back round;
 // a scroll area is no stop, its controls are.
 TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
@@ -555,12 +595,12 @@ TEST_F(NewDocumentWizardTest, TabReadsEachStepThenTheFooter)
     NewDocumentWizardView &wizard = loaded();
     wizard.model().precedents().togglePrecedent(at("Wills/Will.docx"));
     EXPECT_EQ(walked(),
-              (QStringList{QStringLiteral("new_document.search"), QStringLiteral("Letters"), QStringLiteral("Wills"),
-                           QStringLiteral("Other"), QStringLiteral("new_document.precedent_list"),
-                           QStringLiteral("new_document.save_preset"), QStringLiteral("new_document.other_packs"),
-                           QStringLiteral("new_document.skip_preview"), QStringLiteral("new_document.cancel"),
-                           QStringLiteral("new_document.back"), QStringLiteral("new_document.next"),
-                           QStringLiteral("new_document.exit")}));
+              (QStringList{QStringLiteral("new_document.search"), QStringLiteral("new_document.jump.Letters"),
+                           QStringLiteral("new_document.jump.Wills"), QStringLiteral("new_document.jump.Other"),
+                           QStringLiteral("new_document.precedent_list"), QStringLiteral("new_document.save_preset"),
+                           QStringLiteral("new_document.other_packs"), QStringLiteral("new_document.skip_preview"),
+                           QStringLiteral("new_document.cancel"), QStringLiteral("new_document.back"),
+                           QStringLiteral("new_document.next"), QStringLiteral("new_document.exit")}));
 
     // The preview: the document's card, then the value it asks for.
     m_fakeEngine->scanAnswer = {missingField("client.full_name", {QStringLiteral("Will.docx")})};

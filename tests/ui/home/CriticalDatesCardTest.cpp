@@ -167,7 +167,9 @@ TEST_F(CriticalDatesCardTest, TheOverridePopoverSavesOnReturnAndCancelsOnEscape)
 {
     show(overriddenCalendar(), everything());
     QSignalSpy overrides(model.get(), &CriticalDatesCardModel::overrideRequested);
-    find<QToolButton>(QStringLiteral("critical_dates.override.deposit"))->click();
+    // The derived date's button is registered, invoked as its click.
+    ASSERT_TRUE(controls.entry(QStringLiteral("critical_dates.override.deposit")));
+    controls.entry(QStringLiteral("critical_dates.override.deposit"))->invoke();
     DerivedOverridePopover *popover = card->overridePopover();
     ASSERT_NE(popover, nullptr);
     EXPECT_EQ(popover->resetButton(), nullptr);
@@ -193,7 +195,9 @@ TEST_F(CriticalDatesCardTest, TheAnchorPickerWritesEachChangeAndStaysOpen)
 {
     show(overriddenCalendar(), everything());
     QSignalSpy anchors(model.get(), &CriticalDatesCardModel::anchorDateRequested);
-    find<QToolButton>(QStringLiteral("critical_dates.anchor.exchange"))->click();
+    // The anchor's date button is registered, invoked as its click.
+    ASSERT_TRUE(controls.entry(QStringLiteral("critical_dates.anchor.exchange")));
+    controls.entry(QStringLiteral("critical_dates.anchor.exchange"))->invoke();
     AnchorDatePopover *popover = card->anchorPopover();
     ASSERT_NE(popover, nullptr);
     popover->calendar()->setSelectedDate(QDate(2026, 3, 3));

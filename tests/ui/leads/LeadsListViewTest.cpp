@@ -118,12 +118,21 @@ TEST_F(LeadsListViewTest, TheSearchsClearButtonEmptiesTheSearchAndShowsEveryLead
 {
     m_list.setLeads({lead(u"Alpha"_s), lead(u"Beta"_s)});
     LeadsListView &view = show();
+    // Nothing to clear yet: the button is not there.
+    EXPECT_FALSE(m_controls.entry(u"leads.search.clear"_s));
     ASSERT_TRUE(type(u"leads.search"_s, u"alp"_s));
     EXPECT_EQ(view.countLabel()->text(), u"1 of 2 leads"_s);
     ASSERT_TRUE(invoke(u"leads.search.clear"_s));
     EXPECT_EQ(view.searchField()->text(), QString());
     EXPECT_EQ(m_list.searchTerm(), QString());
     EXPECT_EQ(view.countLabel()->text(), u"2 leads"_s);
+    EXPECT_FALSE(m_controls.entry(u"leads.search.clear"_s));
+
+    // A search the screen comes back to shows its clear button at once.
+    m_view.reset();
+    m_list.setSearchTerm(u"bet"_s);
+    show();
+    EXPECT_TRUE(m_controls.entry(u"leads.search.clear"_s));
 }
 
 TEST_F(LeadsListViewTest, AFailedRefreshWithLeadsHeldSaysCouldntRefreshAndATruncatedOneSaysSo)

@@ -18,6 +18,7 @@
 #include "platform/Clipboard.h"
 #include "platform/PdfPrinter.h"
 #include "records/MatterAction.h"
+#include "ui/design/ElidedLabel.h"
 #include "ui/design/QuickLookPreview.h"
 #include "ui/design/SearchField.h"
 #include "ui/screen/WidgetDialogService.h"
@@ -292,6 +293,16 @@ TEST_F(DocumentsTabTest, RecentDocumentsShowTheThreeNewestWithDividersBetween)
         ASSERT_EQ(rows.size(), c.rows);
         EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("matter.overview.recent_divider")).size(), c.dividers);
         EXPECT_EQ(rows.first()->findChild<QLabel *>(QStringLiteral("name"))->text(), QStringLiteral("Letter 1.docx"));
+        // Each row's open button is registered by the row's place, invoked as its click.
+        page.show();
+        WorkspaceViewTest::opener.opened.clear(); // the screens' opener, not the matter's desktop's
+        const auto open = controls.entry(QStringLiteral("matter.overview.recent_document.%1.open").arg(c.rows));
+        ASSERT_TRUE(open);
+        open->invoke();
+        ASSERT_EQ(WorkspaceViewTest::opener.opened.size(), 1);
+        EXPECT_EQ(WorkspaceViewTest::opener.opened.first().fileName(),
+                  rows.last()->findChild<ElidedLabel *>(QStringLiteral("name"))->fullText());
+        EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.recent_document.%1.open").arg(c.rows + 1)));
         QDir(workspace.matter().matterFolder()).removeRecursively();
     }
     MatterWorkspace &empty = matterWith({});

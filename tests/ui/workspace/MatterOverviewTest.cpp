@@ -607,6 +607,29 @@ TEST_F(MatterOverviewTest, TheClientCardShowsEachClientWithWhatIsCopiedAndWhoThe
     ASSERT_TRUE(copy);
     copy->click();
     EXPECT_EQ(clipboard.copied, QStringList{QStringLiteral("ann@example.com")});
+
+    // Each copy button is registered by its client's place and the part it copies, invoked as its click;
+    // the matter's number has one of its own.
+    const struct
+    {
+        const char *id;
+        const char *copied;
+    } registered[] = {
+        {"matter.overview.copy.client.0.email", "ann@example.com"},
+        {"matter.overview.copy.client.0.address", "1 Main St, NSW, 2000"},
+        {"matter.overview.copy.client.1.address", "9 Side St"},
+        {"matter.overview.copy.matter_number", "2025-00090"},
+    };
+    for (const auto &control : registered) {
+        clipboard.copied.clear();
+        const auto entry = controls.entry(QLatin1String(control.id));
+        ASSERT_TRUE(entry) << control.id;
+        entry->invoke();
+        EXPECT_EQ(clipboard.copied, QStringList{QLatin1String(control.copied)}) << control.id;
+    }
+    // A client with nothing of the kind has no button for it.
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.copy.client.1.email")));
+    EXPECT_FALSE(controls.entry(QStringLiteral("matter.overview.copy.client.2.address")));
 }
 
 TEST_F(MatterOverviewTest, OnlyTheUnverifiedFirstClientOfAWritableMatterGetsTheAddressEditorsPlace)
@@ -693,6 +716,10 @@ TEST_F(MatterOverviewTest, ThePropertyCardJoinsLotAndPlanAndWithoutAnAddressSend
                   QStringLiteral("5 High St, Bowral"));
         EXPECT_EQ(rowText(*tab, QStringLiteral("matter.overview.property.lot_plan")), QStringLiteral("12/345"));
         EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("matter.overview.property.title_reference")));
+        const auto copyAddress = controls.entry(QStringLiteral("matter.overview.copy.property_address"));
+        ASSERT_TRUE(copyAddress);
+        copyAddress->invoke();
+        EXPECT_EQ(clipboard.copied, QStringList{QStringLiteral("5 High St, Bowral")});
     }
     {
         // A plan number alone brings no card.
@@ -740,6 +767,10 @@ TEST_F(MatterOverviewTest, TemplateCardsFormatTheirValuesCopyWhatIsShownAndPlace
     auto *copy = card->findChild<CopyButton *>();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy email"));
+    const auto copyEmail = controls.entry(QStringLiteral("matter.overview.copy.field.email"));
+    ASSERT_TRUE(copyEmail);
+    copyEmail->invoke();
+    EXPECT_EQ(clipboard.copied, QStringList{QStringLiteral("ann@example.com")});
 
     // A card with nothing to show says so, and offers "Add…" only on a writable matter.
     const QWidget *dates = tab->findChild<QWidget *>(QStringLiteral("matter.overview.card.dates"));

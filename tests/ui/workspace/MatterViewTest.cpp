@@ -36,6 +36,7 @@
 #include "ui/workspace/settlement/MatterSettlementSection.h"
 #include "vellox/SamplePracticeToolPath.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -773,6 +774,71 @@ TEST_F(MatterViewTest, EveryControlTabReachesShowsTheFocus)
             EXPECT_FALSE(walk.stops.contains(QLatin1String(pane)))
                 << pane << " in " << qPrintable(walk.stops.join(u", "));
     }
+}
+
+// What a keyboard user reaches, the control socket can act on: every control Tab meets in the sections
+// of the sample matters that this fixture fills (the overview, the settlement and the estate) and in the
+// frame around them (the header, the sidebar, the inspector) is registered, itself or as the control
+// whose focus it takes (a search field's line); a list is a stop whose rows are registered one by one.
+TEST_F(MatterViewTest, EveryControlTabReachesIsRegistered)
+{
+    const auto registered = [](QWidget *stop) {
+        if (qobject_cast<QAbstractItemView *>(stop))
+            return true;
+        for (QWidget *control = stop; control && !control->isWindow(); control = control->parentWidget()) {
+            if ((control == stop || control->focusProxy() == stop)
+                && control->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
+                return true;
+        }
+        return false;
+    };
+    QStringList unregistered;
+    const struct
+    {
+        const char *number;
+        QStringList sections;
+    } matters[] = {
+        {"2025-00001", {QStringLiteral("overview"), QStringLiteral("settlement")}},
+        {"2025-00002", {QStringLiteral("overview"), QStringLiteral("estate")}},
+    };
+    for (const auto &[number, sections] : matters) {
+        MatterView &made = opened(sample(QLatin1String(number)));
+        QApplication::setActiveWindow(&made);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&made));
+        for (const QString &name : sections) {
+            const QString section = QStringLiteral("matter.sidebar.") + name;
+            ASSERT_TRUE(invoke(section));
+            const QString pane = QStringLiteral("matter.section.") + name;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    advance(std::chrono::milliseconds(50)); // a section made in steps
+                    const QWidget *shown = made.findChild<QWidget *>(pane);
+                    return shown && shown->isVisible();
+                },
+                5000))
+                << pane.toStdString();
+            advance(std::chrono::milliseconds(200));
+            QWidget *first = QApplication::focusWidget();
+            if (!first || !made.isAncestorOf(first)) {
+                QTest::keyClick(&made, Qt::Key_Tab);
+                first = QApplication::focusWidget();
+            }
+            QWidget *current = first;
+            for (int press = 0; current && press < 200; ++press) {
+                const QString stop = QLatin1String(number) + u' ' + section + QStringLiteral(": ")
+                    + tabStopName(current) + u' ' + QLatin1String(current->metaObject()->className());
+                if (!registered(current) && !unregistered.contains(stop))
+                    unregistered.append(stop);
+                QTest::keyClick(current, Qt::Key_Tab);
+                QWidget *next = QApplication::focusWidget();
+                if (next == current || next == first)
+                    break;
+                current = next;
+            }
+        }
+        made.hide(); // its controls leave the registry the next matter's take
+    }
+    EXPECT_TRUE(unregistered.isEmpty()) << "unregistered stops:\n" << qPrintable(unregistered.join(u'\n'));
 }
 
 // A banner made once the matter has opened is read under the header: Tab reaches its buttons before

@@ -458,6 +458,23 @@ TEST_F(SettlementLedgerTest, DestinationsAreEditedInPlaceAndTheResidualWarnsWhen
     EXPECT_FALSE(panel->rowMenu(1)->isEnabled());
     model.lifecycle().setReadOnly(false);
 
+    // Each row's controls are registered by its number, which follows the row when one above it goes.
+    const auto text = [this](const QString &id) {
+        const std::optional<TestControlEntry> entry = controls.entry(id);
+        return entry ? entry->access.read().text.value_or(QString()) : u"(none)"_s;
+    };
+    EXPECT_EQ(text(u"matter.settlement.destinations.1.name"_s), u"Westpac"_s);
+    EXPECT_EQ(text(u"matter.settlement.destinations.2.amount"_s), u"$498,749.50"_s);
+    EXPECT_TRUE(controls.entry(u"matter.settlement.destinations.2.menu"_s));
+    panel->addButton()->click();
+    ASSERT_EQ(panel->rowCount(), 3);
+    choose(0, u"Remove"_s);
+    ASSERT_EQ(panel->rowCount(), 2);
+    EXPECT_EQ(text(u"matter.settlement.destinations.1.amount"_s), u"$498,749.50"_s);
+    EXPECT_EQ(panel->amountField(0)->objectName(), u"matter.settlement.destinations.1.amount"_s);
+    for (const char *gone : {"name", "amount", "menu"})
+        EXPECT_FALSE(controls.entry(u"matter.settlement.destinations.3."_s + QLatin1String(gone))) << gone;
+
     choose(1, u"Remove"_s);
     choose(0, u"Remove"_s);
     EXPECT_EQ(panel->rowCount(), 0);

@@ -247,6 +247,17 @@ TEST_F(SettlementTabTest, TheBlockFillsFollowTheSettlementDateAndLongHelpIsFolde
     EXPECT_TRUE(longHelp->isVisible());
     EXPECT_EQ(toggle->toolTip(), u"Hide explanation"_s);
     EXPECT_EQ(tab->findChildren<QToolButton *>(u"matter.settlement.help_toggle.rates.municipal_amount"_s).size(), 0);
+
+    // The block's heading folds it and opens it again, its fields leaving the screen and coming back.
+    const QString heading = block->objectName() + u".heading"_s;
+    const QString field = u"matter.settlement.field.rates.water_cost_per_kl"_s;
+    for (const bool open : {false, true}) {
+        const auto entry = controls.entry(heading);
+        ASSERT_TRUE(entry) << open;
+        entry->invoke();
+        EXPECT_EQ(block->isExpanded(), open);
+        EXPECT_EQ(controls.entry(field).has_value(), open);
+    }
 }
 
 TEST_F(SettlementTabTest, TheFieldChromeFollowsTheDisplaySettingsAndTheFocus)

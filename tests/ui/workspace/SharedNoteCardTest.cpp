@@ -206,7 +206,8 @@ TEST_F(SharedNoteCardTest, AConflictShowsItsBannerAndIsSettledEitherWay)
     QWidget *banner = conflictAfterEditing(QStringLiteral("theirs"), QStringLiteral("mine"));
     ASSERT_TRUE(banner);
     EXPECT_EQ(requests(QStringLiteral("PATCH")), 0);
-    banner->findChild<QPushButton *>(QStringLiteral("use_notion"))->click();
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.overview.shared_note.use_notion")));
+    controls.entry(QStringLiteral("matter.overview.shared_note.use_notion"))->invoke();
     EXPECT_EQ(note->devoz(), QStringLiteral("theirs"));
     EXPECT_EQ(note->phase().kind, Kind::saved);
     EXPECT_FALSE(shown->findChild<QWidget *>(QStringLiteral("matter.overview.shared_note.conflict")));
@@ -215,7 +216,8 @@ TEST_F(SharedNoteCardTest, AConflictShowsItsBannerAndIsSettledEitherWay)
     ASSERT_TRUE(banner);
     server.on(QStringLiteral("PATCH"), kPath,
               page(QStringLiteral("mine again"), QStringLiteral("2025-03-04T04:00:00.000Z")));
-    banner->findChild<QPushButton *>(QStringLiteral("keep_mine"))->click();
+    ASSERT_TRUE(controls.entry(QStringLiteral("matter.overview.shared_note.keep_mine")));
+    controls.entry(QStringLiteral("matter.overview.shared_note.keep_mine"))->invoke();
     waitFor(Kind::saved);
     EXPECT_EQ(written(), QStringLiteral("mine again"));
 }

@@ -18,7 +18,12 @@
 class NoUrlOpener final : public UrlOpener
 {
 public:
-    bool openUrl(const QUrl &) override { return false; }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return false;
+    }
+    QList<QUrl> opened;
 };
 
 // Runs nothing: every run is cancelled.

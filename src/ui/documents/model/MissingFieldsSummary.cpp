@@ -1,7 +1,5 @@
 #include "ui/documents/model/MissingFieldsSummary.h"
 
-#include <algorithm>
-
 namespace {
 
 // First letter of each word upper case, the rest lower case.
@@ -51,10 +49,4 @@ int MissingFieldsSummary::hiddenCount(const QStringList &keys, bool showAll)
     if (showAll || keys.size() <= kMaxVisibleFields)
         return 0;
     return static_cast<int>(keys.size()) - kMaxVisibleFields;
-}
-
-int MissingFieldsSummary::sheetHeight(qsizetype keyCount)
-{
-    const qsizetype height = kBaseHeight + kRowHeight * keyCount;
-    return static_cast<int>(std::min<qsizetype>(height, kMaxHeight));
 }

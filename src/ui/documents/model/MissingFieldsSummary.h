@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// What the missing-fields sheet shows of the blank keys: their labels, how many it lists before
-// "Show <M> more...", and how tall it is. Pure.
+// What the missing-fields sheet shows of the blank keys: their labels and how many it lists before
+// "Show <M> more...". Pure.
 class MissingFieldsSummary final
 {
 public:
@@ -14,9 +14,6 @@ public:
 
     static constexpr int kMaxVisibleFields = 10;
     static constexpr int kWidth = 500;
-    static constexpr int kBaseHeight = 150;
-    static constexpr int kRowHeight = 24;
-    static constexpr int kMaxHeight = 450;
 
     // The lookup's label when it gives one other than the key; else the prettified key.
     static QString label(const QString &key, const LabelLookup &lookup);
@@ -28,8 +25,6 @@ public:
     static QStringList listedKeys(const QStringList &keys, bool showAll);
     // How many keys the "Show <M> more..." button stands for; 0 when it is not shown.
     static int hiddenCount(const QStringList &keys, bool showAll);
-    // kBaseHeight + kRowHeight per key, at most kMaxHeight.
-    static int sheetHeight(qsizetype keyCount);
 
     MissingFieldsSummary() = delete;
 };

@@ -260,6 +260,9 @@ QWidget *MatterDocumentsSection::makeHeaderBar()
     for (const DocumentSortOrder order : DocumentListOrder::allOrders())
         m_sort->addItem(DocumentListOrder::title(order));
     m_sort->setCurrentIndex(int(DocumentListOrder::allOrders().indexOf(m_model->sortOrder())));
+    TestRegisteredModifier::attach(
+        m_sort, m_sort->objectName(), TestControlKind::button, [sort = m_sort] { sort->showPopup(); },
+        &m_screen.controls);
     connect(m_sort, &QComboBox::currentIndexChanged, model, [model](int index) {
         if (index >= 0 && index < DocumentListOrder::allOrders().size())
             model->setSortOrder(DocumentListOrder::allOrders().at(index));

@@ -8,11 +8,13 @@
 #include "ui/design/StyledChoices.h"
 #include "ui/design/StyledInputs.h"
 #include "ui/design/SymbolIcons.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TypedDateField.h"
 #include "ui/design/TypedDateFieldModel.h"
 #include "ui/workspace/forms/FieldDecorations.h"
 #include "ui/workspace/forms/FormRules.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -98,6 +100,36 @@ void DynamicFieldView::setValidationError(const std::optional<QString> &error)
 QString DynamicFieldView::messageText() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void DynamicFieldView::registerControls(const QString &id, TestControlRegistry &controls)
+{
+    const auto button = [&controls](QAbstractButton *control, const QString &buttonId) {
+        TestRegisteredModifier::attach(
+            control, buttonId, TestControlKind::button, [control] { control->click(); }, &controls);
+    };
+    const auto menu = [&controls](QComboBox *control, const QString &menuId) {
+        TestRegisteredModifier::attach(
+            control, menuId, TestControlKind::button, [control] { control->showPopup(); }, &controls);
+    };
+    if (qobject_cast<QLineEdit *>(m_focusTarget) || qobject_cast<QPlainTextEdit *>(m_focusTarget))
+        TestRegisteredModifier::attach(m_focusTarget, id, TestControlKind::textField, {}, &controls);
+    if (auto *toggle = m_control ? m_control->findChild<StyledToggle *>() : nullptr)
+        button(toggle, id);
+    if (auto *picker = qobject_cast<StyledPicker *>(m_control)) {
+        menu(picker->comboBox(), id);
+    } else if (auto *withOther = qobject_cast<StyledPickerWithOther *>(m_control)) {
+        menu(withOther->comboBox(), id);
+        TestRegisteredModifier::attach(withOther->otherField()->lineEdit(), id + QStringLiteral(".other"),
+                                       TestControlKind::textField, {}, &controls);
+    } else if (auto *choice = qobject_cast<StyledRadioGroup *>(m_control)) {
+        for (QAbstractButton *row : choice->rows())
+            button(row, id + QLatin1Char('.') + row->text());
+    }
+    if (m_referenceButton)
+        button(m_referenceButton, id + QStringLiteral(".go_to_source"));
+    for (QAbstractButton *source : std::as_const(m_sourceButtons))
+        button(source, id + QStringLiteral(".source.") + source->property("sourceKey").toString());
 }
 
 void DynamicFieldView::write(const QString &value)
@@ -224,6 +256,7 @@ QWidget *DynamicFieldView::makeReferenceDisplay()
         go->setAccessibleName(QStringLiteral("Go to source field"));
         connect(go, &QToolButton::clicked, this, &DynamicFieldView::referenceNavigationRequested);
         layout->addWidget(go);
+        m_referenceButton = go;
     }
     refreshControl();
     return panel;
@@ -347,6 +380,7 @@ QWidget *DynamicFieldView::makeSourcesRow()
         link->setProperty("sourceKey", source.key);
         connect(link, &QToolButton::clicked, this, [this, key = source.key] { emit sourceNavigationRequested(key); });
         layout->addWidget(link);
+        m_sourceButtons.append(link);
     }
     layout->addStretch();
     return row;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AddressAutocompletion;
+class QAbstractButton;
 class Clock;
 class TestControlRegistry;
 class QLabel;
@@ -62,6 +63,13 @@ public:
     QLabel *displayLabel() const { return m_display; }
     QWidget *control() const { return m_control; }
 
+    // Enters the controls a user acts on in `controls`: what the field is typed into (a line, a text
+    // area) or its yes/no switch or its menu under `id`, the field for "Other" under the menu as
+    // "<id>.other", a choice's rows as "<id>.<option>", the way to a reference's source as
+    // "<id>.go_to_source" and the links to the fields a calculated one is made from as
+    // "<id>.source.<key>". A button is invoked as its click, a menu opens its list.
+    void registerControls(const QString &id, TestControlRegistry &controls);
+
 signals:
     void valueEdited(const QString &value);
     // Return in a text entry.
@@ -91,5 +99,7 @@ private:
     QLabel *m_display = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_control = nullptr;
+    QAbstractButton *m_referenceButton = nullptr;
+    QList<QAbstractButton *> m_sourceButtons;
     QWidget *m_focusTarget = nullptr;
 };

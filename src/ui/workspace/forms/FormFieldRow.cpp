@@ -1,16 +1,13 @@
 #include "ui/workspace/forms/FormFieldRow.h"
 
 #include "foundation/numbers/Decimal.h"
-#include "foundation/testcontrol/TestControlKind.h"
 #include "foundation/text/Sentences.h"
 #include "templates/FormFieldModel.h"
-#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/model/MoneyText.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
 #include "ui/workspace/forms/FormRules.h"
 
 #include <QEvent>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,13 +54,10 @@ FormFieldRow::FormFieldRow(FormFieldModel &field, bool isReadOnly, const FormEdi
     connect(m_field, &FormFieldModel::validationErrorChanged, this, &FormFieldRow::refreshValidation);
     connect(m_field, &FormFieldModel::refusedTextChanged, this, &FormFieldRow::refreshValidation);
 
-    if (QWidget *entry = m_view->focusTarget()) {
+    if (QWidget *entry = m_view->focusTarget())
         entry->installEventFilter(this);
-        auto *line = qobject_cast<QLineEdit *>(entry);
-        if (m_editing.controls && line)
-            TestRegisteredModifier::attach(line, m_editing.controlPrefix + m_field->key(), TestControlKind::textField,
-                                           {}, m_editing.controls);
-    }
+    if (m_editing.controls)
+        m_view->registerControls(m_editing.controlPrefix + m_field->key(), *m_editing.controls);
 }
 
 FormFieldRow::~FormFieldRow() = default;

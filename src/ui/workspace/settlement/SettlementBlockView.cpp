@@ -119,6 +119,9 @@ SettlementBlockView::SettlementBlockView(const TemplateBlock &block, SettlementT
     headline.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     m_header->setFont(headline);
     connect(m_header, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    TestRegisteredModifier::attach(
+        m_header, objectName() + QStringLiteral(".heading"), TestControlKind::button,
+        [header = m_header] { header->click(); }, &m_screen.controls);
     layout->addWidget(m_header);
 
     m_rowsLayout->setContentsMargins(

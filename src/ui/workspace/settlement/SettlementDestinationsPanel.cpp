@@ -49,10 +49,9 @@ void showSymbol(QLabel *label, const QString &symbol, ColorToken token)
     SettlementControls::followPalette(label, draw);
 }
 
-QLineEdit *chromedField(const QString &name, QWidget *parent, SettlementFieldChrome **chrome)
+QLineEdit *chromedField(QWidget *parent, SettlementFieldChrome **chrome)
 {
     auto *field = new QLineEdit;
-    field->setObjectName(name);
     field->setFont(DesignTokens::font(TypeToken::caption, field->font()));
     *chrome = new SettlementFieldChrome(field, parent);
     return field;
@@ -94,7 +93,7 @@ const SettlementDestinationsPanel::Kind &SettlementDestinationsPanel::kindOf(Des
 
 SettlementDestinationsPanel::SettlementDestinationsPanel(OpenMatter &matter, MatterEstateModel &estate,
                                                          TestControlRegistry &controls, QWidget *parent)
-    : QWidget(parent), m_matter(matter), m_estate(estate), m_add(new QToolButton(this)),
+    : QWidget(parent), m_matter(matter), m_estate(estate), m_controls(controls), m_add(new QToolButton(this)),
       m_explanation(fadedNote(
           QStringLiteral("Authors of the settlement letter: add PEXA fee, mortgage discharge, creditor payouts, your "
                          "fees. The client residual is computed automatically."),
@@ -255,6 +254,22 @@ void SettlementDestinationsPanel::rebuildRows(const QList<MatterDestination> &de
         rows.at(i).widget->show();
     }
     m_rows = rows;
+    registerRows();
+}
+
+void SettlementDestinationsPanel::registerRows()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows.at(i);
+        const QString prefix = kRowPrefix + QString::number(i + 1) + QLatin1Char('.');
+        TestRegisteredModifier::reattach(row.name, prefix + QStringLiteral("name"), TestControlKind::textField, {},
+                                         &m_controls);
+        TestRegisteredModifier::reattach(row.amount, prefix + QStringLiteral("amount"), TestControlKind::textField, {},
+                                         &m_controls);
+        TestRegisteredModifier::reattach(
+            row.menu, prefix + QStringLiteral("menu"), TestControlKind::button, [menu = row.menu] { menu->showMenu(); },
+            &m_controls);
+    }
 }
 
 SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUuid &id)
@@ -270,10 +285,10 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     layout->addWidget(row.icon);
 
     SettlementFieldChrome *nameChrome = nullptr;
-    row.name = chromedField(QStringLiteral("matter.settlement.destinations.name"), row.widget, &nameChrome);
+    row.name = chromedField(row.widget, &nameChrome);
     layout->addWidget(nameChrome, 1);
     SettlementFieldChrome *amountChrome = nullptr;
-    row.amount = chromedField(QStringLiteral("matter.settlement.destinations.amount"), row.widget, &amountChrome);
+    row.amount = chromedField(row.widget, &amountChrome);
     row.amount->setPlaceholderText(QStringLiteral("$0"));
     row.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amountChrome->setFixedWidth(DesignTokens::size(SizeToken::settlementAmount));
@@ -283,7 +298,6 @@ SettlementDestinationsPanel::Row SettlementDestinationsPanel::makeRow(const QUui
     connect(row.amount, &QLineEdit::textEdited, this,
             [this, id](const QString &text) { edit(id, [&text](MatterDestination &d) { d.amount = text; }); });
 
-    row.menu->setObjectName(QStringLiteral("matter.settlement.destinations.menu"));
     row.menu->setAutoRaise(true);
     row.menu->setPopupMode(QToolButton::InstantPopup);
     row.menu->setAccessibleName(QStringLiteral("Destination options"));

@@ -40,6 +40,9 @@ public:
     static const Kind &kindOf(DestinationKind kind);
 
     static inline const QString kAddId = QStringLiteral("matter.settlement.destinations.add");
+    // A row's name, amount and menu are registered under this prefix, the row's number from 1 and
+    // "name", "amount" or "menu".
+    static inline const QString kRowPrefix = QStringLiteral("matter.settlement.destinations.");
 
     SettlementDestinationsPanel(OpenMatter &matter, MatterEstateModel &estate, TestControlRegistry &controls,
                                 QWidget *parent = nullptr);
@@ -76,12 +79,15 @@ private:
 
     void refresh();
     void rebuildRows(const QList<MatterDestination> &destinations);
+    // Registers each row's controls under its number, which changes as rows above it come and go.
+    void registerRows();
     Row makeRow(const QUuid &id);
     // The row as drawn with one change made, sent to the model.
     void edit(const QUuid &id, const std::function<void(MatterDestination &)> &change);
 
     OpenMatter &m_matter;
     MatterEstateModel &m_estate;
+    TestControlRegistry &m_controls;
     std::optional<Decimal> m_balance;
     QToolButton *m_add;
     QLabel *m_explanation;

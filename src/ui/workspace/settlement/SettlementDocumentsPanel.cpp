@@ -210,6 +210,9 @@ SettlementDocumentsPanel::SettlementDocumentsPanel(OpenMatter &matter, DocumentG
         m_menuActions.append(action);
     }
     m_export->setMenu(m_menu);
+    TestRegisteredModifier::attach(
+        m_export, m_export->objectName(), TestControlKind::button, [button = m_export] { button->showMenu(); },
+        &screen.controls);
     column->addWidget(m_export);
 
     connect(&m_generation, &DocumentGenerationModel::docgenPhaseChanged, this, &SettlementDocumentsPanel::refresh);

@@ -14,14 +14,6 @@ QStringList keys(int count)
 
 } // namespace
 
-TEST(MissingFieldsSummaryTest, TheSheetGrowsWithItsKeysUpToItsLimit)
-{
-    EXPECT_EQ(MissingFieldsSummary::sheetHeight(1), 174);
-    EXPECT_EQ(MissingFieldsSummary::sheetHeight(12), 438);
-    EXPECT_EQ(MissingFieldsSummary::sheetHeight(13), 450);
-    EXPECT_EQ(MissingFieldsSummary::sheetHeight(40), 450);
-}
-
 TEST(MissingFieldsSummaryTest, TenKeysAreListedBeforeTheRestHideBehindShowMore)
 {
     EXPECT_EQ(MissingFieldsSummary::listedKeys(keys(10), false), keys(10));

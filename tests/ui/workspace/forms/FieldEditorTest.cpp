@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 
+#include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/StyledChoices.h"
 #include "ui/design/StyledInputs.h"
 #include "ui/design/TypedDateField.h"
@@ -192,4 +193,71 @@ TEST(FieldEditorTest, AnAddressFieldPromptsForAnAddress)
                           std::nullopt, {}, clock);
     EXPECT_EQ(qobject_cast<QLineEdit *>(view.focusTarget())->placeholderText(),
               QStringLiteral("Start typing an address…"));
+}
+
+// Every control of a field a user acts on is registered under the field's identifier, and the
+// registry invokes it as the user would: a choice's row chooses its option, a switch flips, a
+// source's link leads to it.
+TEST(FieldEditorTest, EachControlOfAFieldIsRegisteredAndActsAsItsClick)
+{
+    FakeClock clock;
+    TestControlRegistry controls{true, clock};
+    TemplateField choice = field(QStringLiteral("client.title"), TemplateFieldType::radio);
+    choice.options = QStringList{QStringLiteral("Mr"), QStringLiteral("Ms")};
+    TemplateField list = field(QStringLiteral("client.state"), TemplateFieldType::select);
+    list.options = QStringList{QStringLiteral("NSW"), QStringLiteral("VIC")};
+    TemplateField computed = field(QStringLiteral("sale.duty"), TemplateFieldType::currency);
+    computed.computedFrom = QStringLiteral("sale.price * 0.04");
+    DynamicFieldView::Options calculated;
+    calculated.isComputed = true;
+    calculated.computedSources = {{QStringLiteral("sale.price"), QStringLiteral("Price")}};
+    DynamicFieldView::Options mirrored;
+    mirrored.isReference = true;
+    mirrored.offersReferenceNavigation = true;
+    const struct
+    {
+        TemplateField field;
+        DynamicFieldView::Options options;
+        QStringList ids;     // after "f", as registered
+        const char *invoked; // the one invoked
+        const char *edited;  // the value it gives, or the signal it sends
+    } cases[] = {
+        {field(QStringLiteral("client.name")), {}, {QString()}, nullptr, nullptr},
+        {field(QStringLiteral("client.notes"), TemplateFieldType::textarea), {}, {QString()}, nullptr, nullptr},
+        {field(QStringLiteral("client.is_company"), TemplateFieldType::boolean), {}, {QString()}, "", "true"},
+        {list, {}, {QString()}, nullptr, nullptr},
+        {choice, {}, {QStringLiteral(".Mr"), QStringLiteral(".Ms")}, ".Ms", "Ms"},
+        {computed, calculated, {QStringLiteral(".source.sale.price")}, ".source.sale.price", "source"},
+        {field(QStringLiteral("settlement.buyer"), TemplateFieldType::reference),
+         mirrored,
+         {QStringLiteral(".go_to_source")},
+         ".go_to_source",
+         "reference"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field.key.toStdString());
+        DynamicFieldView view(c.field, QString(), std::nullopt, c.options, clock);
+        view.registerControls(QStringLiteral("f"), controls);
+        view.show();
+        QStringList registered = controls.entries().keys();
+        registered.sort();
+        QStringList expected;
+        for (const QString &id : c.ids)
+            expected.append(QStringLiteral("f") + id);
+        expected.sort();
+        EXPECT_EQ(registered, expected);
+        if (!c.invoked)
+            continue;
+        QSignalSpy values(&view, &DynamicFieldView::valueEdited);
+        QSignalSpy sources(&view, &DynamicFieldView::sourceNavigationRequested);
+        QSignalSpy references(&view, &DynamicFieldView::referenceNavigationRequested);
+        controls.entry(QStringLiteral("f") + QLatin1String(c.invoked))->invoke();
+        const QString edited = QLatin1String(c.edited);
+        if (edited == u"source")
+            EXPECT_EQ(sources.size(), 1);
+        else if (edited == u"reference")
+            EXPECT_EQ(references.size(), 1);
+        else
+            EXPECT_EQ(edits(values), QStringList{edited});
+    }
 }

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "foundation/settings/UserDefaults.h"
+#include "foundation/testcontrol/TestControlRegistry.h"
 #include "templates/FormFieldModel.h"
 #include "templates/FormSectionModel.h"
 #include "ui/workspace/forms/DynamicFieldView.h"
@@ -51,6 +52,8 @@ protected:
             store->setValue(value, key, wasUserEdited);
         };
         editing.undoStack = undoStack;
+        editing.controls = &m_controls;
+        editing.controlPrefix = QStringLiteral("form.");
         MatterFormView::Options options;
         options.showTabBar = showTabBar;
         options.defaults = defaults;
@@ -65,6 +68,7 @@ protected:
     FormSectionModel *section(int index) const { return m_form.store->sections().at(index); }
 
     StagedForm m_form;
+    TestControlRegistry m_controls{true, m_form.clock};
     QList<Commit> m_commits;
 };
 
@@ -75,6 +79,23 @@ QLineEdit *entry(const MatterFormView &view, const char *key)
 }
 
 } // namespace
+
+// A yes/no field's switch is registered under the field's key; invoked, it turns the field on and off
+// as a click does, and reads as on or off.
+TEST_F(MatterFormViewTest, AYesNoFieldsSwitchIsARegisteredControl)
+{
+    const auto view = make(false);
+    const QString id = QStringLiteral("form.client.is_company");
+    for (const bool on : {true, false}) {
+        const std::optional<TestControlEntry> entry = m_controls.entry(id);
+        ASSERT_TRUE(entry) << on;
+        EXPECT_EQ(entry->kind, TestControlKind::button);
+        entry->invoke();
+        EXPECT_EQ(value("client.is_company"), on ? QStringLiteral("true") : QStringLiteral("false"));
+        EXPECT_EQ(m_controls.entry(id)->access.read().checked, std::optional<bool>(on));
+    }
+    EXPECT_EQ(m_commits.size(), 2);
+}
 
 TEST_F(MatterFormViewTest, AnEditCommitsOnceAndRegistersItsUndo)
 {
