@@ -18,6 +18,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPromise>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSize>
 #include <QSizeF>
@@ -50,17 +51,18 @@ int statedDotsPerInch(const QImage &image)
 
 // Scanners state the resolution they scanned at; cameras state 72 pixels per inch or nothing.
 constexpr int kLeastScannerDotsPerInch = 100;
+// The fewest pixels along the longer side of a phone's photograph of a page; a picture of a page
+// of fewer at less than a scanner's resolution is no photograph but a drawing or an icon.
+constexpr int kLeastPhotographSide = 1200;
 // The length of an A4 page, by which a photographed page's resolution is judged.
 constexpr double kA4LengthInches = 11.69;
 
-// A photograph turned into what recognition reads best: grey, the sheet found on the surface it
-// lies on and drawn square-on, with the resolution its length gives an A4 page.
-std::pair<QImage, int> flattenedPhotograph(const QImage &picture)
+// A photograph turned into what recognition reads best: the grey picture's sheet, when `corners`
+// found one on the surface it lies on, drawn square-on, with the resolution its length gives an A4
+// page.
+std::pair<QImage, int> flattenedPhotograph(QImage grey, const std::optional<PageOutline::Corners> &corners)
 {
-    QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull())
-        return {picture, 0};
-    if (const std::optional<PageOutline::Corners> corners = PageOutline::find(grey)) {
+    if (corners) {
         if (QImage flat = PageOutline::flattened(grey, *corners, DocumentTextRecognizer::kLargestPictureSide);
             !flat.isNull())
             grey = std::move(flat);
@@ -179,6 +181,82 @@ QString photographText(const QImage &page, int dotsPerInch, ImageTextReader &rea
     return agreedReading(lit, asTaken);
 }
 
+// The part of the grey picture within the margins of pure white about it: a PDF's page drawn about
+// a picture placed on it. The whole picture when it has none.
+QRect withinBlankMargins(const QImage &grey)
+{
+    const auto blankRow = [&grey](int y) {
+        const uchar *row = grey.constScanLine(y);
+        return std::all_of(row, row + grey.width(), [](uchar shade) { return shade == 255; });
+    };
+    const auto blankColumn = [&grey](int x, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y) {
+            if (grey.constScanLine(y)[x] != 255)
+                return false;
+        }
+        return true;
+    };
+    int top = 0;
+    int bottom = grey.height() - 1;
+    while (top <= bottom && blankRow(top))
+        ++top;
+    while (bottom > top && blankRow(bottom))
+        --bottom;
+    if (top > bottom)
+        return {};
+    int left = 0;
+    int right = grey.width() - 1;
+    while (left < right && blankColumn(left, top, bottom))
+        ++left;
+    while (right > left && blankColumn(right, top, bottom))
+        --right;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The outline of a sheet lying on a darker surface in the grey picture, or in the part of it within
+// blank margins (a photograph placed on a PDF's page); nothing when there is none, or when what
+// looks like one is a frame printed on paper.
+std::optional<PageOutline::Corners> photographedSheet(const QImage &grey)
+{
+    if (std::optional<PageOutline::Corners> corners = PageOutline::find(grey);
+        corners && PageOutline::liesOnSurface(grey, *corners))
+        return corners;
+    const QRect within = withinBlankMargins(grey);
+    if (within.isEmpty() || within == grey.rect())
+        return std::nullopt;
+    const QImage placed = grey.copy(within);
+    std::optional<PageOutline::Corners> corners = PageOutline::find(placed);
+    if (!corners || !PageOutline::liesOnSurface(placed, *corners))
+        return std::nullopt;
+    for (QPointF &corner : *corners)
+        corner += within.topLeft();
+    return corners;
+}
+
+// The text of a picture of a page, from a file or drawn from a PDF's page, whose resolution is
+// `dotsPerInch` (0 when unknown). It is a photograph when its resolution is not a scanner's (a
+// camera's, or none), or when a sheet lying on a darker surface is found in it (a photograph stored
+// with a scanner's resolution, or placed on a PDF's page): the sheet is flattened and read evenly
+// lit and as taken (photographText). Any other picture is a scan, read once as it is.
+QString pageText(const QImage &page, int dotsPerInch, ImageTextReader &reader, const CancellationToken &cancelled)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return reader.read(page, dotsPerInch);
+    const bool scanned = dotsPerInch >= kLeastScannerDotsPerInch;
+    std::optional<PageOutline::Corners> corners = photographedSheet(grey);
+    if (scanned && !corners)
+        return reader.read(page, dotsPerInch);
+    // A camera's picture whose sheet lies on a surface much like it is still a photograph, its
+    // sheet found as well as it can be.
+    if (!corners)
+        corners = PageOutline::find(grey);
+    const auto [flat, flatDotsPerInch] = flattenedPhotograph(grey, corners);
+    if (cancelled.isCancelled())
+        return {};
+    return photographText(flat, flatDotsPerInch, reader, cancelled);
+}
+
 // Whether `reader`'s format decodes straight to a smaller size: JPEG does; Qt decodes the others
 // whole before it makes them smaller.
 bool decodesScaled(const QImageReader &reader)
@@ -250,10 +328,12 @@ QList<QSize> embeddedPictureSizes(const QString &path)
 }
 
 // The size a page of `points` is drawn at, and the resolution that is: the pixels of the largest
-// picture it holds that fills it (a scan of the page: its proportions the page's), when that
-// picture's resolution is a scanner's, up to the size pictures are read at; otherwise
+// picture it holds that fills it (a scan or a photograph of the page: its proportions the page's),
+// up to the size pictures are read at, with the picture's resolution when it is a scanner's and 0
+// (unknown, a camera's) when it is less and the picture a photograph's size; otherwise
 // kRenderScale times the page. Drawn at a scan's own pixels, the scan reaches the reader as it was
-// stored, neither smoothed by a second sampling nor reduced.
+// stored, neither smoothed by a second sampling nor reduced; a photograph stored at a camera's 72
+// pixels per inch would be drawn far larger than it is at kRenderScale.
 std::pair<QSize, int> drawingSize(QSizeF points, const QList<QSize> &pictures)
 {
     const QSize fallback(int(points.width() * DocumentTextRecognizer::kRenderScale),
@@ -275,14 +355,15 @@ std::pair<QSize, int> drawingSize(QSizeF points, const QList<QSize> &pictures)
     if (!scan)
         return {fallback, kRenderDotsPerInch};
     const double dotsPerInch = scan->width() / (points.width() / 72.0);
-    if (dotsPerInch < kLeastScannerDotsPerInch)
-        return {fallback, kRenderDotsPerInch};
+    const bool camera = dotsPerInch < kLeastScannerDotsPerInch;
     const int longest = std::max(scan->width(), scan->height());
+    if (camera && longest < kLeastPhotographSide)
+        return {fallback, kRenderDotsPerInch};
     if (longest <= DocumentTextRecognizer::kLargestPictureSide)
-        return {*scan, int(std::lround(dotsPerInch))};
+        return {*scan, camera ? 0 : int(std::lround(dotsPerInch))};
     const QSize bounded = scan->scaled(DocumentTextRecognizer::kLargestPictureSide,
                                        DocumentTextRecognizer::kLargestPictureSide, Qt::KeepAspectRatio);
-    return {bounded, int(std::lround(dotsPerInch * bounded.width() / scan->width()))};
+    return {bounded, camera ? 0 : int(std::lround(dotsPerInch * bounded.width() / scan->width()))};
 }
 
 QString documentTextLayer(QPdfDocument &document)
@@ -341,13 +422,7 @@ QString DocumentTextRecognizer::recognizedText(const QString &path, ImageTextRea
     const QImage image = loadImage(path);
     if (image.isNull() || cancelled.isCancelled())
         return {};
-    const int stated = statedDotsPerInch(image);
-    if (stated >= kLeastScannerDotsPerInch)
-        return reader.read(onWhite(image), stated);
-    const auto [page, dotsPerInch] = flattenedPhotograph(onWhite(image));
-    if (cancelled.isCancelled())
-        return {};
-    return photographText(page, dotsPerInch, reader, cancelled);
+    return pageText(onWhite(image), statedDotsPerInch(image), reader, cancelled);
 }
 
 QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &reader,
@@ -377,7 +452,7 @@ QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &re
         if (drawn.isNull())
             continue;
         // Pages without a background of their own are drawn transparent.
-        text += reader.read(onWhite(drawn), dotsPerInch) + QLatin1Char('\n');
+        text += pageText(onWhite(drawn), dotsPerInch, reader, cancelled) + QLatin1Char('\n');
     }
     return text;
 }

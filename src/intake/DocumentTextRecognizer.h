@@ -15,14 +15,15 @@
 
 // Turns one dropped document, a PDF or a picture, into plain text. A PDF with a text layer of
 // kTextLayerThreshold clusters or more gives that text, its lines ended with "\n"; any other PDF
-// has its first kMaxPages pages drawn on white and read as pictures: a page that a scanned picture
-// fills at the picture's own pixels (at most kLargestPictureSide long), the reader told its
-// resolution, any other page at kRenderScale times its size in points. Every other file is read
-// as one picture, turned upright as its orientation says and decoded at most kLargestPictureSide
-// pixels long. A picture that states no scanner's resolution is a photograph: the sheet in it is
-// found and flattened (PageOutline) and read twice, with its light made even and as it was taken;
-// the reading with more sure words is kept (the even one when as many), its words that the other
-// reading reads otherwise marked doubtful.
+// has its first kMaxPages pages drawn on white and read as pictures: a page that a picture fills at
+// the picture's own pixels (at most kLargestPictureSide long) and of the picture's resolution, any
+// other page at kRenderScale times its size in points. Every other file is read as one picture,
+// turned upright as its orientation says and decoded at most kLargestPictureSide pixels long.
+// A picture of a page, from a file or a PDF's page, whose resolution is not a scanner's, or in which
+// a sheet lying on a darker surface is found (PageOutline), is a photograph: the sheet is flattened
+// and read twice, with its light made even and as it was taken; the reading with more sure words is
+// kept (the even one when as many), its words that the other reading reads otherwise marked
+// doubtful. Any other picture is a scan, read once at its resolution.
 // Reading never fails towards the caller: what cannot be opened, drawn or read gives "" (for a
 // PDF, the text of the pages that could be). Lengths are counted in grapheme clusters. A picture's
 // text is read as one transcript: tables come out inside it, never a second time as rows of cells.

@@ -1,5 +1,6 @@
 #include "intake/PageOutline.h"
 
+#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ constexpr double kMostCover = 0.90;
 // with print on it leaves, at most a little over (the corners are found to a pixel or two).
 constexpr double kLeastPaper = 0.5;
 constexpr double kMostPaper = 1.1;
+
+// The surface a sheet lies on is at most this share of the sheet's mean shade, print and all.
+constexpr double kDarkerSurface = 0.8;
 
 // The paper's shade is taken over squares of this share of the page's shorter side: a sixtieth, wider
 // than the strokes of a heading and the gaps between its letters, narrower than the gradual
@@ -180,6 +184,28 @@ std::optional<PageOutline::Corners> PageOutline::find(const QImage &grey)
     for (QPointF &corner : corners)
         corner = QPointF(corner.x() / scale, corner.y() / scale);
     return corners;
+}
+
+bool PageOutline::liesOnSurface(const QImage &grey, const Corners &corners)
+{
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return false;
+    const QPolygonF sheet({corners[0], corners[1], corners[2], corners[3]});
+    // Sampled about as finely as the outline is looked for.
+    const int step = std::max(1, std::max(grey.width(), grey.height()) / kSearchSide);
+    std::array<double, 2> sums{};
+    std::array<qint64, 2> counts{};
+    for (int y = step / 2; y < grey.height(); y += step) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = step / 2; x < grey.width(); x += step) {
+            const size_t within = sheet.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ? 1 : 0;
+            sums.at(within) += row[x];
+            ++counts.at(within);
+        }
+    }
+    if (counts[0] == 0 || counts[1] == 0)
+        return false;
+    return sums[0] / double(counts[0]) < kDarkerSurface * sums[1] / double(counts[1]);
 }
 
 QImage PageOutline::flattened(const QImage &grey, const Corners &corners, int longestSide)

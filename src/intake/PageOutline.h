@@ -23,6 +23,11 @@ using Corners = std::array<QPointF, 4>;
 // otherwise nothing.
 std::optional<Corners> find(const QImage &grey);
 
+// Whether the 8-bit grey picture is darker outside `corners` than within, clearly (a fifth at
+// least): a sheet lying on a desk or a table, not a frame or a box printed on a page of paper,
+// whose inside find() may take for a sheet as well.
+bool liesOnSurface(const QImage &grey, const Corners &corners);
+
 // The region within `corners` of the 8-bit grey picture drawn as an upright rectangle as wide and
 // tall as its sides (their means), its long side at most `longestSide`.
 QImage flattened(const QImage &grey, const Corners &corners, int longestSide);

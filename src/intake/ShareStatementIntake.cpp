@@ -20,6 +20,7 @@
 #include <unicode/rbnf.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,6 +59,46 @@ QJsonValue onlyHolderNumber(const QString &documentText)
         found = read;
     }
     return found.isEmpty() ? QJsonValue() : QJsonValue(found);
+}
+
+// The issuer named only in the letterhead: among the first lines, a line that is a public company's
+// name (capitalised words ending in "Limited", "Ltd" or "NL", in capitals or not) with its
+// registered numbers or its ASX code after it, on its line or the next. A proprietary company
+// ("Pty Ltd") is never listed, and a registry's name is the registry's, not the issuer's.
+QJsonValue letterheadIssuer(const QString &documentText)
+{
+    constexpr qsizetype kLetterheadLines = 5;
+    static const QString numbers = QStringLiteral(
+        "[ \\t]*(?:[|,\\-\\x{2013}\\x{2014}][ \\t]*)?\\(?(?:(?-i:ABN|ACN|ARBN)\\b|ASX(?:[ \\t]+code)?[ \\t]*:)");
+    static const QRegularExpression issuerLine(
+        QStringLiteral("^(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*)(?:[ ]+(?:(?-i:[A-Z&][A-Za-z&'.\\-]*)|of|and|the))*?"
+                       "[ ]+(?:Limited|Ltd\\.?|NL))(?<numbers>")
+            + numbers + QStringLiteral("[^\\n]*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numbersLine(QStringLiteral("^") + numbers,
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notTheIssuer(
+        QStringLiteral("\\b(?:Pty|Proprietary|Registry|Registries|Registrar|Computershare|Link|Boardroom|MUFG|"
+                       "Automic|Services)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList lines;
+    for (const QString &line : documentText.split(QLatin1Char('\n'))) {
+        if (QString trimmed = line.simplified(); !trimmed.isEmpty())
+            lines.append(std::move(trimmed));
+        if (lines.size() > kLetterheadLines)
+            break;
+    }
+    for (qsizetype index = 0; index < std::min<qsizetype>(lines.size(), kLetterheadLines); ++index) {
+        const QRegularExpressionMatch match = issuerLine.match(lines.at(index));
+        if (!match.hasMatch())
+            continue;
+        const QString name = match.captured(QStringLiteral("value"));
+        const bool numbersFollow = match.hasCaptured(QStringLiteral("numbers"))
+            || (index + 1 < lines.size() && numbersLine.match(lines.at(index + 1)).hasMatch());
+        if (numbersFollow && !notTheIssuer.match(name).hasMatch())
+            return name;
+    }
+    return QJsonValue();
 }
 
 RecordPatterns shareStatementPatterns()
@@ -119,6 +160,7 @@ RecordPatterns shareStatementPatterns()
                            // one), not the holding.
                            QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
                                           "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
+        .computed(QStringLiteral("companyName"), &letterheadIssuer)
         .computed(QStringLiteral("srn"), &onlyHolderNumber);
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),

@@ -83,20 +83,22 @@ private:
 };
 
 // Reads the pictures it is given as the texts it holds, in turn, noting the shade of each one's
-// top left corner and of its bottom right.
+// top left corner and of its bottom right, and keeping each in grey with the resolution it was told.
 class TurnReader final : public ImageTextReader
 {
 public:
     explicit TurnReader(QStringList texts) : m_texts(std::move(texts)) { }
 
-    QString read(const QImage &image, int) override
+    QString read(const QImage &image, int dotsPerInch) override
     {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         shades.append({grey.pixelColor(2, 2).value(), grey.pixelColor(grey.width() - 3, grey.height() - 3).value()});
+        pictures.append({grey, dotsPerInch});
         return m_texts.isEmpty() ? QString() : m_texts.takeFirst();
     }
 
     QList<std::pair<int, int>> shades;
+    QList<std::pair<QImage, int>> pictures;
 
 private:
     QStringList m_texts;
@@ -114,6 +116,17 @@ protected:
 
     std::shared_ptr<SeenPictures> m_seen = std::make_shared<SeenPictures>();
 };
+
+// The mean shade of the grey picture over `area`.
+double meanShade(const QImage &grey, const QRect &area)
+{
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += grey.constScanLine(y)[x];
+    }
+    return sum / (double(area.width()) * area.height());
+}
 
 QString letters(qsizetype count)
 {
@@ -323,6 +336,59 @@ TEST_F(DocumentTextRecognizerTest, APhotographIsReadEvenlyLitAndAsTakenTheSurerK
         ASSERT_EQ(reader.shades.size(), 2);
         EXPECT_GE(reader.shades.at(0).second, 240);
         EXPECT_LT(reader.shades.at(1).second, 200);
+    }
+}
+
+TEST_F(DocumentTextRecognizerTest, APhotographInAPdfIsReadAsAPhotographWhereverItIsPlaced)
+{
+    // A sheet of print, photographed on a desk with the light falling off to the right.
+    QImage sheet(800, 1000, QImage::Format_Grayscale8);
+    sheet.fill(245);
+    QPainter painter(&sheet);
+    for (int line = 0; line < 25; ++line)
+        painter.fillRect(QRect(80, 80 + line * 34, 420 + (line % 3) * 90, 12), Qt::black);
+    painter.end();
+    const QImage photograph = IntakeFixtures::photographedPage(sheet, QSize(900, 1200));
+    const struct
+    {
+        const char *why;
+        QImage picture;
+        QSizeF page;
+        QRectF placed;
+        bool photographed;
+    } cases[] = {
+        {"filling its page at a camera's 72 pixels per inch", photograph, QSizeF(900, 1200), QRectF(0, 0, 900, 1200),
+         true},
+        {"filling its page at a scanner's 300", photograph, QSizeF(216, 288), QRectF(0, 0, 216, 288), true},
+        {"placed on an A4 page within margins", photograph, QSizeF(595, 842), QRectF(60, 70, 450, 600), true},
+        {"a scan filling its page at 200 dpi", sheet, QSizeF(288, 360), QRectF(0, 0, 288, 360), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        IntakeFixtures::writePicturePdf(path(QStringLiteral("page.pdf")), c.picture, c.page, c.placed);
+        TurnReader reader({QStringLiteral("lit"), QStringLiteral("as taken")});
+        EXPECT_EQ(DocumentTextRecognizer::recognizedText(path(QStringLiteral("page.pdf")), reader, {}),
+                  QStringLiteral("lit\n"));
+        if (!c.photographed) {
+            // Read once as it was scanned.
+            ASSERT_EQ(reader.pictures.size(), 1);
+            EXPECT_EQ(reader.pictures.at(0).first.size(), sheet.size());
+            EXPECT_EQ(reader.pictures.at(0).second, 200);
+            continue;
+        }
+        // Read twice, evenly lit first: the sheet alone, drawn square-on (no desk along its edges),
+        // its right as light as its left.
+        ASSERT_EQ(reader.pictures.size(), 2);
+        const QImage &lit = reader.pictures.at(0).first;
+        const int rim = std::max(2, lit.width() / 100);
+        for (const QRect &edge : {QRect(0, 0, lit.width(), rim), QRect(0, lit.height() - rim, lit.width(), rim),
+                                  QRect(0, 0, rim, lit.height()), QRect(lit.width() - rim, 0, rim, lit.height())})
+            EXPECT_GT(meanShade(lit, edge), 200) << edge.x() << "," << edge.y();
+        // Paper without print at the sheet's left and right.
+        const QRect left(lit.width() * 3 / 100, lit.height() / 3, lit.width() / 20, lit.height() / 3);
+        const QRect right(lit.width() * 90 / 100, lit.height() / 3, lit.width() / 20, lit.height() / 3);
+        EXPECT_NEAR(meanShade(lit, left), meanShade(lit, right), 12);
+        EXPECT_LT(meanShade(reader.pictures.at(1).first, right), meanShade(reader.pictures.at(1).first, left) - 30);
     }
 }
 

@@ -111,6 +111,33 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAHoldingStatementsParticularsAsRegistr
         });
 }
 
+TEST(HoldingTitleAndWillWordingTest, ReadsTheIssuerFromALetterheadThatPrintsItsNumbersButNeverARegistry)
+{
+    const QString body = QStringLiteral("Dear Shareholder,\nYour holding statement is below.\n");
+    expectReadings(
+        DocumentKind::shareStatement,
+        {
+            {QStringLiteral("Riverina Grain Holdings Limited\nACN 098 765 432 ASX: RGH\n") + body, "companyName",
+             QStringLiteral("Riverina Grain Holdings Limited")},
+            {QStringLiteral("KOOKABURRA MINING LIMITED ABN 61 123 456 789\n") + body, "companyName",
+             QStringLiteral("KOOKABURRA MINING LIMITED")},
+            {QStringLiteral("CHESS HOLDING STATEMENT\nCoral Coast Pharmaceuticals Ltd ABN 41 118 223 664\n") + body,
+             "companyName", QStringLiteral("Coral Coast Pharmaceuticals Ltd")},
+            {QStringLiteral("Example Gold NL (ASX: EXG)\n") + body, "companyName", QStringLiteral("Example Gold NL")},
+            {QStringLiteral("Statement\nBank of Example Limited | ABN 11 222 333 444\n") + body, "companyName",
+             QStringLiteral("Bank of Example Limited")},
+            // A registry's letterhead, or a proprietary company's, names no listed issuer.
+            {QStringLiteral("Link Market Services Limited\nABN 54 083 214 537\n") + body, "companyName", QJsonValue()},
+            {QStringLiteral("Computershare Investor Services Pty Limited ABN 48 078 279 277\n") + body, "companyName",
+             QJsonValue()},
+            {QStringLiteral("Example Holdings Pty Ltd ABN 12 345 678 901\n") + body, "companyName", QJsonValue()},
+            // A name without its numbers, or far below the letterhead, is no letterhead's.
+            {QStringLiteral("Wirraway Resources Limited\n") + body, "companyName", QJsonValue()},
+            {body + body + body + QStringLiteral("Wirraway Resources Limited ABN 22 612 004 871\n"), "companyName",
+             QJsonValue()},
+        });
+}
+
 TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWordIt)
 {
     expectReadings(

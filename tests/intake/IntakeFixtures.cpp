@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPolygonF>
+#include <QTransform>
 
 #include <libheif/heif.h>
 
@@ -74,6 +76,42 @@ void writeRawPdf(const QString &path, const QList<QByteArray> &mediaBoxes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
+}
+
+void writePicturePdf(const QString &path, const QImage &picture, const QSizeF &pagePoints, const QRectF &placed)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(pagePoints, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.drawImage(placed, picture);
+    painter.end();
+}
+
+QImage photographedPage(const QImage &page, const QSize &size)
+{
+    QImage picture(size, QImage::Format_Grayscale8);
+    picture.fill(100);
+    const double width = size.width();
+    const double height = size.height();
+    QTransform toPicture;
+    QTransform::quadToQuad(QPolygonF({QPointF(0, 0), QPointF(page.width(), 0), QPointF(page.width(), page.height()),
+                                      QPointF(0, page.height())}),
+                           QPolygonF({QPointF(0.10 * width, 0.06 * height), QPointF(0.91 * width, 0.08 * height),
+                                      QPointF(0.94 * width, 0.95 * height), QPointF(0.07 * width, 0.93 * height)}),
+                           toPicture);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(toPicture);
+    painter.drawImage(0, 0, page.convertToFormat(QImage::Format_Grayscale8));
+    painter.end();
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = uchar(row[x] * (1.0 - x / (3.0 * width)));
+    }
+    return picture;
 }
 
 QImage textPicture(const QString &text, const QSize &size)

@@ -1,6 +1,7 @@
 #include "intake/PageOutline.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -99,6 +100,31 @@ TEST(PageOutlineTest, PicturesThatArePaperToTheirEdgesOrHoldNoSheetHaveNoOutline
     cardPainter.fillRect(QRectF(300, 400, 200, 130), QColor(240, 240, 240));
     cardPainter.end();
     EXPECT_FALSE(PageOutline::find(card));
+}
+
+TEST(PageOutlineTest, ASheetLiesOnItsDeskAFramePrintedOnPaperOnNothing)
+{
+    const PageOutline::Corners corners{QPointF(180, 140), QPointF(1010, 190), QPointF(1080, 1450), QPointF(120, 1400)};
+    const QImage photograph = photographedSheet(corners);
+    const std::optional<PageOutline::Corners> sheet = PageOutline::find(photograph);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(PageOutline::liesOnSurface(photograph, *sheet));
+
+    // A certificate scanned with the border printed about its text: inside the frame is a bright
+    // four-sided region much like a sheet, but there is paper outside it as well.
+    QImage framed(1200, 1600, QImage::Format_Grayscale8);
+    framed.fill(250);
+    QPainter painter(&framed);
+    painter.setPen(QPen(Qt::black, 14));
+    painter.drawRect(QRect(110, 110, 980, 1380));
+    for (int line = 0; line < 30; ++line)
+        painter.fillRect(QRectF(200, 200 + line * 40, 600, 10), Qt::black);
+    painter.end();
+    const PageOutline::Corners frame{QPointF(117, 117), QPointF(1083, 117), QPointF(1083, 1483), QPointF(117, 1483)};
+    EXPECT_FALSE(PageOutline::liesOnSurface(framed, frame));
+    if (const std::optional<PageOutline::Corners> found = PageOutline::find(framed)) {
+        EXPECT_FALSE(PageOutline::liesOnSurface(framed, *found));
+    }
 }
 
 TEST(PageOutlineTest, APageLitUnevenlyComesOutWhiteWithItsPrintAsDarkAsItWas)
