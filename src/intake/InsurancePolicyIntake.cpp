@@ -9,6 +9,7 @@
 
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QStringList>
 
 #include <optional>
@@ -93,6 +94,25 @@ QJsonValue letterheadInsurer(const QString &documentText)
     return QJsonValue();
 }
 
+// The kind of cover a letter names in a sentence, where no label gives it: "Your home buildings
+// policy renews on ...", "This landlord insurance policy ...": the words between "your", "the" or
+// "this" and "policy" when each of them names what is covered or qualifies it, one naming a cover
+// ("your insurance policy" names none; "your renewed policy" is no kind of cover).
+QJsonValue coverInSentence(const QString &documentText)
+{
+    static const QRegularExpression sentence(
+        QStringLiteral("\\b(?:your|the|this)[ \\t]+(?<value>(?:[A-Za-z&]+[ \\t]+){0,4}?[A-Za-z&]+)[ \\t]+policy\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator matches = sentence.globalMatch(documentText);
+    while (matches.hasNext()) {
+        const QString cover = matches.next().captured(QStringLiteral("value"));
+        if (IntakeChecks::namesOnlyCover(cover)
+            && IntakeChecks::fitsFieldType(QStringLiteral("insurance.type"), cover, {}))
+            return cover;
+    }
+    return QJsonValue();
+}
+
 RecordPatterns insurancePolicyPatterns()
 {
     using P = RecordPatterns;
@@ -129,16 +149,16 @@ RecordPatterns insurancePolicyPatterns()
                           QStringLiteral("Certificate number"), QStringLiteral("Certificate No."),
                           QStringLiteral("Policy/Certificate number"), QStringLiteral("Policy/Certificate No.")},
                          policyNumber),
-             // A renewal letter's sentence: "Your policy number is HOM123456789."
-             QRegularExpression(
-                 QStringLiteral("\\bpolicy[ \\t]+(?:number|no\\.?)[ \\t]+is[ \\t]+(?<value>(?-i:(?=[A-Z\\-/]*\\d)"
-                                "[A-Z0-9][A-Z0-9\\-/]*))(?![\\w/])"),
-                 QRegularExpression::CaseInsensitiveOption)})
+             // A renewal letter's sentence: "Your policy number is HOM123456789.", "Your home policy
+             // 40718263 renews on 12 February 2026."
+             P::numberInSentence(QStringLiteral("policy"), policyNumber).at(0),
+             P::numberInSentence(QStringLiteral("policy"), policyNumber).at(1)})
         .text(QStringLiteral("policyType"),
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),
                             QStringLiteral("Product name"), QStringLiteral("Type of insurance"),
                             QStringLiteral("Insurance type"), QStringLiteral("Policy name")})})
+        .computed(QStringLiteral("policyType"), &coverInSentence)
         .flag(QStringLiteral("isLifePolicy"),
               {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});
     // What its documents print beside the details not read here. A letter's own reference is no

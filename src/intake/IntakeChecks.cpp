@@ -303,6 +303,12 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
             "|1[38]00 \\d{3} \\d{3}|\\(0[2378]\\) ?\\d{4} \\d{4}|0[2378] \\d{4} \\d{4}|04\\d{2} \\d{3} \\d{3})$"));
         if (otherShape.match(value.trimmed()).hasMatch())
             return false;
+        // Nor is an identifier an amount: a premium, an excess, a duty or a balance read beside its
+        // label ("$1,245.60", "450,000", "118.20"). A count of shares is printed as amounts are.
+        static const QRegularExpression amount(
+            QStringLiteral("^(?:\\$|AUD[ \\t]*)|^\\d{1,3}(?:,\\d{3})+(?:\\.\\d{2})?$|^\\d+\\.\\d{2}$"));
+        if (!key.endsWith(QLatin1String(".number_figures")) && amount.match(value.trimmed()).hasMatch())
+            return false;
         // An identity document's number runs to five letters and figures at least: four are a
         // postcode or a year read beside its label.
         if (key == QLatin1String("aml.primary_id_number")

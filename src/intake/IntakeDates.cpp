@@ -110,15 +110,27 @@ std::optional<QDate> readDate(const QString &trimmed)
     return readLooseDate(trimmed);
 }
 
+// The date pattern with `space` for the white space between a date's words.
+QString datePattern(const QString &space)
+{
+    return QStringLiteral("(?:\\d{1,2}(?:st|nd|rd|th)?[%1.\\-/]+(?:day[%1]+)?(?:of[%1]+)?[A-Za-z]{3,9}(?:/"
+                          "[A-Za-z\\x{C0}-\\x{FF}]{3,9})?\\.?[%1.,\\-/]+\\d{2,4}\\b"
+                          "|\\d{1,2}[./\\-]\\d{1,2}[./"
+                          "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
+                          "|\\d{4}-\\d{2}-\\d{2}\\b)")
+        .arg(space);
+}
+
 } // namespace
 
 QString intakeDatePattern()
 {
-    return QStringLiteral(
-        "(?:\\d{1,2}(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ ]+)?[A-Za-z]{3,9}(?:/[A-Za-z\\x{C0}-\\x{FF}]{3,9})?"
-        "\\.?[ .,\\-/]+\\d{2,4}\\b"
-        "|\\d{1,2}[./\\-]\\d{1,2}[./\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[ ]+\\d{1,2}(?:st|nd|rd|th)?,?[ ]+\\d{4}\\b"
-        "|\\d{4}-\\d{2}-\\d{2}\\b)");
+    return datePattern(QStringLiteral(" "));
+}
+
+QString intakeDatePatternOverLines()
+{
+    return datePattern(QStringLiteral("\\s"));
 }
 
 QString repairedDigits(const QString &text)

@@ -20,6 +20,9 @@
 // A regular expression (no groups of its own) that matches a date in one of the printed forms
 // above inside a longer text.
 QString intakeDatePattern();
+// The same, its words perhaps broken over lines as running text breaks them ("the 23rd day\nof
+// August 2011"): a match is read as a date once its white space is made single spaces.
+QString intakeDatePatternOverLines();
 
 // The day of the printed date; nothing for absent, blank or unreadable text.
 std::optional<QDate> parseIntakeDate(const std::optional<QString> &text);

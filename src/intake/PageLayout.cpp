@@ -29,6 +29,8 @@ constexpr double kColumnSlack = 1.0;
 // whose ruled cells are padded about their words, a little further.
 constexpr double kFurthestBelow = 3.5;
 constexpr double kFurthestBelowHeading = 4.5;
+// A value below its label may be set in type this many times the label's size.
+constexpr double kLargerValue = 2.0;
 // The next line of a value that runs on stands at most this many word heights under it.
 constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
@@ -326,7 +328,10 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthes
     const double slack = kColumnSlack * labelRow.height;
     for (qsizetype index = at.row + 1; index < rows.size(); ++index) {
         const Row &row = rows.at(index);
-        if (row.middle - labelRow.middle > furthest * labelRow.height)
+        // A label in small print over a value in larger type (a box's caption at its top-left) stands
+        // as far above it as the value's size sets, up to twice the label's.
+        const double size = std::clamp(row.height, labelRow.height, kLargerValue * labelRow.height);
+        if (row.middle - labelRow.middle > furthest * size)
             return std::nullopt;
         std::optional<qsizetype> under;
         double nearest = std::numeric_limits<double>::max();
@@ -403,12 +408,42 @@ std::optional<Place> continuation(const QList<Row> &rows, Place label, Place val
 bool headingRow(const QList<Row> &rows, qsizetype index)
 {
     const QList<Cell> &cells = rows.at(index).cells;
-    if (cells.size() < 2 || !cells.back().label)
+    if (cells.size() < 2)
         return false;
-    const std::optional<Place> below = valueBelow(rows, {index, cells.size() - 1}, kFurthestBelowHeading);
-    return below
-        && std::none_of(rows.at(below->row).cells.cbegin(), rows.at(below->row).cells.cend(),
-                        [](const Cell &cell) { return cell.label; });
+    const auto noLabel = [&rows](qsizetype row) {
+        return std::none_of(rows.at(row).cells.cbegin(), rows.at(row).cells.cend(),
+                            [](const Cell &cell) { return cell.label; });
+    };
+    if (cells.back().label) {
+        const std::optional<Place> below = valueBelow(rows, {index, cells.size() - 1}, kFurthestBelowHeading);
+        return below && noLabel(below->row);
+    }
+    // Or its labels, two known at least and side by side, stand over a line of values that has a
+    // value under each of its cells, the ones no label names among them (a grid of boxes, each
+    // captioned at its top). A line of pairs is none: a cell between two labels is the first's value,
+    // and a heading holds no figures.
+    // A speck or a box's edge read as a doubtful mark beside a label is no cell of the heading.
+    const auto mark = [](const Cell &cell) {
+        return std::none_of(cell.text.cbegin(), cell.text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    const auto first = std::find_if(cells.cbegin(), cells.cend(), [](const Cell &cell) { return cell.label; });
+    const auto last = std::find_if(cells.crbegin(), cells.crend(), [](const Cell &cell) { return cell.label; });
+    if (first == cells.cend() || first == last.base() - 1
+        || std::any_of(first, last.base(), [&mark](const Cell &cell) { return !cell.label && !mark(cell); })
+        || std::any_of(cells.cbegin(), cells.cend(), [](const Cell &cell) {
+               return std::any_of(cell.text.cbegin(), cell.text.cend(), [](QChar c) { return c.isDigit(); });
+           }))
+        return false;
+    std::optional<qsizetype> valuesRow;
+    for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+        if (mark(cells.at(cell)))
+            continue;
+        const std::optional<Place> below = valueBelow(rows, {index, cell}, kFurthestBelowHeading);
+        if (!below || (valuesRow && *valuesRow != below->row))
+            return false;
+        valuesRow = below->row;
+    }
+    return valuesRow && noLabel(*valuesRow);
 }
 
 // A cell that starts where a known label of a line nearby starts stands in a column of labels, unless

@@ -717,6 +717,21 @@ QString RecordPatterns::furtherGroupsOfFigures()
     return QStringLiteral("(?:[ ]\\d[\\d\\-]*(?![^\\s.,;)]))*");
 }
 
+QList<QRegularExpression> RecordPatterns::numberInSentence(const QString &subject, const QString &number)
+{
+    const QString before = QStringLiteral("(?<![\\w\\-])(?:") + subject + QLatin1Char(')');
+    // "is" read with a figure one or a bar for its "i"; "policy, number ..., is" set off by commas. A
+    // sentence's words may break over lines anywhere.
+    const QString named =
+        QStringLiteral("(?:\\s*,?\\s+(?:number|no\\.?|id|#)(?:\\s+[il1|]s)?|\\s+[il1|]s)[ \\t]*[:,]?\\s+");
+    const QString figuresOnly = QStringLiteral("\\s+(?=[^\\s\\d]*(?:\\d[^\\s\\d]*){5})"
+                                               "(?!(?:19|20)\\d{2}(?:[/\\-]\\d{2,4})?(?![\\w/\\-]))"
+                                               "(?!\\d{1,2}[/.\\-]\\d{1,2}[/.\\-]\\d{2,4}(?!\\d))");
+    const QString value = QStringLiteral("(?<value>(?-i:") + number + QStringLiteral("))(?![\\w/$])");
+    return {QRegularExpression(before + named + value, QRegularExpression::CaseInsensitiveOption),
+            QRegularExpression(before + figuresOnly + value, QRegularExpression::CaseInsensitiveOption)};
+}
+
 QRegularExpression RecordPatterns::phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity)
 {
     // A word boundary only where the phrase starts or ends with a word character ("P<AUS" ends in one,

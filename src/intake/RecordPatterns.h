@@ -145,6 +145,12 @@ public:
     // the last and ending a word: a pattern to follow a number's first group, so that a number is
     // read whole.
     static QString furtherGroupsOfFigures();
+    // A number a letter gives in a sentence, after `subject` (a pattern: "policy", "member"): "Your
+    // policy number is HOM1234567", "your member no. 6291 0886", "your car policy, number MC-0048291,
+    // is due", or the number straight after the subject ("Your home policy 40718263 renews on ..."),
+    // which then holds five figures at least and is neither a year ("policy 2025/26") nor a date.
+    // `number` is the pattern of the number itself. The two patterns, in that order.
+    static QList<QRegularExpression> numberInSentence(const QString &subject, const QString &number);
     // `phrase` standing as whole words, white space inside it matching any white space; ignoring case
     // unless `caseSensitive`.
     static QRegularExpression phrase(const QString &phrase, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);

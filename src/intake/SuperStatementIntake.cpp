@@ -52,6 +52,9 @@ RecordPatterns superStatementPatterns()
     // of figures ("6291 0886") is read whole, never as its first group.
     const QString memberNumber =
         QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*") + RecordPatterns::furtherGroupsOfFigures();
+    // A letter names it in a sentence: "Your member number is 6291 0886.", "Your account number is
+    // ...", "your account 44102231 has been closed".
+    const QString memberInSentence = QStringLiteral("(?:your|member's)[ \\t]+(?:member(?:ship)?|account|client)");
     P reading;
     reading
         .text(QStringLiteral("fundName"),
@@ -77,13 +80,8 @@ RecordPatterns superStatementPatterns()
                             QStringLiteral("Member account no.")},
                            memberNumber),
                P::labelled({QStringLiteral("Account number"), QStringLiteral("Account No.")}, memberNumber),
-               // A letter names it in a sentence: "Your member number is 6291 0886.", "Your account
-               // number is ...", its "is" perhaps read with a figure one for its "i".
-               QRegularExpression(
-                   QStringLiteral("(?<![\\w\\-])(?:your|member's)[ \\t]+(?:member(?:ship)?|account|client)[ \\t]+"
-                                  "(?:number|no\\.?|id)[ \\t]+[il1|]s[ \\t]+(?<value>")
-                       + memberNumber + QLatin1Char(')'),
-                   QRegularExpression::CaseInsensitiveOption)});
+               P::numberInSentence(memberInSentence, memberNumber).at(0),
+               P::numberInSentence(memberInSentence, memberNumber).at(1)});
     // What its documents print beside the details not read here.
     reading.printedLabels(
         {QStringLiteral("Member name"), QStringLiteral("Member"), QStringLiteral("Account holder"),

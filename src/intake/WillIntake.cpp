@@ -188,6 +188,8 @@ QString willMaker(const QString &documentText)
         QRegularExpression(
             QStringLiteral("\\b(?i:will)(?:\\s+(?i:and\\s+testament))?\\s+(?i:of)\\s+(?:(?i:me)\\s*,?\\s*)?") + name),
         QRegularExpression(QStringLiteral("(?m:^)[ \\t]*[I|l1]\\s*,\\s*") + name + QStringLiteral("\\s*,")),
+        // "THIS WILL is made by me MARY EXAMPLE of ...".
+        QRegularExpression(QStringLiteral("\\b(?i:made\\s+by\\s+me)\\s*,?\\s*") + name),
     };
     for (const QRegularExpression &pattern : patterns) {
         if (const QRegularExpressionMatch match = pattern.match(documentText); match.hasMatch())
@@ -495,6 +497,44 @@ QList<std::pair<qsizetype, QString>> sideBySide(const QString &value)
     return parts;
 }
 
+// The witnesses of a will that sets out its signature blocks: each signer's name typed under the line
+// they sign on, and under the name who they signed as, "Witness" (perhaps numbered), on a line of its
+// own or ending a line the attestation clause shares with it. Each witness's name is the capitalised
+// words that end the line above their caption (before what is left of the line they signed on); a caption with no name
+// above keeps its witness's place, blank. None when no caption has a name above it; an empty list (none offered) when a
+// name holds a doubtful word.
+std::optional<QList<NamedPerson>> signedAsWitnesses(const QString &documentText)
+{
+    // "Signature of witness" and "the witness" are the words of a clause or of a label, no caption.
+    static const QRegularExpression caption(
+        QStringLiteral("^(?<above>[^\\n]*)\\n[^\\n]*?(?<!\\bof[ \\t])(?<!\\bthe[ \\t])\\b(?i:witness)"
+                       "(?:[ \\t]*(?i:no\\.?[ \\t]*)?[12])?[ \\t]*$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression name(QStringLiteral(
+        "(?:^|(?<=[ \\t]))(?<name>[A-Z][\\w'\u2019.\\-]*\uFFFD?(?:[ \\t]+[A-Z][\\w'\u2019.\\-]*\uFFFD?){1,3})"
+        "[ \\t|_]*$"));
+    QList<NamedPerson> people;
+    bool named = false;
+    QRegularExpressionMatchIterator captions = caption.globalMatch(documentText);
+    while (captions.hasNext()) {
+        // A line of a label and its value ("Address: 2 Example Street") over a witness's heading is
+        // the last witness's particulars, and a calling or a place no name.
+        const QString above = captions.next().captured(QStringLiteral("above"));
+        const QRegularExpressionMatch signer = name.match(above);
+        if (!signer.hasMatch() || above.contains(QLatin1Char(':'))
+            || callingOrPlace(signer.captured(QStringLiteral("name")))) {
+            people.append(NamedPerson{});
+            continue;
+        }
+        const std::optional<QList<NamedPerson>> person = namedPeople(signer.captured(QStringLiteral("name")));
+        if (!person)
+            return QList<NamedPerson>();
+        named = named || !person->isEmpty();
+        people.append(person->isEmpty() ? NamedPerson{} : person->front());
+    }
+    return named ? std::optional<QList<NamedPerson>>(people) : std::nullopt;
+}
+
 // Words after "in the presence of" that name the witnesses elsewhere ("us", "the witnesses named
 // below", "two witnesses"), not there.
 QString othersNamed()
@@ -642,17 +682,29 @@ QJsonValue witnesses(const QString &documentText)
     // A line two of the readings above both read is one witness.
     found.erase(std::unique(found.begin(), found.end()), found.end());
     QList<NamedPerson> people;
-    for (const auto &[position, part] : std::as_const(found)) {
-        const std::optional<QList<NamedPerson>> named = witnessNamed(part);
-        if (!named)
-            return {};
-        people.append(*named);
+    // Signature blocks, where the will sets them out, say best who signed as a witness: the clause
+    // beside them may run on into their names when the two are set side by side.
+    if (const std::optional<QList<NamedPerson>> signing = signedAsWitnesses(documentText)) {
+        people = *signing;
+    } else {
+        for (const auto &[position, part] : std::as_const(found)) {
+            const std::optional<QList<NamedPerson>> named = witnessNamed(part);
+            if (!named)
+                return {};
+            people.append(*named);
+        }
     }
-    // The will-maker read where a witness stands is a name read from another line: that witness's
-    // place is kept, left blank.
+    // Whoever the will makes or appoints is no witness to it: the will-maker or an executor read
+    // where a witness stands is a name read from another line, and that witness's place is kept,
+    // left blank.
     const QString maker = willMaker(documentText);
+    const QJsonArray appointed = executors(documentText).toArray();
     for (NamedPerson &person : people) {
-        if (sameAsWillMaker(person.name, maker))
+        const bool executor = std::any_of(appointed.cbegin(), appointed.cend(), [&person](const QJsonValue &name) {
+            return !person.name.isEmpty()
+                && person.name.simplified().compare(name.toString(), Qt::CaseInsensitive) == 0;
+        });
+        if (sameAsWillMaker(person.name, maker) || executor)
             person = {};
     }
     return names(people);
@@ -668,7 +720,7 @@ QJsonValue signingDate(const QString &documentText)
             "\\b(?:dated|date(?:\\s+of)?(?:\\s+(?:this|the))?\\s+(?:will|signature|signing|signed|execution|"
             "executed)|(?:signature|signing|execution)\\s+date|signed|executed|made|my\\s+hand|this\\s+will\\s+"
             "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
-            + intakeDatePattern() + QLatin1Char(')'),
+            + intakeDatePatternOverLines() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression revoking(QStringLiteral("\\brevok"), QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatchIterator matches = signing.globalMatch(documentText);
@@ -677,7 +729,7 @@ QJsonValue signingDate(const QString &documentText)
         const qsizetype sentence = std::max(documentText.lastIndexOf(QLatin1Char('.'), match.capturedStart(0)),
                                             documentText.lastIndexOf(QLatin1Char('\n'), match.capturedStart(0)));
         if (!revoking.match(documentText.sliced(sentence + 1, match.capturedEnd(0) - sentence - 1)).hasMatch())
-            return match.captured(QStringLiteral("value"));
+            return match.captured(QStringLiteral("value")).simplified();
     }
     return QJsonValue();
 }

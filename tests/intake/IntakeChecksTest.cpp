@@ -312,6 +312,13 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"insurance.policy_number", QStringLiteral("LFO810243"), false},
         {"insurance.policy_number", QStringLiteral("LF0810243"), true},
         {"shares.srn", QStringLiteral("I2255949401"), true},
+        // An amount read beside a number's label is a premium, an excess or a balance; a count of
+        // shares is printed as an amount is.
+        {"insurance.policy_number", QStringLiteral("$1,245.60"), false},
+        {"insurance.policy_number", QStringLiteral("450,000"), false},
+        {"super.member_number", QStringLiteral("118.20"), false},
+        {"insurance.policy_number", QStringLiteral("HC 0418 2297 15"), true},
+        {"shares.number_figures", QStringLiteral("12,500"), true},
         // Names read with a label, or cut short.
         {"deceased.full_name", QStringLiteral("Wendy Mary Sharma"), true},
         {"deceased.full_name", QStringLiteral("Wendy Date of birth"), false},

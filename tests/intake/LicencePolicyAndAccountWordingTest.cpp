@@ -204,6 +204,30 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAPolicysNumberTypeAndInsurerInEach
              QStringLiteral("HOM123456789")},
             {QStringLiteral("Renewal notice\nYour policy number is shown on your certificate.\n"), "policyNumber",
              QJsonValue()},
+            // The number and the cover inside a letter's sentences; a year, a telephone number or an
+            // amount after "policy" is none.
+            {QStringLiteral("Dear Mr Citizen,\nYour home buildings policy 40718263 renews on 12 February 2026.\n"),
+             "policyNumber", QStringLiteral("40718263")},
+            {QStringLiteral("Dear Mr Citizen,\nYour home buildings policy 40718263 renews on 12 February 2026.\n"),
+             "policyType", QStringLiteral("home buildings")},
+            {QStringLiteral("Dear Ms Citizen,\nWe have enclosed your Landlord Insurance policy LAN2093184 for the "
+                            "year ahead.\n"),
+             "policyType", QStringLiteral("Landlord Insurance")},
+            {QStringLiteral("Dear Ms Citizen,\nYour policy no. MOT-4471902 is enclosed.\n"), "policyNumber",
+             QStringLiteral("MOT-4471902")},
+            {QStringLiteral("Dear Ms Citizen,\nYour Comprehensive Car Insurance policy, number MC-0048291, is due for "
+                            "renewal.\n"),
+             "policyNumber", QStringLiteral("MC-0048291")},
+            {QStringLiteral("Dear Ms Citizen,\nYour policy 2025/26 renewal is attached.\n"), "policyNumber",
+             QJsonValue()},
+            {QStringLiteral("Dear Ms Citizen,\nQuestions about your policy 1300 733 210.\n"), "policyNumber",
+             QJsonValue()},
+            {QStringLiteral("Dear Ms Citizen,\nYour policy covers you for $450,000 for the building.\n"),
+             "policyNumber", QJsonValue()},
+            {QStringLiteral("Dear Ms Citizen,\nYour renewed policy starts on 1 July 2026.\n"), "policyType",
+             QJsonValue()},
+            {QStringLiteral("Dear Ms Citizen,\nYour insurance policy starts on 1 July 2026.\n"), "policyType",
+             QJsonValue()},
             // Neighbouring details: the policyholder, the claim, the premium, the sum insured.
             {QStringLiteral("Policy schedule\nPolicyholder: Jane Citizen\n"), "insurerName", QJsonValue()},
             {QStringLiteral("Policy schedule\nInsured: Jane Citizen\n"), "insurerName", QJsonValue()},

@@ -93,6 +93,28 @@ TEST(PageLayoutTest, PairsEachLabelWithTheValueBesideOrBelowIt)
          0,
          "Registration number: 1028453/2025\nNationality\nDate\nAUSTRALIAN\nOccupation: Teacher\n"
          "Given names: Jane\n"},
+        {"a grid of boxes captioned at their tops, labels the reader does not know beside the ones it knows",
+         {{"Family name", 100, 0},
+          {"Given names", 700, 0},
+          {"Nationality", 1300, 0},
+          {"Religion", 1900, 0},
+          {"CITIZEN", 100, 1},
+          {"John Robert", 700, 1},
+          {"AUSTRALIAN", 1300, 1},
+          {"None", 1900, 1}},
+         0,
+         "Family name: CITIZEN\nGiven names: John Robert\nNationality\nReligion\nAUSTRALIAN None\n"},
+        {"a line of pairs over a line the reader knows no label of is no heading",
+         {{"Family name", 100, 0},
+          {"CITIZEN", 600, 0},
+          {"Given names", 1100, 0},
+          {"John", 1600, 0},
+          {"Nationality", 100, 1},
+          {"AUSTRALIAN", 600, 1},
+          {"Religion", 1100, 1},
+          {"None", 1600, 1}},
+         0,
+         "Family name: CITIZEN\nGiven names: John\nNationality AUSTRALIAN Religion None\n"},
         {"a value below that runs on under the next label holds two columns' values",
          {{"Family name", 100, 0}, {"Given names", 600, 0}, {"Southern Cross Minerals Limited", 100, 1}},
          0,
@@ -117,6 +139,34 @@ TEST(PageLayoutTest, PairsEachLabelWithTheValueBesideOrBelowIt)
     for (const Case &test : cases)
         EXPECT_EQ(PageLayout::text(words(test.page, test.slope), kLabels), QString::fromUtf8(test.expected))
             << test.name;
+}
+
+TEST(PageLayoutTest, ACaptionInSmallPrintTakesTheValueInLargerTypeUnderIt)
+{
+    // "Given names" printed 20 pixels high at the top of its box; what stands under it, its middle
+    // `below` pixels under the caption's, `height` pixels high.
+    const struct
+    {
+        const char *why;
+        double below;
+        double height;
+        const char *expected;
+    } cases[] = {
+        {"a value twice the caption's size, as far below as its size sets", 80, 40, "Given names: John Robert\n"},
+        {"a value in the caption's own size that far below is another line's", 80, 20, "Given names\nJohn Robert\n"},
+        {"a heading in far larger type further down is no value", 150, 80, "Given names\nJohn Robert\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QList<Word> page{
+            {QStringLiteral("Given"), QRectF(100, 100, 60, 20), 0},
+            {QStringLiteral("names"), QRectF(168, 100, 60, 20), 0},
+            {QStringLiteral("John"), QRectF(110, 110 + c.below - c.height / 2, 2 * c.height, c.height), 1},
+            {QStringLiteral("Robert"),
+             QRectF(110 + 2 * c.height + c.height / 3, 110 + c.below - c.height / 2, 3 * c.height, c.height), 1},
+        };
+        EXPECT_EQ(PageLayout::text(page, kLabels), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST(PageLayoutTest, ADoubtfulWordIsMarkedAndItsValueIsNotTaken)

@@ -106,6 +106,14 @@ TEST(PolicyAndWillDocumentTest, ReadsPoliciesAsInsurersSetThemOut)
                         "Ltd ABN 11 000 016 722.\n"),
          {{QStringLiteral("insurer.name"), QStringLiteral("Wattle General Insurance Pty Ltd")},
           {QStringLiteral("insurance.policy_number"), QStringLiteral("MOT-4471902")}}},
+        {"a renewal letter giving its number and its cover in sentences beside the sum insured and the premium",
+         QStringLiteral("Wattle General Insurance Pty Ltd\nABN 18 119 622 407 AFSL 301 448\nDear Mr Citizen,\n"
+                        "Your home buildings policy 40718263 renews on 12 February 2026.\nYour policy covers you for "
+                        "$450,000 for the building. Your excess stays at $750.\nYour renewal premium is $1,836.90, "
+                        "which includes GST of $152.10 and stamp duty of $161.40.\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("Wattle General Insurance Pty Ltd")},
+          {QStringLiteral("insurance.policy_number"), QStringLiteral("40718263")},
+          {QStringLiteral("insurance.type"), QStringLiteral("home buildings")}}},
         {"a schedule headed by its product in capitals, its insurer a broker's client",
          QStringLiteral("COMPREHENSIVE CAR INSURANCE\nPolicy Schedule\nSaltbush Insurance Brokers Pty Ltd ABN 12 345 "
                         "678 901 AFSL 445 566\nThe insured: Roderick Tan Nguyen\nExcess: $650\nPremium: $1,377.95\n"
@@ -282,6 +290,29 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
          QStringLiteral("I, Jane Mary Citizen, of Ryde, make this will.\nWitnesses\nAlan Robert Example Beth Anne "
                         "Sample\n"),
          {}},
+        {"a typed will's signature blocks set beside its attestation clause, each name over its caption",
+         QStringLiteral("LAST WILL AND TESTAMENT\nTHIS WILL is made by me ALICE MARY EXAMPLE of 19\nExample Street, "
+                        "Grafton.\n1. I REVOKE all earlier wills.\n2. I APPOINT my son\nPETER JOHN EXAMPLE\nand my "
+                        "daughter\nRUTH ANNE SAMPLE\nto be the executors and trustees of this my will.\nIN WITNESS "
+                        "whereof I have signed this will on the 23rd day\nof August 2011.\nSIGNED by the testatrix as "
+                        "her\nlast will in the presence of ALICE MARY EXAMPLE\nus both present at the same Testatrix\n"
+                        "time who at her request and\npresence of each other have Alan Robert Citizen\nsigned as "
+                        "witnesses: Witness\nBeth Lee-Anne Sample\nWitness\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("PETER JOHN EXAMPLE and RUTH ANNE SAMPLE")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2011-08-23")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Alan Robert Citizen")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Lee-Anne Sample")}}},
+        {"a signature block's name read with doubt: no witness is offered in another's place",
+         QStringLiteral("THIS WILL is made by me ALICE MARY EXAMPLE of Ryde.\nSIGNED by the testatrix in the "
+                        "presence of ALICE MARY EXAMPLE\nus both present at the same Testatrix\nAlan Robert\uFFFD "
+                        "Citizen\nWitness\nBeth Anne Sample\nWitness\n"),
+         {}},
+        {"an executor's name read where a witness stands keeps that witness's place, blank",
+         QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nI appoint Peter John "
+                        "Sample as my executor.\nWitness 1 name: Peter John Sample\nWitness 2 name: Beth Anne "
+                        "Citizen\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Citizen")}}},
         {"the will-maker is never their own executor",
          QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
                         "EXAMPLE to be my executor.\n"),
