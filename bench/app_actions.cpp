@@ -40,7 +40,8 @@
 // VELLOX_BENCH_REPETITIONS sets the starts per case (default 5). VELLOX_BENCH_ACTIONS, a comma-separated
 // list of launch, palette, matters, search and window, runs only those groups (default all). VELLOX_BENCH_LOAD=1 keeps
 // every processor of the machine busy with a load generator (one spinning process per processor, at the normal
-// priority) for the whole run. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
+// priority) for the whole run; VELLOX_BENCH_LOAD=session runs that generator in a session of its own, as
+// other programs' load is. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
 // VELLOX_BENCH_STALL_BUSY_MS lowers the busy time from which VELLOX_BENCH_STALLS prints a gap (16 ms);
 // VELLOX_BENCH_SLEEPS=1 prints what the main thread sleeps on whenever it sleeps over 20 ms outside the
 // event loop's wait (SleepSampler.h).
@@ -147,14 +148,26 @@ bool runs(const char *group)
     return chosen.isEmpty() || chosen.contains(QLatin1String(group));
 }
 
+// Whether the load generator runs in a session of its own (VELLOX_BENCH_LOAD=session): the load of
+// other programs, started elsewhere, as a build in another terminal is. The kernel shares the
+// processors between sessions first, so such load takes less from this process's main thread than
+// spinning processes of its own session (VELLOX_BENCH_LOAD=1 or any other value), which compete with
+// it within its own share.
+bool loadFromOtherSession()
+{
+    return qEnvironmentVariable("VELLOX_BENCH_LOAD") == QLatin1String("session");
+}
+
 // How the machine is set for this run: loaded or idle, and the processors this process may use.
 std::string machineMode()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-    return std::string(qEnvironmentVariableIsSet("VELLOX_BENCH_LOAD") ? "loaded" : "idle") + "/"
-        + std::to_string(processors) + "cpu";
+    const char *load = !qEnvironmentVariableIsSet("VELLOX_BENCH_LOAD") ? "idle"
+        : loadFromOtherSession()                                       ? "loaded-elsewhere"
+                                                                       : "loaded";
+    return std::string(load) + "/" + std::to_string(processors) + "cpu";
 }
 
 class Recorder
@@ -585,9 +598,19 @@ void BM_NormalMode(benchmark::State &state)
 BENCHMARK(BM_TestMode)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_NormalMode)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Keeps the calling process spinning on every processor, for ever.
+[[noreturn]] void spin(const cpu_set_t &every)
+{
+    (void)sched_setaffinity(0, sizeof every, &every);
+    volatile unsigned long turns = 0;
+    for (;;)
+        turns = turns + 1;
+}
+
 // One spinning process per processor of the machine, at the normal priority, on every processor
-// whatever this process may use; each ends with this process.
-void startLoadGenerator()
+// whatever this process may use; each ends with this process. With `ownSession`, the first of them
+// starts a session of its own and the others are its children, so all of them end with it.
+void startLoadGenerator(bool ownSession)
 {
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     cpu_set_t every;
@@ -595,16 +618,31 @@ void startLoadGenerator()
     for (long cpu = 0; cpu < processors; ++cpu)
         CPU_SET(int(cpu), &every);
     const pid_t parent = getpid();
+    if (ownSession) {
+        if (fork() != 0)
+            return;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        (void)setsid();
+        const pid_t leader = getpid();
+        for (long i = 1; i < processors; ++i) {
+            if (fork() != 0)
+                continue;
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != leader)
+                _exit(0);
+            break;
+        }
+        spin(every);
+    }
     for (long i = 0; i < processors; ++i) {
         if (fork() != 0)
             continue;
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(0);
-        (void)sched_setaffinity(0, sizeof every, &every);
-        volatile unsigned long spin = 0;
-        for (;;)
-            spin = spin + 1;
+        spin(every);
     }
 }
 
@@ -616,7 +654,7 @@ int main(int argc, char **argv)
         return buildIndexAlone(argc, argv);
     // Before any thread: the generator's processes are forks of this one.
     if (qEnvironmentVariableIsSet("VELLOX_BENCH_LOAD"))
-        startLoadGenerator();
+        startLoadGenerator(loadFromOtherSession());
     ApplicationBench::useOwnFolders();
     if (qEnvironmentVariableIsSet("VELLOX_BENCH_SLEEPS"))
         SleepSampler::start();
