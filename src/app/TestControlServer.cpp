@@ -313,14 +313,18 @@ void TestControlServer::key(QLocalSocket *socket, const QJsonObject &request)
         this,
         [this, socket = QPointer<QLocalSocket>(socket), request] {
             const QString keys = request.value(QStringLiteral("key")).toString();
-            const tl::expected<QString, QString> target = m_windows->pressKey(windowOf(request), keys);
-            if (!target)
-                return finish(socket, failure(target.error()));
-            Logger::shared().info(QStringLiteral("Test control key pressed: ") + keys + QStringLiteral(" on ")
-                                  + *target);
-            QJsonObject answer = success();
-            answer.insert(QStringLiteral("target"), *target);
-            finish(socket, answer);
+            // Answered as the key goes in: a key that opens a menu holds this call until the menu
+            // closes, and the client's next keys are what close it.
+            const std::optional<QString> error =
+                m_windows->pressKey(windowOf(request), keys, [this, socket, &keys](const QString &target) {
+                    Logger::shared().info(QStringLiteral("Test control key pressed: ") + keys + QStringLiteral(" on ")
+                                          + target);
+                    QJsonObject answer = success();
+                    answer.insert(QStringLiteral("target"), target);
+                    finish(socket, answer);
+                });
+            if (error)
+                finish(socket, failure(*error));
         },
         Qt::QueuedConnection);
 }
