@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
@@ -177,6 +178,8 @@ void InstitutionDetailView::rebuild()
     const std::optional<MatterInstitution> institution = m_model.institution();
     // The field being typed into comes back with its cursor where it was.
     const FocusedField focused = FocusedField::on(m_content);
+    // The cards drawn anew are read where the old ones were (they would go to the end of the window).
+    QWidget *const stopBefore = FocusOrder::stopBeforeShown(this);
     const bool sameInstitution = institution && m_shownID == institution->id;
     const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
@@ -215,6 +218,8 @@ void InstitutionDetailView::rebuild()
     QScrollBar *bar = m_scroll->verticalScrollBar();
     QMetaObject::invokeMethod(
         bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
+    if (stopBefore)
+        FocusOrder::chain({stopBefore, content});
     focused.restoreOn(content);
 }
 
@@ -611,6 +616,9 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
         remove->setToolTip(QStringLiteral("Remove reference"));
         remove->setAccessibleName(QStringLiteral("Remove identifier"));
         connect(remove, &QPushButton::clicked, model, [model, id] { model->requestRemoveIdentifier(id); });
+        TestRegisteredModifier::attach(
+            remove, name + QStringLiteral(".remove"), TestControlKind::button,
+            [model, id] { model->requestRemoveIdentifier(id); }, &m_screen.controls);
         restRow->addWidget(remove);
         parts->addWidget(rest);
         parts->setAlignment(rest, Qt::AlignJustify);

@@ -4,6 +4,8 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ElidedLabel.h"
+#include "ui/design/FocusOrder.h"
+#include "ui/design/FocusedField.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
@@ -95,7 +97,8 @@ MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, O
     column->addLayout(m_banners);
 
     m_main = new QStackedWidget(this);
-    m_main->addWidget(makeEmptyState());
+    m_empty = makeEmptyState();
+    m_main->addWidget(m_empty);
     auto *split = new QWidget(m_main);
     auto *splitRow = new QHBoxLayout(split);
     splitRow->setContentsMargins(0, 0, 0, 0);
@@ -238,7 +241,8 @@ QWidget *MatterInstitutionsSection::makeListPane()
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeToolbar(pane));
+    m_listToolbar = makeToolbar(pane);
+    column->addWidget(m_listToolbar);
     column->addWidget(horizontalDivider(pane));
     auto *scroll = new QScrollArea(pane);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -366,6 +370,7 @@ void MatterInstitutionsSection::showRowMenu(const MatterInstitution &institution
 
 void MatterInstitutionsSection::refresh()
 {
+    QWidget *const before = FocusOrder::stopBeforeShown(this);
     const std::optional<QString> warning = m_model->decodeWarning();
     delete m_decodeWarning;
     m_decodeWarning = nullptr;
@@ -399,10 +404,20 @@ void MatterInstitutionsSection::refresh()
     refreshToolbar();
     if (m_picker)
         m_picker->model()->setExistingInstitutions(m_model->institutions());
+    orderTabStops(before);
+}
+
+void MatterInstitutionsSection::orderTabStops(QWidget *before)
+{
+    FocusOrder::chain({before, m_grantBanner, m_empty, m_listToolbar, m_list, m_detail});
 }
 
 void MatterInstitutionsSection::refreshList()
 {
+    // The row the keyboard is on (Space selects it, which draws the rows anew) keeps the focus, and
+    // the rows drawn anew are read where the old ones were (they went to the end of the window).
+    const FocusedField focused = FocusedField::on(m_list);
+    QWidget *const before = FocusOrder::stopBeforeShown(this);
     // A row's own click can lead here: the old rows go once its signal has returned.
     for (QWidget *item : std::as_const(m_listItems)) {
         item->hide();
@@ -427,6 +442,8 @@ void MatterInstitutionsSection::refreshList()
             m_rows.append(static_cast<QPushButton *>(row));
         }
     }
+    orderTabStops(before);
+    focused.restoreOn(m_list);
 }
 
 void MatterInstitutionsSection::refreshToolbar()
@@ -471,7 +488,8 @@ void MatterInstitutionsSection::refreshGrantBanner()
                                        : (generates ? QStringLiteral("doc.text.fill") : QStringLiteral("pencil"));
         content.action = [model] { model->grantBannerAction(); };
     }
-    auto *banner = new TintedBanner(content, QString(), &m_screen.controls, this);
+    auto *banner =
+        new TintedBanner(content, QStringLiteral("matter.institutions.grant_banner"), &m_screen.controls, this);
     banner->setObjectName(QStringLiteral("matter.institutions.grant_banner"));
     // Its button records the grant or writes letters: off while another computer holds the matter.
     if (QPushButton *action = banner->actionButton()) {
