@@ -32,9 +32,9 @@ QWidget *stopBefore(QWidget *part);
 // read); stopBefore() when it shows none. Taken before a part draws some of its controls anew, the
 // place to chain the part again after.
 //
-//   QWidget *before = FocusOrder::stopBeforeShown(this);
+//   QWidget *before = FocusOrder::stopBeforeShown(m_rows);
 //   ... rows drawn anew ...
-//   FocusOrder::chain({before, m_header, m_rows});
+//   FocusOrder::chain({before, m_rows});
 QWidget *stopBeforeShown(QWidget *part);
 
 // Gives the focus to the first Tab stop within `part` that is shown and enabled, unless the focus

@@ -176,10 +176,14 @@ void SheetHost::watchOpener(QDialog *sheet)
     m_openers.insert(
         sheet, {window, control, control->objectName(), QRect(control->mapTo(window, QPoint(0, 0)), control->size())});
     sheet->installEventFilter(this);
-    connect(sheet, &QObject::destroyed, this, [this](QObject *gone) {
-        if (m_openers.contains(gone))
-            closedOver(m_openers.take(gone));
-    });
+    // Once for a sheet opened again and again.
+    connect(sheet, &QObject::destroyed, this, &SheetHost::sheetDestroyed, Qt::UniqueConnection);
+}
+
+void SheetHost::sheetDestroyed(QObject *sheet)
+{
+    if (m_openers.contains(sheet))
+        closedOver(m_openers.take(sheet));
 }
 
 void SheetHost::closedOver(Opener opener)
@@ -208,11 +212,11 @@ void SheetHost::giveFocusBack(const Opener &opener)
         return control && control->window() == window && control->isVisible() && control->isEnabled()
             && control->focusPolicy() != Qt::NoFocus;
     };
-    // What the window held as the sheet closed (the opener, or what a redraw gave its focus), else
-    // the opener, the control of its name, the nearest.
-    QWidget *control = takes(opener.atClose) ? opener.atClose.data() : nullptr;
-    if (!control && takes(opener.control))
-        control = opener.control;
+    // The window gives the keyboard back itself to what it held as the sheet closed (the opener, or
+    // what a redraw gave its focus), and a screen may have moved it on since.
+    if (takes(opener.atClose))
+        return;
+    QWidget *control = takes(opener.control) ? opener.control.data() : nullptr;
     if (!control && !opener.name.isEmpty()) {
         const QList<QWidget *> named = window->findChildren<QWidget *>(opener.name);
         const auto found = std::find_if(named.cbegin(), named.cend(), takes);

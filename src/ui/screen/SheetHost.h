@@ -92,6 +92,7 @@ private:
     void finished(QDialog *dialog);
     // Remembers what opened `sheet`, to give the focus back to once it closes.
     void watchOpener(QDialog *sheet);
+    void sheetDestroyed(QObject *sheet);
     void closedOver(Opener opener);
     void giveFocusBack(const Opener &opener);
     bool windowIsShown() const;

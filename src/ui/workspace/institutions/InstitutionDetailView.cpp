@@ -4,7 +4,6 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/FlowLayout.h"
-#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
@@ -178,8 +177,6 @@ void InstitutionDetailView::rebuild()
     const std::optional<MatterInstitution> institution = m_model.institution();
     // The field being typed into comes back with its cursor where it was.
     const FocusedField focused = FocusedField::on(m_content);
-    // The cards drawn anew are read where the old ones were (they would go to the end of the window).
-    QWidget *const stopBefore = FocusOrder::stopBeforeShown(this);
     const bool sameInstitution = institution && m_shownID == institution->id;
     const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
@@ -218,8 +215,6 @@ void InstitutionDetailView::rebuild()
     QScrollBar *bar = m_scroll->verticalScrollBar();
     QMetaObject::invokeMethod(
         bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
-    if (stopBefore)
-        FocusOrder::chain({stopBefore, content});
     focused.restoreOn(content);
 }
 

@@ -4,7 +4,6 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ElidedLabel.h"
-#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolButton.h"
@@ -97,8 +96,7 @@ MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, O
     column->addLayout(m_banners);
 
     m_main = new QStackedWidget(this);
-    m_empty = makeEmptyState();
-    m_main->addWidget(m_empty);
+    m_main->addWidget(makeEmptyState());
     auto *split = new QWidget(m_main);
     auto *splitRow = new QHBoxLayout(split);
     splitRow->setContentsMargins(0, 0, 0, 0);
@@ -241,8 +239,7 @@ QWidget *MatterInstitutionsSection::makeListPane()
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_listToolbar = makeToolbar(pane);
-    column->addWidget(m_listToolbar);
+    column->addWidget(makeToolbar(pane));
     column->addWidget(horizontalDivider(pane));
     auto *scroll = new QScrollArea(pane);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -370,7 +367,6 @@ void MatterInstitutionsSection::showRowMenu(const MatterInstitution &institution
 
 void MatterInstitutionsSection::refresh()
 {
-    QWidget *const before = FocusOrder::stopBeforeShown(this);
     const std::optional<QString> warning = m_model->decodeWarning();
     delete m_decodeWarning;
     m_decodeWarning = nullptr;
@@ -404,20 +400,12 @@ void MatterInstitutionsSection::refresh()
     refreshToolbar();
     if (m_picker)
         m_picker->model()->setExistingInstitutions(m_model->institutions());
-    orderTabStops(before);
-}
-
-void MatterInstitutionsSection::orderTabStops(QWidget *before)
-{
-    FocusOrder::chain({before, m_grantBanner, m_empty, m_listToolbar, m_list, m_detail});
 }
 
 void MatterInstitutionsSection::refreshList()
 {
-    // The row the keyboard is on (Space selects it, which draws the rows anew) keeps the focus, and
-    // the rows drawn anew are read where the old ones were (they went to the end of the window).
+    // The row the keyboard is on (Space selects it, which draws the rows anew) keeps the focus.
     const FocusedField focused = FocusedField::on(m_list);
-    QWidget *const before = FocusOrder::stopBeforeShown(this);
     // A row's own click can lead here: the old rows go once its signal has returned.
     for (QWidget *item : std::as_const(m_listItems)) {
         item->hide();
@@ -442,7 +430,6 @@ void MatterInstitutionsSection::refreshList()
             m_rows.append(static_cast<QPushButton *>(row));
         }
     }
-    orderTabStops(before);
     focused.restoreOn(m_list);
 }
 

@@ -68,10 +68,6 @@ private:
     QWidget *makeEmptyState();
     QWidget *makeListPane();
     QWidget *makeToolbar(QWidget *parent);
-    // The parts made again (the grant banner, the rows) join the window's Tab order at its end: Tab
-    // reads the tab from the top down after `before` (what it read before the tab), the banner, the
-    // list's buttons and rows, then the detail.
-    void orderTabStops(QWidget *before);
     QWidget *makeRow(const MatterInstitution &institution, InstitutionTriageGroup group, QWidget *parent);
     void showRowMenu(const MatterInstitution &institution, QWidget *row, const QPoint &at);
     void refresh();
@@ -90,8 +86,6 @@ private:
     QWidget *m_decodeWarning = nullptr;
     QWidget *m_grantBanner = nullptr;
     QStackedWidget *m_main = nullptr;
-    QWidget *m_empty = nullptr;
-    QWidget *m_listToolbar = nullptr;
     QWidget *m_listPane = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;

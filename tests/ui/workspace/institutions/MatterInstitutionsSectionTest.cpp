@@ -316,8 +316,7 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecor
 }
 
 // By the keyboard alone: Space on a row selects it, which draws the rows anew, and the row keeps
-// the focus, Tab going on to the next row (the focus left the list, and the rows drawn anew were
-// read at the end of the window).
+// the focus (it left the list), Tab going on to the next row.
 TEST_F(MatterInstitutionsSectionTest, ARowChosenWithSpaceKeepsTheFocusAndTabGoesOnToTheNextRow)
 {
     MatterInstitutionsSection &tab = show({unsent(QStringLiteral("Alpha")), unsent(QStringLiteral("Beta"))});
@@ -341,7 +340,7 @@ TEST_F(MatterInstitutionsSectionTest, ARowChosenWithSpaceKeepsTheFocusAndTabGoes
 
 // By the keyboard alone: the grant sheet, opened with Space on the grant banner's button and saved
 // with Return, gives the focus back to the button of the banner drawn anew in its place (the old
-// one went with the redraw, and the window's focus with it), which Tab reads above the list.
+// one went with the redraw, and the window's focus with it).
 TEST_F(MatterInstitutionsSectionTest, TheGrantSheetSavedByKeysGivesTheFocusToTheBannerDrawnAnew)
 {
     MatterInstitutionsSection &tab = show({waitingOnTheGrant()});
@@ -364,10 +363,6 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantSheetSavedByKeysGivesTheFocusToThe
     ASSERT_TRUE(drawn && drawn != banner && drawn->actionButton());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.focusWidget() == drawn->actionButton(); }, 5000))
         << qPrintable(tab.focusWidget() ? tab.focusWidget()->objectName() : QStringLiteral("nothing"));
-    QTest::keyClick(drawn->actionButton(), Qt::Key_Tab);
-    const QWidget *list = tab.findChild<QWidget *>(QStringLiteral("matter.institutions.list"));
-    ASSERT_TRUE(list && tab.focusWidget());
-    EXPECT_TRUE(list->isAncestorOf(tab.focusWidget()));
 }
 
 // What a user can press to change the matter is off while another computer holds it, and says why.
