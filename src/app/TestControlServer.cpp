@@ -313,14 +313,20 @@ void TestControlServer::key(QLocalSocket *socket, const QJsonObject &request)
         this,
         [this, socket = QPointer<QLocalSocket>(socket), request] {
             const QString keys = request.value(QStringLiteral("key")).toString();
-            const tl::expected<QString, QString> target = m_windows->pressKey(windowOf(request), keys);
-            if (!target)
-                return finish(socket, failure(target.error()));
-            Logger::shared().info(QStringLiteral("Test control key pressed: ") + keys + QStringLiteral(" on ")
-                                  + *target);
-            QJsonObject answer = success();
-            answer.insert(QStringLiteral("target"), *target);
-            finish(socket, answer);
+            // Answered from the event loop once the key is in: after what the key set going, or, where
+            // it opens a menu that holds this call until it closes, from the menu's own loop, so that
+            // the client's next keys can close it.
+            const std::optional<QString> error =
+                m_windows->pressKey(windowOf(request), keys, [this, socket, &keys](const QString &target) {
+                    Logger::shared().info(QStringLiteral("Test control key pressed: ") + keys + QStringLiteral(" on ")
+                                          + target);
+                    QJsonObject answer = success();
+                    answer.insert(QStringLiteral("target"), target);
+                    QMetaObject::invokeMethod(
+                        this, [this, socket, answer] { finish(socket, answer); }, Qt::QueuedConnection);
+                });
+            if (error)
+                finish(socket, failure(*error));
         },
         Qt::QueuedConnection);
 }

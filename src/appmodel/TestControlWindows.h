@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <tl/expected.hpp>
-
 #include <functional>
 #include <optional>
 
@@ -45,11 +43,14 @@ public:
     virtual std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) = 0;
 
     // Presses and releases `keys` (one key with its modifiers as written: "Return", "Tab",
-    // "Shift+Tab", "Space") as the keyboard would, on the control that has the keyboard focus in the
-    // named window's open sheet, or in the window when no sheet is open (the sheet or the window itself
-    // when no control has it); a key the control leaves goes on to its parents. What took the key (its
-    // object name), or an error text.
-    virtual tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) = 0;
+    // "Shift+Tab", "Space", "Down") as the keyboard would: on the menu open over the named window when
+    // there is one, else on the control that has the keyboard focus in the window's open sheet, or in
+    // the window when no sheet is open (the sheet or the window itself when no control has it); a key
+    // the control leaves goes on to its parents. `pressing` is told what takes the key (its object
+    // name) just before it is pressed: a key that opens a menu returns only once the menu has closed.
+    // An error text when nothing was pressed.
+    virtual std::optional<QString> pressKey(const QString &window, const QString &keys,
+                                            const std::function<void(const QString &target)> &pressing) = 0;
 
     // The appearance the application is drawn in: "light" or "dark".
     virtual QString appearance() const = 0;

@@ -92,12 +92,14 @@ public:
         answered.append(paths);
         return std::nullopt;
     }
-    tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) override
+    std::optional<QString> pressKey(const QString &window, const QString &keys,
+                                    const std::function<void(const QString &target)> &pressing) override
     {
         if (window != QLatin1String("main"))
-            return tl::make_unexpected(QStringLiteral("No open window ") + window);
+            return QStringLiteral("No open window ") + window;
+        pressing(QStringLiteral("new_matter.client.surname"));
         pressed.append(keys);
-        return QStringLiteral("new_matter.client.surname");
+        return std::nullopt;
     }
     QString appearance() const override { return m_appearance; }
     bool setAppearance(const QString &appearance) override

@@ -58,6 +58,16 @@ inline bool openThroughLink(RunningApplication &app, const QString &number)
     return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
+// Presses `key` once in `window`'s open menu or sheet (or the window): the object name of the control
+// it was pressed on, or empty when it could not be pressed.
+inline QString pressKey(ControlSocketClient &control, const QString &key, const QString &window = {})
+{
+    QJsonObject press{{QStringLiteral("command"), QStringLiteral("key")}, {QStringLiteral("key"), key}};
+    if (!window.isEmpty())
+        press.insert(QStringLiteral("window"), window);
+    return control.ask(press).value(QStringLiteral("target")).toString();
+}
+
 // Presses Tab once in `window`'s open sheet (or the window): the answer names the control it was
 // pressed on ("target").
 inline QJsonObject pressTab(ControlSocketClient &control, const QString &window)

@@ -366,4 +366,49 @@ TEST_F(LeadsDriveTest, QuitOverANewLeadWithTypedTextAsksFirst)
     EXPECT_EQ(app.process().exitCode(), 0);
 }
 
+// By the keyboard alone: Tab reaches the table, and Return opens the lead the keyboard is on (the
+// table's current row, which no arrow key has selected: Return did nothing); its inspector takes the
+// keyboard on its first field (it was left on the sheet), and its Tab ring stays in it, every stop a
+// named control (its scrolling pane was a stop of its own). Escape gives the keyboard back to the
+// table, where Return opens the same lead again.
+TEST_F(LeadsDriveTest, ALeadIsOpenedFromTheTableAndLeftByKeys)
+{
+    SampleNotion notion;
+    ASSERT_TRUE(startWithSampleNotion(notion));
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.leads")));
+    ASSERT_TRUE(control.wait(QStringLiteral("leadsList.count")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !registeredStartingWith(control, QStringLiteral("leadsList.row.")).isEmpty(); }, 20000))
+        << app.logText().toStdString();
+    const auto focused = [&] {
+        const QString on = pressKey(control, QStringLiteral("Tab"));
+        (void)pressKey(control, QStringLiteral("Shift+Tab"));
+        return on;
+    };
+    const QString name = QStringLiteral("lead_inspector.name");
+
+    ASSERT_TRUE(tabTo(control, QStringLiteral("leadsList.table")));
+    EXPECT_EQ(pressKey(control, QStringLiteral("Return")), QStringLiteral("leadsList.table"));
+    ASSERT_TRUE(control.wait(name, 20000)) << app.logText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == name; }, 10000)) << focused().toStdString();
+    const QString opened = control.read(name).value(QLatin1String("text")).toString();
+    EXPECT_FALSE(opened.isEmpty());
+    const QStringList round = tabRound(control);
+    const QString read = round.join(u' ');
+    EXPECT_TRUE(round.contains(QStringLiteral("lead_inspector.close"))) << read.toStdString();
+    EXPECT_TRUE(round.contains(QStringLiteral("lead.decline"))) << read.toStdString();
+    for (const QString &stop : round)
+        EXPECT_TRUE(stop.startsWith(QLatin1String("lead"))) << read.toStdString();
+
+    (void)pressKey(control, QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registered(control, name); }, 10000));
+    EXPECT_EQ(focused(), QStringLiteral("leadsList.table"));
+    EXPECT_EQ(pressKey(control, QStringLiteral("Return")), QStringLiteral("leadsList.table"));
+    ASSERT_TRUE(control.wait(name, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control.read(name).value(QLatin1String("text")).toString() == opened; }, 10000));
+    (void)pressKey(control, QStringLiteral("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, name); }, 10000));
+}
+
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using MatterIntakeDriveTest = SamplePracticeDrive;
@@ -200,6 +202,57 @@ TEST_F(MatterIntakeDriveTest, AScannedWillFillsTheExecutorsAndWitnesses)
     const QString filed = folder + QStringLiteral("/Important Documents/") + proposed + QStringLiteral(".jpg");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(filed); }, 20000)) << filed.toStdString();
     EXPECT_TRUE(QFileInfo::exists(will)); // copied, not moved
+    EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
+}
+
+// By the keyboard alone: the review sheet's Tab ring stays in it, every stop a registered control (the
+// pane around the values was a stop of its own), and reads it in order: the document's kind, the
+// file's name and folder, the Select buttons, each value's tick, label and field, then Cancel and
+// Apply. Escape skips the document, the keyboard back where it was in the matter.
+TEST_F(MatterIntakeDriveTest, TheReviewIsReadInOrderByTabAndLeftWithEscape)
+{
+    ASSERT_TRUE(startApplication());
+    const QString certificate = app.path(QStringLiteral("certificate.pdf"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("intake/death-certificate.pdf")), certificate));
+    ASSERT_TRUE(openMatter(QStringLiteral("2025-00002"), QStringLiteral("matter.drop")));
+    const auto focused = [&] {
+        const QString on = pressKey(control, QStringLiteral("Tab"));
+        (void)pressKey(control, QStringLiteral("Shift+Tab"));
+        return on;
+    };
+    // The keyboard on a control of the matter's, as the drop finds it.
+    const QString before = QStringLiteral("matter.sidebar.documents");
+    ASSERT_TRUE(tabTo(control, before));
+    ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
+    ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
+    ASSERT_TRUE(control.wait(QStringLiteral("intake.review.preview.pdf"), 20000));
+
+    const QStringList round = tabRound(control);
+    const QString read = round.join(u' ');
+    for (const QString &stop : round)
+        EXPECT_TRUE(stop.startsWith(QLatin1String("intake."))) << read.toStdString();
+    const auto at = [&](const char *id) { return round.indexOf(QString::fromLatin1(id)); };
+    const QList<qsizetype> order{at("intake.review.kind"),        at("intake.review.filename"),
+                                 at("intake.review.folder"),      at("intake.review.select_all"),
+                                 at("intake.review.select_none"), at("intake.field.deceased.occupation.tick"),
+                                 at("intake.review.cancel"),      at("intake.review.apply")};
+    EXPECT_FALSE(order.contains(-1)) << read.toStdString();
+    EXPECT_TRUE(std::is_sorted(order.cbegin(), order.cend())) << read.toStdString();
+    // Each value's tick, then its label and its field.
+    qsizetype ticks = 0;
+    for (qsizetype index = 0; index < round.size(); ++index) {
+        if (!round.at(index).endsWith(QLatin1String(".tick")))
+            continue;
+        ++ticks;
+        const QString field = round.at(index).chopped(int(qstrlen(".tick")));
+        EXPECT_EQ(round.mid(index, 3), (QStringList{round.at(index), field + QStringLiteral(".label"), field}))
+            << read.toStdString();
+    }
+    EXPECT_GT(ticks, 1) << read.toStdString();
+
+    (void)pressKey(control, QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registered(control, QStringLiteral("intake.review.apply")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == before; }, 10000)) << focused().toStdString();
     EXPECT_TRUE(app.quit()) << app.error().toStdString() << "\n" << app.logText().toStdString();
 }
 

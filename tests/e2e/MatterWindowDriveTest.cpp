@@ -232,4 +232,48 @@ TEST_F(MatterWindowDriveTest, TabMeetsTheToolbarAndReadsEachInterviewStepAboveIt
     })) << round.join(u' ').toStdString();
 }
 
+// By the keyboard alone: Space on the More and Compliance buttons opens their menus, which take the
+// keys while open (the arrows move, Escape closes them with the focus back on the button), and Return
+// chooses: the screening chosen from Compliance opens its sheet, whose Tab ring stays in it, and
+// Escape there gives the focus back to the Compliance button.
+TEST_F(MatterWindowDriveTest, TheToolbarsMenusAreOpenedMovedInChosenAndLeftByKeys)
+{
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(openMatter(QStringLiteral("2025-00001"), QStringLiteral("matter.header.compliance_menu")));
+    const QString more = QStringLiteral("matter.header.more_actions");
+    const QString compliance = QStringLiteral("matter.header.compliance_menu");
+    // The control the keyboard is on: what the next Tab is pressed on, taken back with Shift+Tab.
+    const auto focused = [&] {
+        const QString on = pressKey(control, QStringLiteral("Tab"));
+        (void)pressKey(control, QStringLiteral("Shift+Tab"));
+        return on;
+    };
+    for (const QString &button : {more, compliance}) {
+        SCOPED_TRACE(button.toStdString());
+        ASSERT_TRUE(tabTo(control, button));
+        EXPECT_EQ(pressKey(control, QStringLiteral("Space")), button);
+        EXPECT_EQ(pressKey(control, QStringLiteral("Down")), button + QStringLiteral(".menu"));
+        EXPECT_EQ(pressKey(control, QStringLiteral("Down")), button + QStringLiteral(".menu"));
+        EXPECT_EQ(pressKey(control, QStringLiteral("Escape")), button + QStringLiteral(".menu"));
+        EXPECT_EQ(focused(), button);
+    }
+
+    // Up from the top comes round to Compliance's last item, the screening.
+    ASSERT_EQ(pressKey(control, QStringLiteral("Space")), compliance);
+    (void)pressKey(control, QStringLiteral("Up"));
+    EXPECT_EQ(pressKey(control, QStringLiteral("Return")), compliance + QStringLiteral(".menu"));
+    ASSERT_TRUE(control.wait(QStringLiteral("matter.screening.confirm"), 30000)) << app.logText().toStdString();
+    const QStringList round = tabRound(control);
+    EXPECT_EQ(
+        round,
+        (QStringList{QStringLiteral("matter.screening.results"), QStringLiteral("matter.screening.operator_field"),
+                     QStringLiteral("matter.screening.cancel"), QStringLiteral("matter.screening.reviewed_no_match"),
+                     QStringLiteral("matter.screening.confirm")}))
+        << round.join(u' ').toStdString();
+    (void)pressKey(control, QStringLiteral("Escape"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !registered(control, QStringLiteral("matter.screening.confirm")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == compliance; }, 10000)) << focused().toStdString();
+}
+
 } // namespace

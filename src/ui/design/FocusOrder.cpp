@@ -1,7 +1,12 @@
 #include "ui/design/FocusOrder.h"
 
 #include <QApplication>
+#include <QLineF>
+#include <QRect>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -87,6 +92,27 @@ QWidget *stopBefore(QWidget *part)
     return nullptr;
 }
 
+QWidget *stopBeforeShown(QWidget *part)
+{
+    if (!part)
+        return nullptr;
+    const auto shownStop = [](const QWidget *widget) { return widget->isVisible() && takesTab(widget); };
+    // The first of its shown stops that Tab reaches from outside it.
+    for (QWidget *stop : tabStops(part)) {
+        if (!shownStop(stop))
+            continue;
+        for (QWidget *widget = stop->previousInFocusChain(); widget && widget != stop;
+             widget = widget->previousInFocusChain()) {
+            if (!shownStop(widget))
+                continue;
+            if (widget == part || part->isAncestorOf(widget))
+                break; // a stop of the part comes first: Tab enters it elsewhere
+            return widget;
+        }
+    }
+    return stopBefore(part);
+}
+
 bool focusFirst(QWidget *part)
 {
     if (!part)
@@ -101,6 +127,29 @@ bool focusFirst(QWidget *part)
         }
     }
     return false;
+}
+
+QWidget *nearestStop(QWidget *part, const QRect &place)
+{
+    if (!part || !place.isValid())
+        return nullptr;
+    const QPointF centre = QRectF(place).center();
+    QWidget *nearest = nullptr;
+    qreal shortest = std::numeric_limits<qreal>::max();
+    for (QWidget *stop : tabStops(part)) {
+        if (stop == part || !stop->isVisibleTo(part) || !stop->isEnabled())
+            continue;
+        // From the middle of where the control stood to the nearest point of this one.
+        const QRectF at(stop->mapTo(part, QPoint(0, 0)), stop->size());
+        const QPointF closest(std::clamp(centre.x(), at.left(), at.right()),
+                              std::clamp(centre.y(), at.top(), at.bottom()));
+        const qreal distance = QLineF(centre, closest).length();
+        if (distance < shortest) {
+            shortest = distance;
+            nearest = stop;
+        }
+    }
+    return nearest;
 }
 
 } // namespace FocusOrder

@@ -3,6 +3,7 @@
 #include "foundation/settings/ConfigurationService.h"
 #include "foundation/time/Clock.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/leads/LeadInspectorView.h"
 #include "ui/leads/model/LeadInspectorLoader.h"
@@ -83,6 +84,8 @@ void LeadInspectorSheet::showInspector()
     connect(m_inspector, &LeadInspectorView::closeAccepted, this, [this] { QDialog::reject(); });
     m_pages->addWidget(m_inspector);
     m_pages->setCurrentWidget(m_inspector);
+    // The keyboard starts on the lead's first control, not on the sheet the loading view left it on.
+    FocusOrder::focusFirst(m_inspector);
 }
 
 void LeadInspectorSheet::finish()

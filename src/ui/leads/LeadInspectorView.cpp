@@ -123,6 +123,7 @@ LeadInspectorView::LeadInspectorView(LeadInspectorViewModel &model, LeadInspecto
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the contact's and the details' fields
     auto *left = new QWidget(scroll);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(DesignTokens::margins(SpaceToken::space150));
@@ -482,6 +483,7 @@ QWidget *LeadInspectorView::makeLog()
     auto *composer = new QHBoxLayout;
     composer->setSpacing(DesignTokens::spacing(SpaceToken::space050));
     m_logType = new QComboBox(log);
+    m_logType->setObjectName(u"lead_inspector.log_type"_s);
     m_logType->setAccessibleName(u"Log entry type"_s);
     for (const LeadLogType type : allCases<LeadLogType>())
         m_logType->addItem(LeadInspectorTexts::capitalisedWords(rawValue(type)), QVariant::fromValue(int(type)));

@@ -41,6 +41,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -387,6 +390,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     connect(&m_list, &LeadsListViewModel::practitionerFilterChanged, this, &LeadsListView::showPractitioners);
     connect(&m_list, &LeadsListViewModel::sortColumnChanged, this, &LeadsListView::followSort);
     connect(&m_list, &LeadsListViewModel::sortAscendingChanged, this, &LeadsListView::followSort);
+    connect(&m_list, &QAbstractItemModel::modelAboutToBeReset, this, &LeadsListView::rememberCurrentRow);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, &LeadsListView::restoreCurrentRow);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &LeadsListView::registerRows);
     connect(&m_list, &QAbstractItemModel::dataChanged, this, &LeadsListView::registerRows);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &LeadsListView::registerRows);
@@ -519,14 +524,44 @@ bool LeadsListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The selected row, else the row Tab brought the keyboard to (the table's current row,
+            // not selected until an arrow key moves).
             const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-            if (rows.isEmpty())
+            const QModelIndex current = m_table->currentIndex();
+            if (rows.isEmpty() && !current.isValid())
                 return false; // passes on
-            openRow(rows.first().row());
+            openRow(rows.isEmpty() ? current.row() : rows.first().row());
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void LeadsListView::rememberCurrentRow()
+{
+    const QModelIndex current = m_table->currentIndex();
+    m_current = {};
+    if (!current.isValid() || current.row() >= m_list.rowCount())
+        return;
+    m_current = {m_list.leadAt(current.row()).notionPageId, current.row(),
+                 m_table->selectionModel()->isRowSelected(current.row())};
+}
+
+void LeadsListView::restoreCurrentRow()
+{
+    const CurrentRow kept = std::exchange(m_current, {});
+    if (kept.row < 0 || m_list.rowCount() == 0)
+        return;
+    int row = std::min(kept.row, m_list.rowCount() - 1);
+    for (int each = 0; each < m_list.rowCount(); ++each) {
+        if (m_list.leadAt(each).notionPageId == kept.page) {
+            row = each;
+            break;
+        }
+    }
+    const QItemSelectionModel::SelectionFlags how =
+        kept.selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
+    m_table->selectionModel()->setCurrentIndex(m_list.index(row, int(Column::name)), how);
 }
 
 void LeadsListView::showEvent(QShowEvent *event)

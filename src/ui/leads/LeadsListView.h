@@ -22,7 +22,8 @@ struct ScreenContext;
 // filter, refresh and the search), the Open and Closed tabs, the table of leads (or the loading,
 // failed or empty view), and a footer with the count. The rows come sorted from the model: a header
 // click asks it to sort. A double-click, Return or "Open Lead" opens the lead's inspector sheet,
-// whose edits come back into the list without a fetch. In test mode every row registers as
+// whose edits come back into the list without a fetch; the row the keyboard is on stays its lead's
+// when the list is made again. In test mode every row registers as
 // "leadsList.row.<UUID>", invoked as a double-click.
 class LeadsListView final : public QWidget
 {
@@ -63,6 +64,10 @@ private:
     void followSort();
     void showContextMenu(const QPoint &position);
     void openRow(int row);
+    // The row the keyboard is on, kept across a list made again (an edit that moves a lead, a
+    // refresh): the same lead's row, or the one at its place when the lead has left the list.
+    void rememberCurrentRow();
+    void restoreCurrentRow();
     void registerRows();
     void unregisterRows();
 
@@ -88,4 +93,11 @@ private:
     QLabel *m_truncation;
     const QUuid m_ownerToken = QUuid::createUuid();
     bool m_rowsRegistered = false;
+    struct CurrentRow
+    {
+        QString page;
+        int row = -1;
+        bool selected = false;
+    };
+    CurrentRow m_current;
 };

@@ -1,14 +1,19 @@
 #include "ui/screen/SheetHost.h"
 
 #include "foundation/logging/Logger.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/WindowFit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QList>
 #include <QMetaObject>
+#include <QPoint>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -98,6 +103,7 @@ bool SheetHost::present(const SheetRequest &request)
         dialog->installEventFilter(this);
     }
     WindowFit::resizeWithinScreen(*dialog, dialog->size());
+    watchOpener(dialog);
     m_dialog = dialog;
     m_sheet = request;
     connect(dialog, &QDialog::finished, this, [this, dialog] { finished(dialog); });
@@ -110,6 +116,8 @@ bool SheetHost::present(const SheetRequest &request)
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && m_openers.contains(watched))
+        closedOver(m_openers.take(watched));
     if (watched == m_window.data()) {
         if (event->type() == QEvent::Show)
             presentWaitingSoon();
@@ -143,6 +151,7 @@ void SheetHost::dismiss()
 
 void SheetHost::open(QDialog *sheet)
 {
+    watchOpener(sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
     sheet->raise();
@@ -156,4 +165,66 @@ void SheetHost::finished(QDialog *dialog)
     m_dialog.clear();
     if (const std::optional<SheetRequest> request = std::exchange(m_sheet, std::nullopt))
         emit sheetClosed(request->id);
+}
+
+void SheetHost::watchOpener(QDialog *sheet)
+{
+    QWidget *window = sheet->parentWidget() ? sheet->parentWidget()->window() : m_window.data();
+    QWidget *control = window ? window->focusWidget() : nullptr;
+    if (!control || control == window)
+        return;
+    m_openers.insert(
+        sheet, {window, control, control->objectName(), QRect(control->mapTo(window, QPoint(0, 0)), control->size())});
+    sheet->installEventFilter(this);
+    // Once for a sheet opened again and again.
+    connect(sheet, &QObject::destroyed, this, &SheetHost::sheetDestroyed, Qt::UniqueConnection);
+}
+
+void SheetHost::sheetDestroyed(QObject *sheet)
+{
+    if (m_openers.contains(sheet))
+        closedOver(m_openers.take(sheet));
+}
+
+void SheetHost::closedOver(Opener opener)
+{
+    // What the window holds as its focus as the sheet closes: the opener, or what the sheet's answer
+    // drew in its place.
+    if (opener.window)
+        opener.atClose = opener.window->focusWidget();
+    // Once the window has the keyboard back, and the controls the answer drew are on screen (they
+    // show from the event loop, after this).
+    QMetaObject::invokeMethod(
+        this,
+        [this, opener] {
+            QMetaObject::invokeMethod(
+                this, [this, opener] { giveFocusBack(opener); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void SheetHost::giveFocusBack(const Opener &opener)
+{
+    QWidget *window = opener.window;
+    if (!window || !window->isVisible())
+        return;
+    const auto takes = [window](const QWidget *control) {
+        return control && control->window() == window && control->isVisible() && control->isEnabled()
+            && control->focusPolicy() != Qt::NoFocus;
+    };
+    // The window gives the keyboard back itself to what it held as the sheet closed (the opener, or
+    // what a redraw gave its focus), and a screen may have moved it on since.
+    if (takes(opener.atClose))
+        return;
+    QWidget *control = takes(opener.control) ? opener.control.data() : nullptr;
+    if (!control && !opener.name.isEmpty()) {
+        const QList<QWidget *> named = window->findChildren<QWidget *>(opener.name);
+        const auto found = std::find_if(named.cbegin(), named.cend(), takes);
+        control = found != named.cend() ? *found : nullptr;
+    }
+    if (!control)
+        control = FocusOrder::nearestStop(window, opener.place);
+    // Its window's focus, the keyboard's once the window is active.
+    if (control && QApplication::focusWidget() != control)
+        control->setFocus(Qt::OtherFocusReason);
 }

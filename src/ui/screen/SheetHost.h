@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -33,7 +35,10 @@ struct SheetRequest
 // sheet waits until the host has a window on screen (the start presents it before the main window
 // exists), so that the window system keeps it over that window; it closes only through its own
 // screen: Escape and the window's close button do nothing to it. The sheets a screen opens from its
-// own widgets (a picker, an editor, a confirmation of its own) open through open(). Main thread.
+// own widgets (a picker, an editor, a confirmation of its own) open through open(). When a sheet
+// closes and the window it opened over has its keyboard focus nowhere (the control that opened it
+// went with a redraw, or is now off), the control of the same name takes it, else the Tab stop
+// nearest to where that control stood. Main thread.
 class SheetHost final : public QObject
 {
     Q_OBJECT
@@ -72,7 +77,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The control that had the keyboard's focus in the window a sheet opened over.
+    struct Opener
+    {
+        QPointer<QWidget> window;
+        QPointer<QWidget> control;
+        QString name;
+        // Where it stood, in the window's coordinates.
+        QRect place;
+        // The window's focus as the sheet closed.
+        QPointer<QWidget> atClose;
+    };
+
     void finished(QDialog *dialog);
+    // Remembers what opened `sheet`, to give the focus back to once it closes.
+    void watchOpener(QDialog *sheet);
+    void sheetDestroyed(QObject *sheet);
+    void closedOver(Opener opener);
+    void giveFocusBack(const Opener &opener);
     bool windowIsShown() const;
     // Presents the waiting sheet once the window is on screen, after the window system has had the
     // window's own show.
@@ -83,4 +105,5 @@ private:
     QPointer<QDialog> m_dialog;
     std::optional<SheetRequest> m_sheet;
     std::optional<SheetRequest> m_waiting;
+    QHash<const QObject *, Opener> m_openers;
 };

@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -199,27 +200,35 @@ std::optional<QString> ShellControlWindows::answerFilePanel(const QString &windo
     return std::nullopt;
 }
 
-tl::expected<QString, QString> ShellControlWindows::pressKey(const QString &window, const QString &keys)
+std::optional<QString> ShellControlWindows::pressKey(const QString &window, const QString &keys,
+                                                     const std::function<void(const QString &target)> &pressing)
 {
     QWidget *found = m_hooks.find(window.isEmpty() ? QStringLiteral("main") : window);
     if (!found || !found->isVisible())
-        return tl::make_unexpected(QStringLiteral("No open window ") + window);
+        return QStringLiteral("No open window ") + window;
     const QKeySequence sequence(keys, QKeySequence::PortableText);
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
-        return tl::make_unexpected(QStringLiteral("Not one key: ") + keys);
+        return QStringLiteral("Not one key: ") + keys;
     const Qt::Key key = sequence[0].key();
     const Qt::KeyboardModifiers modifiers = sequence[0].keyboardModifiers();
-    // The open sheet (the topmost one) takes the keyboard from its window.
+    // A menu open over the window takes the keyboard first, as it does from the keyboard itself; then
+    // the open sheet (the topmost one) takes it from its window.
     QWidget *top = found;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && belongsTo(modal, found))
         top = modal;
-    QWidget *target = top->focusWidget() ? top->focusWidget() : top;
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && belongsTo(popup, found))
+        top = popup;
+    const QPointer<QWidget> target = top->focusWidget() ? top->focusWidget() : top;
+    pressing(target->objectName());
     const QString text = typedText(key, modifiers);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(target, &release);
-    return target->objectName();
+    // The press may have closed what took it (a menu's Return or Escape).
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> ShellControlWindows::grabWindow(const QString &window, const QString &path)

@@ -32,7 +32,8 @@ public:
     std::optional<QString> layoutWindow(const QString &window, const QSize &size, const QString &path,
                                         QJsonObject &facts) override;
     std::optional<QString> answerFilePanel(const QString &window, const QStringList &paths) override;
-    tl::expected<QString, QString> pressKey(const QString &window, const QString &keys) override;
+    std::optional<QString> pressKey(const QString &window, const QString &keys,
+                                    const std::function<void(const QString &target)> &pressing) override;
     QString appearance() const override;
     bool setAppearance(const QString &appearance) override;
 

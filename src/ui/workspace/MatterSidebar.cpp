@@ -1,6 +1,8 @@
 #include "ui/workspace/MatterSidebar.h"
 
 #include "ui/design/DesignTokens.h"
+#include "ui/design/FocusOrder.h"
+#include "ui/design/FocusedField.h"
 #include "ui/design/StatusCircle.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
@@ -129,6 +131,11 @@ void MatterSidebar::rebuild()
 {
     m_rebuildPending = false;
     m_stale = false;
+    // The row the keyboard is on keeps it in the rows drawn anew (a change the matter's documents or
+    // a sheet's answer made), and they are read where the old ones were (they went to the end of the
+    // window).
+    const FocusedField focused = FocusedField::on(m_rows);
+    QWidget *const before = FocusOrder::stopBeforeShown(m_rows);
     m_sectionButtons.clear();
     m_blockButtons.clear();
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
@@ -155,6 +162,9 @@ void MatterSidebar::rebuild()
         if (QWidget *row = m_rowsLayout->itemAt(index)->widget())
             row->show();
     }
+    if (before)
+        FocusOrder::chain({before, m_rows});
+    focused.restoreOn(m_rows);
 }
 
 void MatterSidebar::showSelection()

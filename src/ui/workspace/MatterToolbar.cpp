@@ -177,7 +177,8 @@ QAction *MatterToolbar::addButton(const QString &id, const QString &title, const
 QMenu *MatterToolbar::addMenu(const QString &id, const QString &title, const QString &symbol)
 {
     auto *menu = new QMenu(title, this);
-    menu->setObjectName(kPrefix + id);
+    // Named apart from its button, which the keyboard goes back to when it closes.
+    menu->setObjectName(kPrefix + id + QStringLiteral(".menu"));
     menu->menuAction()->setIcon(SymbolIcons::icon(symbol));
     addAction(menu->menuAction());
     QToolButton *button = buttonFor(*this, menu->menuAction());

@@ -201,6 +201,9 @@ ScreeningResultsSheet::ScreeningResultsSheet(ScreeningResultsSheetModel *model, 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(makeBody());
+    // The results hold no control: the keyboard scrolls them from this stop.
+    scroll->setAccessibleName(u"Screening results"_s);
+    TestRegisteredModifier::attach(scroll, u"matter.screening.results"_s, TestControlKind::sheet, {}, registry);
     column->addWidget(scroll, 1);
 
     column->addWidget(horizontalDivider(this));

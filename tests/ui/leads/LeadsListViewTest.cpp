@@ -6,6 +6,7 @@
 #include "ui/leads/model/LeadsListScreenModel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,4 +224,52 @@ TEST_F(LeadsListViewTest, TabReadsTheHeaderThenTheTabsAndLeavesTheTable)
     EXPECT_LT(search, tabs) << qPrintable(stops);
     EXPECT_LT(tabs, table) << qPrintable(stops);
     EXPECT_EQ(walk.stops.count(u"leadsList.table"_s), 1) << qPrintable(stops);
+}
+
+// By the keyboard alone: Return opens the row Tab brought the keyboard to (the table's current row,
+// which no arrow key has selected yet: Return did nothing), and once the inspector closes after an
+// edit that makes the list anew, the keyboard is on that lead's row again, or on the row at its
+// place when the lead has left the list (the table had no current row left).
+TEST_F(LeadsListViewTest, ReturnOpensTheKeyboardsRowWhichStaysItsLeadsWhenTheListIsMadeAgain)
+{
+    struct Case
+    {
+        const char *edit;
+        QStringList names;
+        QString current;
+    };
+    const Case cases[] = {
+        {"renamed to the end of the list", {u"Bo"_s, u"Cy"_s, u"Zoe"_s}, u"Zoe"_s},
+        {"declined, out of the open leads", {u"Bo"_s, u"Cy"_s}, u"Bo"_s},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.edit);
+        m_list.setSortColumn(Column::name);
+        m_list.setLeads({lead(u"Ada"_s, LeadStage::contacted), lead(u"Bo"_s, LeadStage::contacted),
+                         lead(u"Cy"_s, LeadStage::contacted)});
+        QWidget window;
+        auto *view = new LeadsListView(m_list, m_services, m_context, &window);
+        window.resize(1000, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->table()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(view->table()->currentIndex().row(), 0);
+
+        QTest::keyClick(view->table(), Qt::Key_Return);
+        auto *sheet = window.findChild<LeadInspectorSheet *>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->inspector() != nullptr; }, 30'000));
+        if (each.names.contains(u"Zoe"_s)) {
+            ASSERT_TRUE(type(u"lead_inspector.name"_s, u"\b\b\bZoe"_s));
+        } else {
+            ASSERT_TRUE(invoke(u"lead.decline"_s));
+            ASSERT_TRUE(invoke(u"lead.decline_popover.confirm"_s));
+        }
+        ASSERT_TRUE(invoke(u"lead_inspector.close"_s));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names() == each.names; }, 30'000)) << qPrintable(names().join(u", "));
+        const QModelIndex current = view->table()->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(m_list.leadAt(current.row()).name, each.current);
+    }
 }

@@ -2,10 +2,13 @@
 
 #include "ui/screen/SheetHost.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,60 @@ TEST_F(SheetHostTest, ARequestWithoutAFactoryIsLoggedOnceByNameAndLeavesTheOpenS
     EXPECT_EQ(log.count(u"INFO"_s, u"No sheet is built for pythonSetup; it is left to its own handling"_s), 1);
     EXPECT_EQ(host->openSheetId(), u"open"_s);
     EXPECT_TRUE(built.first()->isVisible());
+}
+
+// A sheet opened from a control gives the keyboard back to it when it closes; where the sheet's
+// answer drew the control anew, to the one drawn with its name, and where it gave way to another
+// control (a step's button to the next step's), to the control now at its place, not to the
+// window's first control or nowhere.
+TEST_F(SheetHostTest, AClosedSheetGivesTheFocusBackToWhatOpenedItOrWhatTookItsPlace)
+{
+    struct Case
+    {
+        const char *change;
+        // The opener is made anew under this name (empty: left as it is).
+        QString madeAs;
+        QString focused;
+    };
+    const Case cases[] = {
+        {"left as it is", QString(), u"opener"_s},
+        {"drawn anew with its name", u"opener"_s, u"opener"_s},
+        {"given way to the next step's button", u"next"_s, u"next"_s},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.change);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        QList<QPushButton *> buttons;
+        for (const QString &name : {u"first"_s, u"above"_s, u"opener"_s, u"below"_s}) {
+            buttons.append(new QPushButton(name, &page));
+            buttons.last()->setObjectName(name);
+            column->addWidget(buttons.last());
+        }
+        column->addStretch(1);
+        page.resize(300, 400);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        QPushButton *opener = buttons.at(2);
+        opener->setFocus(Qt::TabFocusReason);
+
+        auto *sheet = new QDialog(&page);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        host->open(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
+        if (!each.madeAs.isEmpty()) {
+            // The answer draws the page anew while the sheet is still open, as a save does.
+            auto *made = new QPushButton(each.madeAs, &page);
+            made->setObjectName(each.madeAs);
+            column->insertWidget(2, made);
+            delete opener;
+        }
+        sheet->reject();
+        // The window's focus, which it gives the keyboard as it becomes active again.
+        const auto focused = [&page] { return page.focusWidget() ? page.focusWidget()->objectName() : u"nothing"_s; };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == each.focused; }, 5000)) << qPrintable(focused());
+    }
 }
 
 } // namespace

@@ -611,6 +611,9 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
         remove->setToolTip(QStringLiteral("Remove reference"));
         remove->setAccessibleName(QStringLiteral("Remove identifier"));
         connect(remove, &QPushButton::clicked, model, [model, id] { model->requestRemoveIdentifier(id); });
+        TestRegisteredModifier::attach(
+            remove, name + QStringLiteral(".remove"), TestControlKind::button,
+            [model, id] { model->requestRemoveIdentifier(id); }, &m_screen.controls);
         restRow->addWidget(remove);
         parts->addWidget(rest);
         parts->setAlignment(rest, Qt::AlignJustify);

@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ElidedLabel.h"
+#include "ui/design/FocusedField.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolIcons.h"
@@ -403,6 +404,8 @@ void MatterInstitutionsSection::refresh()
 
 void MatterInstitutionsSection::refreshList()
 {
+    // The row the keyboard is on (Space selects it, which draws the rows anew) keeps the focus.
+    const FocusedField focused = FocusedField::on(m_list);
     // A row's own click can lead here: the old rows go once its signal has returned.
     for (QWidget *item : std::as_const(m_listItems)) {
         item->hide();
@@ -427,6 +430,7 @@ void MatterInstitutionsSection::refreshList()
             m_rows.append(static_cast<QPushButton *>(row));
         }
     }
+    focused.restoreOn(m_list);
 }
 
 void MatterInstitutionsSection::refreshToolbar()
@@ -471,7 +475,8 @@ void MatterInstitutionsSection::refreshGrantBanner()
                                        : (generates ? QStringLiteral("doc.text.fill") : QStringLiteral("pencil"));
         content.action = [model] { model->grantBannerAction(); };
     }
-    auto *banner = new TintedBanner(content, QString(), &m_screen.controls, this);
+    auto *banner =
+        new TintedBanner(content, QStringLiteral("matter.institutions.grant_banner"), &m_screen.controls, this);
     banner->setObjectName(QStringLiteral("matter.institutions.grant_banner"));
     // Its button records the grant or writes letters: off while another computer holds the matter.
     if (QPushButton *action = banner->actionButton()) {

@@ -133,6 +133,9 @@ IntakeFieldRow::IntakeFieldRow(IntakeReviewSheetModel &model, int index, TestCon
         labelName += u". Replaces existing value: "_s + currentText;
     m_label->setAccessibleName(labelName);
     connect(m_label, &QAbstractButton::clicked, this, &IntakeFieldRow::toggle);
+    TestRegisteredModifier::attach(
+        m_label, u"intake.field."_s + field.key + u".label"_s, TestControlKind::button,
+        [label = m_label] { label->click(); }, registry);
     column->addWidget(m_label);
 
     auto *valueLine = new QHBoxLayout();
@@ -172,6 +175,9 @@ IntakeFieldRow::IntakeFieldRow(IntakeReviewSheetModel &model, int index, TestCon
                                         DesignTokens::color(ColorToken::systemOrange), this);
         m_warning->setAccessibleName(u"Apply "_s + field.label + u". Warning: "_s + *field.warning);
         connect(m_warning, &QAbstractButton::clicked, this, &IntakeFieldRow::toggle);
+        TestRegisteredModifier::attach(
+            m_warning, u"intake.field."_s + field.key + u".warning"_s, TestControlKind::button,
+            [warning = m_warning] { warning->click(); }, registry);
         column->addWidget(m_warning);
     }
 

@@ -97,6 +97,7 @@ IntakeReviewSheet::IntakeReviewSheet(IntakeReviewSheetModel *model, const Screen
     rightColumn->addWidget(horizontalDivider(right));
     auto *scroll = new QScrollArea(right);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the values' controls
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(makeBody());
@@ -300,6 +301,10 @@ QWidget *IntakeReviewSheet::makeValuesGroup(QWidget *parent, bool conflicting)
             button->setFont(DesignTokens::font(TypeToken::caption, button->font()));
             connect(button, &QPushButton::clicked, m_model,
                     [model = m_model, all] { model->setSafeFieldsApplied(all); });
+            TestRegisteredModifier::attach(
+                button, all ? u"intake.review.select_all"_s : u"intake.review.select_none"_s, TestControlKind::button,
+                [button] { button->click(); }, &m_screen.controls);
+            button->setAccessibleName(all ? u"Select all safe values"_s : u"Select no safe values"_s);
             header->addWidget(button);
         }
         lines->addLayout(header);

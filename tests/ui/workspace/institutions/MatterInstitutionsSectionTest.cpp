@@ -20,6 +20,7 @@
 #include "ui/workspace/model/MatterEstateModel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,16 @@ TEST_F(MatterInstitutionsSectionTest, LeavingTheTabCommitsTheTextStillWaiting)
     });
     tab.hide();
     EXPECT_EQ(workspace->estate().institutions().first().valueAtDeath, QStringLiteral("1200"));
+}
+
+// Notified, and answered that the estate's grant is required.
+MatterInstitution waitingOnTheGrant()
+{
+    MatterInstitution waiting = unsent(QStringLiteral("Waiting"));
+    waiting.noticeSentAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    waiting.noticeResponseAt = QDateTime(QDate(2026, 3, 8), QTime(9, 0), Qt::UTC);
+    waiting.grantRequired = GrantRequirement::required;
+    return waiting;
 }
 
 TEST_F(MatterInstitutionsSectionTest, ARowSelectsItsInstitutionAndEndsTheEditingOfTheLast)
@@ -288,11 +300,7 @@ TEST_F(MatterInstitutionsSectionTest, AValueTypedWhileTheInstitutionChangesStays
 
 TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecordsTheDay)
 {
-    MatterInstitution waiting = unsent(QStringLiteral("Waiting"));
-    waiting.noticeSentAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-    waiting.noticeResponseAt = QDateTime(QDate(2026, 3, 8), QTime(9, 0), Qt::UTC);
-    waiting.grantRequired = GrantRequirement::required;
-    MatterInstitutionsSection &tab = show({waiting});
+    MatterInstitutionsSection &tab = show({waitingOnTheGrant()});
     ASSERT_TRUE(tab.grantBanner());
     controls.entry(QStringLiteral("matter.institutions.record_grant"))->invoke();
     ASSERT_TRUE(tab.milestoneSheet());
@@ -305,6 +313,56 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantBannerOpensTheGrantSheetWhichRecor
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.edit_grant_date")));
     EXPECT_TRUE(controls.entry(QStringLiteral("matter.institutions.generate_all_grant_letters")));
     EXPECT_FALSE(controls.entry(QStringLiteral("matter.institutions.record_grant")));
+}
+
+// By the keyboard alone: Space on a row selects it, which draws the rows anew, and the row keeps
+// the focus (it left the list), Tab going on to the next row.
+TEST_F(MatterInstitutionsSectionTest, ARowChosenWithSpaceKeepsTheFocusAndTabGoesOnToTheNextRow)
+{
+    MatterInstitutionsSection &tab = show({unsent(QStringLiteral("Alpha")), unsent(QStringLiteral("Beta"))});
+    QApplication::setActiveWindow(&tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    ASSERT_EQ(tab.rows().size(), 2);
+    const QString first = tab.rows().first()->objectName();
+    const QString second = tab.rows().last()->objectName();
+    tab.rows().first()->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(tab.detailPane()->content());
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), first);
+    EXPECT_TRUE(tab.rows().contains(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), second);
+}
+
+// By the keyboard alone: the grant sheet, opened with Space on the grant banner's button and saved
+// with Return, gives the focus back to the button of the banner drawn anew in its place (the old
+// one went with the redraw, and the window's focus with it).
+TEST_F(MatterInstitutionsSectionTest, TheGrantSheetSavedByKeysGivesTheFocusToTheBannerDrawnAnew)
+{
+    MatterInstitutionsSection &tab = show({waitingOnTheGrant()});
+    QApplication::setActiveWindow(&tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    auto *banner = qobject_cast<TintedBanner *>(tab.grantBanner());
+    ASSERT_TRUE(banner && banner->actionButton());
+    banner->actionButton()->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(banner->actionButton(), Qt::Key_Space);
+    ASSERT_TRUE(tab.milestoneSheet());
+    InstitutionMilestoneSheet *sheet = tab.milestoneSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.milestoneSheet(); }, 30'000));
+    EXPECT_TRUE(workspace->matter().metadata()->grantIssuedAt);
+
+    // The window's focus, which it gives the keyboard as it becomes active again.
+    auto *drawn = qobject_cast<TintedBanner *>(tab.grantBanner());
+    ASSERT_TRUE(drawn && drawn != banner && drawn->actionButton());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.focusWidget() == drawn->actionButton(); }, 5000))
+        << qPrintable(tab.focusWidget() ? tab.focusWidget()->objectName() : QStringLiteral("nothing"));
 }
 
 // What a user can press to change the matter is off while another computer holds it, and says why.
