@@ -135,25 +135,32 @@ TEST_F(InvoicesDriveTest, TabReadsTheBillInItsOrderAndMeetsALineAddedByKeyboard)
             return control.read(QStringLiteral("matter.invoices.number")).value(QStringLiteral("enabled")).toBool();
         },
         20000));
-    const QStringList lines = registeredStartingWith(control, QStringLiteral("matter.invoices.disbursement."));
-    QStringList expected{QStringLiteral("number"),       QStringLiteral("bill_type.lump_sum"),
-                         QStringLiteral("pay_to"),       QStringLiteral("edit_wording"),
-                         QStringLiteral("add_fee_line"), QStringLiteral("fee.1.description"),
-                         QStringLiteral("fee.1.amount"), QStringLiteral("fee.1.gst"),
-                         QStringLiteral("fee.1.delete"), QStringLiteral("add_disbursement")};
-    for (int n = 1; lines.contains(QStringLiteral("matter.invoices.disbursement.%1.amount").arg(n)); ++n) {
-        for (const char *part : {"description", "amount", "gst", "delete"})
-            expected.append(QStringLiteral("disbursement.%1.").arg(n) + QLatin1String(part));
-    }
-    expected << QStringLiteral("payment") << QStringLiteral("generate");
+    // The bill's stops in reading order, for the lines the tab shows now.
+    const auto billStops = [&client = control] {
+        const QStringList lines = registeredStartingWith(client, QStringLiteral("matter.invoices.disbursement."));
+        QStringList stops{QStringLiteral("number"),       QStringLiteral("bill_type.lump_sum"),
+                          QStringLiteral("pay_to"),       QStringLiteral("edit_wording"),
+                          QStringLiteral("add_fee_line"), QStringLiteral("fee.1.description"),
+                          QStringLiteral("fee.1.amount"), QStringLiteral("fee.1.gst"),
+                          QStringLiteral("fee.1.delete"), QStringLiteral("add_disbursement")};
+        for (int n = 1; lines.contains(QStringLiteral("matter.invoices.disbursement.%1.amount").arg(n)); ++n) {
+            for (const char *part : {"description", "amount", "gst", "delete"})
+                stops.append(QStringLiteral("disbursement.%1.").arg(n) + QLatin1String(part));
+        }
+        stops << QStringLiteral("payment") << QStringLiteral("generate");
+        return stops;
+    };
 
-    // Once the tab has settled (on a busy machine its lines may still be coming in as it shows).
+    // Once the tab has settled (on a busy machine its lines may still be coming in as it shows): the
+    // lines it shows are read again with each walk, so a line that came in late is expected too.
     QStringList met;
+    QStringList expected;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             // The focus on the number, as a click puts it there.
             met = control.type(QStringLiteral("matter.invoices.number"), QString()) ? invoiceStopsFromTheNumber(control)
                                                                                     : QStringList();
+            expected = billStops();
             return met == expected;
         },
         20000))
