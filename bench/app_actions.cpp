@@ -607,6 +607,18 @@ BENCHMARK(BM_NormalMode)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->
         turns = turns + 1;
 }
 
+// Forks a process that ends with this one; true in that child, false in this process.
+bool forkTiedChild()
+{
+    const pid_t parent = getpid();
+    if (fork() != 0)
+        return false;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) // the parent ended before the tie was made
+        _exit(0);
+    return true;
+}
+
 // One spinning process per processor of the machine, at the normal priority, on every processor
 // whatever this process may use; each ends with this process. With `ownSession`, the first of them
 // starts a session of its own and the others are its children, so all of them end with it.
@@ -617,32 +629,19 @@ void startLoadGenerator(bool ownSession)
     CPU_ZERO(&every);
     for (long cpu = 0; cpu < processors; ++cpu)
         CPU_SET(int(cpu), &every);
-    const pid_t parent = getpid();
     if (ownSession) {
-        if (fork() != 0)
+        if (!forkTiedChild())
             return;
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(0);
         (void)setsid();
-        const pid_t leader = getpid();
         for (long i = 1; i < processors; ++i) {
-            if (fork() != 0)
-                continue;
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != leader)
-                _exit(0);
-            break;
+            if (forkTiedChild())
+                break; // a child: it spins as the leader does
         }
         spin(every);
     }
     for (long i = 0; i < processors; ++i) {
-        if (fork() != 0)
-            continue;
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(0);
-        spin(every);
+        if (forkTiedChild())
+            spin(every);
     }
 }
 
