@@ -220,9 +220,11 @@ TEST_F(MatterIntakeDriveTest, TheReviewIsReadInOrderByTabAndLeftWithEscape)
         (void)pressKey(control, QStringLiteral("Shift+Tab"));
         return on;
     };
-    // The keyboard on a control of the matter's, as the drop finds it.
+    // The keyboard on a control of the matter's, as the drop finds it. Tab may start from the window
+    // (the matter still being read) or from the section's first control (once it shows), from where
+    // the sidebar is most of a round away.
     const QString before = QStringLiteral("matter.sidebar.documents");
-    ASSERT_TRUE(tabTo(control, before));
+    ASSERT_TRUE(tabTo(control, before, {}, 120));
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.preview.pdf"), 20000));
