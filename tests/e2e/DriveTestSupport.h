@@ -79,9 +79,10 @@ inline QJsonObject pressTab(ControlSocketClient &control, const QString &window)
 }
 
 // Presses Tab in `window`'s open sheet (or the window) until the keyboard's focus is on the control
-// `id`, as a user tabbing to it, at most `limit` times: each key's answer names the control it was
-// pressed on, so the Tab that leaves `id` is taken back with Shift+Tab. Whether it got there.
-inline bool tabTo(ControlSocketClient &control, const QString &id, const QString &window = {}, int limit = 40)
+// `id`, as a user tabbing to it, at most `limit` times (a round of the largest screen, from wherever the
+// focus starts): each key's answer names the control it was pressed on, so the Tab that leaves `id` is
+// taken back with Shift+Tab. Whether it got there.
+inline bool tabTo(ControlSocketClient &control, const QString &id, const QString &window = {}, int limit = 120)
 {
     for (int press = 0; press < limit; ++press) {
         const QJsonObject answer = pressTab(control, window);

@@ -224,7 +224,7 @@ TEST_F(MatterIntakeDriveTest, TheReviewIsReadInOrderByTabAndLeftWithEscape)
     // (the matter still being read) or from the section's first control (once it shows), from where
     // the sidebar is most of a round away.
     const QString before = QStringLiteral("matter.sidebar.documents");
-    ASSERT_TRUE(tabTo(control, before, {}, 120));
+    ASSERT_TRUE(tabTo(control, before));
     ASSERT_TRUE(control.drop(QStringLiteral("matter.drop"), {certificate}));
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.apply"), 60000)) << app.logText().toStdString();
     ASSERT_TRUE(control.wait(QStringLiteral("intake.review.preview.pdf"), 20000));
