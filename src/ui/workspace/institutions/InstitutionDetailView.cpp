@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
@@ -177,6 +178,9 @@ void InstitutionDetailView::rebuild()
     const std::optional<MatterInstitution> institution = m_model.institution();
     // The field being typed into comes back with its cursor where it was.
     const FocusedField focused = FocusedField::on(m_content);
+    // On screen, the cards drawn anew are read where the old ones were (they would go to the end of the
+    // window); out of sight the tab chains them as it shows.
+    QWidget *const stopBefore = isVisible() ? FocusOrder::stopBeforeShown(this) : nullptr;
     const bool sameInstitution = institution && m_shownID == institution->id;
     const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
@@ -215,6 +219,8 @@ void InstitutionDetailView::rebuild()
     QScrollBar *bar = m_scroll->verticalScrollBar();
     QMetaObject::invokeMethod(
         bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
+    if (stopBefore)
+        FocusOrder::chain({stopBefore, content});
     focused.restoreOn(content);
 }
 
@@ -418,12 +424,12 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             QStringLiteral("Refresh this institution's contact details from the catalog. Your reference numbers, "
                            "notes, and lifecycle dates are kept.")));
         connect(update, &QPushButton::clicked, model, [model] { model->updateFromCatalog(); });
-        // The entry reports its surroundings, so that it can be invoked on a read-only matter and say why.
-        QWidget *box = InstitutionWidgetParts::registeredContainer(update, card);
+        // The entry runs on a read-only matter too, to say why.
         TestRegisteredModifier::attach(
-            box, QStringLiteral("matter.institutions.resync_catalog"), TestControlKind::button,
-            [model] { model->updateFromCatalog(); }, &m_screen.controls);
-        actions->addWidget(box);
+            update, QStringLiteral("matter.institutions.resync_catalog"), TestControlKind::button,
+            [model] { model->updateFromCatalog(); }, &m_screen.controls)
+            ->reportEnabledOf(card);
+        actions->addWidget(update);
     }
     column->addLayout(actions);
 }
@@ -624,11 +630,11 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
     add->setEnabled(!readOnly);
     add->setToolTip(m_model.tab().editingHelp().value_or(QString()));
     connect(add, &QPushButton::clicked, model, [model] { model->addIdentifier(); });
-    QWidget *box = InstitutionWidgetParts::registeredContainer(add, card);
     TestRegisteredModifier::attach(
-        box, QStringLiteral("matter.institutions.add_reference"), TestControlKind::button,
-        [model] { model->addIdentifier(); }, &m_screen.controls);
-    column->addWidget(box, 0, Qt::AlignLeft);
+        add, QStringLiteral("matter.institutions.add_reference"), TestControlKind::button,
+        [model] { model->addIdentifier(); }, &m_screen.controls)
+        ->reportEnabledOf(card);
+    column->addWidget(add, 0, Qt::AlignLeft);
     return card;
 }
 
