@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -312,7 +313,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             line->addWidget(rowLabel(label, card), 1, Qt::AlignTop);
             if (multiLine) {
                 QPlainTextEdit *editor = notesEditor(placeholder, value, 0, QWIDGETSIZE_MAX, card);
-                editor->setObjectName(id);
+                TestRegisteredModifier::attach(editor, id, TestControlKind::textField, {}, &m_screen.controls);
                 editor->setFixedHeight(editor->fontMetrics().lineSpacing() * 4);
                 connect(editor, &QPlainTextEdit::textChanged, model, [model, editor, member] {
                     InstitutionDetailModel::ContactDrafts changed = model->drafts();
@@ -376,7 +377,8 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
         display(QStringLiteral("Estates Department"), institution.estatesDepartment, QString(), QString());
         display(QStringLiteral("Email"), institution.estatesEmail, QStringLiteral("Copy email"),
                 QStringLiteral("matter.institutions.copy_email"));
-        display(QStringLiteral("Phone"), institution.estatesPhone, QStringLiteral("Copy phone"), QString());
+        display(QStringLiteral("Phone"), institution.estatesPhone, QStringLiteral("Copy phone"),
+                QStringLiteral("matter.institutions.copy_phone"));
         display(QStringLiteral("Postal Address"), institution.postalAddress, QString(), QString());
     }
 
@@ -665,7 +667,13 @@ QWidget *InstitutionDetailView::balancesCard(const MatterInstitution &institutio
     line->addStretch(1);
     column->addLayout(line);
     auto *liability = new QCheckBox(card);
-    liability->setObjectName(QStringLiteral("matter.institutions.liability"));
+    TestRegisteredModifier::attach(
+        liability, QStringLiteral("matter.institutions.liability"), TestControlKind::button,
+        [box = QPointer<QCheckBox>(liability)] {
+            if (box)
+                box->click();
+        },
+        &m_screen.controls);
     liability->setChecked(institution.isLiability.value_or(false));
     liability->setToolTip(QStringLiteral("Tick for a balance the estate must pay — a credit card, aged-care fees, "
                                          "utility arrears. Off = an asset the estate collects."));
@@ -688,7 +696,8 @@ QWidget *InstitutionDetailView::notesCard(const MatterInstitution &institution, 
                                         shownText(key, institution.matterNotes.value_or(QString())),
                                         DesignTokens::size(SizeToken::textAreaMinimum),
                                         DesignTokens::size(SizeToken::textAreaMaximum), card);
-    notes->setObjectName(QStringLiteral("matter.institutions.matter_notes"));
+    TestRegisteredModifier::attach(notes, QStringLiteral("matter.institutions.matter_notes"),
+                                   TestControlKind::textField, {}, &m_screen.controls);
     notes->setEnabled(!m_model.tab().isReadOnly());
     InstitutionDetailModel *const model = &m_model;
     connect(notes, &QPlainTextEdit::textChanged, model, [this, model, key, notes] {

@@ -9,6 +9,7 @@
 #include "InstitutionTestSupport.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
@@ -373,8 +374,15 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantSheetSavedByKeysGivesTheFocusToThe
 // while the tab was out of sight.
 TEST_F(MatterInstitutionsSectionTest, TabReadsTheTabFromTheTopDownAfterEachRedraw)
 {
-    const MatterInstitution waiting = waitingOnTheGrant();
-    MatterInstitutionsSection &tab = show({waiting, unsent(QStringLiteral("Alpha")), unsent(QStringLiteral("Beta"))});
+    // Each with the contact details the detail shows with their copy buttons.
+    const auto reachable = [](MatterInstitution institution) {
+        institution.estatesEmail = QStringLiteral("estates@example.com");
+        institution.estatesPhone = QStringLiteral("13 22 65");
+        return institution;
+    };
+    const MatterInstitution waiting = reachable(waitingOnTheGrant());
+    MatterInstitutionsSection &tab =
+        show({waiting, reachable(unsent(QStringLiteral("Alpha"))), reachable(unsent(QStringLiteral("Beta")))});
     QApplication::setActiveWindow(&tab);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
     const QStringList toolbar = {QStringLiteral("matter.institutions.add"),
@@ -406,6 +414,7 @@ TEST_F(MatterInstitutionsSectionTest, TabReadsTheTabFromTheTopDownAfterEachRedra
         QStringList stops{first->objectName()};
         QList<int> parts{0};
         QStringList rows;
+        QStringList unregistered;
         for (QWidget *at = first; stops.size() < 100;) {
             QTest::keyClick(at, Qt::Key_Tab);
             at = QApplication::focusWidget();
@@ -413,12 +422,15 @@ TEST_F(MatterInstitutionsSectionTest, TabReadsTheTabFromTheTopDownAfterEachRedra
                 break;
             stops << (at->objectName().isEmpty() ? at->accessibleName() : at->objectName());
             parts << partOf(at);
+            if (at != after && !at->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
+                unregistered << stops.last();
             if (parts.last() == 2)
                 rows << at->objectName();
         }
         const QString walked = stops.join(u'\n');
         EXPECT_TRUE(std::is_sorted(parts.cbegin(), parts.cend())) << qPrintable(walked);
         EXPECT_FALSE(parts.contains(5)) << qPrintable(walked);
+        EXPECT_TRUE(unregistered.isEmpty()) << "unregistered: " << qPrintable(unregistered.join(u", "));
         EXPECT_GE(parts.count(1), 3) << qPrintable(walked);
         QStringList shownRows;
         for (const QPushButton *row : tab.rows())
