@@ -429,7 +429,7 @@ void MatterInstitutionsSection::orderTabStops(QWidget *before)
         m_tabOrderStale = true;
         return;
     }
-    FocusOrder::chain({before, m_grantBanner, m_empty, m_listToolbar, m_list, m_detail});
+    FocusOrder::chain({before, m_decodeWarning, m_grantBanner, m_empty, m_listToolbar, m_list, m_detail});
 }
 
 void MatterInstitutionsSection::refreshList()

@@ -75,9 +75,9 @@ private:
     void restylePane();
     void refreshList();
     void drawList();
-    // The parts drawn anew (the grant banner, the rows) join the window's Tab order at its end. While
+    // The parts drawn anew (the banners, the rows) join the window's Tab order at its end. While
     // the tab is on screen, the place Tab enters it taken before a redraw, and after it the tab's parts
-    // chained from there: the banner, the empty state or the list's buttons and rows, then the detail.
+    // chained from there: the banners, the empty state or the list's buttons and rows, then the detail.
     // Out of sight nothing is chained (the window's order there is the shown section's): the tab's
     // parts are chained in order as it shows, and the window places them.
     QWidget *stopBeforeRedraw();
