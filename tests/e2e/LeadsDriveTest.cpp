@@ -411,4 +411,21 @@ TEST_F(LeadsDriveTest, ALeadIsOpenedFromTheTableAndLeftByKeys)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !registered(control, name); }, 10000));
 }
 
+// By the keyboard alone: a matter opened by a link while the keyboard was on the leads table gives it
+// to the matter's first control once the matter shows (it went to the matter's Back button).
+TEST_F(LeadsDriveTest, AMatterOpenedByALinkFromTheTableTakesTheKeyboard)
+{
+    SampleNotion notion;
+    ASSERT_TRUE(startWithSampleNotion(notion));
+    ASSERT_TRUE(control.invoke(QStringLiteral("menu.go.leads")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !registeredStartingWith(control, QStringLiteral("leadsList.row.")).isEmpty(); }, 20000))
+        << app.logText().toStdString();
+    ASSERT_TRUE(tabTo(control, QStringLiteral("leadsList.table")));
+
+    ASSERT_TRUE(openMatter(QStringLiteral("2025-00001"), QStringLiteral("matter.overview.next_deadline")));
+    const QString first = pressKey(control, QStringLiteral("Tab"));
+    EXPECT_TRUE(first.startsWith(QLatin1String("matter.overview."))) << first.toStdString();
+}
+
 } // namespace

@@ -276,4 +276,42 @@ TEST_F(MatterWindowDriveTest, TheToolbarsMenusAreOpenedMovedInChosenAndLeftByKey
     EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == compliance; }, 10000)) << focused().toStdString();
 }
 
+// By the keyboard alone: a matter opened by a link while another page's control had the keyboard
+// (the dashboard's search, the matters table's filter) gives it to the matter's first control once
+// the matter shows, the section's; it went to the toolbar's Back button, where the next key closed
+// the matter.
+TEST_F(MatterWindowDriveTest, AMatterOpenedByALinkTakesTheKeyboardFromThePageThatHadIt)
+{
+    ASSERT_TRUE(startApplication());
+    // The control the keyboard is on: what the next Tab is pressed on, taken back with Shift+Tab.
+    const auto focused = [&] {
+        const QString on = pressKey(control, QStringLiteral("Tab"));
+        (void)pressKey(control, QStringLiteral("Shift+Tab"));
+        return on;
+    };
+    const struct
+    {
+        const char *page;  // the menu command that goes to the page
+        const char *field; // the page's control that has the keyboard
+    } pages[] = {
+        {"menu.go.dashboard", "dashboard.search"},
+        {"menu.go.matters", "matters.filter"},
+    };
+    for (const auto &[page, field] : pages) {
+        SCOPED_TRACE(field);
+        ASSERT_TRUE(control.invoke(QLatin1String(page)));
+        ASSERT_TRUE(control.wait(QLatin1String(field), 20000)) << app.logText().toStdString();
+        ASSERT_TRUE(control.type(QLatin1String(field), QString())); // the focus
+        ASSERT_EQ(focused(), QLatin1String(field));
+
+        ASSERT_TRUE(openMatter(QStringLiteral("2025-00001"), QStringLiteral("matter.overview.next_deadline")));
+        const QString first = focused();
+        EXPECT_TRUE(first.startsWith(QLatin1String("matter.overview."))) << first.toStdString();
+
+        ASSERT_TRUE(control.invoke(QStringLiteral("matter.header.back")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !registered(control, QStringLiteral("matter.overview.next_deadline")); }, 20000));
+    }
+}
+
 } // namespace

@@ -167,6 +167,15 @@ TestRegisteredModifier::~TestRegisteredModifier()
     removeEntry();
 }
 
+void TestRegisteredModifier::reportEnabledOf(QWidget *surroundings)
+{
+    Q_ASSERT(surroundings && surroundings->isAncestorOf(m_control));
+    m_surroundings = surroundings;
+    surroundings->installEventFilter(this);
+    if (m_onScreen)
+        writeEntry();
+}
+
 TestControlAccess TestRegisteredModifier::accessFor(QWidget *control)
 {
     const QPointer<QWidget> widget(control);
@@ -198,6 +207,8 @@ TestControlAccess TestRegisteredModifier::accessFor(QWidget *control)
 
 bool TestRegisteredModifier::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_surroundings && watched != m_control && event->type() == QEvent::EnabledChange && m_onScreen)
+        writeEntry();
     if (watched == m_control) {
         switch (event->type()) {
         case QEvent::Show:
@@ -229,7 +240,8 @@ void TestRegisteredModifier::writeEntry()
         return;
     TestControlAccess access = accessFor(m_control);
     access.drop = m_drop;
-    m_registry->registerControl(m_id, m_kind, m_ownerToken, m_control->isEnabled(), m_invoke, access);
+    const bool enabled = m_surroundings ? m_surroundings->isEnabled() : m_control->isEnabled();
+    m_registry->registerControl(m_id, m_kind, m_ownerToken, enabled, m_invoke, access);
 }
 
 void TestRegisteredModifier::nameIfUnnamed()

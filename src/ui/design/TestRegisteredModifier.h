@@ -46,6 +46,12 @@ public:
 
     ~TestRegisteredModifier() override;
 
+    // The entry is enabled as `surroundings` (an ancestor of the control) is, rather than as the control
+    // is: a button the user cannot press while the matter is read-only whose entry still runs, to say why.
+    //
+    //   TestRegisteredModifier::attach(m_remove, id, kind, remove, registry)->reportEnabledOf(toolbar);
+    void reportEnabledOf(QWidget *surroundings);
+
     // What the control socket can do with `control` beyond invoking it: read its text (a line edit's,
     // a spin box's, a button's, a label's or a menu's title), checked state (a checkable button) and
     // visibility; picture it; and type into a line edit or a spin box key by key, as a user would. Does nothing once
@@ -65,6 +71,7 @@ private:
     void nameIfUnnamed();
 
     QWidget *m_control;
+    QPointer<QWidget> m_surroundings; // whose enabled state the entry reports, when not the control's
     QString m_id;
     TestControlKind m_kind;
     std::function<void()> m_invoke;

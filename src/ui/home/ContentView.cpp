@@ -248,7 +248,14 @@ void ContentView::selectCurrentDestination()
 
 void ContentView::followWorkspace()
 {
-    m_detail->setCurrentWidget(m_state->workspaceId() ? static_cast<QWidget *>(m_workspace) : m_pageHolder);
+    QWidget *const shown = m_state->workspaceId() ? static_cast<QWidget *>(m_workspace) : m_pageHolder;
+    // The page a matter replaces had the keyboard (the dashboard's search, the leads table): the matter
+    // gives it to its first control once it has been read. Passed on by the stack it went to the
+    // matter's first Tab stop at once, its Back button, where a key pressed next would close it.
+    if (QWidget *focused = window()->focusWidget();
+        shown == m_workspace && focused && m_pageHolder->isAncestorOf(focused))
+        focused->clearFocus();
+    m_detail->setCurrentWidget(shown);
 }
 
 void ContentView::foldSidebar(bool shown)

@@ -10,6 +10,7 @@
 #include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
 #include "ui/design/SearchField.h"
+#include "ui/design/SortingHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -308,8 +309,10 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     tabRow->addWidget(m_tabs);
     tabRow->addStretch();
     column->addLayout(tabRow);
-    // The search is made after the tabs below it: Tab reads the header from left to right first.
-    FocusOrder::chain({m_practitioners, m_refresh, search, m_tabs});
+    // The search is made after the tabs below it: Tab reads the header from left to right first, then
+    // the table's column headings (the keyboard sorts by them) and its rows.
+    QHeaderView *columns = SortingHeader::install(*m_table);
+    FocusOrder::chain({m_practitioners, m_refresh, search, m_tabs, columns, m_table});
 
     // Content.
     auto *failedSymbol = new QLabel(this);
@@ -339,7 +342,8 @@ LeadsListView::LeadsListView(LeadsListViewModel &list, const LeadScreenServices 
     m_table->verticalHeader()->hide();
     m_table->setObjectName(u"leadsList.table"_s);
     m_table->setAccessibleName(u"Leads"_s);
-    QHeaderView *columns = m_table->horizontalHeader();
+    columns->setObjectName(u"leadsList.columns"_s);
+    columns->setAccessibleName(u"Columns"_s);
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);
     columns->setHighlightSections(false);

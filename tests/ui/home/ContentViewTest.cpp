@@ -10,14 +10,17 @@
 #include "ui/home/model/MattersTableModel.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,55 @@ TEST_F(ContentViewTest, TheWorkspaceReplacesTheDestinationAndFoldsTheSidebarAndT
     EXPECT_TRUE(home().sidebar()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar.newMatterButton()->isVisible(); }, 30'000));
     EXPECT_NE(qobject_cast<MattersTableView *>(home().page()), nullptr);
+}
+
+// By the keyboard: a matter opened while a page's control had the keyboard (a link, or Return on the
+// matters table) does not pass it on to the matter's first Tab stop (its Back button, where the next
+// key would close it) while the matter is read: the window holds no focus until the matter gives it
+// to its first control, and Tab meanwhile starts from the top of the window.
+TEST_F(ContentViewTest, AMatterOpenedFromAPageThatHadTheKeyboardTakesItOnlyOnceShown)
+{
+    indexed(QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"));
+    // A matter's view as it is while its matter is read: its toolbar's Back button first.
+    QPointer<QPushButton> back;
+    home().workspaceHost().setFactory(MatterWorkspaceFactory{
+        .make =
+            [&back](const QString &, const QStringList &, QWidget *parent) {
+                auto *view = new QWidget(parent);
+                auto *column = new QVBoxLayout(view);
+                back = new QPushButton(QStringLiteral("Back"), view);
+                back->setObjectName(QStringLiteral("back"));
+                column->addWidget(back);
+                column->addStretch();
+                return view;
+            },
+        .tearDown = [](QWidget *, std::function<void()> done) { done(); },
+    });
+    home().state().navigate(SidebarDestination::matters);
+    auto *table = qobject_cast<MattersTableView *>(home().page());
+    ASSERT_NE(table, nullptr);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct
+    {
+        const char *what;
+        QWidget *focused;
+    } pages[] = {
+        {"the matters table's filter", table->filterField()},
+        {"the matters table", table->table()},
+    };
+    for (const auto &[what, focused] : pages) {
+        SCOPED_TRACE(what);
+        home().state().navigate(SidebarDestination::matters);
+        focused->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        router().openWorkspace(path(QStringLiteral("m1")));
+        ASSERT_TRUE(back && back->isVisible());
+        EXPECT_EQ(window->focusWidget(), nullptr);
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), back.data());
+        router().setWorkspace(std::nullopt);
+    }
 }
 
 TEST_F(ContentViewTest, WithMotionTheSidebarFoldsAwayAndComesBack)

@@ -67,6 +67,58 @@ TEST_F(LeadsListViewTest, ShowingTheScreenFetchesAndAHeaderClickAsksTheModelToSo
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+// By the keyboard alone: Tab comes from the list's tabs to the column headings, then to the rows;
+// on the headings the arrows (and Home, End) move among the columns in their order on screen, and
+// Space or Return sorts by the column the keyboard is on as a click does, again the other way.
+TEST_F(LeadsListViewTest, TheColumnHeadingsAreReachedByTabAndSortByKeys)
+{
+    LeadsListView &view = show();
+    answer(LeadListing{{lead(u"Beta"_s), lead(u"alpha"_s)}, false});
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QHeaderView *header = view.table()->horizontalHeader();
+    auto *tabs = view.findChild<QWidget *>(u"leadsList.tabs"_s);
+    ASSERT_TRUE(tabs);
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), header);
+    EXPECT_EQ(header->objectName(), u"leadsList.columns"_s);
+
+    const struct
+    {
+        QList<Qt::Key> keys;
+        Column column;
+        bool ascending;
+    } steps[] = {
+        // The keyboard starts on the column the list is sorted by (the next action, ascending).
+        {{Qt::Key_Space}, Column::nextActionBy, false},
+        {{Qt::Key_Left}, Column::nextActionBy, false}, // moving sorts nothing
+        {{Qt::Key_Return}, Column::practitioner, true},
+        {{Qt::Key_Home, Qt::Key_Space}, Column::name, true},
+        {{Qt::Key_Left, Qt::Key_Enter}, Column::name, false}, // nothing before the first
+        {{Qt::Key_End, Qt::Key_Right, Qt::Key_Space}, Column::lastEdited, true},
+        {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}, Column::stage, true},
+    };
+    for (const auto &[keys, column, ascending] : steps) {
+        SCOPED_TRACE(int(column));
+        for (const Qt::Key key : keys)
+            QTest::keyClick(header, key);
+        EXPECT_EQ(m_list.sortColumn(), column);
+        EXPECT_EQ(m_list.sortAscending(), ascending);
+        EXPECT_EQ(header->sortIndicatorSection(), int(column));
+        EXPECT_EQ(header->sortIndicatorOrder(), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    QTest::keyClick(header, Qt::Key_Home);
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_EQ(names(), (QStringList{u"alpha"_s, u"Beta"_s}));
+
+    EXPECT_EQ(QApplication::focusWidget(), header) << "the keys stay on the headings";
+    QTest::keyClick(header, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view.table());
+    QTest::keyClick(view.table(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), header);
+}
+
 TEST_F(LeadsListViewTest, TheNextActionIsReadOutWithWhetherItIsOverdue)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/ElidedLabel.h"
 #include "ui/design/FlowLayout.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/RoundedPanel.h"
 #include "ui/design/SectionHeader.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,6 +179,9 @@ void InstitutionDetailView::rebuild()
     const std::optional<MatterInstitution> institution = m_model.institution();
     // The field being typed into comes back with its cursor where it was.
     const FocusedField focused = FocusedField::on(m_content);
+    // On screen, the cards drawn anew are read where the old ones were (they would go to the end of the
+    // window); out of sight the tab chains them as it shows.
+    QWidget *const stopBefore = isVisible() ? FocusOrder::stopBeforeShown(this) : nullptr;
     const bool sameInstitution = institution && m_shownID == institution->id;
     const int scrolled = sameInstitution ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
@@ -215,6 +220,8 @@ void InstitutionDetailView::rebuild()
     QScrollBar *bar = m_scroll->verticalScrollBar();
     QMetaObject::invokeMethod(
         bar, [bar, scrolled] { bar->setValue(scrolled); }, Qt::QueuedConnection);
+    if (stopBefore)
+        FocusOrder::chain({stopBefore, content});
     focused.restoreOn(content);
 }
 
@@ -306,7 +313,7 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             line->addWidget(rowLabel(label, card), 1, Qt::AlignTop);
             if (multiLine) {
                 QPlainTextEdit *editor = notesEditor(placeholder, value, 0, QWIDGETSIZE_MAX, card);
-                editor->setObjectName(id);
+                TestRegisteredModifier::attach(editor, id, TestControlKind::textField, {}, &m_screen.controls);
                 editor->setFixedHeight(editor->fontMetrics().lineSpacing() * 4);
                 connect(editor, &QPlainTextEdit::textChanged, model, [model, editor, member] {
                     InstitutionDetailModel::ContactDrafts changed = model->drafts();
@@ -370,7 +377,8 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
         display(QStringLiteral("Estates Department"), institution.estatesDepartment, QString(), QString());
         display(QStringLiteral("Email"), institution.estatesEmail, QStringLiteral("Copy email"),
                 QStringLiteral("matter.institutions.copy_email"));
-        display(QStringLiteral("Phone"), institution.estatesPhone, QStringLiteral("Copy phone"), QString());
+        display(QStringLiteral("Phone"), institution.estatesPhone, QStringLiteral("Copy phone"),
+                QStringLiteral("matter.institutions.copy_phone"));
         display(QStringLiteral("Postal Address"), institution.postalAddress, QString(), QString());
     }
 
@@ -418,12 +426,12 @@ void InstitutionDetailView::addContactRows(const MatterInstitution &institution,
             QStringLiteral("Refresh this institution's contact details from the catalog. Your reference numbers, "
                            "notes, and lifecycle dates are kept.")));
         connect(update, &QPushButton::clicked, model, [model] { model->updateFromCatalog(); });
-        // The entry reports its surroundings, so that it can be invoked on a read-only matter and say why.
-        QWidget *box = InstitutionWidgetParts::registeredContainer(update, card);
+        // The entry runs on a read-only matter too, to say why.
         TestRegisteredModifier::attach(
-            box, QStringLiteral("matter.institutions.resync_catalog"), TestControlKind::button,
-            [model] { model->updateFromCatalog(); }, &m_screen.controls);
-        actions->addWidget(box);
+            update, QStringLiteral("matter.institutions.resync_catalog"), TestControlKind::button,
+            [model] { model->updateFromCatalog(); }, &m_screen.controls)
+            ->reportEnabledOf(card);
+        actions->addWidget(update);
     }
     column->addLayout(actions);
 }
@@ -624,11 +632,11 @@ QWidget *InstitutionDetailView::referencesCard(const MatterInstitution &institut
     add->setEnabled(!readOnly);
     add->setToolTip(m_model.tab().editingHelp().value_or(QString()));
     connect(add, &QPushButton::clicked, model, [model] { model->addIdentifier(); });
-    QWidget *box = InstitutionWidgetParts::registeredContainer(add, card);
     TestRegisteredModifier::attach(
-        box, QStringLiteral("matter.institutions.add_reference"), TestControlKind::button,
-        [model] { model->addIdentifier(); }, &m_screen.controls);
-    column->addWidget(box, 0, Qt::AlignLeft);
+        add, QStringLiteral("matter.institutions.add_reference"), TestControlKind::button,
+        [model] { model->addIdentifier(); }, &m_screen.controls)
+        ->reportEnabledOf(card);
+    column->addWidget(add, 0, Qt::AlignLeft);
     return card;
 }
 
@@ -659,7 +667,13 @@ QWidget *InstitutionDetailView::balancesCard(const MatterInstitution &institutio
     line->addStretch(1);
     column->addLayout(line);
     auto *liability = new QCheckBox(card);
-    liability->setObjectName(QStringLiteral("matter.institutions.liability"));
+    TestRegisteredModifier::attach(
+        liability, QStringLiteral("matter.institutions.liability"), TestControlKind::button,
+        [box = QPointer<QCheckBox>(liability)] {
+            if (box)
+                box->click();
+        },
+        &m_screen.controls);
     liability->setChecked(institution.isLiability.value_or(false));
     liability->setToolTip(QStringLiteral("Tick for a balance the estate must pay — a credit card, aged-care fees, "
                                          "utility arrears. Off = an asset the estate collects."));
@@ -682,7 +696,8 @@ QWidget *InstitutionDetailView::notesCard(const MatterInstitution &institution, 
                                         shownText(key, institution.matterNotes.value_or(QString())),
                                         DesignTokens::size(SizeToken::textAreaMinimum),
                                         DesignTokens::size(SizeToken::textAreaMaximum), card);
-    notes->setObjectName(QStringLiteral("matter.institutions.matter_notes"));
+    TestRegisteredModifier::attach(notes, QStringLiteral("matter.institutions.matter_notes"),
+                                   TestControlKind::textField, {}, &m_screen.controls);
     notes->setEnabled(!m_model.tab().isReadOnly());
     InstitutionDetailModel *const model = &m_model;
     connect(notes, &QPlainTextEdit::textChanged, model, [this, model, key, notes] {

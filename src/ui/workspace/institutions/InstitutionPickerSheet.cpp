@@ -226,10 +226,11 @@ QWidget *InstitutionPickerSheet::makeBrowse(TestControlRegistry *registry)
     showCustom->setAutoDefault(false);
     InstitutionPickerModel *const model = m_model;
     connect(showCustom, &QPushButton::clicked, m_model, [model] { model->setShowingCustomForm(true); });
-    footerRow->addWidget(InstitutionWidgetParts::registeredContainer(showCustom, footer));
+    footerRow->addWidget(showCustom);
     TestRegisteredModifier::attach(
-        showCustom->parentWidget(), QStringLiteral("institution_picker.show_custom"), TestControlKind::button,
-        [model] { model->setShowingCustomForm(true); }, registry);
+        showCustom, QStringLiteral("institution_picker.show_custom"), TestControlKind::button,
+        [model] { model->setShowingCustomForm(true); }, registry)
+        ->reportEnabledOf(footer);
     footerRow->addStretch(1);
     m_addedCount = text(QString(), TypeToken::caption, footer, ColorToken::secondary);
     m_addedCount->setObjectName(QStringLiteral("institution_picker.added_count"));
@@ -237,15 +238,16 @@ QWidget *InstitutionPickerSheet::makeBrowse(TestControlRegistry *registry)
     auto *done = new QPushButton(QStringLiteral("Done"), footer);
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &InstitutionPickerSheet::finish);
-    footerRow->addWidget(InstitutionWidgetParts::registeredContainer(done, footer));
+    footerRow->addWidget(done);
     QPointer<InstitutionPickerSheet> sheet(this);
     TestRegisteredModifier::attach(
-        done->parentWidget(), QStringLiteral("institution_picker.done"), TestControlKind::button,
+        done, QStringLiteral("institution_picker.done"), TestControlKind::button,
         [sheet] {
             if (sheet)
                 sheet->finish();
         },
-        registry);
+        registry)
+        ->reportEnabledOf(footer);
     column->addWidget(footer);
     return page;
 }
@@ -314,18 +316,20 @@ QWidget *InstitutionPickerSheet::makeCustomForm(TestControlRegistry *registry)
     back->setAutoDefault(false);
     InstitutionPickerModel *const model = m_model;
     connect(back, &QPushButton::clicked, m_model, [model] { model->setShowingCustomForm(false); });
-    barRow->addWidget(InstitutionWidgetParts::registeredContainer(back, bar));
+    barRow->addWidget(back);
     TestRegisteredModifier::attach(
-        back->parentWidget(), QStringLiteral("institution_picker.back"), TestControlKind::button,
-        [model] { model->setShowingCustomForm(false); }, registry);
+        back, QStringLiteral("institution_picker.back"), TestControlKind::button,
+        [model] { model->setShowingCustomForm(false); }, registry)
+        ->reportEnabledOf(bar);
     barRow->addStretch(1);
     m_addCustom = new QPushButton(QStringLiteral("Add Institution"), bar);
     m_addCustom->setAutoDefault(false);
     connect(m_addCustom, &QPushButton::clicked, m_model, &InstitutionPickerModel::addCustomInstitution);
-    barRow->addWidget(InstitutionWidgetParts::registeredContainer(m_addCustom, bar));
+    barRow->addWidget(m_addCustom);
     TestRegisteredModifier::attach(
-        m_addCustom->parentWidget(), QStringLiteral("institution_picker.add_custom"), TestControlKind::button,
-        [model] { model->addCustomInstitution(); }, registry);
+        m_addCustom, QStringLiteral("institution_picker.add_custom"), TestControlKind::button,
+        [model] { model->addCustomInstitution(); }, registry)
+        ->reportEnabledOf(bar);
     column->addWidget(bar);
     return page;
 }

@@ -177,14 +177,4 @@ QWidget *capsule(const QString &caption, const QString &symbolName, Tint colour,
     return chip;
 }
 
-QWidget *registeredContainer(QWidget *control, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    control->setParent(box);
-    layout->addWidget(control);
-    return box;
-}
-
 } // namespace InstitutionWidgetParts

@@ -48,8 +48,4 @@ QLabel *symbol(const QString &symbol, TypeToken type, Tint colour, QWidget *pare
 QWidget *capsule(const QString &text, const QString &symbol, Tint colour, double fillOpacity,
                  std::optional<double> outlineOpacity, QWidget *parent);
 
-// `control` in a container of its own, for a registration that reports whether the surroundings are
-// enabled rather than the control's own state.
-QWidget *registeredContainer(QWidget *control, QWidget *parent);
-
 } // namespace InstitutionWidgetParts

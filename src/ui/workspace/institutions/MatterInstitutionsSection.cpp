@@ -4,6 +4,7 @@
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
 #include "ui/design/ElidedLabel.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/FocusedField.h"
 #include "ui/design/SectionHeader.h"
 #include "ui/design/SymbolButton.h"
@@ -34,6 +35,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -96,7 +99,8 @@ MatterInstitutionsSection::MatterInstitutionsSection(const Services &services, O
     column->addLayout(m_banners);
 
     m_main = new QStackedWidget(this);
-    m_main->addWidget(makeEmptyState());
+    m_empty = makeEmptyState();
+    m_main->addWidget(m_empty);
     auto *split = new QWidget(m_main);
     auto *splitRow = new QHBoxLayout(split);
     splitRow->setContentsMargins(0, 0, 0, 0);
@@ -159,6 +163,13 @@ void MatterInstitutionsSection::restylePane()
     m_listPane->setPalette(pane);
 }
 
+void MatterInstitutionsSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_tabOrderStale, false))
+        orderTabStops(nullptr);
+}
+
 void MatterInstitutionsSection::hideEvent(QHideEvent *event)
 {
     // Leaving the tab stores what was typed a moment ago.
@@ -192,11 +203,12 @@ QWidget *MatterInstitutionsSection::makeEmptyState()
     m_addEmpty->setDefault(true);
     InstitutionsTabModel *const model = m_model;
     connect(m_addEmpty, &QPushButton::clicked, m_model, [model] { model->setShowingPicker(true); });
-    QWidget *box = InstitutionWidgetParts::registeredContainer(m_addEmpty, empty);
+    // The entry runs on a read-only matter too, to say why nothing can be added.
     TestRegisteredModifier::attach(
-        box, QStringLiteral("matter.institutions.add_empty"), TestControlKind::button,
-        [model] { model->setShowingPicker(true); }, &m_screen.controls);
-    column->addWidget(box, 0, Qt::AlignHCenter);
+        m_addEmpty, QStringLiteral("matter.institutions.add_empty"), TestControlKind::button,
+        [model] { model->setShowingPicker(true); }, &m_screen.controls)
+        ->reportEnabledOf(empty);
+    column->addWidget(m_addEmpty, 0, Qt::AlignHCenter);
     column->addStretch(2);
     return empty;
 }
@@ -208,11 +220,12 @@ QWidget *MatterInstitutionsSection::makeToolbar(QWidget *parent)
     row->setContentsMargins(DesignTokens::margins(SpaceToken::space150, SpaceToken::space100));
     row->setSpacing(DesignTokens::spacing(SpaceToken::space100));
     InstitutionsTabModel *const model = m_model;
+    // Each entry runs on a read-only matter too, to say why the button is off.
     const auto place = [&](QPushButton *button, const QString &id, std::function<void()> action) {
         connect(button, &QPushButton::clicked, m_model, action);
-        QWidget *box = InstitutionWidgetParts::registeredContainer(button, toolbar);
-        TestRegisteredModifier::attach(box, id, TestControlKind::button, std::move(action), &m_screen.controls);
-        row->addWidget(box);
+        TestRegisteredModifier::attach(button, id, TestControlKind::button, std::move(action), &m_screen.controls)
+            ->reportEnabledOf(toolbar);
+        row->addWidget(button);
     };
     m_add = toolbarSymbolButton(QStringLiteral("plus"), QStringLiteral("Add institution"), toolbar);
     place(m_add, QStringLiteral("matter.institutions.add"), [model] { model->setShowingPicker(true); });
@@ -239,7 +252,8 @@ QWidget *MatterInstitutionsSection::makeListPane()
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeToolbar(pane));
+    m_listToolbar = makeToolbar(pane);
+    column->addWidget(m_listToolbar);
     column->addWidget(horizontalDivider(pane));
     auto *scroll = new QScrollArea(pane);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -367,6 +381,7 @@ void MatterInstitutionsSection::showRowMenu(const MatterInstitution &institution
 
 void MatterInstitutionsSection::refresh()
 {
+    QWidget *const before = stopBeforeRedraw();
     const std::optional<QString> warning = m_model->decodeWarning();
     delete m_decodeWarning;
     m_decodeWarning = nullptr;
@@ -396,13 +411,35 @@ void MatterInstitutionsSection::refresh()
         m_net->setText(QStringLiteral("Net ") + summary->net);
     }
     refreshGrantBanner();
-    refreshList();
+    drawList();
     refreshToolbar();
     if (m_picker)
         m_picker->model()->setExistingInstitutions(m_model->institutions());
+    orderTabStops(before);
+}
+
+QWidget *MatterInstitutionsSection::stopBeforeRedraw()
+{
+    return isVisible() ? FocusOrder::stopBeforeShown(this) : nullptr;
+}
+
+void MatterInstitutionsSection::orderTabStops(QWidget *before)
+{
+    if (!isVisible()) {
+        m_tabOrderStale = true;
+        return;
+    }
+    FocusOrder::chain({before, m_decodeWarning, m_grantBanner, m_empty, m_listToolbar, m_list, m_detail});
 }
 
 void MatterInstitutionsSection::refreshList()
+{
+    QWidget *const before = stopBeforeRedraw();
+    drawList();
+    orderTabStops(before);
+}
+
+void MatterInstitutionsSection::drawList()
 {
     // The row the keyboard is on (Space selects it, which draws the rows anew) keeps the focus.
     const FocusedField focused = FocusedField::on(m_list);

@@ -61,6 +61,7 @@ public:
     QList<QPushButton *> rows() const { return m_rows; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -73,6 +74,14 @@ private:
     void refresh();
     void restylePane();
     void refreshList();
+    void drawList();
+    // The parts drawn anew (the banners, the rows) join the window's Tab order at its end. While
+    // the tab is on screen, the place Tab enters it taken before a redraw, and after it the tab's parts
+    // chained from there: the banners, the empty state or the list's buttons and rows, then the detail.
+    // Out of sight nothing is chained (the window's order there is the shown section's): the tab's
+    // parts are chained in order as it shows, and the window places them.
+    QWidget *stopBeforeRedraw();
+    void orderTabStops(QWidget *before);
     void refreshToolbar();
     void refreshGrantBanner();
     void refreshSheet();
@@ -86,6 +95,9 @@ private:
     QWidget *m_decodeWarning = nullptr;
     QWidget *m_grantBanner = nullptr;
     QStackedWidget *m_main = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_listToolbar = nullptr;
+    bool m_tabOrderStale = false; // drawn anew while out of sight
     QWidget *m_listPane = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;

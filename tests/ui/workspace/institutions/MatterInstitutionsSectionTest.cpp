@@ -9,6 +9,7 @@
 #include "InstitutionTestSupport.h"
 
 #include "estate/InstitutionCatalogService.h"
+#include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TintedBanner.h"
 #include "ui/workspace/institutions/InstitutionDetailView.h"
 #include "ui/workspace/institutions/InstitutionMilestoneSheet.h"
@@ -35,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -363,6 +366,120 @@ TEST_F(MatterInstitutionsSectionTest, TheGrantSheetSavedByKeysGivesTheFocusToThe
     ASSERT_TRUE(drawn && drawn != banner && drawn->actionButton());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.focusWidget() == drawn->actionButton(); }, 5000))
         << qPrintable(tab.focusWidget() ? tab.focusWidget()->objectName() : QStringLiteral("nothing"));
+}
+
+// By Tab alone the tab reads from the top down: the grant banner, the list's buttons, the rows in
+// their order, then the selected institution's detail, as it first shows and after each redraw
+// (the banner, rows and cards drawn anew join the window's order at its end), also a redraw made
+// while the tab was out of sight.
+TEST_F(MatterInstitutionsSectionTest, TabReadsTheTabFromTheTopDownAfterEachRedraw)
+{
+    // Each with the contact details the detail shows with their copy buttons.
+    const auto reachable = [](MatterInstitution institution) {
+        institution.estatesEmail = QStringLiteral("estates@example.com");
+        institution.estatesPhone = QStringLiteral("13 22 65");
+        return institution;
+    };
+    const MatterInstitution waiting = reachable(waitingOnTheGrant());
+    MatterInstitutionsSection &tab =
+        show({waiting, reachable(unsent(QStringLiteral("Alpha"))), reachable(unsent(QStringLiteral("Beta")))});
+    QApplication::setActiveWindow(&tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    const QStringList toolbar = {QStringLiteral("matter.institutions.add"),
+                                 QStringLiteral("matter.institutions.remove_selected"),
+                                 QStringLiteral("matter.institutions.generate_to_notify_letters"),
+                                 QStringLiteral("matter.institutions.mark_all_sent")};
+    // A control the window reads after the tab, made after it (as the matter's save bar and inspector are).
+    auto *after = new QPushButton(QStringLiteral("After"), &tab);
+    after->show();
+    // Where each stop stands in reading order: the banner, the list's buttons, the rows, the detail,
+    // what follows the tab.
+    const auto partOf = [&](QWidget *stop) {
+        if (tab.grantBanner() && tab.grantBanner()->isAncestorOf(stop))
+            return 0;
+        if (toolbar.contains(stop->objectName()))
+            return 1;
+        if (tab.rows().contains(stop))
+            return 2;
+        if (tab.detailPane()->isAncestorOf(stop))
+            return 3;
+        return stop == after ? 4 : 5;
+    };
+    const auto expectReadingOrder = [&] {
+        settle();
+        auto *banner = qobject_cast<TintedBanner *>(tab.grantBanner());
+        ASSERT_TRUE(banner && banner->actionButton());
+        QWidget *first = banner->actionButton();
+        first->setFocus(Qt::TabFocusReason);
+        QStringList stops{first->objectName()};
+        QList<int> parts{0};
+        QStringList rows;
+        QStringList unregistered;
+        for (QWidget *at = first; stops.size() < 100;) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            if (!at || at == first)
+                break;
+            stops << (at->objectName().isEmpty() ? at->accessibleName() : at->objectName());
+            parts << partOf(at);
+            if (at != after && !at->findChild<TestRegisteredModifier *>(QString(), Qt::FindDirectChildrenOnly))
+                unregistered << stops.last();
+            if (parts.last() == 2)
+                rows << at->objectName();
+        }
+        const QString walked = stops.join(u'\n');
+        EXPECT_TRUE(std::is_sorted(parts.cbegin(), parts.cend())) << qPrintable(walked);
+        EXPECT_FALSE(parts.contains(5)) << qPrintable(walked);
+        EXPECT_TRUE(unregistered.isEmpty()) << "unregistered: " << qPrintable(unregistered.join(u", "));
+        EXPECT_GE(parts.count(1), 3) << qPrintable(walked);
+        QStringList shownRows;
+        for (const QPushButton *row : tab.rows())
+            shownRows << row->objectName();
+        EXPECT_EQ(rows, shownRows) << qPrintable(walked);
+        EXPECT_EQ(parts.contains(3), tab.model().selectedInstitution().has_value()) << qPrintable(walked);
+    };
+    const auto edit = [&] {
+        MatterInstitution changed = workspace->estate().institutions().last();
+        changed.matterNotes = changed.matterNotes.value_or(QString()) + QStringLiteral("Called.");
+        workspace->estate().updateInstitution(changed);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+    } cases[] = {
+        {"as it first shows", [] {}},
+        {"after Space on a row (the rows and cards drawn anew)",
+         [&] {
+             tab.rows().at(1)->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(tab.rows().at(1), Qt::Key_Space);
+         }},
+        {"after Space on the contact details' Edit (the cards drawn anew)",
+         [&] {
+             auto *editContact =
+                 tab.detailPane()->findChild<QPushButton *>(QStringLiteral("matter.institutions.edit_contact_details"));
+             ASSERT_TRUE(editContact);
+             editContact->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(editContact, Qt::Key_Space);
+             EXPECT_TRUE(tab.detailModel().isEditingContact());
+         }},
+        {"after an edit (the banner, rows and cards drawn anew)", edit},
+        {"after an edit while out of sight",
+         [&] {
+             tab.hide();
+             edit();
+             tab.model().select(waiting.id);
+             settle();
+             tab.show();
+             QApplication::setActiveWindow(&tab);
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+         }},
+    };
+    for (const auto &[what, act] : cases) {
+        SCOPED_TRACE(what);
+        act();
+        expectReadingOrder();
+    }
 }
 
 // What a user can press to change the matter is off while another computer holds it, and says why.
