@@ -60,8 +60,8 @@ TEST_F(HomeMattersTableTest, FilterAndOpenAMatterFromTheTableThenGoBackToTheDash
     EXPECT_TRUE(app.quit());
 }
 
-// By the keyboard alone: Tab goes from the filter into the table and on out of it (the arrow keys
-// move between its rows), round the window and back to the filter.
+// By the keyboard alone: Tab goes from the filter to the column headings, into the table and on out of
+// it (the arrow keys move between its rows), round the window and back to the filter.
 TEST_F(HomeMattersTableTest, TabGoesIntoTheTableAndOutAgain)
 {
     ASSERT_TRUE(startApplication());
@@ -72,7 +72,8 @@ TEST_F(HomeMattersTableTest, TabGoesIntoTheTableAndOutAgain)
     const QStringList met = tabRound(control);
     ASSERT_FALSE(met.isEmpty());
     EXPECT_EQ(met.first(), QStringLiteral("matters.filter"));
-    EXPECT_EQ(met.value(1), QStringLiteral("matters.table")) << met.join(u' ').toStdString();
+    EXPECT_EQ(met.mid(1, 2), (QStringList{QStringLiteral("matters.columns"), QStringLiteral("matters.table")}))
+        << met.join(u' ').toStdString();
     EXPECT_EQ(met.count(QStringLiteral("matters.table")), 1) << met.join(u' ').toStdString();
     EXPECT_LT(met.size(), 20) << met.join(u' ').toStdString(); // came round
     EXPECT_TRUE(met.contains(QStringLiteral("dashboard.new_matter"))) << met.join(u' ').toStdString();

@@ -5,7 +5,9 @@
 #include "matters/FolderRevealer.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/design/Divider.h"
+#include "ui/design/FocusOrder.h"
 #include "ui/design/LoadingStateView.h"
+#include "ui/design/SortingHeader.h"
 #include "ui/design/SymbolIcons.h"
 #include "ui/design/TestRegisteredModifier.h"
 #include "ui/design/TextStyles.h"
@@ -173,7 +175,12 @@ MattersTableView::MattersTableView(MattersTableModel *model, Actions actions, Fo
     m_table->verticalHeader()->hide();
     m_table->setObjectName(QStringLiteral("matters.table"));
     m_table->setAccessibleName(QStringLiteral("Matters"));
-    QHeaderView *columns = m_table->horizontalHeader();
+    // Tab reads the filter row from left to right, then the table's column headings (the keyboard sorts
+    // by them) and its rows.
+    QHeaderView *columns = SortingHeader::install(*m_table);
+    FocusOrder::chain({m_showFinalised, m_filter, columns, m_table});
+    columns->setObjectName(QStringLiteral("matters.columns"));
+    columns->setAccessibleName(QStringLiteral("Columns"));
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);
     columns->setHighlightSections(false);

@@ -2,6 +2,7 @@
 
 #include "foundation/testcontrol/TestControlRegistry.h"
 #include "ui/design/DesignTokens.h"
+#include "ui/design/SortingHeader.h"
 #include "ui/design/ToolbarActionButton.h"
 #include "ui/home/HomeToolbar.h"
 #include "ui/home/MatterWorkspaceHost.h"
@@ -260,6 +261,41 @@ TEST_F(ContentViewTest, TheMattersTableOpensRowsAndReturnIgnoresAFilteredOutSele
     QTest::keyClick(table->table(), Qt::Key_Return);
     ASSERT_TRUE(router().workspace());
     EXPECT_EQ(router().workspace()->folder, ann.folderURL);
+}
+
+// By the keyboard alone: Tab comes from the filter to the column headings, then to the rows; on the
+// headings the arrows move among the columns and Space sorts by the one the keyboard is on, as a
+// click does, and again the other way.
+TEST_F(ContentViewTest, TheMattersTableIsSortedByKeysOnItsColumnHeadings)
+{
+    indexed(QStringLiteral("2025-0001"), QStringLiteral("Ann Smith"));
+    indexed(QStringLiteral("2025-0002"), QStringLiteral("Bo Jones"));
+    home().state().navigate(SidebarDestination::matters);
+    auto *table = qobject_cast<MattersTableView *>(home().page());
+    ASSERT_NE(table, nullptr);
+    QApplication::setActiveWindow(table->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    auto *header = qobject_cast<SortingHeader *>(table->table()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    table->filterField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table->filterField(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), header);
+    EXPECT_EQ(header->objectName(), QStringLiteral("matters.columns"));
+
+    QTest::keyClick(header, Qt::Key_Home);
+    for (int column = 0; column < header->count() && header->keyboardSection() != MattersTableModel::clientColumn;
+         ++column)
+        QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Space);
+    ASSERT_EQ(table->model().sortOrder().first().column, MattersTableModel::clientColumn);
+    const Qt::SortOrder first = table->model().sortOrder().first().order;
+    QTest::keyClick(header, Qt::Key_Return);
+    EXPECT_EQ(table->model().sortOrder().first().column, MattersTableModel::clientColumn);
+    EXPECT_NE(table->model().sortOrder().first().order, first);
+    EXPECT_EQ(header->sortIndicatorSection(), int(MattersTableModel::clientColumn));
+
+    QTest::keyClick(header, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), table->table());
 }
 
 TEST_F(ContentViewTest, TheMattersTableIsKeptAcrossVisitsAndStartsAfreshOnEach)
