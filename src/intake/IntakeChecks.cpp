@@ -314,6 +314,11 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
         if (key == QLatin1String("aml.primary_id_number")
             && std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLetterOrNumber(); }) < 5)
             return false;
+        // A bank account's number runs to five figures at least: fewer is a page, a day, a postcode or
+        // the first group of a number whose other groups were read apart from it.
+        if (key.startsWith(QLatin1String("bank.account"))
+            && std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); }) < 5)
+            return false;
         static const QRegularExpression zeroOrO(QStringLiteral("\\d[Oo]|[Oo]\\d"));
         return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })
             && !zeroOrO.match(value).hasMatch();

@@ -70,7 +70,8 @@ std::optional<QString> misreadNameWarning(const QString &name);
 // is itself a label (its RecordPatterns::labelKey() one of `labelKeys`, or starting with one and a
 // space), nor made only of the words labels are made of ("ACCOUNT HOLDER"); a date field's value
 // reads as a date; a person's name holds letters and no digits, colon or slash; a number, a reference or
-// an account holds a digit; a postcode is four digits; an age a whole number; a state one of the eight.
+// an account holds a digit (a bank account's number five at least); a postcode is four digits; an age a whole number; a
+// state one of the eight.
 bool fitsFieldType(const QString &key, const QString &value, const QSet<QString> &labelKeys);
 
 // Whether every word of `value` names what insurance covers, qualifies a product or joins them: the

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -51,6 +52,51 @@ int monthNamed(const QString &word)
     return 0;
 }
 
+// The day of the month an ordinal written in words names ("first", "fourteenth", "twenty-third",
+// "thirty first"); 0 for other words.
+int dayInWords(const QString &words)
+{
+    static const std::array<QString, 19> units{
+        QStringLiteral("first"),      QStringLiteral("second"),      QStringLiteral("third"),
+        QStringLiteral("fourth"),     QStringLiteral("fifth"),       QStringLiteral("sixth"),
+        QStringLiteral("seventh"),    QStringLiteral("eighth"),      QStringLiteral("ninth"),
+        QStringLiteral("tenth"),      QStringLiteral("eleventh"),    QStringLiteral("twelfth"),
+        QStringLiteral("thirteenth"), QStringLiteral("fourteenth"),  QStringLiteral("fifteenth"),
+        QStringLiteral("sixteenth"),  QStringLiteral("seventeenth"), QStringLiteral("eighteenth"),
+        QStringLiteral("nineteenth")};
+    static const QRegularExpression parts(QStringLiteral("^(?:(twenty|thirty)[ \\-]*)?([a-z]+)$"));
+    const QRegularExpressionMatch match = parts.match(words.toCaseFolded().simplified());
+    if (!match.hasMatch())
+        return 0;
+    const QString tens = match.captured(1);
+    const QString unit = match.captured(2);
+    if (tens.isEmpty()) {
+        if (unit == QLatin1String("twentieth"))
+            return 20;
+        if (unit == QLatin1String("thirtieth"))
+            return 30;
+    }
+    const auto found = std::find(units.cbegin(), units.cend(), unit);
+    if (found == units.cend())
+        return 0;
+    const int day = int(found - units.cbegin()) + 1;
+    if (tens.isEmpty())
+        return day;
+    // Only "twenty-first" to "twenty-ninth" and "thirty-first" are days.
+    if (day > 9)
+        return 0;
+    return (tens == QLatin1String("twenty") ? 20 : 30) + day;
+}
+
+// The ordinal days in words a date may print, as a pattern for `space` between its words.
+QString dayInWordsPattern(const QString &space)
+{
+    return QStringLiteral("(?i:(?:(?:twenty|thirty)(?:[%1]*-[%1]*|[%1]+))?(?:first|second|third|fourth|fifth|sixth|"
+                          "seventh|eighth|ninth|tenth|eleventh|twelfth|thirteenth|fourteenth|fifteenth|sixteenth|"
+                          "seventeenth|eighteenth|nineteenth|twentieth|thirtieth))")
+        .arg(space);
+}
+
 // A year printed with two digits: within twenty years ahead of this one it is this century's,
 // otherwise the last century's ("28" is 2028, "45" 1945 in 2026).
 int fullYear(const QString &digits)
@@ -66,7 +112,7 @@ int fullYear(const QString &digits)
 // The printed forms the fixed patterns do not cover: a month abbreviated any way or in capitals (in
 // two languages on a bilingual document, "14 MAR/MARS 82": the first names it),
 // day and month separated by dots, spaces or dashes, the month first ("September 18, 2028"), an
-// ordinal day ("18th", "18th day of"), and two-digit years.
+// ordinal day ("18th", "18th day of", "the fourteenth day of"), and two-digit years.
 std::optional<QDate> readLooseDate(const QString &trimmed)
 {
     static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ "
@@ -77,6 +123,11 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
         QStringLiteral("^([A-Za-z]{3,9})\\.?[ ]+(\\d{1,2})(?:st|nd|rd|th)?,?[ ]+(\\d{4})$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression numeric(QStringLiteral("^(\\d{1,2})([./\\-])(\\d{1,2})\\2(\\d{4}|\\d{2})$"));
+    // A will's or a deed's "fourteenth day of August 2019": the year always in four figures.
+    static const QRegularExpression wordDay(
+        QStringLiteral("^(?:the )?(") + dayInWordsPattern(QStringLiteral(" "))
+            + QStringLiteral(")[ ]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?,?[ ]+(\\d{4})$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString text = trimmed.simplified();
     int day = 0;
     int month = 0;
@@ -93,9 +144,13 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
         day = digits.captured(1).toInt();
         month = digits.captured(3).toInt();
         year = fullYear(digits.captured(4));
+    } else if (const QRegularExpressionMatch words = wordDay.match(text); words.hasMatch()) {
+        day = dayInWords(words.captured(1));
+        month = monthNamed(words.captured(2));
+        year = words.captured(3).toInt();
     }
     const QDate date(year, month, day);
-    if (month == 0 || !date.isValid() || year < kEarliestYear)
+    if (day == 0 || month == 0 || !date.isValid() || year < kEarliestYear)
         return std::nullopt;
     return date;
 }
@@ -113,12 +168,13 @@ std::optional<QDate> readDate(const QString &trimmed)
 // The date pattern with `space` for the white space between a date's words.
 QString datePattern(const QString &space)
 {
-    return QStringLiteral("(?:\\d{1,2}(?:st|nd|rd|th)?[%1.\\-/]+(?:day[%1]+)?(?:of[%1]+)?[A-Za-z]{3,9}(?:/"
-                          "[A-Za-z\\x{C0}-\\x{FF}]{3,9})?\\.?[%1.,\\-/]+\\d{2,4}\\b"
-                          "|\\d{1,2}[./\\-]\\d{1,2}[./"
-                          "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
-                          "|\\d{4}-\\d{2}-\\d{2}\\b)")
-        .arg(space);
+    return QStringLiteral(
+               "(?:\\d{1,2}(?:st|nd|rd|th)?[%1.\\-/]+(?:day[%1]+)?(?:of[%1]+)?[A-Za-z]{3,9}(?:/"
+               "[A-Za-z\\x{C0}-\\x{FF}]{3,9})?\\.?[%1.,\\-/]+\\d{2,4}\\b"
+               "|\\d{1,2}[./\\-]\\d{1,2}[./"
+               "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
+               "|\\d{4}-\\d{2}-\\d{2}\\b|%2[%1]+(?:(?i:day)[%1]+)?(?:(?i:of)[%1]+)?[A-Za-z]{3,9}\\.?,?[%1]+\\d{4}\\b)")
+        .arg(space, dayInWordsPattern(space));
 }
 
 } // namespace
@@ -167,7 +223,9 @@ std::optional<QDate> parseIntakeDate(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    const QString trimmed = text->trimmed();
+    // A date that ends a sentence is read without its full stop ("Dated 3 May 2019.").
+    static const QRegularExpression sentenceEnd(QStringLiteral("(?<=[A-Za-z0-9])[.,;]+$"));
+    const QString trimmed = text->trimmed().remove(sentenceEnd);
     if (trimmed.isEmpty())
         return std::nullopt;
     if (const std::optional<QDate> date = readDate(trimmed))

@@ -12,10 +12,12 @@
 // 24), never a date a document means, so that format counts as not reading the text. Failing those,
 // the other common printed forms are read: the month abbreviated any way or in capitals ("18 Sep
 // 2028", "18 SEPT 2028"), dots or dashes between the parts ("18.09.2028"), the month first
-// ("September 18, 2028"), an ordinal day, and two-digit years ("18/9/28"), which are this century's
+// ("September 18, 2028"), an ordinal day in figures or in words ("the fourteenth day of August
+// 2019", its year in figures), and two-digit years ("18/9/28"), which are this century's
 // up to twenty years ahead of today and the last century's beyond. Safe on any thread.
 
-// A text read from a scan that does not read as a date is read once more with repairedDigits().
+// A full stop or comma after the date (a sentence's end) is no part of it. A text read from a scan
+// that does not read as a date is read once more with repairedDigits().
 
 // A regular expression (no groups of its own) that matches a date in one of the printed forms
 // above inside a longer text.

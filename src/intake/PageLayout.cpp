@@ -21,6 +21,9 @@ constexpr double kCellGap = 1.0;
 // the space of a typewriter's or a print-out's face is a whole letter wide, and wider than its
 // letters are high once the room beside narrow letters is counted.
 constexpr double kCellGapLetters = 1.6;
+// Groups of figures no further apart than this many of their figures' widths are one number printed
+// in groups ("447 120 993"), though a print-out's face spaces them as wide as cells stand apart.
+constexpr double kFigureGroupGap = 1.8;
 // Lines whose middles are closer than this many word heights are one line of the page.
 constexpr double kSameLine = 0.5;
 // A value below its label starts within this many word heights of the label's left edge.
@@ -281,8 +284,15 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
         row.height = std::max(1.0, median(lineHeights));
         const double cellGap =
             std::max(kCellGap * row.height, letterWidths.isEmpty() ? 0.0 : kCellGapLetters * median(letterWidths));
+        static const QRegularExpression figureGroup(QStringLiteral("^\\d{2,4}$"));
+        const LevelWord *previous = nullptr;
         for (const LevelWord &word : line) {
-            if (!row.cells.isEmpty() && word.left - row.cells.back().right <= cellGap) {
+            const double gap = word.left - (row.cells.isEmpty() ? word.left : row.cells.back().right);
+            const bool grouped = previous && figureGroup.match(previous->text).hasMatch()
+                && figureGroup.match(word.text).hasMatch()
+                && gap <= kFigureGroupGap * (word.right - word.left) / double(word.text.size());
+            previous = &word;
+            if (!row.cells.isEmpty() && (gap <= cellGap || grouped)) {
                 row.cells.back().text += QLatin1Char(' ') + word.text;
                 row.cells.back().right = std::max(row.cells.back().right, word.right);
             } else {

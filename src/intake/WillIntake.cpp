@@ -120,14 +120,20 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
     static const QString capitalsJoining =
         QStringLiteral("(?:AND|WHO|WHICH|BEING|BOTH|AT|IN|AS|OF|ON|BY|TO|WERE|WAS|IS|ARE|HAVE|HAS|THE|MY|OUR)");
     static const QRegularExpression separator(QStringLiteral("\\s*,\\s*(?:(?i:and)\\s+)?|\\s+(?i:and)\\s+"));
-    static const QRegularExpression address(QStringLiteral("\\s+of\\s+.*?(?=\\s+and\\s+(?:my\\s+\\w+\\s+)?[A-Z]|$)"),
+    // A body's name may hold "of" ("Example Conservatorium of Music Incorporated"): the words after it
+    // that end in the body's legal form are the name's, never an address.
+    static const QString bodyAfterOf = QStringLiteral(
+        "of\\s+(?=[A-Z][^,;\\n\\d]*?\\b(?:Incorporated|Inc|Limited|Ltd|Association|Society|Foundation|Institute)\\b)");
+    static const QRegularExpression address(QStringLiteral("\\s+(?!") + bodyAfterOf
+                                                + QStringLiteral(")of\\s+.*?(?=\\s+and\\s+(?:my\\s+\\w+\\s+)?[A-Z]|$)"),
                                             QRegularExpression::DotMatchesEverythingOption);
     // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
     // willmaker; a word in capitals after them is the name's.
-    static const QRegularExpression person(QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
-                                                          "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
-                                                          "(?:[a-z]+\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?!")
-                                           + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
+    static const QRegularExpression person(
+        QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
+                       "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                       "(?:[a-z][a-z\\-]*\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?:")
+        + bodyAfterOf + QStringLiteral(")?(?!") + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
     const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
     // The words of a name run on to the first lower-case word after it ("who were both present").
@@ -183,13 +189,23 @@ bool callingOrPlace(const QString &name)
 QString willMaker(const QString &documentText)
 {
     static const QString name =
-        QStringLiteral("(?<value>[A-Z][\\w'\u2019\\-]*(?:[ \\t]+(?!(?i:of|in)\\b)[A-Z][\\w'\u2019\\-]*)+)");
+        QStringLiteral("(?<value>[A-Z][\\w'\u2019\\-]*(?:[ "
+                       "\\t]+(?!(?i:of|in|as|and|who|the|his|her|their)\\b)[A-Z][\\w'\u2019\\-]*)+)");
     static const QList<QRegularExpression> patterns{
         QRegularExpression(
             QStringLiteral("\\b(?i:will)(?:\\s+(?i:and\\s+testament))?\\s+(?i:of)\\s+(?:(?i:me)\\s*,?\\s*)?") + name),
         QRegularExpression(QStringLiteral("(?m:^)[ \\t]*[I|l1]\\s*,\\s*") + name + QStringLiteral("\\s*,")),
         // "THIS WILL is made by me MARY EXAMPLE of ...".
         QRegularExpression(QStringLiteral("\\b(?i:made\\s+by\\s+me)\\s*,?\\s*") + name),
+        // Only the attestation may name them: "SIGNED by the testator JOHN EXAMPLE as his last will",
+        // "Signed by the said Mary Example as her will".
+        QRegularExpression(
+            QStringLiteral(
+                "\\b(?i:signed\\s+by\\s+the\\s+(?:said\\s+|above-?\\s*named\\s+)?(?:testat(?:or|rix)|will-?\\s*maker))"
+                "\\s*,?\\s*")
+            + name),
+        QRegularExpression(QStringLiteral("\\b(?i:signed\\s+by\\s+(?:the\\s+said\\s+)?)") + name
+                           + QStringLiteral("\\s*,?\\s+(?i:as\\s+(?:his|her|their|my)\\s+(?:last\\s+)?will)\\b")),
     };
     for (const QRegularExpression &pattern : patterns) {
         if (const QRegularExpressionMatch match = pattern.match(documentText); match.hasMatch())
@@ -274,8 +290,99 @@ QStringList appointments(const QRegularExpression &pattern, const QString &docum
     return found;
 }
 
-QJsonValue executors(const QString &documentText)
+// The will's text without what each page of it repeats at its foot or head: its number ("Page 2 of
+// 3") and the captions of the boxes the will-maker and witnesses initial each page in ("Will-maker
+// Witness Witness"). A clause that runs over a page's end reads on without them.
+QString withoutPageFurniture(const QString &documentText)
 {
+    static const QRegularExpression furniture(
+        QStringLiteral(
+            "^[ \\t]*(?:(?:page|pg\\.?)[ \\t]+\\S{1,3}[ \\t]+of[ \\t]+\\S{1,3}|(?:(?:[|_]+|\\S{1,2}\uFFFD)[ \\t]*)*"
+            "(?:(?:will-?[ \\t]*maker|maker|willmaker|testat(?:or|rix)|witness(?:es)?|initials?|signature)"
+            "\uFFFD?[ \\t]*(?:(?:[|_]+|\\S{1,2}\uFFFD)[ \\t]*)*)+)[ \\t]*\\n"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return QString(documentText).remove(furniture);
+}
+
+// Longest a list of executors runs, in people, and in lines with the lines of their addresses.
+constexpr qsizetype kListedExecutors = 4;
+constexpr qsizetype kListLines = 12;
+
+// The people a list under an appointment names, one to an item, each item's text: "I appoint as my
+// executors:" or "I appoint the following persons to be the executors of this will:", then "(a) my
+// wife Mary Example; and", "(b) Peter Sample of 1 Example Street, Chatswood." An item starts on a
+// line of its own, perhaps after a marker ("(a)", "(ii)", "1.", a bullet), with the person's name
+// (perhaps after who they are to the will-maker), and may run on over the lines of an address; the
+// list ends with the item that ends with a full stop, or at a line that names no one (the next
+// clause). None when the appointment is made on a condition.
+QStringList listedAppointees(const QString &documentText)
+{
+    static const QString executorWord = QStringLiteral("(?i:executors?|executrix|executrices)\\b");
+    static const QRegularExpression head(
+        QStringLiteral("(?:") + loneI() + QStringLiteral("|(?m:^)[ \\t]*\\d{1,2}[.)][ \\t]+(?:\\|\uFFFD?[ \\t]*)?)")
+        + beforeVerb() + appointingVerb()
+        + QStringLiteral("\uFFFD?\\s+(?i:(?:(?:the|each\\s+of\\s+the)\\s+following(?:\\s+(?:persons?|people))?|the\\s+"
+                         "(?:persons?|people)\\s+(?:named|listed|set\\s+out)\\s+below)\\s+)?"
+                         "(?i:(?:jointly\\s+)?(?:to\\s+be|as)\\s+(?:the\\s+|my\\s+)?(?:joint\\s+)?)")
+        + executorWord
+        + QStringLiteral("(?:\\s+(?i:and\\s+trustees?))?(?:\\s+(?i:of\\s+(?:this\\s+)?(?:my\\s+)?will))?"
+                         "\\s*(?:\\([^)\\n]*\\)\\s*)?:?[ \\t]*\\n"));
+    static const QRegularExpression marker(QStringLiteral(
+        "^[ \\t]*(?:(?:\\(?(?:[a-z]|[ivx]{1,4}|\\d{1,2})[.)]|[\\x{2022}\\x{25CF}*\\-|]|\\S{1,2}(?=\uFFFD))"
+        "\uFFFD?[ \\t]*)+"));
+    static const QRegularExpression startsName(QStringLiteral(
+        "^(?:[a-z][a-z\\-]*\uFFFD?\\s+){0,3}[A-Z][\\w'\u2019.\\-]*\\s+(?:[A-Z]\\.?\\s+)?[A-Z][\\w'\u2019.\\-]+"));
+    static const QRegularExpression numbered(QStringLiteral("^[ \\t]*\\d{1,2}[.)][ \\t]"));
+    static const QRegularExpression itemEnd(QStringLiteral("(?:;|,?\\s+(?i:and|or))\\s*$|(?<!\\b[A-Z])\\.\\s*$"));
+    static const QRegularExpression listEnd(QStringLiteral("(?<!\\b[A-Z]|\\bMr|\\bMrs|\\bMs|\\bDr|\\bSt)\\.\\s*$"));
+    const QRegularExpressionMatch match = head.match(documentText);
+    if (!match.hasMatch() || conditional(documentText, match.capturedStart(0)))
+        return {};
+    // A list under a numbered clause ends where the next numbered clause starts.
+    const qsizetype headLine = documentText.lastIndexOf(QLatin1Char('\n'), match.capturedStart(0)) + 1;
+    const bool numberedHead = numbered.match(documentText.sliced(headLine)).hasMatch();
+    // An item that ends announcing the next ("; and") and no next one read leaves the list unsure.
+    static const QRegularExpression announcing(QStringLiteral("(?:;|[;,]?\\s+(?i:and|or))\\s*$"));
+    QStringList items;
+    bool open = false;
+    bool ended = false;
+    const QStringList lines = documentText.sliced(match.capturedEnd(0)).split(QLatin1Char('\n')).mid(0, kListLines);
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch marked = marker.match(line);
+        const QString rest = (marked.hasMatch() ? line.sliced(marked.capturedEnd()) : line).trimmed();
+        if (rest.isEmpty())
+            continue;
+        if (open && !marked.hasMatch()) {
+            items.back() += QLatin1Char(' ') + rest;
+        } else if ((numberedHead && numbered.match(line).hasMatch()) || !startsName.match(rest).hasMatch()) {
+            if (!items.isEmpty() && announcing.match(items.back()).hasMatch())
+                return {};
+            ended = true;
+            break;
+        } else {
+            items.append(rest);
+        }
+        open = !itemEnd.match(items.back()).hasMatch();
+        if (listEnd.match(items.back()).hasMatch() || items.size() > kListedExecutors) {
+            ended = true;
+            break;
+        }
+    }
+    // A list read to its end: its last item closed by a full stop, or followed by a line that names
+    // no one after an item that does not announce another (", and", ";" or "," misread for it).
+    static const QRegularExpression runsOn(QStringLiteral("[;,]\\s*$"));
+    if (!ended || items.size() > kListedExecutors || (!items.isEmpty() && runsOn.match(items.back()).hasMatch()))
+        return {};
+    // Each item without what closes it: "; and", ", or", its full stop.
+    static const QRegularExpression closing(QStringLiteral("(?:[;,]?\\s+(?i:and|or)|;|\\.)\\s*$"));
+    for (QString &item : items)
+        item = item.section(QLatin1Char(';'), 0, 0).remove(closing).trimmed();
+    return items;
+}
+
+QJsonValue executors(const QString &pageText)
+{
+    const QString documentText = withoutPageFurniture(pageText);
     // "I appoint A and B as joint executors", "I name A as the executor of my will", "I make A my
     // executor", "I hereby appoint A to act as executor", and under a heading of its own,
     // "Executors: I appoint A and B."
@@ -344,6 +451,15 @@ QJsonValue executors(const QString &documentText)
             return {};
         people.append(*named);
     }
+    // An item of a list that is read as no one leaves the list unsure. (The names on the line after
+    // an appointment that ends its line are read so too, and may be several: "I appoint as my
+    // executors\nAlan Example and Beth Example jointly.")
+    for (const QString &item : listedAppointees(documentText)) {
+        const std::optional<QList<NamedPerson>> named = namedPeople(item);
+        if (!named || named->isEmpty())
+            return {};
+        people.append(*named);
+    }
     // Each executor is a person or a company named in words of their own: one word ("Chatswood" of
     // an address, the "I" of a clause run on) or a calling is no executor, and a list that holds
     // one may have lost another, so none is offered.
@@ -393,18 +509,24 @@ QJsonValue estateGoingTo(const QString &documentText)
     return QJsonValue();
 }
 
-QJsonValue beneficiaries(const QString &documentText)
+QJsonValue beneficiaries(const QString &pageText)
 {
+    const QString documentText = withoutPageFurniture(pageText);
     // "I give one half of my estate to my niece Anna Example", "I leave everything I own to my son
     // Ben Example", "I GIVE, DEVISE AND BEQUEATH the residue of my estate TO ...".
     // The gift runs on over its lines to its full stop, or to the line that starts the next clause
     // or the date and signing (a full stop misread as a comma leaves it no end of its own).
+    // A lettered or numbered clause may start with the verb, its "I" lost ("(a) give my car to ...").
     static const QRegularExpression gift(
-        loneI()
+        QStringLiteral("(?:") + loneI()
             + QStringLiteral(
-                "(?i:give|leave|bequeath)\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+?)"
+                "|(?m:^)[ \\t]*(?:\\(?(?:[a-z]|[ivx]{1,4}|\\d{1,2})[.)][ \\t]+)+(?=(?i:give|leave|bequeath)))")
+            + QStringLiteral(
+                "(?i:give|leave|bequeath)\uFFFD?\\s+(?i:(?:,?\\s*devise\\s*,?\\s+)?and\\s+bequeath\\s+)?(?<share>[^.;]+"
+                "?)"
                 "\\s+(?i:(?:un)?to)\\s+(?<value>(?:[^.;\\n]|\\n"
-                "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|[I|l1][ \\t]+[A-Za-z])))+)"),
+                "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|\\((?:[a-z]|[ivx]{1,4})\\)|[I|l1][ "
+                "\\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
     QJsonArray list;
     QRegularExpressionMatchIterator matches = gift.globalMatch(documentText);
@@ -442,6 +564,13 @@ std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
 {
     static const QRegularExpression labelAndValue(QStringLiteral("^[\\w ]+:\\s*\\S"));
     if (labelAndValue.match(part.trimmed()).hasMatch())
+        return QList<NamedPerson>();
+    // The caption of the line a witness signs on, read after a witness's label ("Witness signature
+    // Witness signature" of two blocks side by side), names no one: their names are printed elsewhere.
+    static const QRegularExpression signingCaption(
+        QStringLiteral("^(?:(?:signature|signed|sign\\s+here|witness(?:'s|\u2019s)?|date|[12])\\s*)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (signingCaption.match(part.trimmed()).hasMatch())
         return QList<NamedPerson>();
     // A witness's heading or label read where the name stands ("Witness 2", "Witness name": the
     // next witness's, set beside this one's) names no one: its place is kept, left blank.
@@ -519,7 +648,12 @@ std::optional<QList<NamedPerson>> signedAsWitnesses(const QString &documentText)
     while (captions.hasNext()) {
         // A line of a label and its value ("Address: 2 Example Street") over a witness's heading is
         // the last witness's particulars, and a calling or a place no name.
-        const QString above = captions.next().captured(QStringLiteral("above"));
+        // A witness's particulars may stand beside their name ("Alan Example   Occupation: Solicitor",
+        // "Alan Example   2/40 Example Street, Chatswood NSW 2067").
+        static const QRegularExpression particularBeside(QStringLiteral(
+            "(?<=\\S)[ \\t]+(?:(?i:address|occupation|residence|calling|description)[ \\t]*:|"
+            "(?:\\d+[A-Za-z]?(?:/\\d+[A-Za-z]?)?|(?i:unit|level|suite|shop|lot)[ \\t]+\\d+)[ \\t]+[A-Z]).*$"));
+        const QString above = captions.next().captured(QStringLiteral("above")).remove(particularBeside);
         const QRegularExpressionMatch signer = name.match(above);
         if (!signer.hasMatch() || above.contains(QLatin1Char(':'))
             || callingOrPlace(signer.captured(QStringLiteral("name")))) {
@@ -536,11 +670,13 @@ std::optional<QList<NamedPerson>> signedAsWitnesses(const QString &documentText)
 }
 
 // Words after "in the presence of" that name the witnesses elsewhere ("us", "the witnesses named
-// below", "two witnesses"), not there.
+// below", "two witnesses"), not there, or name the will-maker ("in the presence of the will-maker and
+// of each other").
 QString othersNamed()
 {
     return QStringLiteral(
-        "(?!(?i:us|both|each|two\\s+witnesses|the\\s+(?:undersigned|witnesses|following|persons))\\b)");
+        "(?!(?i:us|both|each|two\\s+witnesses|the\\s+(?:undersigned|witnesses|following|persons)|(?:the\\s+)?"
+        "(?:said\\s+)?(?:will-?\\s*maker|willmaker|testat(?:or|rix))|him|her|them|me)\\b)");
 }
 
 // The names after "in the presence of", over as many lines as they run, up to a stop, or to a line of

@@ -310,3 +310,90 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
         EXPECT_EQ(DocumentKindCues::classify(c.text), c.kind);
     }
 }
+
+TEST(HoldingTitleAndWillWordingTest, ReadsWillsSetOutInListsSubClausesAndPagesWithoutTakingASubstituteOrTheWillMaker)
+{
+    const QJsonArray listed{QStringLiteral("MARY JANE EXAMPLE"), QStringLiteral("PETER SAMPLE")};
+    const QString subClauses = QStringLiteral(
+        "2. EXECUTORS AND TRUSTEES\n"
+        "(a) I appoint the following persons to be the executors and trustees of this will:\n"
+        "(i) | my wife MARY JANE EXAMPLE; and\n"
+        "(ii) my accountant PETER SAMPLE of 14 Example Street,\nNewcastle NSW 2300.\n"
+        "(b) If either of them is unable or unwilling to act, I appoint my brother ALAN EXAMPLE to be an executor "
+        "in that person's place.\n"
+        "3. GIFTS\n(a) give\uFFFD my stamp collection to my nephew OSCAR EXAMPLE.\n"
+        "(b) I give the residue of my estate to my wife MARY JANE EXAMPLE absolutely.\n"
+        "IN WITNESS WHEREOF I have signed this will this fourteenth day of August 2019.\n"
+        "SIGNED by the testator JOHN PAUL EXAMPLE as his last will in our presence.\nTestator\n"
+        "Address: 22 Example Street, Hamilton NSW 2303\nRuth Sample Occupation: Solicitor\nWitness\n"
+        "Address: 5/9 Example Street, Islington NSW 2296\nKieran Example Occupation: Law clerk\nWitness\n");
+    expectReadings(
+        DocumentKind::will,
+        {
+            // Sub-clauses: the list's two people, never the substitute; a gift whose "I" was lost.
+            {subClauses, "executors", listed},
+            {subClauses, "willDate", QStringLiteral("fourteenth day of August 2019")},
+            {subClauses, "witnesses", QJsonArray{QStringLiteral("Ruth Sample"), QStringLiteral("Kieran Example")}},
+            {subClauses, "beneficiaries",
+             QJsonArray{QJsonObject{{QStringLiteral("fullName"), QStringLiteral("OSCAR EXAMPLE")},
+                                    {QStringLiteral("share"), QStringLiteral("my stamp collection")},
+                                    {QStringLiteral("relationship"), QStringLiteral("nieceOrNephew")}},
+                        QJsonObject{{QStringLiteral("fullName"), QStringLiteral("MARY JANE EXAMPLE")},
+                                    {QStringLiteral("share"), QStringLiteral("the residue of my estate")},
+                                    {QStringLiteral("relationship"), QStringLiteral("spouse")}}}},
+            // Bullets, one misread, and the office before the list.
+            {QStringLiteral("2. | appoint as my executors:\nMARY JANE EXAMPLE of 7 Example Close, Orange NSW 2800; "
+                            "and\ne\uFFFD PETER SAMPLE of 19 Example Street, Orange NSW 2800, solicitor.\n"
+                            "3. If any executor named above is unable or unwilling to act, I appoint ALAN EXAMPLE as "
+                            "substitute executor.\n"),
+             "executors", listed},
+            {QStringLiteral("I appoint the persons named below as my executors\n1. MARY JANE EXAMPLE of 3 Example "
+                            "Road, Ryde;\n2. PETER SAMPLE, accountant.\nI give my estate to my wife.\n"),
+             "executors", listed},
+            {QStringLiteral("I appoint each of the following as executor and trustee of this will:\n- my daughter MARY "
+                            "JANE EXAMPLE of 4 Example Way, Dubbo;\n- my son-in-law PETER SAMPLE of the same address."
+                            "\n"),
+             "executors", listed},
+            // The office before names that run on to the next line.
+            {QStringLiteral("I appoint as my executors\nMARY JANE EXAMPLE and PETER SAMPLE jointly.\n"), "executors",
+             listed},
+            // A list whose next item was not read is not offered in part.
+            {QStringLiteral("I appoint each of the following as executor and trustee of this will:\n- my daughter MARY "
+                            "JANE EXAMPLE of 4 Example Way, Dubbo,\n- my\uFFFD s0n-in-law PETER SAMPLE.\n"),
+             "executors", QJsonValue()},
+            // A list appointed on a condition is of substitutes.
+            {QStringLiteral("If my wife does not survive me, I appoint as my executors:\n(a) MARY JANE EXAMPLE;\n"
+                            "(b) PETER SAMPLE.\n"),
+             "executors", QJsonValue()},
+            // An item that names no one leaves the list unsure.
+            {QStringLiteral("I appoint as my executors:\n(a) my wife; and\n(b) PETER SAMPLE.\n"), "executors",
+             QJsonValue()},
+            // The appointment over a page's end, the page's number and initials' captions between.
+            {QStringLiteral("10. I APPOINT my son\nWill-maker | Witness\nPage | of 3\n\nTHOMAS EXAMPLE of 8 Example "
+                            "Street, Port Macquarie and my daughter CLAIRE\nLOUISE EXAMPLE to be the executors of this "
+                            "my will.\n"),
+             "executors", QJsonArray{QStringLiteral("THOMAS EXAMPLE"), QStringLiteral("CLAIRE LOUISE EXAMPLE")}},
+            // A body whose name holds "of" keeps it whole.
+            {QStringLiteral("4. I give my piano to the Example Conservatorium of Music Incorporated for its general "
+                            "purposes.\n"),
+             "beneficiaries",
+             QJsonArray{QJsonObject{
+                 {QStringLiteral("fullName"), QStringLiteral("Example Conservatorium of Music Incorporated")},
+                 {QStringLiteral("share"), QStringLiteral("my piano")}}}},
+            // The will-maker, named only where the will is signed, is no witness; "the will-maker" after
+            // "in the presence of" names no witness; a signing line's caption is no witness.
+            {QStringLiteral("SIGNED by the testator JOHN PAUL EXAMPLE as his last will.\nJOHN PAUL EXAMPLE\nWitness\n"
+                            "Ruth Sample\nWitness\n"),
+             "witnesses", QJsonArray{QString(), QStringLiteral("Ruth Sample")}},
+            // A witness's address beside their name over the caption; the caption is no label of the
+            // next witness's name.
+            {QStringLiteral(
+                 "SIGNED by the abovenamed testatrix MARY JANE EXAMPLE on the twenty-first day of June 2023.\n"
+                 "Ruth Sample 9 Example Street, Dubbo NSW 2830\nWitness\n"
+                 "Kieran Example Unit 4 Example Road, Dubbo NSW 2830\nWitness\n"),
+             "witnesses", QJsonArray{QStringLiteral("Ruth Sample"), QStringLiteral("Kieran Example")}},
+            {QStringLiteral("Signed by the will-maker in the presence of the will-maker and of each other.\n"
+                            "Witness signature Witness signature\nName: Ruth Sample Name: Kieran Example\n"),
+             "witnesses", QJsonArray{QStringLiteral("Ruth Sample"), QStringLiteral("Kieran Example")}},
+        });
+}

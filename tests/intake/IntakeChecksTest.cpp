@@ -302,6 +302,10 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"aml.primary_id_number", QStringLiteral("N1009638"), true},
         {"insurance.policy_number", QStringLiteral("1800 640 200"), false},
         {"bank.account_cba", QStringLiteral("Account holder"), false},
+        {"bank.account_stgeorge", QStringLiteral("447"), false},
+        {"bank.account_anz", QStringLiteral("4417"), false},
+        {"bank.account_anz", QStringLiteral("4417 2280"), true},
+        {"bank.account_westpac", QStringLiteral("61 4820"), true},
         // A second pair read into the value; a date or an age no document holds.
         {"insurer.name", QStringLiteral("Policy No.: LF5245430"), false},
         {"deceased.date_of_death", QStringLiteral("20 November 1024"), false},

@@ -36,6 +36,12 @@ TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
         {QStringLiteral("18th September 2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("18th day of September 2028"), QStringLiteral("2028-09-18")},
         {QStringLiteral("September 18, 2028"), QStringLiteral("2028-09-18")},
+        // The day in words, as deeds and wills print it.
+        {QStringLiteral("fourteenth day of August 2019"), QStringLiteral("2019-08-14")},
+        {QStringLiteral("the Twenty-Third day of May, 2011"), QStringLiteral("2011-05-23")},
+        {QStringLiteral("thirty first of January 2020"), QStringLiteral("2020-01-31")},
+        {QStringLiteral("TWENTIETH DAY OF MARCH 1998"), QStringLiteral("1998-03-20")},
+        {QStringLiteral("first day of July 2024"), QStringLiteral("2024-07-01")},
         {QStringLiteral("Sept 18 2028"), QStringLiteral("2028-09-18")},
         // Two-digit years: this century's up to twenty years ahead, else the last century's.
         {QStringLiteral("18/9/28"), QStringLiteral("2028-09-18")},
@@ -69,6 +75,11 @@ TEST(IntakeDatesTest, ReadsNothingItCannotReadWhole)
         QStringLiteral("1 July 1899"),
         QStringLiteral("14 MAR/MARS/MARZO 82"),
         QStringLiteral("14 MARS/MAR 82"),
+        QStringLiteral("thirty-second day of May 2019"),
+        QStringLiteral("thirty-first day of June 2019"),
+        QStringLiteral("twenty-twelfth day of May 2019"),
+        QStringLiteral("fourteenth day of August 19"),
+        QStringLiteral("fortnight of August 2019"),
     };
     for (const auto &text : unreadable) {
         SCOPED_TRACE(text.value_or(QStringLiteral("<absent>")).toStdString());

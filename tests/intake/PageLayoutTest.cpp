@@ -385,6 +385,33 @@ TEST(PageLayoutTest, KeepsTheWordsOfAPrintOutTogetherThoughItsSpacesAreWide)
         EXPECT_EQ(PageLayout::text(printed(test.words), kLabels), QString::fromUtf8(test.expected)) << test.name;
 }
 
+TEST(PageLayoutTest, KeepsANumberPrintedInGroupsWholeButNotNumbersOfTwoColumns)
+{
+    // A print-out's face: figures' ink 19 pixels wide on a 22-pixel pitch, so that one space between
+    // groups of figures is as wide as the gap this line's letters set between cells.
+    const auto line = [](const QList<std::pair<const char *, double>> &placed) {
+        QList<Word> out{{QStringLiteral("Registration"), QRectF(100, 100, 264, 22), 0},
+                        {QStringLiteral("number"), QRectF(376, 100, 132, 22), 0}};
+        for (const auto &[text, left] : placed) {
+            const QString word = QString::fromUtf8(text);
+            out.append({word, QRectF(left, 100, 19.3 * double(word.size()), 22), 0});
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<const char *, double>> words;
+        const char *expected;
+    };
+    const QList<Case> cases{
+        {"groups a space apart", {{"447", 700}, {"120", 789}, {"993", 878}}, "Registration number: 447 120 993\n"},
+        {"two columns two spaces apart", {{"447", 700}, {"2024", 811}}, "Registration number: 447\n2024\n"},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(PageLayout::text(line(test.words), kLabels), QString::fromUtf8(test.expected)) << test.name;
+}
+
 TEST(PageLayoutTest, ALabelPrintedForADetailNotReadHeadsACellOfItsOwn)
 {
     // Boxed forms and cards print their labels over their values, a row of boxes to a line; the

@@ -122,8 +122,10 @@ TEST(WillIntakeTest, ProposesTheWillDateOnlyWhenItReadsAsADate)
         QString filename;
     } cases[] = {
         {QStringLiteral("3 March 2021"), QStringLiteral("2021-03-03"), QStringLiteral("Will dated 3 March 2021")},
-        {QStringLiteral(" the third day of March 2021 "), std::nullopt,
-         QStringLiteral("Will dated the third day of March 2021")},
+        {QStringLiteral(" the third day of March 2021 "), QStringLiteral("2021-03-03"),
+         QStringLiteral("Will dated 3 March 2021")},
+        {QStringLiteral(" the third day of March in the year of our Lord "), std::nullopt,
+         QStringLiteral("Will dated the third day of March in the year of our Lord")},
         {QStringLiteral(" "), std::nullopt, QStringLiteral("Will")},
     };
     for (const auto &c : cases) {
