@@ -68,6 +68,7 @@ struct Cell
     QString labelText; // the known label it is, as given
     // Starts where a known label of a line nearby starts: a label of a table's column, known or not.
     bool inLabelColumn = false;
+    double height = 0; // its tallest word's: the size of its type
 };
 
 struct Row
@@ -287,8 +288,9 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
             if (!row.cells.isEmpty() && word.left - row.cells.back().right <= cellGap) {
                 row.cells.back().text += QLatin1Char(' ') + word.text;
                 row.cells.back().right = std::max(row.cells.back().right, word.right);
+                row.cells.back().height = std::max(row.cells.back().height, word.height);
             } else {
-                row.cells.append({word.text, word.left, word.right, false, false, {}, false});
+                row.cells.append({word.text, word.left, word.right, false, false, {}, false, word.height});
             }
         }
         for (Cell &cell : row.cells) {
@@ -369,10 +371,14 @@ bool captionBeside(const QList<Row> &rows, Place at)
     if (std::any_of(beside.text.cbegin(), beside.text.cend(), [](QChar c) { return c.isDigit(); }))
         return false;
     const std::optional<Place> below = valueBelow(rows, at);
-    if (!below || labelRow.height > kSmallCaption * rows.at(below->row).height)
-        return false;
     const std::optional<Place> besideBelow = valueBelow(rows, {at.row, at.cell + 1});
-    return besideBelow && besideBelow->row == below->row;
+    if (!below || !besideBelow || besideBelow->row != below->row)
+        return false;
+    // Both in small print over what stands under them: a value beside its label is in the value's type.
+    const auto smallOver = [&rows](const Cell &caption, Place value) {
+        return caption.height <= kSmallCaption * rows.at(value.row).cells.at(value.cell).height;
+    };
+    return smallOver(labelRow.cells.at(at.cell), *below) && smallOver(beside, *besideBelow);
 }
 
 // Cells that are labels once recognition's misreading of their words is undone, where a label

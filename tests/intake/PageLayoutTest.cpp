@@ -663,4 +663,10 @@ TEST(PageLayoutTest, ACaptionInABoxTakesTheValueUnderItNotTheNextBoxsCaption)
         page += phrase("St Johns", 1110, 150, 36);
         EXPECT_EQ(PageLayout::text(page, kLabels).toStdString(), c.expected);
     }
+    // A small label beside its value in larger type, over another such pair: the value beside it.
+    QList<Word> pairs = phrase("Family name", 100, 110, 20);
+    pairs += phrase("SMITH", 600, 100, 36);
+    pairs += phrase("Other names", 100, 170, 20);
+    pairs += phrase("John Robert", 600, 160, 36);
+    EXPECT_EQ(PageLayout::text(pairs, kLabels).toStdString(), "Family name: SMITH\nOther names John Robert\n");
 }
