@@ -335,6 +335,15 @@ QJsonValue noticedAddressPart(const QString &documentText, const QString &part)
     return value.isEmpty() ? QJsonValue() : QJsonValue(value);
 }
 
+// No road authority's licence number runs to more than ten letters and figures: groups of figures
+// that together run to more ("123 456 789 2047391856") are the licence number and the card's own
+// printed beside it, and where one ends is not sure.
+bool twoNumbers(const QString &number)
+{
+    constexpr qsizetype kLongestLicenceNumber = 10;
+    return number.contains(QLatin1Char(' ')) && PageLayout::comparableWord(number).size() > kLongestLicenceNumber;
+}
+
 RecordPatterns driverLicencePatterns()
 {
     using P = RecordPatterns;
@@ -393,7 +402,9 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence reference")},
                            licenceNumberValue)})
         .vetted(QStringLiteral("licenceNumber"),
-                [](const QJsonValue &value, const QString &text) { return !cardsOwnNumber(value.toString(), text); })
+                [](const QJsonValue &value, const QString &text) {
+                    return !cardsOwnNumber(value.toString(), text) && !twoNumbers(value.toString());
+                })
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),

@@ -479,6 +479,12 @@ TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAno
              QJsonValue()},
             {QStringLiteral("DRIVER LICENCE\nLicence No.: 12345678\nCard Number: 2012345678\n"), "licenceNumber",
              QStringLiteral("12345678")},
+            // Groups of a few figures make one number; a long one after them is the card's, printed
+            // beside it, and neither is sure.
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 123 456 789 987654321\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 1834 987654321\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 2 047 391 856\n"), "licenceNumber",
+             QStringLiteral("2 047 391 856")},
             // A label alone on its line does not run on into the next line's label ("Expiry" and
             // "Date ..." are not "Expiry date"), whether that label is known or only joins words on.
             {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "expiryDate", QJsonValue()},
