@@ -4,6 +4,7 @@
 #include "intake/IntakeChecks.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeField.h"
+#include "intake/PageLayout.h"
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 #include "intake/UnlabelledAddress.h"
@@ -284,20 +285,63 @@ bool cardsOwnNumber(const QString &number, const QString &documentText)
     static const QRegularExpression cardNumber(
         QStringLiteral("^[ \\t]*card[ \\t]*(?:number|no\\.?|num|#)[ \\t]*[:\\-]?[ \\t]*(?<value>[A-Z0-9][A-Z0-9 ]*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    const auto key = [](const QString &value) {
-        QString kept;
-        for (const QChar c : value) {
-            if (c.isLetterOrNumber())
-                kept += c.toUpper();
-        }
-        return kept;
-    };
-    const QString read = key(number);
+    const QString read = PageLayout::comparableWord(number);
     for (QRegularExpressionMatchIterator it = cardNumber.globalMatch(documentText); it.hasNext();) {
-        if (key(it.next().captured(QStringLiteral("value"))) == read)
+        if (PageLayout::comparableWord(it.next().captured(QStringLiteral("value"))) == read)
             return true;
     }
     return false;
+}
+
+// A change of address a card carries on its back or on a sticker ("CHANGE OF ADDRESS", "New
+// address", "Address changed"): the holder's address is then the one under that notice, the one
+// printed on the front being out of date. `noticed` tells whether the card has such a notice at
+// all; the address is the one that starts within two lines of it, or none when it cannot be read.
+struct ChangedAddress
+{
+    bool noticed = false;
+    std::optional<UnlabelledAddress> address;
+};
+
+ChangedAddress changedAddress(const QString &documentText)
+{
+    static const QRegularExpression notice(
+        QStringLiteral("^[ \\t|]*(?:change[ \\t]+of[ \\t]+(?:residential[ \\t]+)?address|address[ \\t]+"
+                       "(?:change[ds]?|update[ds]?|amended|amendment)|(?:new|updated|amended)[ \\t]+"
+                       "(?:residential[ \\t]+)?address)\\b[ \\t]*[:\\-]?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = notice.match(documentText);
+    if (!match.hasMatch())
+        return {};
+    const QString after = documentText.sliced(match.capturedEnd(0));
+    std::optional<UnlabelledAddress> address = UnlabelledAddress::find(after);
+    if (address && after.first(address->start).count(QLatin1Char('\n')) > 2)
+        address.reset();
+    return {true, address};
+}
+
+// The part of the address a change notice gives (changedAddress()): "street", "suburb", "state" or
+// "postcode"; none when the card has no notice or its address is not read.
+QJsonValue noticedAddressPart(const QString &documentText, const QString &part)
+{
+    const ChangedAddress changed = changedAddress(documentText);
+    if (!changed.address)
+        return QJsonValue();
+    const UnlabelledAddress &address = *changed.address;
+    const QString value = part == QLatin1String("street") ? address.street
+        : part == QLatin1String("suburb")                 ? address.suburb
+        : part == QLatin1String("state")                  ? address.state
+                                                          : address.postcode;
+    return value.isEmpty() ? QJsonValue() : QJsonValue(value);
+}
+
+// No road authority's licence number runs to more than ten letters and figures: groups of figures
+// that together run to more ("123 456 789 2047391856") are the licence number and the card's own
+// printed beside it, and where one ends is not sure.
+bool twoNumbers(const QString &number)
+{
+    constexpr qsizetype kLongestLicenceNumber = 10;
+    return number.contains(QLatin1Char(' ')) && PageLayout::comparableWord(number).size() > kLongestLicenceNumber;
 }
 
 RecordPatterns driverLicencePatterns()
@@ -358,7 +402,9 @@ RecordPatterns driverLicencePatterns()
                             QStringLiteral("Licence reference")},
                            licenceNumberValue)})
         .vetted(QStringLiteral("licenceNumber"),
-                [](const QJsonValue &value, const QString &text) { return !cardsOwnNumber(value.toString(), text); })
+                [](const QJsonValue &value, const QString &text) {
+                    return !cardsOwnNumber(value.toString(), text) && !twoNumbers(value.toString());
+                })
         .text(QStringLiteral("expiryDate"),
               {P::labelled({QStringLiteral("Expiry date"),
                             QStringLiteral("Date of expiry"),
@@ -392,25 +438,42 @@ RecordPatterns driverLicencePatterns()
                 [](const QJsonValue &value, const QString &text) {
                     return IntakeChecks::boundsPrintedDates(value.toString(), text, IntakeChecks::DateBound::last);
                 })
-        .vetted(QStringLiteral("dateOfBirth"),
-                [](const QJsonValue &value, const QString &text) {
-                    return IntakeChecks::boundsPrintedDates(value.toString(), text, IntakeChecks::DateBound::first);
-                })
+        .vetted(QStringLiteral("dateOfBirth"), [](const QJsonValue &value, const QString &text) {
+            return IntakeChecks::boundsPrintedDates(value.toString(), text, IntakeChecks::DateBound::first);
+        });
+    // One part ("street", "surname", ...) of what `read` reads for the whole text.
+    const auto part = [](QJsonValue (*read)(const QString &, const QString &), const char *name) {
+        return [read, name](const QString &text) { return read(text, QString::fromLatin1(name)); };
+    };
+    // A change of address on the card stands before the address printed on its front.
+    reading.computed(QStringLiteral("streetAddress"), part(&noticedAddressPart, "street"))
+        .computed(QStringLiteral("suburb"), part(&noticedAddressPart, "suburb"))
+        .computed(QStringLiteral("state"), part(&noticedAddressPart, "state"))
+        .computed(QStringLiteral("postcode"), part(&noticedAddressPart, "postcode"))
         .addressParts(address);
-    const auto holder = [](const char *part) {
-        return [part](const QString &text) { return unlabelledHolder(text, QString::fromLatin1(part)); };
+    reading.computed(QStringLiteral("surname"), part(&labelledHolder, "surname"))
+        .computed(QStringLiteral("givenNames"), part(&labelledHolder, "givenNames"))
+        .computed(QStringLiteral("surname"), part(&unlabelledHolder, "surname"))
+        .computed(QStringLiteral("givenNames"), part(&unlabelledHolder, "givenNames"))
+        .computed(QStringLiteral("streetAddress"), part(&unlabelledHolder, "street"))
+        .computed(QStringLiteral("suburb"), part(&unlabelledHolder, "suburb"))
+        .computed(QStringLiteral("state"), part(&unlabelledHolder, "state"))
+        .computed(QStringLiteral("postcode"), part(&unlabelledHolder, "postcode"));
+    // Whatever address was read, a card with a change notice has its holder's address under it
+    // alone: one that is not that address is out of date, and none is sure when that is not read.
+    const auto current = [](const char *name) {
+        return [name](const QJsonValue &value, const QString &text) {
+            if (!changedAddress(text).noticed)
+                return true;
+            const QJsonValue noticedPart = noticedAddressPart(text, QString::fromLatin1(name));
+            return !noticedPart.isNull()
+                && PageLayout::comparableWord(noticedPart.toString()) == PageLayout::comparableWord(value.toString());
+        };
     };
-    const auto named = [](const char *part) {
-        return [part](const QString &text) { return labelledHolder(text, QString::fromLatin1(part)); };
-    };
-    reading.computed(QStringLiteral("surname"), named("surname"))
-        .computed(QStringLiteral("givenNames"), named("givenNames"))
-        .computed(QStringLiteral("surname"), holder("surname"))
-        .computed(QStringLiteral("givenNames"), holder("givenNames"))
-        .computed(QStringLiteral("streetAddress"), holder("street"))
-        .computed(QStringLiteral("suburb"), holder("suburb"))
-        .computed(QStringLiteral("state"), holder("state"))
-        .computed(QStringLiteral("postcode"), holder("postcode"));
+    reading.vetted(QStringLiteral("streetAddress"), current("street"))
+        .vetted(QStringLiteral("suburb"), current("suburb"))
+        .vetted(QStringLiteral("state"), current("state"))
+        .vetted(QStringLiteral("postcode"), current("postcode"));
     // What its documents print beside the details not read here, and the whole name's labels.
     reading.printedLabels({QStringLiteral("Name"), QStringLiteral("Full name"), QStringLiteral("Name of holder"),
                            QStringLiteral("Licensee"), QStringLiteral("Class"), QStringLiteral("Licence class"),

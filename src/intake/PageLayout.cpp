@@ -34,6 +34,8 @@ constexpr double kFurthestBelow = 3.5;
 constexpr double kFurthestBelowHeading = 4.5;
 // A value below its label may be set in type this many times the label's size.
 constexpr double kLargerValue = 2.0;
+// Captions at most this part of the size of the line under them are in small print over values.
+constexpr double kSmallCaption = 0.8;
 // The next line of a value that runs on stands at most this many word heights under it.
 constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
@@ -69,6 +71,7 @@ struct Cell
     QString labelText; // the known label it is, as given
     // Starts where a known label of a line nearby starts: a label of a table's column, known or not.
     bool inLabelColumn = false;
+    double height = 0; // its tallest word's: the size of its type
 };
 
 struct Row
@@ -295,8 +298,9 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
             if (!row.cells.isEmpty() && (gap <= cellGap || grouped)) {
                 row.cells.back().text += QLatin1Char(' ') + word.text;
                 row.cells.back().right = std::max(row.cells.back().right, word.right);
+                row.cells.back().height = std::max(row.cells.back().height, word.height);
             } else {
-                row.cells.append({word.text, word.left, word.right, false, false, {}, false});
+                row.cells.append({word.text, word.left, word.right, false, false, {}, false, word.height});
             }
         }
         for (Cell &cell : row.cells) {
@@ -364,6 +368,27 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthes
         return Place{index, *under};
     }
     return std::nullopt;
+}
+
+// Whether the cell beside the label at `at` is another box's caption rather than the label's value:
+// a grid of boxes, each captioned in small print at its top, sets its captions side by side over
+// their values in larger type. The label has a value below it, the cell beside it has one on the
+// same line, and that cell holds no figure (a value beside its label often does; a caption none).
+bool captionBeside(const QList<Row> &rows, Place at)
+{
+    const Row &labelRow = rows.at(at.row);
+    const Cell &beside = labelRow.cells.at(at.cell + 1);
+    if (std::any_of(beside.text.cbegin(), beside.text.cend(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    const std::optional<Place> below = valueBelow(rows, at);
+    const std::optional<Place> besideBelow = valueBelow(rows, {at.row, at.cell + 1});
+    if (!below || !besideBelow || besideBelow->row != below->row)
+        return false;
+    // Both in small print over what stands under them: a value beside its label is in the value's type.
+    const auto smallOver = [&rows](const Cell &caption, Place value) {
+        return caption.height <= kSmallCaption * rows.at(value.row).cells.at(value.cell).height;
+    };
+    return smallOver(labelRow.cells.at(at.cell), *below) && smallOver(beside, *besideBelow);
 }
 
 // Cells that are labels once recognition's misreading of their words is undone, where a label
@@ -626,7 +651,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
             std::optional<Place> value;
             if (const qsizetype next = cell + 1; !heading && next < page.at(index).cells.size()
                 && !page.at(index).cells.at(next).label && !page.at(index).cells.at(next).taken
-                && !page.at(index).cells.at(next).inLabelColumn)
+                && !page.at(index).cells.at(next).inLabelColumn && !captionBeside(page, {index, cell}))
                 value = Place{index, next};
             else
                 value = valueBelow(page, {index, cell}, heading ? kFurthestBelowHeading : kFurthestBelow);

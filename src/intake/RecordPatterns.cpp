@@ -687,8 +687,11 @@ QRegularExpression RecordPatterns::address(const QStringList &labels, AddressPar
                 + QStringLiteral("[ \\t]*(?:,|\\n)[ \\t]*")
                 // A suburb printed in capitals after words that are not ("Adresse du bien CHATSWOOD
                 // NSW 2067", a label in another language glued to the line) is the capitals alone. A
-                // word of capitals with one small letter read into it ("SANDy BAY") is the suburb's.
-                + QStringLiteral("(?:(?-i:[^,\\d\\n]*?[^,\\d\\s]*[a-z][^,\\d\\s]*[a-z][^,\\d\\s]*)[ "
+                // word of capitals with one small letter read into it ("SANDy BAY") is the suburb's, and
+                // so is one with capitals in a row among small letters ("viCTOR HARBOR"): no label word
+                // is printed so, and the suburb would lose its first word.
+                + QStringLiteral("(?:(?-i:[^,\\d\\n]*?(?<![^,\\d\\s])(?![^,\\d\\s]*[A-Z]{2})[^,\\d\\s]*[a-z][^,\\d\\s]*"
+                                 "[a-z][^,\\d\\s]*)[ "
                                  "\\t]+(?=(?-i:[A-Z][A-Z'\\-]*(?:[ \\t]+[A-Z]["
                                  "A-Z'\\-]*)*),?[ \\t]+(?-i:NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+\\d{4}\\b))?")
                 + group(AddressPart::suburb, QStringLiteral("[^,\\d\\n]*[^,\\d\\s]")) + QStringLiteral(",?[ \\t]+")

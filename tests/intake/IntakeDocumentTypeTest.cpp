@@ -292,6 +292,9 @@ TEST(IntakeDocumentTypeTest, ScansOfferNoValueThatDoesNotFitItsField)
         {DocumentKind::deathCertificate,
          QStringLiteral("Death Certificate\nUsual residence: 14 ELIZABETH STREET, SANDy BAY TAS 7005\n"),
          "deceased.suburb", QStringLiteral("SANDy BAY")},
+        // Nor is one of capitals in a row read with small letters: the suburb keeps its first word.
+        {DocumentKind::driverLicence, QStringLiteral("DRIVER LICENCE\nAddress: 9 ESPLANADE, viCTOR HARBOR SA 5211\n"),
+         "client.suburb", QStringLiteral("viCTOR HARBOR")},
     };
     RuleBasedDocumentReader model;
     for (const auto &c : cases) {

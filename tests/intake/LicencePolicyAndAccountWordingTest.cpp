@@ -479,6 +479,12 @@ TEST(LicencePolicyAndAccountWordingTest, TakesNoClassCodeForALicenceNumberNorAno
              QJsonValue()},
             {QStringLiteral("DRIVER LICENCE\nLicence No.: 12345678\nCard Number: 2012345678\n"), "licenceNumber",
              QStringLiteral("12345678")},
+            // Groups of a few figures make one number; a long one after them is the card's, printed
+            // beside it, and neither is sure.
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 123 456 789 987654321\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 1834 987654321\n"), "licenceNumber", QJsonValue()},
+            {QStringLiteral("DRIVER LICENCE\nLicence No.: 2 047 391 856\n"), "licenceNumber",
+             QStringLiteral("2 047 391 856")},
             // A label alone on its line does not run on into the next line's label ("Expiry" and
             // "Date ..." are not "Expiry date"), whether that label is known or only joins words on.
             {QStringLiteral("DRIVER LICENCE\nExpiry\nDate of birth 14 Feb 1990\n"), "expiryDate", QJsonValue()},
@@ -617,4 +623,36 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
                 {card, "givenNames", c.givenNames ? QJsonValue(QString::fromLatin1(c.givenNames)) : QJsonValue()},
             });
     }
+}
+
+TEST(LicencePolicyAndAccountWordingTest, TakesTheAddressAChangeNoticeGivesOverTheFrontsOwn)
+{
+    // A card's back or a sticker with a change of address: the holder lives at the address under the
+    // notice; the front's address is out of date, and none is read when the notice's is not. An
+    // address on the back under no such notice (the office a found card goes back to) changes nothing.
+    const QString front = QStringLiteral("DRIVER LICENCE\nANNA-LISE BERGSTROM\n22 OLD MILL ROAD\n"
+                                         "BALLARAT EAST VIC 3350\nLicence No.: 047 381 926\n");
+    const QString sticker = front
+        + QStringLiteral("CONDITIONS A (AUTOMATIC)\nCHANGE OF ADDRESS\n5/17 LYDIARD STREET NORTH\n"
+                         "BALLARAT CENTRAL VIC 3350\nDate of change 11/02/2025\n");
+    const QString labelled = QStringLiteral("DRIVER LICENCE\nAddress: 22 Old Mill Road, BALLARAT EAST VIC 3350\n"
+                                            "New address: 8 Sturt Street, BALLARAT VIC 3350\n");
+    const QString unreadable = front + QStringLiteral("Address change\n5/17 LYD\uFFFD STR\nBALL\uFFFD VIC 33\n");
+    const QString office = front
+        + QStringLiteral("If found please return to\nCustomer Service Centre\n"
+                         "61 Mary Street\nBRISBANE CITY QLD 4000\n");
+    expectReadings(DocumentKind::driverLicence,
+                   {
+                       {sticker, "streetAddress", QStringLiteral("5/17 LYDIARD STREET NORTH")},
+                       {sticker, "suburb", QStringLiteral("BALLARAT CENTRAL")},
+                       {sticker, "postcode", QStringLiteral("3350")},
+                       {sticker, "surname", QStringLiteral("BERGSTROM")},
+                       {labelled, "streetAddress", QStringLiteral("8 Sturt Street")},
+                       {labelled, "suburb", QStringLiteral("BALLARAT")},
+                       {unreadable, "streetAddress", QJsonValue()},
+                       {unreadable, "suburb", QJsonValue()},
+                       {unreadable, "state", QJsonValue()},
+                       {office, "streetAddress", QStringLiteral("22 OLD MILL ROAD")},
+                       {office, "suburb", QStringLiteral("BALLARAT EAST")},
+                   });
 }

@@ -651,3 +651,49 @@ TEST(PageLayoutTest, ALabelWithAHintInBracketsIsKnownAndItsValueIsWhatStandsBesi
                   std::string(c.expected));
     }
 }
+
+TEST(PageLayoutTest, ACaptionInABoxTakesTheValueUnderItNotTheNextBoxsCaption)
+{
+    // Boxes side by side, each captioned in small print (20 pixels) at its top over its value in
+    // larger type (36 pixels): a known caption's value is the one under it, never the caption of the
+    // box beside it. Captions in the values' own size beside a value that holds figures stay pairs.
+    const auto phrase = [](const char *text, double left, double top, double height) {
+        QList<Word> out;
+        for (const QString &word : QString::fromUtf8(text).split(QLatin1Char(' '))) {
+            const double width = height * 0.5 * double(word.size());
+            out.append({word, QRectF(left, top, width, height), int(top)});
+            left += width + height * 0.4;
+        }
+        return out;
+    };
+    const struct
+    {
+        const char *why;
+        double captionHeight;
+        const char *secondCaption;
+        const char *expected;
+    } cases[] = {
+        {"small captions over values", 20, "Place of birth",
+         "Family name: SMITH\nPlace of birth\nHospital\nBallarat Victoria St Johns\n"},
+        {"captions in the values' size", 36, "Place of birth",
+         "Family name: Place of birth\nHospital\nSMITH Ballarat Victoria St Johns\n"},
+        {"a value with figures beside the label", 20, "No 4471 0923",
+         "Family name: No 4471 0923\nHospital\nSMITH Ballarat Victoria St Johns\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QList<Word> page = phrase("Family name", 100, 100, c.captionHeight);
+        page += phrase(c.secondCaption, 600, 100, c.captionHeight);
+        page += phrase("Hospital", 1100, 100, c.captionHeight);
+        page += phrase("SMITH", 110, 150, 36);
+        page += phrase("Ballarat Victoria", 610, 150, 36);
+        page += phrase("St Johns", 1110, 150, 36);
+        EXPECT_EQ(PageLayout::text(page, kLabels).toStdString(), c.expected);
+    }
+    // A small label beside its value in larger type, over another such pair: the value beside it.
+    QList<Word> pairs = phrase("Family name", 100, 110, 20);
+    pairs += phrase("SMITH", 600, 100, 36);
+    pairs += phrase("Other names", 100, 170, 20);
+    pairs += phrase("John Robert", 600, 160, 36);
+    EXPECT_EQ(PageLayout::text(pairs, kLabels).toStdString(), "Family name: SMITH\nOther names John Robert\n");
+}
