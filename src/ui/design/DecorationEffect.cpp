@@ -162,10 +162,47 @@ QRectF DecorationEffect::boundingRectFor(const QRectF &sourceRect) const
     return sourceRect.adjusted(-margin, -margin, margin, margin);
 }
 
+bool DecorationEffect::isDrawnInPlace() const
+{
+    return std::all_of(m_layers.cbegin(), m_layers.cend(), [](const auto &layer) {
+        const EffectLook &look = layer.second;
+        return look.scale == 1 && look.opacity == 1 && look.offset.isNull() && look.shadowColor.alpha() == 0
+            && (look.softStrokeColor.alpha() == 0 || look.softStrokeWidth <= 0);
+    });
+}
+
+void DecorationEffect::drawInPlace(QPainter *painter)
+{
+    const QRectF content = sourceBoundingRect(Qt::LogicalCoordinates);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (const auto &[owner, look] : m_layers) {
+        if (look.backgroundColor.alpha() > 0)
+            painter->fillPath(roundedRect(content, look.backgroundRadius), look.backgroundColor);
+    }
+    painter->restore();
+    drawSource(painter);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    for (const auto &[owner, look] : m_layers) {
+        if (look.crispStrokeColor.alpha() > 0 && look.crispStrokeWidth > 0) {
+            painter->setPen(QPen(look.crispStrokeColor, look.crispStrokeWidth));
+            const qreal inset = look.crispStrokeWidth / 2;
+            painter->drawPath(roundedRect(content.adjusted(inset, inset, -inset, -inset), look.strokeRadius));
+        }
+    }
+    painter->restore();
+}
+
 void DecorationEffect::draw(QPainter *painter)
 {
     if (isPlain()) {
         drawSource(painter);
+        return;
+    }
+    if (isDrawnInPlace()) {
+        drawInPlace(painter);
         return;
     }
     const qreal totalOpacity = opacity();

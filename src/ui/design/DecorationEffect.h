@@ -38,6 +38,12 @@ protected:
 private:
     explicit DecorationEffect(QObject *parent);
     bool isPlain() const;
+    // Whether every layer only fills behind the widget or outlines it crisply: no transform, fading,
+    // shadow or blur. Such a look is drawn around the widget's own drawing, in place. The others
+    // draw the widget into a picture first, and before rendering one Qt sends every widget of the
+    // window the moves and resizes it still has due (hidden ones too), on every frame.
+    bool isDrawnInPlace() const;
+    void drawInPlace(QPainter *painter);
 
     std::vector<std::pair<const QObject *, EffectLook>> m_layers;
 };

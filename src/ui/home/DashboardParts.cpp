@@ -14,6 +14,8 @@
 #include <QSizePolicy>
 #include <QToolButton>
 
+#include <utility>
+
 DashboardRowButton::DashboardRowButton(QWidget *parent)
     : QAbstractButton(parent), m_radius(DesignTokens::radius(RadiusToken::small))
 {
@@ -66,6 +68,7 @@ HoverRowButton::HoverRowButton(std::function<void()> hovered, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
 }
 
 QSize HoverRowButton::sizeHint() const
@@ -81,6 +84,20 @@ QSize HoverRowButton::minimumSizeHint() const
 void HoverRowButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
+    m_awaitingMove = true;
+}
+
+void HoverRowButton::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_awaitingMove = false;
+}
+
+void HoverRowButton::mouseMoveEvent(QMouseEvent *event)
+{
+    QAbstractButton::mouseMoveEvent(event);
+    if (!std::exchange(m_awaitingMove, false))
+        return;
     if (m_hovered)
         m_hovered();
 }

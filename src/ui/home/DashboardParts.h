@@ -43,8 +43,9 @@ private:
 };
 
 // A row that is one button over its whole rectangle and paints nothing itself (its owner marks the
-// selected one): the pointer entering it calls `hovered`, which usually selects it. Takes no focus,
-// so that the keys stay in the search field above it.
+// selected one): the pointer moving into it calls `hovered`, which usually selects it. A row that
+// comes to lie under a pointer at rest (shown, or scrolled there by the keys) calls nothing until the
+// pointer moves. Takes no focus, so that the keys stay in the search field above it.
 class HoverRowButton final : public QAbstractButton
 {
     Q_OBJECT
@@ -58,10 +59,14 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::function<void()> m_hovered;
+    // Entered and not yet moved over since: the first move calls `hovered`.
+    bool m_awaitingMove = false;
 };
 
 // Small parts the dashboard's banners and cards share.

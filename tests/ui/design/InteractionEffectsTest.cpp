@@ -14,8 +14,11 @@
 
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QImage>
+#include <QPalette>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -317,4 +320,76 @@ TEST(InteractionEffectsTest, MotionSettingFollowsPortalChanges)
     changed("org.gnome.desktop.interface", "enable-animations", false);
     EXPECT_FALSE(motion.reduceMotion());
     EXPECT_EQ(changes.count(), 2);
+}
+
+namespace {
+
+// Counts the resize events a widget is sent.
+class ResizeCounter final : public QObject
+{
+public:
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        return false;
+    }
+};
+
+} // namespace
+
+// A look that only fills behind a widget and outlines it is drawn around the widget's own drawing
+// in its window: the fill under the widget's children, the outline over them, and nothing else of
+// the window is laid out for it (a hidden widget resized meanwhile keeps its resize for its showing).
+TEST(InteractionEffectsTest, FillAndOutlineDrawnInPlace)
+{
+    QWidget window;
+    window.resize(200, 120);
+    window.setAutoFillBackground(true);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    auto *row = new QWidget(&window);
+    row->setGeometry(20, 20, 100, 60);
+    auto *child = new QWidget(row);
+    child->setGeometry(50, 0, 50, 60);
+    child->setAutoFillBackground(true);
+    QPalette green = child->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    child->setPalette(green);
+    EffectLook look;
+    look.backgroundColor = Qt::red;
+    look.crispStrokeColor = Qt::blue;
+    look.crispStrokeWidth = 4;
+    EffectLayer layer(row, look, nullptr);
+    auto *hidden = new QWidget(&window);
+    hidden->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    ResizeCounter counter;
+    hidden->installEventFilter(&counter);
+    hidden->resize(30, 30); // hidden: the resize waits for its showing
+    window.repaint();
+    EXPECT_EQ(counter.resizes, 0);
+
+    const QImage drawn = window.grab().toImage();
+    const struct
+    {
+        QPoint at;
+        QColor colour;
+        const char *what;
+    } cases[] = {
+        {{45, 50}, Qt::red, "the fill behind the row"},      {{95, 50}, Qt::green, "the row's child over the fill"},
+        {{21, 50}, Qt::blue, "the outline over the row"},    {{118, 50}, Qt::blue, "the outline over the child"},
+        {{150, 50}, Qt::white, "the window beside the row"},
+    };
+    for (const auto &expected : cases) {
+        SCOPED_TRACE(expected.what);
+        EXPECT_EQ(drawn.pixelColor(expected.at), expected.colour);
+    }
 }

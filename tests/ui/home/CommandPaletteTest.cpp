@@ -8,6 +8,8 @@
 #include "ui/home/model/HomeActions.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -369,6 +371,44 @@ TEST_F(CommandPaletteTest, TheViewShowsRowsHeadersAndNoMatches)
     QTest::keyClick(view.queryField(), Qt::Key_Escape);
     EXPECT_FALSE(model.isOpen());
     EXPECT_FALSE(view.isOpen());
+}
+
+// A row takes the selection when the pointer moves over it, not when it comes to lie under a
+// pointer at rest: the panel opening under it, or the keys scrolling the list beneath it.
+TEST_F(CommandPaletteTest, ThePointerSelectsARowOnlyByMovingOverIt)
+{
+    start();
+    CommandPaletteModel &model = palette();
+    CommandPaletteView &view = paletteView();
+    request();
+    ASSERT_TRUE(view.isOpen());
+    ASSERT_GE(view.rows().size(), 4);
+    const auto enter = [&](int row) {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), view.rows().at(row)->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(view.rows().at(row), &event);
+    };
+    const auto moveOver = [&](int row) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(6, 5), view.rows().at(row)->mapToGlobal(QPointF(6, 5)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.rows().at(row), &event);
+    };
+    const auto leave = [&](int row) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(view.rows().at(row), &event);
+    };
+
+    enter(3);
+    EXPECT_EQ(model.selectedIndex(), 0) << "the panel opened under a pointer at rest";
+    moveOver(3);
+    EXPECT_EQ(model.selectedIndex(), 3);
+    model.move(+1);
+    moveOver(3);
+    EXPECT_EQ(model.selectedIndex(), 4) << "moving within the row it entered before the keys moved on";
+    leave(3);
+    enter(2);
+    EXPECT_EQ(model.selectedIndex(), 4) << "the list scrolled under a pointer at rest";
+    moveOver(2);
+    EXPECT_EQ(model.selectedIndex(), 2);
 }
 
 // Opening the palette again keeps the rows that show the same; a row whose matter now shows
