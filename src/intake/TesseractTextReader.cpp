@@ -2,6 +2,10 @@
 
 #include "intake/PageLayout.h"
 
+#include <QHash>
+#include <QPoint>
+#include <QPointF>
+
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -38,6 +42,12 @@ constexpr double kLargestSpeckBeforeEnlarging = 20.0;
 constexpr double kA4WidthInches = 8.27;
 // The resolution pictures are read at when they state a lower one.
 constexpr int kReadingDotsPerInch = 300;
+// A dot of a dot-matrix printer's letters, in pixels at 300 dpi: at most this many pixels, darker
+// than kDotInk (a dot smoothed by the scan is lighter than a stroke), the next dot of its letter
+// within kDotPitch pixels.
+constexpr double kLargestDot = 36.0;
+constexpr int kDotInk = 160;
+constexpr double kDotPitch = 6.0;
 // Words of one or two letters or digits, the size of a speck, read with less confidence than this
 // (of 100) are taken for noise.
 constexpr float kLeastShortConfidence = 30.0F;
@@ -103,16 +113,50 @@ QString withoutSpecks(const QString &word)
     return text;
 }
 
-// Turns white the specks of dust and noise a scanner adds: dark blots (below half grey) of at most
-// `largest` pixels touching no other ink. The dot of an "i" and a full stop are larger at the
-// resolutions read.
-void removeSpecks(QImage &grey, int largest)
+// The shade of the page's paper: the shade half the picture's pixels are as light as or lighter.
+int paperShade(const QImage &grey)
+{
+    std::array<qsizetype, 256> shades{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++shades[row[x]];
+    }
+    qsizetype lighter = 0;
+    int paper = 255;
+    for (; paper > 0 && (lighter += shades[std::size_t(paper)]) * 2 < qsizetype(grey.width()) * grey.height();
+         --paper) { }
+    return paper;
+}
+
+// The darkest shade within `reach` pixels of each pixel along rows (`across`) or down columns, or the
+// lightest with `darkest` false: half of a square window's minimum or maximum filter.
+void extremeAlong(QImage &grey, int reach, bool across, bool darkest)
+{
+    const int lines = across ? grey.height() : grey.width();
+    const int length = across ? grey.width() : grey.height();
+    std::vector<uchar> was(static_cast<std::size_t>(length));
+    for (int line = 0; line < lines; ++line) {
+        for (int at = 0; at < length; ++at)
+            was[std::size_t(at)] = across ? grey.constScanLine(line)[at] : grey.constScanLine(at)[line];
+        for (int at = 0; at < length; ++at) {
+            const auto from = was.cbegin() + std::max(0, at - reach);
+            const auto to = was.cbegin() + std::min(length, at + reach + 1);
+            const uchar extreme = darkest ? *std::min_element(from, to) : *std::max_element(from, to);
+            (across ? grey.scanLine(line)[at] : grey.scanLine(at)[line]) = extreme;
+        }
+    }
+}
+
+// Calls `visit` with each blot of ink of the grey picture (pixels darker than `ink`, touching each
+// other across sides or corners): its first `kept` pixels (all of them when it has no more), its
+// size in pixels and its middle.
+template <typename Visit>
+void eachBlot(const QImage &grey, int ink, std::size_t kept, Visit visit)
 {
     const int width = grey.width();
     const int height = grey.height();
-    if (width < 3 || height < 3 || largest < 1)
-        return;
-    const auto dark = [&grey](int x, int y) { return grey.constScanLine(y)[x] < 128; };
+    const auto dark = [&grey, ink](int x, int y) { return grey.constScanLine(y)[x] < ink; };
     std::vector<std::uint8_t> seen(std::size_t(width) * std::size_t(height), 0);
     std::vector<std::pair<int, int>> blot;
     std::vector<std::pair<int, int>> stack;
@@ -123,14 +167,17 @@ void removeSpecks(QImage &grey, int largest)
             blot.clear();
             stack.assign(1, {x, y});
             seen[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 1;
-            bool small = true;
+            qsizetype size = 0;
+            double sumX = 0;
+            double sumY = 0;
             while (!stack.empty()) {
                 const auto [px, py] = stack.back();
                 stack.pop_back();
-                if (small) {
+                ++size;
+                sumX += px;
+                sumY += py;
+                if (blot.size() < kept)
                     blot.emplace_back(px, py);
-                    small = int(blot.size()) <= largest;
-                }
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = px + dx;
@@ -145,12 +192,65 @@ void removeSpecks(QImage &grey, int largest)
                     }
                 }
             }
-            if (small) {
-                for (const auto &[bx, by] : blot)
-                    grey.scanLine(by)[bx] = 255;
-            }
+            visit(blot, size, QPointF(sumX / double(size), sumY / double(size)));
         }
     }
+}
+
+// Whether the page is printed in dotted strokes (a dot-matrix printer's letters): most of its marks
+// of ink (darker than `ink`) are dots of at most `largestDot` pixels with another dot of ink within
+// `pitch` pixels of their middles, and there are many of them. A scanner's specks lie apart; the
+// dots of an "i" or a colon are few among whole letters.
+bool dottedStrokes(const QImage &grey, int ink, int largestDot, int pitch)
+{
+    constexpr qsizetype kFewestDots = 300;
+    std::vector<QPoint> dots;
+    qsizetype marks = 0;
+    eachBlot(grey, ink, 0, [&](const std::vector<std::pair<int, int>> &, qsizetype size, QPointF middle) {
+        ++marks;
+        if (size <= largestDot)
+            dots.push_back(middle.toPoint());
+    });
+    if (qsizetype(dots.size()) < kFewestDots)
+        return false;
+    // The dots' middles in cells of `pitch` pixels: a dot's neighbours lie in its cell or the eight about it.
+    const int cells = std::max(1, pitch);
+    const auto key = [](int cellX, int cellY) { return qint64(cellY) * (qint64(1) << 32) + cellX; };
+    QHash<qint64, QList<QPoint>> byCell;
+    for (const QPoint &dot : dots)
+        byCell[key(dot.x() / cells, dot.y() / cells)].append(dot);
+    qsizetype inRows = 0;
+    for (const QPoint &dot : dots) {
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+            for (int dx = -1; dx <= 1 && !near; ++dx) {
+                const auto there = byCell.constFind(key(dot.x() / cells + dx, dot.y() / cells + dy));
+                if (there == byCell.constEnd())
+                    continue;
+                near = std::any_of(there->cbegin(), there->cend(), [&dot, cells](const QPoint &other) {
+                    return other != dot && (other - dot).manhattanLength() <= cells;
+                });
+            }
+        }
+        inRows += near ? 1 : 0;
+    }
+    return inRows >= kFewestDots && inRows * 2 >= marks;
+}
+
+// Turns white the specks of dust and noise a scanner adds: dark blots (below half grey) of at most
+// `largest` pixels touching no other ink. The dot of an "i" and a full stop are larger at the
+// resolutions read.
+void removeSpecks(QImage &grey, int largest)
+{
+    if (grey.width() < 3 || grey.height() < 3 || largest < 1)
+        return;
+    eachBlot(grey, 128, std::size_t(largest) + 1,
+             [&grey, largest](const std::vector<std::pair<int, int>> &blot, qsizetype size, QPointF) {
+                 if (size > largest)
+                     return;
+                 for (const auto &[bx, by] : blot)
+                     grey.scanLine(by)[bx] = 255;
+             });
 }
 
 // Turns white the ruled lines of a form's boxes and a table's cells on a page of white paper: runs
@@ -168,17 +268,7 @@ void removeRules(QImage &grey, int shortest, int thickest)
     // Only on white paper: on a photograph's grey, unevenly lit, tesseract's one threshold for the
     // page is set by the lines' ink as much as by the letters', and without them it takes the
     // darker side of the page for ink.
-    std::array<qsizetype, 256> shades{};
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            ++shades[row[x]];
-    }
-    qsizetype lighter = 0;
-    int paperShade = 255;
-    for (; paperShade > 0 && (lighter += shades[std::size_t(paperShade)]) * 2 < qsizetype(width) * height;
-         --paperShade) { }
-    if (paperShade < kWhitePaper)
+    if (paperShade(grey) < kWhitePaper)
         return;
     const auto dark = [&grey](int x, int y) { return grey.constScanLine(y)[x] < 128; };
     // Whether (x, y) is dark with paper `thickest` pixels away from it both ways along (dx, dy).
@@ -318,6 +408,20 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (grey.isNull())
         return {};
+    // Before specks go (a printer's dots are as small): the dots of a dot-matrix face joined into
+    // strokes by closing the gaps between them (each pixel the darkest about it, then the lightest),
+    // gaps of a pixel or two at 300 dpi. Only on a page measured to be printed so: closed, the
+    // letters of ordinary print run into each other.
+    const double givenDotsPerInch = dotsPerInch >= kMinimumDotsPerInch ? dotsPerInch : grey.width() / kA4WidthInches;
+    const double toReading = givenDotsPerInch / kReadingDotsPerInch;
+    if (dottedStrokes(grey, kDotInk, int(std::lround(kLargestDot * toReading * toReading)),
+                      std::max(2, int(std::lround(kDotPitch * toReading))))) {
+        const int reach = std::max(1, int(std::lround(toReading)));
+        for (const bool across : {true, false})
+            extremeAlong(grey, reach, across, true);
+        for (const bool across : {true, false})
+            extremeAlong(grey, reach, across, false);
+    }
     if (dotsPerInch >= kMinimumDotsPerInch && dotsPerInch < kReadingDotsPerInch * 5 / 6) {
         // The specks of a low-resolution scan go before it is enlarged: enlarged smoothly, a speck
         // grows a grey fringe that joins it to the letters beside it, and recognition reads it as

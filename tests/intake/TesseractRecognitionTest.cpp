@@ -103,6 +103,49 @@ TEST_F(TesseractRecognitionTest, SmallLabelsOfA200DpiScanComeOutWholeAsAPictureA
     }
 }
 
+TEST_F(TesseractRecognitionTest, LettersPrintedInDotsAreRead)
+{
+    // A dot-matrix printer's 12-point letters at 300 dpi: dots three pixels across on a four-pixel
+    // grid, a pixel of paper between neighbours.
+    constexpr int kDots = 300;
+    constexpr int kPitch = 4;
+    const QStringList lines{QStringLiteral("MEMBER NUMBER: 55102938"),
+                            QStringLiteral("FUND NAME: MALLEE WORKERS SUPER")};
+    QImage glyphs(kDots * 6, kDots, QImage::Format_Grayscale8);
+    glyphs.fill(255);
+    {
+        QPainter painter(&glyphs);
+        QFont face(QStringLiteral("DejaVu Sans Mono"));
+        face.setBold(true);
+        face.setPixelSize(12 * kDots / 72);
+        painter.setFont(face);
+        painter.setPen(Qt::black);
+        for (qsizetype line = 0; line < lines.size(); ++line)
+            painter.drawText(QPointF(60, 120 + 90 * line), lines.at(line));
+    }
+    QImage page(glyphs.size(), QImage::Format_Grayscale8);
+    page.fill(255);
+    for (int y = 1; y + 1 < page.height(); y += kPitch) {
+        for (int x = 1; x + 1 < page.width(); x += kPitch) {
+            if (glyphs.constScanLine(y)[x] >= 128)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    page.scanLine(y + dy)[x + dx] = 0;
+            }
+        }
+    }
+    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    ASSERT_TRUE(page.save(path(QStringLiteral("printout.png"))));
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("printout.png"))));
+    for (const QString &word :
+         {QStringLiteral("MEMBER"), QStringLiteral("55102938"), QStringLiteral("MALLEE"), QStringLiteral("WORKERS")})
+        EXPECT_TRUE(words(text).contains(word)) << word.toStdString() << "\n" << text.toStdString();
+}
+
 TEST_F(TesseractRecognitionTest, AScansRuledTableWithShadedLabelCellsIsReadCellByCell)
 {
     // A statement's details in a ruled table, the labels bold in grey cells: read as one block of
