@@ -239,7 +239,6 @@ ShellApplication::ShellApplication(Options options, Clock &clock, NotificationHu
     keepLargeBlocksMapped();
     joinFreedBlocksAtOnce();
     leaveProcessorToMainThread(workerPool());
-    askShortTimeSlice();
     // Started first, so that it is done by the time the main window is built: the image formats
     // (the menu bar's first icon) and the fonts (the first text measured) side by side, TLS after
     // them. At the process's own priority (libraryLoadingPool()): the main thread waits on the

@@ -22,16 +22,13 @@
 #include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -188,55 +185,6 @@ TEST(WorkerPriorityTest, ServiceWorkersRunNicerThanTheMainThreadWhichKeepsItsOwn
     const int worker = await(work.run(niceness));
     if (mainThread < 19) {
         EXPECT_GT(worker, mainThread);
-    }
-}
-
-namespace {
-
-// The calling thread's nice value and its slice, as the kernel reports them (a kernel that takes no
-// slice from a thread reports none).
-struct ThreadScheduling
-{
-    std::int32_t nice = 0;
-    std::uint64_t slice = 0;
-};
-std::optional<ThreadScheduling> threadScheduling()
-{
-    struct
-    {
-        std::uint32_t size, policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime, deadline, period;
-    } attributes{};
-    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0U) != 0)
-        return std::nullopt;
-    return ThreadScheduling{attributes.nice, attributes.runtime};
-}
-
-} // namespace
-
-TEST(WorkerPriorityTest, TheMainThreadsShortSliceIsNotLeftToTheWorkersItStarts)
-{
-    std::optional<ThreadScheduling> asking;
-    std::optional<ThreadScheduling> worker;
-    // A thread of its own stands in for the main thread: a thread's scheduling is its own.
-    std::thread([&] {
-        askShortTimeSlice();
-        asking = threadScheduling();
-        std::thread([&] {
-            lowerWorkerPriority();
-            worker = threadScheduling();
-        }).join();
-    }).join();
-    ASSERT_TRUE(asking && worker);
-    if (asking->slice == 0)
-        GTEST_SKIP() << "this kernel does not take the slice a thread asks for";
-    EXPECT_EQ(asking->slice, 1'000'000U);
-    EXPECT_NE(worker->slice, asking->slice); // the kernel's own
-    if (asking->nice < 19) {
-        EXPECT_GT(worker->nice, asking->nice);
     }
 }
 

@@ -9,13 +9,6 @@ class QThreadPool;
 // start, before work is started on `pool`.
 void leaveProcessorToMainThread(QThreadPool &pool);
 
-// Asks the scheduler for a short time slice for the calling thread (the main thread, once, at
-// start): on a kernel that picks the thread with the earliest deadline, a thread that wakes with a
-// short slice runs before threads in the middle of long ones, so a key or a click is answered while
-// other programs keep every processor busy. It raises no priority and needs no privilege; where the
-// kernel does not take the request it is left at that.
-void askShortTimeSlice();
-
 // Lowers the calling worker thread's scheduling priority, once per thread: an unprivileged thread
 // cannot raise it again, so the main thread (which may run a queued worker it waits for) is left
 // as it is. Called by the work each service starts (FutureSynchronizer::run).
