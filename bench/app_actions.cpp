@@ -361,7 +361,8 @@ int buildIndexAlone(int argc, char **argv)
     waitUntil([&] { return built.isFinished(); });
     if (search.indexedMatters().isEmpty())
         return 1;
-    workerPool().waitForDone(); // the replaced lists freed on workers count too
+    workerPool().waitForDone();
+    freeingPool().waitForDone(); // the replaced lists freed count too
     std::printf("%.6f\n", FloorRatio::processCpuSeconds());
     return 0;
 }

@@ -19,6 +19,9 @@ TEST_F(CommandPaletteDriveTest, AClientsSurnameOpensTheMatterAndAnActionGoesToTh
     ASSERT_FALSE(folder.isEmpty());
 
     ASSERT_TRUE(control.wait(QStringLiteral("dashboard.search")));
+    // The client's matter is offered once the index is read; on two processors that can come after
+    // the palette opens.
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Matter search index built"))) << app.logText().toStdString();
     ASSERT_TRUE(control.invoke(QStringLiteral("menu.file.command_palette")));
     ASSERT_TRUE(control.wait(QStringLiteral("palette.query")));
     ASSERT_TRUE(control.type(QStringLiteral("palette.query"), QStringLiteral("Harper")));

@@ -22,6 +22,11 @@ void waitForLibraryLoading()
     libraryLoadingPool().waitForDone();
 }
 
+void waitForFreeing()
+{
+    freeingPool().waitForDone();
+}
+
 } // namespace
 
 QThreadPool &workerPool()
@@ -42,6 +47,17 @@ QThreadPool &libraryLoadingPool()
         leaveProcessorToMainThread(instance);
         instance.setMaxThreadCount(std::max(instance.maxThreadCount(), kLibraryLoadersSideBySide));
         qAddPostRoutine(waitForLibraryLoading);
+        return &instance;
+    }();
+    return *pool;
+}
+
+QThreadPool &freeingPool()
+{
+    static QThreadPool *const pool = [] {
+        static QThreadPool instance;
+        instance.setMaxThreadCount(1);
+        qAddPostRoutine(waitForFreeing);
         return &instance;
     }();
     return *pool;
