@@ -478,9 +478,10 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     add("deceased.usual_name", "Usual Name", firstName, nameProblem);
     add("deceased.occupation", "Occupation", read("occupation"));
     add("deceased.age", "Age at Death", age, IntakeChecks::ageWarning(age, dateOfBirth, dateOfDeath));
-    add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath));
-    add("deceased.date_of_birth", "Date of Birth", intakeISODate(dateOfBirth));
-    add("deceased.month_of_death", "Month of Death", intakeMonthYear(dateOfDeath));
+    const std::optional<QString> datesProblem = IntakeChecks::deathAfterBirthWarning(dateOfBirth, dateOfDeath);
+    add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath), datesProblem);
+    add("deceased.date_of_birth", "Date of Birth", intakeISODate(dateOfBirth), datesProblem);
+    add("deceased.month_of_death", "Month of Death", intakeMonthYear(dateOfDeath), datesProblem);
     add("deceased.place_of_death", "Place of Death", read("placeOfDeath"));
     add("deceased.street_address", "Street Address", read("streetAddress"));
     add("deceased.suburb", "Suburb", read("suburb"));
