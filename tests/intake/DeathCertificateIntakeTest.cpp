@@ -132,6 +132,32 @@ TEST(DeathCertificateIntakeTest, HoldsBackTheValuesThatFailTheirChecksWithTheRea
     }
 }
 
+TEST(DeathCertificateIntakeTest, ARegistrationNumberIsTheNumberOfItsYearAmongWhatItsLineHolds)
+{
+    const struct
+    {
+        QString printed;
+        QString proposed; // empty: held back
+    } cases[] = {
+        {QStringLiteral("1028453/2025"), QStringLiteral("1028453/2025")},
+        {QStringLiteral("WA 8820417/2024 District: Perth"), QStringLiteral("8820417/2024")},
+        {QStringLiteral("1O28453/2O25"), QStringLiteral("1028453/2025")},
+        {QStringLiteral("NSW 2024/018829"), QString()}, // no number of its year to take
+        {QStringLiteral("see overleaf"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        QJsonObject values = certificate();
+        values.insert(QStringLiteral("registrationNumber"), c.printed);
+        const IntakeProposal proposal = certificateProposal(values);
+        const auto field = std::find_if(proposal.fields.cbegin(), proposal.fields.cend(), [](const IntakeField &f) {
+            return f.key == QLatin1String("estate.death_cert_number");
+        });
+        ASSERT_NE(field, proposal.fields.cend());
+        EXPECT_EQ(field->proposedValue, c.proposed);
+    }
+}
+
 TEST(DeathCertificateIntakeTest, DatesOfDeathAndBirthInTheWrongOrderAreBothHeldBack)
 {
     QJsonObject values = certificate();
