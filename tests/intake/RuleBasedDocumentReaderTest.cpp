@@ -147,6 +147,10 @@ TEST(RuleBasedDocumentReaderTest, ClassifiesByTheWordingIssuersUseForEachKind)
         {"a bank's statement of account",
          QStringLiteral("Example Banking Group Limited\nStatement of account\nBSB 012-345\n"),
          DocumentKind::bankStatement},
+        {"a fund's annual statement by its identifier, with its balances",
+         QStringLiteral("Coastline Retirement Fund\nABN 60 905 115 063 USI 60905115063001\nAnnual statement\n"
+                        "Opening balance $148,220.16\nClosing balance $171,316.90\n"),
+         DocumentKind::superStatement},
         {"a fund's benefit statement",
          QStringLiteral("Example Workers Super\nMember benefit statement\nMember ID 77074006\n"),
          DocumentKind::superStatement},
