@@ -91,6 +91,27 @@ RecordSchema deathCertificateSchema()
     };
 }
 
+// A registration numbered within its year: "1028453/2025".
+QString registrationOfItsYear()
+{
+    return QStringLiteral("\\d{4,}[ \\t]*/[ \\t]*(?:19|20)\\d\\d\\b");
+}
+
+// The registration number of what was read after its label: as read, or, where that is no number
+// by itself, the number of its year it holds ("WA 8820417/2024   District: Perth", a state's letters
+// before it and the district beside it on its line).
+std::optional<QString> registrationNumberOf(const std::optional<QString> &printed)
+{
+    if (!printed)
+        return std::nullopt;
+    const QString repaired = repairedDigits(*printed);
+    if (!IntakeChecks::registrationNumberWarning(repaired))
+        return repaired;
+    static const QRegularExpression ofItsYear(QStringLiteral("(?<![\\w/])") + registrationOfItsYear());
+    const QRegularExpressionMatch match = ofItsYear.match(repaired);
+    return match.hasMatch() ? match.captured(0) : repaired;
+}
+
 // The wordings a field's label is printed with. Registries, hospitals and funeral directors word
 // each in their own way: the deceased's details with or without "of deceased", dates as "Date of
 // ..." or "When ...", numbers as "No." or "number".
@@ -171,7 +192,7 @@ RecordPatterns deathCertificatePatterns()
                                                  | QRegularExpression::MultilineOption);
     // A registration is numbered within its year ("1028453/2025"): a label that may head another
     // number (a certificate's own serial) is taken only with a value of that shape.
-    const QString numberOfItsYear = QStringLiteral("\\d{4,}[ \\t]*/[ \\t]*(?:19|20)\\d\\d\\b");
+    const QString numberOfItsYear = registrationOfItsYear();
     P reading;
     reading
         .text(QStringLiteral("fullName"),
@@ -197,7 +218,10 @@ RecordPatterns deathCertificatePatterns()
                                      "Person who died",
                                      "Name of the person who died",
                                      "Deceased's full legal name",
-                                     "Full legal name"}))})
+                                     "Full legal name",
+                                     "Name and surname",
+                                     "Name and surname of deceased",
+                                     "Christian name and surname"}))})
         .text(QStringLiteral("firstName"), {P::labelled(givenNames, QStringLiteral("\\S+"))})
         .text(QStringLiteral("familyName"),
               {P::labelled(
@@ -443,9 +467,7 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     const std::optional<QString> dateOfDeath = read("dateOfDeath");
     const std::optional<QString> dateOfBirth = read("dateOfBirth");
     const std::optional<QString> maritalStatus = read("maritalStatus");
-    const std::optional<QString> printedNumber = read("registrationNumber");
-    const std::optional<QString> registrationNumber =
-        printedNumber ? std::optional<QString>(repairedDigits(*printedNumber)) : std::nullopt;
+    const std::optional<QString> registrationNumber = registrationNumberOf(read("registrationNumber"));
 
     std::optional<QString> title;
     std::optional<QString> pronoun;
@@ -478,9 +500,10 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     add("deceased.usual_name", "Usual Name", firstName, nameProblem);
     add("deceased.occupation", "Occupation", read("occupation"));
     add("deceased.age", "Age at Death", age, IntakeChecks::ageWarning(age, dateOfBirth, dateOfDeath));
-    add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath));
-    add("deceased.date_of_birth", "Date of Birth", intakeISODate(dateOfBirth));
-    add("deceased.month_of_death", "Month of Death", intakeMonthYear(dateOfDeath));
+    const std::optional<QString> datesProblem = IntakeChecks::deathAfterBirthWarning(dateOfBirth, dateOfDeath);
+    add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath), datesProblem);
+    add("deceased.date_of_birth", "Date of Birth", intakeISODate(dateOfBirth), datesProblem);
+    add("deceased.month_of_death", "Month of Death", intakeMonthYear(dateOfDeath), datesProblem);
     add("deceased.place_of_death", "Place of Death", read("placeOfDeath"));
     add("deceased.street_address", "Street Address", read("streetAddress"));
     add("deceased.suburb", "Suburb", read("suburb"));

@@ -256,6 +256,10 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"membership number"}, 2),
              cue({u"member no"}, 2),
              cue({u"rollover"}, 1),
+             // A fund's unique superannuation identifier, printed by its name.
+             cue({u"USI"}, 3),
+             cue({u"retirement fund"}, 2),
+             cue({u"date joined"}, 1),
          }},
         {DocumentKind::shareStatement,
          {

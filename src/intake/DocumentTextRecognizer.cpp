@@ -23,6 +23,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QThreadPool>
+#include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -83,6 +84,19 @@ qsizetype sureWords(const QString &text)
             ++sure;
     }
     return sure;
+}
+
+// The words of a reading, of two letters or figures or more, that recognition marked as doubtful.
+qsizetype doubtfulWords(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    qsizetype doubtful = 0;
+    for (const QStringView word : QStringView(text).split(space, Qt::SkipEmptyParts)) {
+        if (word.contains(QChar(RecordPatterns::kDoubtful))
+            && std::count_if(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2)
+            ++doubtful;
+    }
+    return doubtful;
 }
 
 // The least number of letters changed, added or taken away that makes `a` into `b`.
@@ -233,11 +247,39 @@ std::optional<PageOutline::Corners> photographedSheet(const QImage &grey)
     return corners;
 }
 
+// Fewest words of two letters or figures a reading holds for its page to be tried turned: a page
+// with less on it is blank or nearly, and reads as little whichever way it lies.
+constexpr qsizetype kFewestWordsToTurn = 8;
+
+// A scanned page read as it lies, or turned upright: a page fed upside down or stored on its side
+// reads as marks recognition doubts, or as few words for the print on it. When at most a third of
+// the words read upright are sure, the page is read turned half round, then a quarter either way,
+// and a turned reading kept that reads twice the sure words and more sure words than doubtful ones;
+// the first such is the page's.
+QString uprightText(const QImage &page, int dotsPerInch, ImageTextReader &reader, const CancellationToken &cancelled)
+{
+    const QString asItLies = reader.read(page, dotsPerInch);
+    const qsizetype sure = sureWords(asItLies);
+    const qsizetype doubtful = doubtfulWords(asItLies);
+    if (sure + doubtful < kFewestWordsToTurn || sure * 3 > sure + doubtful)
+        return asItLies;
+    for (const int degrees : {180, 90, 270}) {
+        if (cancelled.isCancelled())
+            break;
+        const QString turned = reader.read(page.transformed(QTransform().rotate(degrees)), dotsPerInch);
+        const qsizetype turnedSure = sureWords(turned);
+        if (turnedSure >= 2 * std::max<qsizetype>(sure, 1) && turnedSure > doubtfulWords(turned))
+            return turned;
+    }
+    return asItLies;
+}
+
 // The text of a picture of a page, from a file or drawn from a PDF's page, whose resolution is
 // `dotsPerInch` (0 when unknown). It is a photograph when its resolution is not a scanner's (a
 // camera's, or none), or when a sheet lying on a darker surface is found in it (a photograph stored
 // with a scanner's resolution, or placed on a PDF's page): the sheet is flattened and read evenly
-// lit and as taken (photographText). Any other picture is a scan, read once as it is.
+// lit and as taken (photographText). Any other picture is a scan, read as it lies or, when that
+// reads as marks, turned upright (uprightText).
 QString pageText(const QImage &page, int dotsPerInch, ImageTextReader &reader, const CancellationToken &cancelled)
 {
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
@@ -246,7 +288,7 @@ QString pageText(const QImage &page, int dotsPerInch, ImageTextReader &reader, c
     const bool scanned = dotsPerInch >= kLeastScannerDotsPerInch;
     std::optional<PageOutline::Corners> corners = photographedSheet(grey);
     if (scanned && !corners)
-        return reader.read(page, dotsPerInch);
+        return uprightText(page, dotsPerInch, reader, cancelled);
     // A camera's picture whose sheet lies on a surface much like it is still a photograph, its
     // sheet found as well as it can be.
     if (!corners)
@@ -436,10 +478,12 @@ QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &re
         return layer;
 
     // Too little text of its own: a scan. Read the first pages as pictures, one after another.
-    // Every page read adds its text and one line feed, even when its text is empty.
+    // Every page read adds its text and one line feed, even when its text is empty; every page after
+    // the first begins with a line holding kPageBreak alone.
     QString text;
     const QList<QSize> pictures = embeddedPictureSizes(path);
     const int pages = std::min(document.pageCount(), kMaxPages);
+    bool read = false;
     for (int page = 0; page < pages; ++page) {
         if (cancelled.isCancelled())
             break;
@@ -451,6 +495,9 @@ QString DocumentTextRecognizer::pdfText(const QString &path, ImageTextReader &re
         const QImage drawn = document.render(page, pixels);
         if (drawn.isNull())
             continue;
+        if (read)
+            text += kPageBreak + QLatin1Char('\n');
+        read = true;
         // Pages without a background of their own are drawn transparent.
         text += pageText(onWhite(drawn), dotsPerInch, reader, cancelled) + QLatin1Char('\n');
     }

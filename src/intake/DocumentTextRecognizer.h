@@ -23,7 +23,8 @@
 // a sheet lying on a darker surface is found (PageOutline), is a photograph: the sheet is flattened
 // and read twice, with its light made even and as it was taken; the reading with more sure words is
 // kept (the even one when as many), its words that the other reading reads otherwise marked
-// doubtful. Any other picture is a scan, read once at its resolution.
+// doubtful. Any other picture is a scan, read at its resolution as it lies or, where that reads as
+// marks recognition doubts, turned upright (a page fed upside down, stored on its side).
 // Reading never fails towards the caller: what cannot be opened, drawn or read gives "" (for a
 // PDF, the text of the pages that could be). Lengths are counted in grapheme clusters. A picture's
 // text is read as one transcript: tables come out inside it, never a second time as rows of cells.
@@ -35,6 +36,8 @@ class DocumentTextRecognizer final
 {
 public:
     static constexpr int kMaxPages = 12;
+    // Begins each page of a scanned PDF's text after the first, on a line of its own: a form feed.
+    static constexpr QChar kPageBreak = QChar(u'\f');
     // 200 pixels per inch, the resolution scanners most often store pages at: a page without a
     // scan of its own is drawn so, and the reader clears a scan's specks before it enlarges it to
     // the resolution it reads best at (drawn larger, the specks grow with the letters and are read

@@ -190,6 +190,16 @@ std::optional<QString> ageWarning(const std::optional<QString> &age, const std::
     return QStringLiteral("Age doesn't match the dates of birth and death");
 }
 
+std::optional<QString> deathAfterBirthWarning(const std::optional<QString> &dateOfBirth,
+                                              const std::optional<QString> &dateOfDeath)
+{
+    const std::optional<QDate> birth = parseIntakeDate(dateOfBirth);
+    const std::optional<QDate> death = parseIntakeDate(dateOfDeath);
+    if (!birth || !death || *death >= *birth)
+        return std::nullopt;
+    return QStringLiteral("The date of death is before the date of birth \u2014 check both");
+}
+
 std::optional<QString> registrationNumberWarning(const std::optional<QString> &registrationNumber)
 {
     if (!registrationNumber || trimmedSpacesAndTabs(*registrationNumber).isEmpty())

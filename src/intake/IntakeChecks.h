@@ -25,6 +25,11 @@ std::optional<QString> nameWarning(const std::optional<QString> &name);
 // and death. No warning when any of the three is not read.
 std::optional<QString> ageWarning(const std::optional<QString> &age, const std::optional<QString> &dateOfBirth,
                                   const std::optional<QString> &dateOfDeath);
+// A death is on or after the birth it ends: a date of death before the date of birth means one of the
+// two was read for the other, or for another date of the certificate (its registration). No warning
+// when either is not read.
+std::optional<QString> deathAfterBirthWarning(const std::optional<QString> &dateOfBirth,
+                                              const std::optional<QString> &dateOfDeath);
 // A registration number is four or more digits, optionally with a four-digit year.
 std::optional<QString> registrationNumberWarning(const std::optional<QString> &registrationNumber);
 // A document whose printed expiry day has begun by `clock`'s now (in local time) has expired: one

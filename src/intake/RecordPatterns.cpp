@@ -2,6 +2,7 @@
 
 #include "intake/IntakeDates.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -81,8 +82,9 @@ QString labelOf(const QRegularExpressionMatch &match)
 }
 
 // Whether two values read for one field are the same value printed again: their letters and figures
-// alike whatever their case, spacing and punctuation. A value read with doubt is the same where what it
-// holds begins or ends the other ("2,518" read again as "2,518\uFFFD" or "2,5\uFFFD"; not "2,400\uFFFD").
+// alike whatever their case, spacing and punctuation, or one date printed two ways ("01/02/1980",
+// "1 February 1980"). A value read with doubt is the same where what it holds begins or ends the
+// other ("2,518" read again as "2,518\uFFFD" or "2,5\uFFFD"; not "2,400\uFFFD").
 bool sameValue(const QString &first, const QString &second)
 {
     const auto key = [](const QString &value) {
@@ -95,7 +97,10 @@ bool sameValue(const QString &first, const QString &second)
     };
     const QString left = key(first);
     const QString right = key(second);
-    return left == right || (doubtful(second) && (right.isEmpty() || left.startsWith(right) || left.endsWith(right)));
+    if (left == right || (doubtful(second) && (right.isEmpty() || left.startsWith(right) || left.endsWith(right))))
+        return true;
+    const std::optional<QDate> date = parseIntakeDate(first);
+    return date && date == parseIntakeDate(second);
 }
 
 // White space inside a phrase matches any run of white space (OCR breaks lines anywhere).
@@ -655,6 +660,44 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
             break;
         }
     }
+    return record;
+}
+
+QJsonObject RecordPatterns::readPages(const QStringList &pages, const QStringList &compared) const
+{
+    QJsonObject record = read(pages.join(QLatin1Char('\n')));
+    if (compared.size() < 2)
+        return record;
+    QList<QJsonObject> alone;
+    for (const QString &page : compared)
+        alone.append(read(page));
+    QStringList differing;
+    const QStringList properties = record.keys();
+    for (const QString &property : properties) {
+        if (!record.value(property).isString())
+            continue;
+        QString seen;
+        for (const QJsonObject &page : alone) {
+            const QString value = page.value(property).toString();
+            if (value.isEmpty())
+                continue;
+            if (seen.isEmpty()) {
+                seen = value;
+            } else if (!sameValue(seen, value)) {
+                differing.append(property);
+                break;
+            }
+        }
+    }
+    // Pages that differ in the address alone are one holder's document and its change of address
+    // (a card's back, a sticker): the reading of the whole knows which address stands.
+    static const QSet<QString> addressParts{QStringLiteral("streetAddress"), QStringLiteral("suburb"),
+                                            QStringLiteral("state"), QStringLiteral("postcode")};
+    if (std::all_of(differing.cbegin(), differing.cend(),
+                    [](const QString &property) { return addressParts.contains(property); }))
+        return record;
+    for (const QString &property : std::as_const(differing))
+        record.remove(property);
     return record;
 }
 

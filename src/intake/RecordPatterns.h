@@ -72,6 +72,13 @@ public:
     // this record's label patterns (or starts with one, as a word) is passed over: it is the next pair of the form, not
     // the value.
     QJsonObject read(const QString &documentText) const;
+    // The record read from the pages of one file (`pages`, in order) as read() reads them together,
+    // but without a text value that two of `compared` (those of the pages that read as a document of
+    // the kind by themselves: two documents of a kind in one file) read alone give differently: which
+    // is the document's is not for the reader to guess. Pages that differ only in the address they
+    // give (addressParts()) are one document and its change of address, and keep the whole's
+    // reading. A value printed again in another form (a date) is the same value.
+    QJsonObject readPages(const QStringList &pages, const QStringList &compared) const;
 
     // The labels of this record's label patterns (labelled(), address()), as given, without two of
     // one labelKey().

@@ -2,10 +2,13 @@
 
 #include "intake/DocumentClassifier.h"
 #include "intake/DocumentKindCues.h"
+#include "intake/DocumentTextRecognizer.h"
 #include "intake/IntakeDocumentType.h"
 
 #include <QFuture>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 RuleBasedDocumentReader::RuleBasedDocumentReader(QHash<QString, Reading> readings)
@@ -43,8 +46,63 @@ QHash<QString, RuleBasedDocumentReader::Reading> RuleBasedDocumentReader::intake
              return QJsonObject{{QStringLiteral("kind"), rawValue(DocumentKindCues::classify(documentText))}};
          }});
     for (const IntakeDocumentType &type : intakeDocumentTypes())
-        readings.insert(type.schema.name, {type.instruction, [patterns = type.patterns](const QString &documentText) {
-                                               return patterns.read(documentText);
-                                           }});
+        readings.insert(type.schema.name,
+                        {type.instruction, [patterns = type.patterns, kind = type.kind](const QString &documentText) {
+                             QStringList pages;
+                             QStringList ofKind;
+                             for (const Page &page : documentPages(documentText, kind)) {
+                                 pages.append(page.text);
+                                 if (page.ofKind)
+                                     ofKind.append(page.text);
+                             }
+                             return patterns.readPages(pages, ofKind);
+                         }});
     return readings;
+}
+
+QList<RuleBasedDocumentReader::Page> RuleBasedDocumentReader::documentPages(const QString &documentText,
+                                                                            DocumentKind kind)
+{
+    QStringList pages = documentText.split(DocumentTextRecognizer::kPageBreak);
+    if (pages.size() < 2)
+        return {{documentText, DocumentKindCues::classify(documentText) == kind}};
+    for (QString &page : pages) {
+        // The break stands on a line of its own, and each page ends its last line.
+        if (page.startsWith(QLatin1Char('\n')))
+            page.remove(0, 1);
+        if (page.endsWith(QLatin1Char('\n')))
+            page.chop(1);
+    }
+    static const QRegularExpression salutation(QStringLiteral("^[ \\t]*Dear\\b"), QRegularExpression::MultilineOption);
+    static const QRegularExpression closing(
+        QStringLiteral("^[ \\t]*(?:Yours[ \\t]+(?:faithfully|sincerely|truly)|(?:Kind|Best|Warm)[ \\t]+regards)\\b"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression enclosing(
+        QStringLiteral("\\b(?:enclos(?:e|ed|ing)|attach(?:ed|ing)?|please find|herewith)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<DocumentKind> kinds;
+    QList<bool> letters;
+    for (const QString &page : pages) {
+        kinds.append(DocumentKindCues::classify(page));
+        letters.append(salutation.match(page).hasMatch() && closing.match(page).hasMatch()
+                       && enclosing.match(page).hasMatch());
+    }
+    const auto ownAfter = [&](qsizetype index) {
+        for (qsizetype later = index + 1; later < pages.size(); ++later) {
+            if (kinds.at(later) == kind && !letters.at(later))
+                return true;
+        }
+        return false;
+    };
+    qsizetype first = -1;
+    for (qsizetype index = 0; index < pages.size() && first == -1; ++index) {
+        if (kinds.at(index) == kind && !(letters.at(index) && ownAfter(index)))
+            first = index;
+    }
+    QList<Page> own;
+    for (qsizetype index = std::max<qsizetype>(first, 0); index < pages.size(); ++index) {
+        if (first == -1 || kinds.at(index) == kind || kinds.at(index) == DocumentKind::other)
+            own.append({pages.at(index), kinds.at(index) == kind});
+    }
+    return own;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/FutureSynchronizer.h"
+#include "intake/DocumentKind.h"
 #include "intake/LanguageModelProvider.h"
 #include "intake/RecordSchema.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,8 +44,23 @@ public:
     // Fails (generationFailed) for a record it has no reading of.
     QFuture<Answer> respond(const QString &prompt, const RecordSchema &schema) override;
 
-    // The readings of intake: the classification and each extractor of the registry.
+    // The readings of intake: the classification and each extractor of the registry. An extractor's
+    // record is read from the document's pages (documentPages()), a value two pages that are each
+    // the document give differently left out (RecordPatterns::readPages()).
     static QHash<QString, Reading> intakeReadings();
+    // A page of a file and whether it reads as a document of the kind by itself.
+    struct Page
+    {
+        QString text;
+        bool ofKind = false;
+    };
+    // The pages of `documentText` (as the recogniser parts a scanned PDF's pages) that are a document
+    // of `kind`: from the first page that reads as one by itself on, without pages that read as
+    // another kind. Pages before it are not the document's (a covering letter, a fax sheet), nor is a
+    // covering letter (a salutation, words that enclose or attach, a closing) before a later page of
+    // the kind that is no letter, though it names the document it sends. All pages when none reads
+    // as `kind` alone.
+    static QList<Page> documentPages(const QString &documentText, DocumentKind kind);
 
 private:
     QFuture<QHash<QString, Reading>> m_readings;

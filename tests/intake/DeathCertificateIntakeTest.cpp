@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject certificate()
@@ -127,6 +129,48 @@ TEST(DeathCertificateIntakeTest, HoldsBackTheValuesThatFailTheirChecksWithTheRea
         if (field.key == QStringLiteral("estate.death_cert_number")) {
             EXPECT_EQ(field.proposedValue, QStringLiteral("1028453/2025"));
         }
+    }
+}
+
+TEST(DeathCertificateIntakeTest, ARegistrationNumberIsTheNumberOfItsYearAmongWhatItsLineHolds)
+{
+    const struct
+    {
+        QString printed;
+        QString proposed; // empty: held back
+    } cases[] = {
+        {QStringLiteral("1028453/2025"), QStringLiteral("1028453/2025")},
+        {QStringLiteral("WA 8820417/2024 District: Perth"), QStringLiteral("8820417/2024")},
+        {QStringLiteral("1O28453/2O25"), QStringLiteral("1028453/2025")},
+        {QStringLiteral("NSW 2024/018829"), QString()}, // no number of its year to take
+        {QStringLiteral("see overleaf"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        QJsonObject values = certificate();
+        values.insert(QStringLiteral("registrationNumber"), c.printed);
+        const IntakeProposal proposal = certificateProposal(values);
+        const auto field = std::find_if(proposal.fields.cbegin(), proposal.fields.cend(), [](const IntakeField &f) {
+            return f.key == QLatin1String("estate.death_cert_number");
+        });
+        ASSERT_NE(field, proposal.fields.cend());
+        EXPECT_EQ(field->proposedValue, c.proposed);
+    }
+}
+
+TEST(DeathCertificateIntakeTest, DatesOfDeathAndBirthInTheWrongOrderAreBothHeldBack)
+{
+    QJsonObject values = certificate();
+    values.insert(QStringLiteral("dateOfDeath"), QStringLiteral("3 March 1944"));
+    values.insert(QStringLiteral("dateOfBirth"), QStringLiteral("3/4/2025"));
+    const IntakeProposal proposal = certificateProposal(values);
+    for (const char *key : {"deceased.date_of_death", "deceased.date_of_birth", "deceased.month_of_death"}) {
+        const auto field = std::find_if(proposal.fields.cbegin(), proposal.fields.cend(),
+                                        [key](const IntakeField &f) { return f.key == QLatin1String(key); });
+        ASSERT_NE(field, proposal.fields.cend()) << key;
+        EXPECT_TRUE(field->proposedValue.isEmpty()) << key;
+        EXPECT_FALSE(field->apply) << key;
+        EXPECT_TRUE(field->warning.has_value()) << key;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -155,13 +156,15 @@ TEST_F(DocumentTextRecognizerTest, APdfTextLayerOf201ClustersIsReturnedAsItIsAnd
     EXPECT_EQ(m_seen->sizes.at(0), QSize(int(3000 * scale), int(200 * scale)));
 }
 
-TEST_F(DocumentTextRecognizerTest, AScanReadsItsFirst12PagesEachFollowedByALineFeed)
+TEST_F(DocumentTextRecognizerTest, AScanReadsItsFirst12PagesEachFollowedByALineFeedAndPartedByAPageBreak)
 {
     // Page n is 100 + n points wide, so each picture says which page it was.
     QList<QSizeF> pages;
     QString expected;
     for (int page = 1; page <= 30; ++page) {
         pages.append(QSizeF(100 + page, 100));
+        if (page > 1 && page <= 12)
+            expected += QStringLiteral("\f\n");
         if (page <= 12)
             expected += QStringLiteral("%1x%2\n")
                             .arg(int((100 + page) * DocumentTextRecognizer::kRenderScale))
@@ -339,6 +342,47 @@ TEST_F(DocumentTextRecognizerTest, APhotographIsReadEvenlyLitAndAsTakenTheSurerK
     }
 }
 
+TEST_F(DocumentTextRecognizerTest, AScanThatReadsAsDoubtedMarksIsReadTurnedAndAReadingOfSureWordsKept)
+{
+    // A scanned page with a mark near its bottom right corner: turned half round, near its top left.
+    QImage page(600, 800, QImage::Format_Grayscale8);
+    page.fill(255);
+    QPainter painter(&page);
+    painter.fillRect(QRect(530, 730, 20, 20), Qt::black);
+    painter.end();
+    page.setDotsPerMeterX(11811); // 300 dpi
+    page.setDotsPerMeterY(11811);
+    ASSERT_TRUE(page.save(path(QStringLiteral("scan.png"))));
+    const QString marks = QStringLiteral("aq\uFFFD Hb\uFFFD mot\uFFFD 4\uFFFD ").repeated(8);
+    const QString print = QStringLiteral("Surname CITIZEN\nGiven names JANE MARY\nDate of birth 01/02/1980\n");
+    const QString fewMarks = QStringLiteral("aq\uFFFD Hb\uFFFD Page 2");
+    const struct
+    {
+        const char *what;
+        QStringList readings;
+        QString kept;
+        qsizetype reads;
+        int turned; // degrees the kept reading's picture was turned
+    } cases[] = {
+        {"upright: read once", {print}, print, 1, 0},
+        {"fed upside down", {marks, print}, print, 2, 180},
+        {"stored on its side", {marks, marks, print}, print, 3, 90},
+        {"no turn reads surely: as it lies", {marks, marks, marks, marks}, marks, 4, 0},
+        {"nearly blank: read once", {fewMarks}, fewMarks, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TurnReader reader(c.readings);
+        EXPECT_EQ(DocumentTextRecognizer::recognizedText(path(QStringLiteral("scan.png")), reader, {}), c.kept);
+        ASSERT_EQ(reader.pictures.size(), c.reads);
+        const QImage &kept = reader.pictures.at(c.turned == 0 ? 0 : c.reads - 1).first;
+        const QImage expected =
+            page.transformed(QTransform().rotate(c.turned)).convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_EQ(kept.size(), expected.size());
+        EXPECT_EQ(kept, expected);
+    }
+}
+
 TEST_F(DocumentTextRecognizerTest, APhotographInAPdfIsReadAsAPhotographWhereverItIsPlaced)
 {
     // A sheet of print, photographed on a desk with the light falling off to the right.
@@ -447,7 +491,7 @@ TEST_F(DocumentTextRecognizerTest, ReadingRunsOffTheMainThreadWhileTheEventLoopG
     EXPECT_FALSE(text.isFinished());
 
     proceed.release(12);
-    EXPECT_EQ(await(text), QString(QStringLiteral("page\n")).repeated(12));
+    EXPECT_EQ(await(text), QStringLiteral("page\n") + QString(QStringLiteral("\f\npage\n")).repeated(11));
     ASSERT_EQ(threads.size(), 12);
     EXPECT_EQ(threads.count(QThread::currentThread()), 0);
 }
@@ -466,7 +510,7 @@ TEST_F(DocumentTextRecognizerTest, AScansFutureReportsThePageBeingRead)
         EXPECT_EQ(text.progressValue(), page);
         proceed.release();
     }
-    EXPECT_EQ(await(text), QString(QStringLiteral("page\n")).repeated(12));
+    EXPECT_EQ(await(text), QStringLiteral("page\n") + QString(QStringLiteral("\f\npage\n")).repeated(11));
 
     // A text layer and a picture are not read by pages.
     IntakeFixtures::writeTextPdf(path(QStringLiteral("letter.pdf")), letters(300));

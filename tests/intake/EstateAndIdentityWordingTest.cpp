@@ -58,6 +58,8 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegi
         {death, QStringLiteral("Place of residence: 12 Example Street, Chatswood NSW 2067\n"), "suburb",
          QStringLiteral("Chatswood")},
         {death, QStringLiteral("Profession: Retired nurse\n"), "occupation", QStringLiteral("Retired nurse")},
+        {death, QStringLiteral("Name and surname of deceased: Colin Reginald THORNBURY\n"), "fullName",
+         QStringLiteral("Colin Reginald THORNBURY")},
         {death, QStringLiteral("Age of deceased: 81\n"), "age", QStringLiteral("81")},
         {death, QStringLiteral("Gender: F\n"), "sex", QStringLiteral("female")},
         {death, QStringLiteral("Civil status: Widower\n"), "maritalStatus", QStringLiteral("widowed")},

@@ -113,6 +113,29 @@ TEST(IntakeChecksTest, AgeMayBeOneYearOffTheWholeYearsBetweenTheDates)
     }
 }
 
+TEST(IntakeChecksTest, ADeathIsOnOrAfterTheBirthItEnds)
+{
+    const struct
+    {
+        std::optional<QString> birth;
+        std::optional<QString> death;
+        bool warns;
+    } cases[] = {
+        {QStringLiteral("3 March 1944"), QStringLiteral("3/4/2025"), false},
+        {QStringLiteral("3/4/2025"), QStringLiteral("3 March 1944"), true},   // the two read for each other
+        {QStringLiteral("12 May 2025"), QStringLiteral("12/05/2025"), false}, // died the day of birth
+        {QStringLiteral("13 May 2025"), QStringLiteral("12/05/2025"), true},
+        {QStringLiteral("3 March 1944"), std::nullopt, false},
+        {std::nullopt, QStringLiteral("3/4/2025"), false},
+        {QStringLiteral("not a date"), QStringLiteral("3/4/2025"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.birth.value_or(QStringLiteral("-")).toStdString() + " / "
+                     + c.death.value_or(QStringLiteral("-")).toStdString());
+        EXPECT_EQ(IntakeChecks::deathAfterBirthWarning(c.birth, c.death).has_value(), c.warns);
+    }
+}
+
 TEST(IntakeChecksTest, RegistrationNumberIsFourOrMoreDigitsWithAnOptionalFourDigitYear)
 {
     const OneValueCase cases[] = {

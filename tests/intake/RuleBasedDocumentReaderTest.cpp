@@ -1,6 +1,7 @@
 #include "intake/RuleBasedDocumentReader.h"
 #include "intake/DocumentClassifier.h"
 #include "intake/DocumentKindCues.h"
+#include "intake/DocumentTextRecognizer.h"
 #include "intake/IntakeDates.h"
 #include "intake/IntakeDocumentType.h"
 #include "intake/ModelExchange.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
@@ -145,6 +147,10 @@ TEST(RuleBasedDocumentReaderTest, ClassifiesByTheWordingIssuersUseForEachKind)
         {"a bank's statement of account",
          QStringLiteral("Example Banking Group Limited\nStatement of account\nBSB 012-345\n"),
          DocumentKind::bankStatement},
+        {"a fund's annual statement by its identifier, with its balances",
+         QStringLiteral("Coastline Retirement Fund\nABN 60 905 115 063 USI 60905115063001\nAnnual statement\n"
+                        "Opening balance $148,220.16\nClosing balance $171,316.90\n"),
+         DocumentKind::superStatement},
         {"a fund's benefit statement",
          QStringLiteral("Example Workers Super\nMember benefit statement\nMember ID 77074006\n"),
          DocumentKind::superStatement},
@@ -492,6 +498,141 @@ TEST(RuleBasedDocumentReaderTest, FillsEachExtractorsRecordFromItsLabelsAndNothi
         const auto record = readRecord(reader, c.kind, c.text);
         ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
         EXPECT_EQ(record->json(), c.record);
+    }
+}
+
+// A file of several pages, as the recogniser parts a scanned PDF's: the record is read from the
+// document's own pages, and a value its pages give differently is left out.
+TEST(RuleBasedDocumentReaderTest, ReadsAFilesPagesOfTheDocumentAloneAndNoValueItsPagesGiveDifferently)
+{
+    const QString pageBreak = QString(DocumentTextRecognizer::kPageBreak) + QLatin1Char('\n');
+    const QString coveringLetter = QStringLiteral(
+        "HARGREAVE LAWYERS\n12 March 2025\nThe Manager\nClient Services\n86 Elizabeth Street\nNEWCASTLE NSW 2300\n"
+        "Dear Sir or Madam\nRe: Jane CITIZEN\nDate of birth 3 April 1948\nLicence No. 99887766\nWe enclose a copy "
+        "of our client's driver licence for your records.\nYours faithfully\nImogen Talbot\nSolicitor\n");
+    const QString licence = QStringLiteral("NSW Government\nDriver Licence\nSurname CITIZEN\nGiven names JANE MARY\n"
+                                           "Date of birth 01/02/1980\nExpiry 12 Aug 2029\n");
+    const QString otherLicence = QStringLiteral("NSW Government\nDriver Licence\nSurname NGUYEN\nGiven names JANE "
+                                                "MARY\nLicence No. 55512345\nDate of birth 1 February 1980\n");
+    const QString annexure = QStringLiteral(
+        "ANNEXURE A\nThis is the annexure marked A referred to in the statutory declaration of Cornelius "
+        "Waterhouse made at Lismore on 15 September 2025, before me:\nSignature of authorised witness\n");
+    const QString passport =
+        QStringLiteral("AUSTRALIA PASSPORT\nType P\nSurname WATERHOUSE\nGiven names CORNELIUS\nDate of birth "
+                       "4 May 1950\nDate of expiry 1 June 2030\nPassport No. PA1234567\n");
+    const struct
+    {
+        const char *what;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        {"a covering letter that names the licence and quotes other details comes before it",
+         coveringLetter + pageBreak + licence,
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+                     {QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")}}},
+        {"two licences in one file: what they give alike, and one date printed two ways, stands",
+         licence + pageBreak + otherLicence,
+         QJsonObject{{QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")},
+                     {QStringLiteral("licenceNumber"), QStringLiteral("55512345")}}},
+        {"an annexure's sheet after the licence and a passport's page in the file give it nothing",
+         licence + pageBreak + annexure + pageBreak + passport,
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+                     {QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")}}},
+        {"a card's back with a change of address: no card of its own, its address stands",
+         licence + QStringLiteral("Address\n22 OLD MILL ROAD\nBALLARAT EAST VIC 3350\n") + pageBreak
+             + QStringLiteral("Driver Licence\nLicence type CAR\nCHANGE OF ADDRESS\n5/17 LYDIARD STREET NORTH\n"
+                              "BALLARAT CENTRAL VIC 3350\n"),
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+                     {QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")},
+                     {QStringLiteral("streetAddress"), QStringLiteral("5/17 LYDIARD STREET NORTH")},
+                     {QStringLiteral("suburb"), QStringLiteral("BALLARAT CENTRAL")},
+                     {QStringLiteral("state"), QStringLiteral("VIC")},
+                     {QStringLiteral("postcode"), QStringLiteral("3350")}}},
+        {"a card's back after its front is the card's: a label at the front's foot takes its value there",
+         licence + QStringLiteral("Licence No.\n") + pageBreak + QStringLiteral("12345678\nConditions: nil\n"),
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("CITIZEN")},
+                     {QStringLiteral("givenNames"), QStringLiteral("JANE MARY")},
+                     {QStringLiteral("dateOfBirth"), QStringLiteral("01/02/1980")},
+                     {QStringLiteral("expiryDate"), QStringLiteral("12 Aug 2029")},
+                     {QStringLiteral("licenceNumber"), QStringLiteral("12345678")}}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto record = readRecord(reader, DocumentKind::driverLicence, c.text);
+        ASSERT_TRUE(record.has_value()) << record.error().debugDescription().toStdString();
+        EXPECT_EQ(record->json(), c.record) << QJsonDocument(record->json()).toJson().toStdString();
+    }
+}
+
+TEST(RuleBasedDocumentReaderTest, TakesAFilesPagesFromTheFirstThatIsTheDocumentOnWithoutOtherKinds)
+{
+    using Page = RuleBasedDocumentReader::Page;
+    const QString statement = QStringLiteral("Commonwealth Bank of Australia\nEveryday Account statement\nBSB "
+                                             "062-000 Account number 1234 5678\nOpening balance $1,000.00");
+    const QString transactions = QStringLiteral("Date Transaction Debit Credit Balance\n02 Jul Card purchase 45.00");
+    const QString letter = QStringLiteral("Dear Customer\nYour Everyday Account statement is enclosed. BSB 062-000 "
+                                          "Account number 1234 5678.\nYours sincerely\nCustomer Service");
+    const QString covering = QStringLiteral("Dear Sir or Madam\nWe enclose a copy of the will of the late Jane "
+                                            "Citizen.\nYours faithfully\nImogen Talbot");
+    const QString will = QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of Jane Citizen of Chatswood NSW.\n1. I "
+                                        "revoke all former wills.\n2. I appoint John Citizen as executor.");
+    // A registry's certificate set out as a letter, continued on a page of the certificate's own.
+    const QString certificateLetter = QStringLiteral(
+        "Births, Deaths and Marriages\nDEATH CERTIFICATE\nDear customer,\nWe write to confirm the details we hold, "
+        "set out below.\nFamily name: Citizen\nDate of death: 3/4/2025\nPlace of death: Ryde Hospital\n"
+        "Yours faithfully,\nCustomer Service");
+    const QString certificateMore = QStringLiteral("DEATH CERTIFICATE\nCause of death\n1(a) Pneumonia\nInformant: "
+                                                   "John Citizen, son of the deceased\nRegistration number 1234/2025");
+    const struct
+    {
+        const char *what;
+        QStringList pages;
+        DocumentKind kind;
+        QList<Page> expected;
+    } cases[] = {
+        {"a statement and its transactions",
+         {statement, transactions},
+         DocumentKind::bankStatement,
+         {{statement, true}, {transactions, false}}},
+        {"a bank's letter that encloses its statement is the statement's when no later page is",
+         {letter, transactions},
+         DocumentKind::bankStatement,
+         {{letter, true}, {transactions, false}}},
+        {"a covering letter that names the will, before it", {covering, will}, DocumentKind::will, {{will, true}}},
+        {"a page of another kind between",
+         {statement, will, transactions},
+         DocumentKind::bankStatement,
+         {{statement, true}, {transactions, false}}},
+        {"no page is the document by itself: every page",
+         {transactions, covering},
+         DocumentKind::bankStatement,
+         {{transactions, false}, {covering, false}}},
+        {"a certificate set out as a letter, enclosing nothing, is the certificate's first page",
+         {certificateLetter, certificateMore},
+         DocumentKind::deathCertificate,
+         {{certificateLetter, true}, {certificateMore, true}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The recogniser ends every page's last line, and begins every page after the first with a
+        // line holding the break alone.
+        const QString text =
+            c.pages.join(QStringLiteral("\n") + DocumentTextRecognizer::kPageBreak + QLatin1Char('\n')) + u'\n';
+        const QList<Page> pages = RuleBasedDocumentReader::documentPages(text, c.kind);
+        ASSERT_EQ(pages.size(), c.expected.size());
+        for (qsizetype index = 0; index < pages.size(); ++index) {
+            EXPECT_EQ(pages.at(index).text, c.expected.at(index).text) << index;
+            EXPECT_EQ(pages.at(index).ofKind, c.expected.at(index).ofKind) << index;
+        }
     }
 }
 
