@@ -656,3 +656,27 @@ TEST(LicencePolicyAndAccountWordingTest, TakesTheAddressAChangeNoticeGivesOverTh
                        {office, "suburb", QStringLiteral("BALLARAT EAST")},
                    });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, TakesFromASummaryOfSeveralAccountsOnlyTheOneThePagePrintsAgain)
+{
+    // A summary table of accounts, a row each, as the page's layout writes it; the statement's own
+    // account is printed again over its transactions, or not at all.
+    const QString summary = QStringLiteral(
+        "Your relationship summary\nAccount\nBSB: 082-491\nAccount No.: 52-118-4470\nClosing balance: $2,016.95\n"
+        "Classic Banking\nBSB: 082-491\nAccount No.: 52-118-5563\nClosing balance: $14,488.31\nReward Saver\n");
+    expectReadings(DocumentKind::bankStatement,
+                   {
+                       {summary
+                            + QStringLiteral("Classic Banking\nBSB number 082-491 Account number 52-118-4470\n"
+                                             "01 Mar Brought forward 1,822.40 Cr\n"),
+                        "accountNumber", QStringLiteral("52-118-4470")},
+                       {summary + QStringLiteral("Classic Banking\nBSB 082-491 Account 52-118-4470\n"), "bsb",
+                        QStringLiteral("082-491")},
+                       // Which account the statement is of is not for the reader to guess.
+                       {summary, "accountNumber", QJsonValue()},
+                       {summary + QStringLiteral("Accounts 52-118-4470 and 52-118-5563 are linked.\n"), "accountNumber",
+                        QJsonValue()},
+                       // A number standing inside a longer one is not printed again.
+                       {summary + QStringLiteral("Reference 152-118-4470\n"), "accountNumber", QJsonValue()},
+                   });
+}
