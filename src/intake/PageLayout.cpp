@@ -577,8 +577,26 @@ Table tableRows(const QList<Row> &page, qsizetype heading)
     return table;
 }
 
+// Whether the cell at `at` stands beside a known label that has another known label under it (the
+// next line of a column of labels, each with its value beside it): that cell is the label's value.
+bool besideStackedLabel(const QList<Row> &rows, Place at)
+{
+    if (at.cell == 0 || !rows.at(at.row).cells.at(at.cell - 1).label)
+        return false;
+    const Cell &label = rows.at(at.row).cells.at(at.cell - 1);
+    const double slack = kColumnSlack * rows.at(at.row).height;
+    for (qsizetype index = at.row + 1; index < rows.size(); ++index) {
+        for (const Cell &under : rows.at(index).cells) {
+            if (std::abs(under.left - label.left) <= slack)
+                return under.label;
+        }
+    }
+    return false;
+}
+
 // A cell that starts where a known label of a line nearby starts stands in a column of labels, unless
-// that label heads a table's column above it: what stands under a table's heading is its values.
+// that label heads a table's column above it: what stands under a table's heading is its values. Nor
+// does a table's heading below make a column of labels of the values beside a column of labels.
 void markLabelColumns(QList<Row> &result)
 {
     QList<bool> headings;
@@ -586,10 +604,13 @@ void markLabelColumns(QList<Row> &result)
         headings.append(headingRow(result, index));
     for (qsizetype index = 0; index < result.size(); ++index) {
         const double slack = kColumnSlack * result.at(index).height;
-        for (Cell &cell : result[index].cells) {
+        for (qsizetype at = 0; at < result.at(index).cells.size(); ++at) {
+            Cell &cell = result[index].cells[at];
+            const bool pairValue = besideStackedLabel(result, {index, at});
             for (qsizetype other = std::max<qsizetype>(0, index - kColumnReach);
                  other < std::min(result.size(), index + kColumnReach + 1) && !cell.inLabelColumn; ++other) {
                 cell.inLabelColumn = other != index && !(other < index && headings.at(other))
+                    && !(other > index && headings.at(other) && pairValue)
                     && std::any_of(result.at(other).cells.cbegin(), result.at(other).cells.cend(),
                                    [&cell, slack](const Cell &known) {
                                        return known.label && std::abs(known.left - cell.left) <= slack;

@@ -680,3 +680,21 @@ TEST(LicencePolicyAndAccountWordingTest, TakesFromASummaryOfSeveralAccountsOnlyT
                        {summary + QStringLiteral("Reference 152-118-4470\n"), "accountNumber", QJsonValue()},
                    });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsTheInsurerOfALetterheadThatCarriesThePolicysNumberAndThePlanAsItsCover)
+{
+    expectReadings(
+        DocumentKind::insurancePolicy,
+        {
+            {QStringLiteral("Example Strata Insurance Pty Ltd Policy No. BSI-0774120\nCERTIFICATE OF CURRENCY\n"),
+             "insurerName", QStringLiteral("Example Strata Insurance Pty Ltd")},
+            {QStringLiteral("Schedule\nPolicy: HC-88301457\nSum insured: $5,000\n"
+                            "Example Mutual Insurance Ltd | Policy No. HC-88301457 | Page 1 of 2\n"),
+             "insurerName", QStringLiteral("Example Mutual Insurance Ltd")},
+            // A line that runs on past the number is a sentence, no letterhead.
+            {QStringLiteral("Example Insurance Limited Policy No. ABC123 was cancelled on 1 May 2024\n"), "insurerName",
+             QJsonValue()},
+            {QStringLiteral("EXAMPLE LIFE LIMITED\nPolicy number: KL 40 2291 7735\nPlan: Life and income protection\n"),
+             "policyType", QStringLiteral("Life and income protection")},
+        });
+}
