@@ -577,21 +577,28 @@ Table tableRows(const QList<Row> &page, qsizetype heading)
     return table;
 }
 
-// Whether the cell at `at` stands beside a known label that has another known label under it (the
-// next line of a column of labels, each with its value beside it): that cell is the label's value.
+// Whether the cell at `at` stands beside a known label that has another known label over it or under
+// it (the next line of a column of labels, each with its value beside it): that cell is the label's
+// value.
 bool besideStackedLabel(const QList<Row> &rows, Place at)
 {
     if (at.cell == 0 || !rows.at(at.row).cells.at(at.cell - 1).label)
         return false;
     const Cell &label = rows.at(at.row).cells.at(at.cell - 1);
     const double slack = kColumnSlack * rows.at(at.row).height;
-    for (qsizetype index = at.row + 1; index < rows.size(); ++index) {
-        for (const Cell &under : rows.at(index).cells) {
-            if (std::abs(under.left - label.left) <= slack)
-                return under.label;
+    // The nearest cell of the label's column on the lines after (or before) the label's.
+    const auto nearest = [&rows, &label, slack](qsizetype from, qsizetype step) -> const Cell * {
+        for (qsizetype index = from; index >= 0 && index < rows.size(); index += step) {
+            for (const Cell &other : rows.at(index).cells) {
+                if (std::abs(other.left - label.left) <= slack)
+                    return &other;
+            }
         }
-    }
-    return false;
+        return nullptr;
+    };
+    const Cell *under = nearest(at.row + 1, 1);
+    const Cell *over = nearest(at.row - 1, -1);
+    return (under && under->label) || (over && over->label);
 }
 
 // A cell that starts where a known label of a line nearby starts stands in a column of labels, unless

@@ -769,3 +769,16 @@ TEST(PageLayoutTest, AParagraphUnderAFormsValuesIsNoNextLineOfTheirs)
         EXPECT_EQ(PageLayout::text(words(form + QList<Phrase>{c.under}), kLabels).toStdString(), c.expected);
     }
 }
+
+TEST(PageLayoutTest, AValueBesideAColumnOfLabelsIsNoLabelOverATablesHeadingBelow)
+{
+    // Particulars set as labels beside their values, then a table whose heading's second label
+    // starts where the values do.
+    const QList<Phrase> page{{"Occupation", 100, 0},  {"Retired teacher", 900, 0},     {"Sex", 100, 1},
+                             {"Female", 900, 1},      {"Usual residence", 100, 2},     {"1 Example Street", 900, 2},
+                             {"Item", 100, 4},        {"Registration number", 900, 4}, {"First", 100, 5},
+                             {"1028453/2025", 900, 5}};
+    EXPECT_EQ(PageLayout::text(words(page), kLabels).toStdString(),
+              "Occupation: Retired teacher\nSex: Female\nUsual residence: 1 Example Street\nItem\n"
+              "Registration number: 1028453/2025\nFirst\n");
+}
