@@ -72,7 +72,11 @@ QJsonValue letterheadInsurer(const QString &documentText)
             "(?:[ ]+\\([A-Z][A-Za-z ]*\\)|[ ]+Australia|[ ]+Australasia)?"
             "(?:[ ]+Group)?(?:[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?))?"
             "|Life[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?)))")
-        + RecordPatterns::registeredNumbersAfterName() + QStringLiteral("$"));
+        + RecordPatterns::registeredNumbersAfterName()
+        // A letterhead may carry the policy's number at its right ("Example Insurance Ltd   Policy No.
+        // ABC123").
+        + QStringLiteral("(?:[ ]+\\|?[ ]*(?i:policy|certificate)[ ]+(?i:no\\.?|number|#)[ ]*:?[ ]*[A-Z0-9][^ ]*\\d[^ ]*"
+                         "(?:[ ]+\\|[ ]+(?i:page)[ ]+\\d+[ ]+(?i:of)[ ]+\\d+)?)?$"));
     static const QRegularExpression smallLetter(QStringLiteral("[a-z]"));
     qsizetype seen = 0;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
@@ -157,7 +161,7 @@ RecordPatterns insurancePolicyPatterns()
               {P::labelled({QStringLiteral("Policy type"), QStringLiteral("Type of policy"),
                             QStringLiteral("Type of cover"), QStringLiteral("Cover type"), QStringLiteral("Product"),
                             QStringLiteral("Product name"), QStringLiteral("Type of insurance"),
-                            QStringLiteral("Insurance type"), QStringLiteral("Policy name")})})
+                            QStringLiteral("Insurance type"), QStringLiteral("Policy name"), QStringLiteral("Plan")})})
         .computed(QStringLiteral("policyType"), &coverInSentence)
         .flag(QStringLiteral("isLifePolicy"),
               {P::phrase(QStringLiteral("life insurance")), P::phrase(QStringLiteral("life cover"))});

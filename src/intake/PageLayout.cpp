@@ -427,6 +427,15 @@ std::optional<Place> continuation(const QList<Row> &rows, Place label, Place val
     const Cell &start = valueRow.cells.at(value.cell);
     const double labelLeft = rows.at(label.row).cells.at(label.cell).left;
     const double slack = kColumnSlack * valueRow.height;
+    // A line of a paragraph that runs across where the next column of the value's line starts is
+    // text under the columns, no value's next line.
+    if (value.cell + 1 < valueRow.cells.size()) {
+        const double nextColumn = valueRow.cells.at(value.cell + 1).left;
+        if (std::any_of(row.cells.cbegin(), row.cells.cend(), [nextColumn, slack](const Cell &cell) {
+                return cell.left < nextColumn - slack && cell.right > nextColumn + slack;
+            }))
+            return std::nullopt;
+    }
     for (qsizetype cell = 0; cell < row.cells.size(); ++cell) {
         const Cell &candidate = row.cells.at(cell);
         if (candidate.right > labelLeft - slack && candidate.left < start.left - slack)
@@ -481,8 +490,120 @@ bool headingRow(const QList<Row> &rows, qsizetype index)
     return valuesRow && noLabel(*valuesRow);
 }
 
+// A table's lines after its heading keep to its columns: each stands at most this many times the
+// distance between the heading and the first line of values under the line before it (a wider gap
+// ends the table), and is set in type at least this part of the first line's size (captions in small
+// print over the next line of a grid of boxes are no line of a table).
+constexpr double kTableLineSpacing = 1.5;
+constexpr double kTableTypeSize = 0.8;
+
+// A table under the heading at `heading`: its rows in order, each the places of its cells by the
+// heading's columns (a cell that runs on over the next lines adds its lines to its column). A row
+// starts with a cell in the first column and a cell of another column; any other line carries the
+// row above on (the rest of an address, a name set over two lines). The table ends at a gap wider
+// than its lines are set apart, at a line that holds a label, a cell before the first column or a
+// cell running into the next column (a paragraph under the table), or at a line in smaller type.
+// Empty unless the heading has two rows or more under it: a heading over one row of values is read
+// label by label.
+struct Table
+{
+    QList<qsizetype> headings; // the heading's cells that head its columns
+    QList<QList<QList<Place>>> rows;
+};
+
+Table tableRows(const QList<Row> &page, qsizetype heading)
+{
+    const Row &head = page.at(heading);
+    const double slack = kColumnSlack * head.height;
+    Table table;
+    QList<double> lefts;
+    for (qsizetype cell = 0; cell < head.cells.size(); ++cell) {
+        // A speck or a box's edge read as a mark heads no column.
+        const QString &text = head.cells.at(cell).text;
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            table.headings.append(cell);
+            lefts.append(head.cells.at(cell).left);
+        }
+    }
+    const auto columnOf = [&lefts, slack](const Cell &cell) -> qsizetype {
+        qsizetype column = -1;
+        for (qsizetype each = 0; each < lefts.size(); ++each) {
+            if (cell.left >= lefts.at(each) - slack)
+                column = each;
+        }
+        return column;
+    };
+    QList<QList<QList<Place>>> &rows = table.rows;
+    double pitch = 0;
+    double firstSize = 0;
+    double lastMiddle = head.middle;
+    for (qsizetype index = heading + 1; index < page.size(); ++index) {
+        const Row &row = page.at(index);
+        const double gap = row.middle - lastMiddle;
+        if (rows.isEmpty() ? gap > kFurthestBelowHeading * head.height : gap > kTableLineSpacing * pitch)
+            break;
+        if (!rows.isEmpty() && row.height < kTableTypeSize * firstSize)
+            break;
+        QList<QList<Place>> columns(lefts.size());
+        bool fits = !row.cells.isEmpty();
+        for (qsizetype cell = 0; cell < row.cells.size() && fits; ++cell) {
+            const Cell &candidate = row.cells.at(cell);
+            const qsizetype column = columnOf(candidate);
+            fits = column >= 0 && !candidate.label && !candidate.taken
+                && (column + 1 >= lefts.size() || candidate.right <= lefts.at(column + 1) + slack);
+            if (fits)
+                columns[column].append(Place{index, cell});
+        }
+        if (!fits)
+            break;
+        const auto filled =
+            std::count_if(columns.cbegin(), columns.cend(), [](const auto &each) { return !each.isEmpty(); });
+        const bool first = !columns.front().isEmpty();
+        const bool newRow = rows.isEmpty() || (first && filled > 1);
+        if (newRow) {
+            if (rows.isEmpty()) {
+                pitch = gap;
+                firstSize = row.height;
+            }
+            rows.append(columns);
+        } else {
+            for (qsizetype column = 0; column < columns.size(); ++column)
+                rows.back()[column].append(columns.at(column));
+        }
+        lastMiddle = row.middle;
+    }
+    if (rows.size() < 2 || lefts.size() < 2)
+        return {};
+    return table;
+}
+
+// Whether the cell at `at` stands beside a known label that has another known label over it or under
+// it (the next line of a column of labels, each with its value beside it): that cell is the label's
+// value.
+bool besideStackedLabel(const QList<Row> &rows, Place at)
+{
+    if (at.cell == 0 || !rows.at(at.row).cells.at(at.cell - 1).label)
+        return false;
+    const Cell &label = rows.at(at.row).cells.at(at.cell - 1);
+    const double slack = kColumnSlack * rows.at(at.row).height;
+    // The nearest cell of the label's column on the lines after (or before) the label's.
+    const auto nearest = [&rows, &label, slack](qsizetype from, qsizetype step) -> const Cell * {
+        for (qsizetype index = from; index >= 0 && index < rows.size(); index += step) {
+            for (const Cell &other : rows.at(index).cells) {
+                if (std::abs(other.left - label.left) <= slack)
+                    return &other;
+            }
+        }
+        return nullptr;
+    };
+    const Cell *under = nearest(at.row + 1, 1);
+    const Cell *over = nearest(at.row - 1, -1);
+    return (under && under->label) || (over && over->label);
+}
+
 // A cell that starts where a known label of a line nearby starts stands in a column of labels, unless
-// that label heads a table's column above it: what stands under a table's heading is its values.
+// that label heads a table's column above it: what stands under a table's heading is its values. Nor
+// does a table's heading below make a column of labels of the values beside a column of labels.
 void markLabelColumns(QList<Row> &result)
 {
     QList<bool> headings;
@@ -490,16 +611,56 @@ void markLabelColumns(QList<Row> &result)
         headings.append(headingRow(result, index));
     for (qsizetype index = 0; index < result.size(); ++index) {
         const double slack = kColumnSlack * result.at(index).height;
-        for (Cell &cell : result[index].cells) {
+        for (qsizetype at = 0; at < result.at(index).cells.size(); ++at) {
+            Cell &cell = result[index].cells[at];
+            const bool pairValue = besideStackedLabel(result, {index, at});
             for (qsizetype other = std::max<qsizetype>(0, index - kColumnReach);
                  other < std::min(result.size(), index + kColumnReach + 1) && !cell.inLabelColumn; ++other) {
                 cell.inLabelColumn = other != index && !(other < index && headings.at(other))
+                    && !(other > index && headings.at(other) && pairValue)
                     && std::any_of(result.at(other).cells.cbegin(), result.at(other).cells.cend(),
                                    [&cell, slack](const Cell &known) {
                                        return known.label && std::abs(known.left - cell.left) <= slack;
                                    });
             }
         }
+    }
+}
+
+// The table under the heading at `heading`, row by row: each value under a label written after it,
+// the lines it runs on over after it, and the row's values under columns no label names on a line
+// after its labels' (as one row under a heading is written). The heading's own cells no label names
+// come first.
+void writeTable(QList<Row> &page, qsizetype heading, const Table &table, QStringList &out)
+{
+    QList<Cell> &head = page[heading].cells;
+    for (Cell &cell : head) {
+        if (!cell.label && !cell.taken)
+            out.append(cell.text);
+        cell.taken = true;
+    }
+    for (const QList<QList<Place>> &row : table.rows) {
+        QStringList unnamed;
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            QStringList lines;
+            for (const Place &place : row.at(column)) {
+                Cell &cell = page[place.row].cells[place.cell];
+                cell.taken = true;
+                if (const QString text = trimmedMarks(cell.text); !text.isEmpty())
+                    lines.append(text);
+            }
+            if (lines.isEmpty())
+                continue;
+            const Cell &label = head.at(table.headings.at(column));
+            if (!label.label) {
+                unnamed.append(lines);
+                continue;
+            }
+            out.append(label.labelText + QStringLiteral(": ") + lines.front());
+            out.append(lines.sliced(1));
+        }
+        if (!unnamed.isEmpty())
+            out.append(unnamed.join(QLatin1Char(' ')));
     }
 }
 
@@ -627,6 +788,12 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
         const bool form = std::any_of(page.at(index).cells.cbegin(), page.at(index).cells.cend(),
                                       [](const Cell &cell) { return cell.label; });
         const bool heading = headingRow(page, index);
+        if (heading) {
+            if (const Table table = tableRows(page, index); !table.rows.isEmpty()) {
+                writeTable(page, index, table, out);
+                continue;
+            }
+        }
         QStringList free;
         const auto flushFree = [&out, &free] {
             if (!free.isEmpty())

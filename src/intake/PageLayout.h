@@ -20,7 +20,8 @@
 // letter or two of its words is undone (LabelSpelling: "Dase of death"). A cell that is
 // itself a label is never taken as a value, nor the cell beside a label that starts where a known
 // label of a line nearby starts (a label of a table's column the labels do not name). A line that
-// ends with a known label over its value heads a table: its labels take the values below them.
+// ends with a known label over its value heads a table: its labels take the values below them, row
+// by row while the rows keep to its columns.
 // A slight tilt of the page is measured from the words of each line the recogniser found and taken
 // out before the words are put in lines. A number printed in a box whose edge was read as a "1"
 // before its figures (narrower than its figures would be, measured by the other numbers on its

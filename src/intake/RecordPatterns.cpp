@@ -103,6 +103,36 @@ bool sameValue(const QString &first, const QString &second)
     return date && date == parseIntakeDate(second);
 }
 
+// The one of `values` (each a label's value, as many times as the label gives it) that the page
+// prints more often than the label gives it, standing alone, when only one is: the one the page
+// names again. Only a number is so told apart (a letter or a word stands in many others). None when
+// no value is, or more than one, or a value read with doubt or without figures stands among them.
+QString printedAgain(const QStringList &values, const QString &documentText)
+{
+    constexpr qsizetype kShortestNumber = 4;
+    QString again;
+    QStringList seen;
+    for (const QString &value : values) {
+        const auto figures = std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
+        if (doubtful(value) || figures < kShortestNumber)
+            return {};
+        if (seen.contains(value))
+            continue;
+        seen.append(value);
+        const QRegularExpression alone(QStringLiteral("(?<![\\w.,/\\-])") + QRegularExpression::escape(value)
+                                       + QStringLiteral("(?![\\w/\\-]|[.,]\\d)"));
+        qsizetype printed = 0;
+        for (QRegularExpressionMatchIterator each = alone.globalMatch(documentText); each.hasNext(); each.next())
+            ++printed;
+        if (printed > values.count(value)) {
+            if (!again.isNull())
+                return {};
+            again = value;
+        }
+    }
+    return again;
+}
+
 // White space inside a phrase matches any run of white space (OCR breaks lines anywhere).
 QString phrasePattern(const QString &phrase)
 {
@@ -551,28 +581,37 @@ QJsonObject RecordPatterns::read(const QString &givenText) const
             for (const QRegularExpression &pattern : rule.patterns) {
                 // The first value that is not itself one of the document's labels (a label standing
                 // alone is followed by the next label, not by its value). The same label printed again
-                // with another value after it ("Holding balance: 2,400" ... "Holding balance: 2,518")
-                // leaves the field empty: which is meant is not for the reader to guess. A later value
-                // read with doubt counts against the first all the same.
+                // with another value after it ("Holding balance: 2,400" ... "Holding balance: 2,518",
+                // a table's rows) leaves the field empty: which is meant is not for the reader to
+                // guess, unless one of the values alone is printed again elsewhere on the page (a
+                // summary of accounts, then the statement's own account over its transactions). A
+                // later value read with doubt counts against the first all the same.
                 const QList<QRegularExpressionMatch> matches = labelledMatches(pattern, documentText);
                 QString taken;
                 QString takenLabel;
                 bool contradicted = false;
-                for (auto next = matches.cbegin(); next != matches.cend() && !contradicted; ++next) {
-                    const QRegularExpressionMatch &match = *next;
+                QStringList underLabel; // each value under the first value's label
+                for (const QRegularExpressionMatch &match : matches) {
                     const QString value = valueOf(match);
                     if (value.isEmpty() || isLabel(value) || restOfLabel(value))
                         continue;
                     if (!taken.isNull()) {
                         const QString label = labelOf(match);
-                        contradicted = !label.isEmpty() && label == takenLabel && !sameValue(taken, value);
+                        if (label.isEmpty() || label != takenLabel)
+                            continue;
+                        underLabel.append(value);
+                        contradicted = contradicted || !sameValue(taken, value);
                     } else if (!doubtfulValue(match, documentText)) {
                         taken = value;
                         takenLabel = labelOf(match);
+                        underLabel.append(value);
                     }
                 }
-                if (contradicted)
-                    break;
+                if (contradicted) {
+                    taken = printedAgain(underLabel, documentText);
+                    if (taken.isNull())
+                        break;
+                }
                 if (!taken.isNull()) {
                     record.insert(rule.property, taken);
                     break;

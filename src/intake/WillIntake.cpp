@@ -22,6 +22,8 @@ namespace {
 
 constexpr qsizetype kBeneficiaries = 5;
 constexpr qsizetype kWitnesses = 2;
+// Most lines a witness's particulars run over, their name's line among them.
+constexpr qsizetype kWitnessLines = 8;
 
 // The relationships in their set's order, with the text proposed (none for other) and the words a
 // will writes after "my" for them.
@@ -220,10 +222,12 @@ bool sameAsWillMaker(const QString &name, const QString &maker)
     return !maker.isEmpty() && name.simplified().compare(maker, Qt::CaseInsensitive) == 0;
 }
 
-// The verbs that appoint an executor: "appoint", "name", "nominate", "nominate and appoint".
+// The verbs that appoint an executor: "appoint", "name", "nominate", "constitute", and two of them
+// together ("nominate and appoint", "nominate and constitute", "appoint and constitute").
 QString appointingVerb()
 {
-    return QStringLiteral("(?i:(?:nominate\\s+and\\s+)?appoint|name|nominate(?:\\s+and\\s+appoint)?)");
+    return QStringLiteral("(?i:(?:(?:nominate|appoint)\\s+and\\s+)?(?:appoint|constitute)|name|"
+                          "nominate(?:\\s+and\\s+(?:appoint|constitute))?)");
 }
 
 // Longest the names of an appointment run, in characters.
@@ -281,8 +285,14 @@ QStringList appointments(const QRegularExpression &pattern, const QString &docum
         static const QRegularExpression notNames(
             QStringLiteral("\\b(?:executors?|executrix|if|unless|should|survives?|predeceases?)\\b"),
             QRegularExpression::CaseInsensitiveOption);
+        // A company appointed is named without its registered numbers ("Example Trustees Limited ABN
+        // 12 345 678 901").
+        static const QRegularExpression registeredNumber(
+            QStringLiteral("[ \\t,]*\\(?\\b(?:ABN|ACN|ARBN)\\b[ \\t:.]*\\d[\\d \\t]{7,16}\\d\\)?"));
         const QString value =
-            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue"))).simplified();
+            QString(match.captured(QStringLiteral("value")) + match.captured(QStringLiteral("madeValue")))
+                .remove(registeredNumber)
+                .simplified();
         if (value.size() <= kLongestClause && !conditional(documentText, match.capturedStart(0))
             && !notNames.match(value).hasMatch())
             found.append(value);
@@ -738,6 +748,10 @@ QJsonValue witnesses(const QString &documentText)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression witnessHeading(QStringLiteral("\\bwitness"),
                                                    QRegularExpression::CaseInsensitiveOption);
+    // A witness's particulars on a line of their own, and the lines an address runs on over.
+    static const QRegularExpression particularLine(
+        QStringLiteral("^[ \\t]*(?:(?:address|occupation|residence|calling|description)[ \\t]*:|[^:]*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     // A label made of the words that name a witness's name, in any order: "Name of witness in full",
     // "Witness 2 printed name", "Full name of first witness", "Witness name and address".
     static const QRegularExpression witnessNameLine(
@@ -789,14 +803,25 @@ QJsonValue witnesses(const QString &documentText)
     };
     each(witnessLine, eachBeside);
     each(witnessNameLine, eachBeside);
-    each(nameLine, [&eachBeside, &documentText](qsizetype at, const QString &name) {
+    // A table of witnesses writes each row's name the same way, after the row above's particulars
+    // ("Full name: Alan Example", "Address: ...", "Occupation: ...", "Full name: Beth Example"): a
+    // name line after a witness's particulars, a witness's name before them, is the next witness's.
+    QList<qsizetype> witnessNameLines;
+    each(nameLine, [&eachBeside, &documentText, &witnessNameLines](qsizetype at, const QString &name) {
         const qsizetype lineStart = documentText.lastIndexOf(QLatin1Char('\n'), at) + 1;
         const QStringList above = documentText.first(lineStart).split(QLatin1Char('\n'));
-        for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - 5); --line) {
-            if (witnessHeading.match(above.at(line)).hasMatch()) {
+        QList<qsizetype> starts{0};
+        for (qsizetype line = 0; line + 1 < above.size(); ++line)
+            starts.append(starts.back() + above.at(line).size() + 1);
+        bool particulars = true; // every line between is a witness's particular
+        for (qsizetype line = above.size() - 1; line >= std::max<qsizetype>(0, above.size() - kWitnessLines); --line) {
+            const bool heading = line >= above.size() - 5 && witnessHeading.match(above.at(line)).hasMatch();
+            if (heading || (particulars && witnessNameLines.contains(starts.at(line)))) {
+                witnessNameLines.append(lineStart);
                 eachBeside(at, name);
                 return;
             }
+            particulars = particulars && particularLine.match(above.at(line)).hasMatch();
         }
     });
     if (found.isEmpty()) {
@@ -885,6 +910,9 @@ RecordPatterns willPatterns()
         .computed(QStringLiteral("executors"), &executors)
         .computed(QStringLiteral("beneficiaries"), &beneficiaries)
         .computed(QStringLiteral("witnesses"), &witnesses);
+    // The captions a table of witnesses heads its column of names with.
+    reading.printedLabels({QStringLiteral("Name of witness"), QStringLiteral("Witness name"),
+                           QStringLiteral("Full name of witness"), QStringLiteral("Witness full name")});
     return reading;
 }
 

@@ -397,3 +397,42 @@ TEST(HoldingTitleAndWillWordingTest, ReadsWillsSetOutInListsSubClausesAndPagesWi
              "witnesses", QJsonArray{QStringLiteral("Ruth Sample"), QStringLiteral("Kieran Example")}},
         });
 }
+
+TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsConstitutedOrACompanyAndWitnessesSetOutInATable)
+{
+    const QString constituted = QStringLiteral(
+        "1. I NOMINATE AND CONSTITUTE my son LUCA EXAMPLE and my daughter SOFIA GRACE SAMPLE to be the\n"
+        "executors and trustees of this my will.\n"
+        "2. If either of them shall die in my lifetime or refuse or be unable to act, I constitute my friend ALMA "
+        "RUTH SAMPLE executor and trustee in place of that person.\n");
+    // A table of witnesses, a row each, written by the page's layout one particular to a line.
+    const QString table = QStringLiteral(
+        "SIGNED by the testatrix in the presence of us who have subscribed our names as witnesses.\nTestatrix\n"
+        "Full name: Damien Paul Example\nAddress: 12 Example Street\nCoffs Harbour NSW 2450\nOccupation: Solicitor\n"
+        "Full name: Mei Ling Sample\nAddress: 7 Example Street\nCoffs Harbour NSW 2450\n"
+        "Occupation: Legal secretary\n");
+    expectReadings(
+        DocumentKind::will,
+        {
+            // "Constitute" appoints as "appoint" does; the substitute it constitutes is none.
+            {constituted, "executors",
+             QJsonArray{QStringLiteral("LUCA EXAMPLE"), QStringLiteral("SOFIA GRACE SAMPLE")}},
+            {QStringLiteral("I appoint and constitute MARY JANE EXAMPLE as executrix of this will.\n"), "executors",
+             QJsonArray{QStringLiteral("MARY JANE EXAMPLE")}},
+            // A trustee company appointed, its registered number printed after its name; the firm
+            // appointed in its place is a substitute.
+            {QStringLiteral("2 Executor and trustee\nI appoint Example Trustees Limited ABN 31 004 117 290 to be the "
+                            "executor and trustee of this will.\nIf Example Trustees Limited is unable or unwilling "
+                            "to act, I appoint the firm of solicitors practising as Sample & Co Lawyers to be my "
+                            "executor.\n"),
+             "executors", QJsonArray{QStringLiteral("Example Trustees Limited")}},
+            {QStringLiteral("I nominate Example Trustee Company Limited (ACN 004 117 290) as my executor.\n"),
+             "executors", QJsonArray{QStringLiteral("Example Trustee Company Limited")}},
+            // Every row of the table is a witness, in its order.
+            {table, "witnesses", QJsonArray{QStringLiteral("Damien Paul Example"), QStringLiteral("Mei Ling Sample")}},
+            // A name line under other particulars, with no witness's name or heading above, is no witness.
+            {QStringLiteral("Executors\nFull name: Damien Paul Example\nAddress: 12 Example Street\n"
+                            "Full name: Mei Ling Sample\n"),
+             "witnesses", QJsonValue()},
+        });
+}

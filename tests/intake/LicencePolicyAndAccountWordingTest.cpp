@@ -656,3 +656,45 @@ TEST(LicencePolicyAndAccountWordingTest, TakesTheAddressAChangeNoticeGivesOverTh
                        {office, "suburb", QStringLiteral("BALLARAT EAST")},
                    });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, TakesFromASummaryOfSeveralAccountsOnlyTheOneThePagePrintsAgain)
+{
+    // A summary table of accounts, a row each, as the page's layout writes it; the statement's own
+    // account is printed again over its transactions, or not at all.
+    const QString summary = QStringLiteral(
+        "Your relationship summary\nAccount\nBSB: 082-491\nAccount No.: 52-118-4470\nClosing balance: $2,016.95\n"
+        "Classic Banking\nBSB: 082-491\nAccount No.: 52-118-5563\nClosing balance: $14,488.31\nReward Saver\n");
+    expectReadings(DocumentKind::bankStatement,
+                   {
+                       {summary
+                            + QStringLiteral("Classic Banking\nBSB number 082-491 Account number 52-118-4470\n"
+                                             "01 Mar Brought forward 1,822.40 Cr\n"),
+                        "accountNumber", QStringLiteral("52-118-4470")},
+                       {summary + QStringLiteral("Classic Banking\nBSB 082-491 Account 52-118-4470\n"), "bsb",
+                        QStringLiteral("082-491")},
+                       // Which account the statement is of is not for the reader to guess.
+                       {summary, "accountNumber", QJsonValue()},
+                       {summary + QStringLiteral("Accounts 52-118-4470 and 52-118-5563 are linked.\n"), "accountNumber",
+                        QJsonValue()},
+                       // A number standing inside a longer one is not printed again.
+                       {summary + QStringLiteral("Reference 152-118-4470\n"), "accountNumber", QJsonValue()},
+                   });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsTheInsurerOfALetterheadThatCarriesThePolicysNumberAndThePlanAsItsCover)
+{
+    expectReadings(
+        DocumentKind::insurancePolicy,
+        {
+            {QStringLiteral("Example Strata Insurance Pty Ltd Policy No. BSI-0774120\nCERTIFICATE OF CURRENCY\n"),
+             "insurerName", QStringLiteral("Example Strata Insurance Pty Ltd")},
+            {QStringLiteral("Schedule\nPolicy: HC-88301457\nSum insured: $5,000\n"
+                            "Example Mutual Insurance Ltd | Policy No. HC-88301457 | Page 1 of 2\n"),
+             "insurerName", QStringLiteral("Example Mutual Insurance Ltd")},
+            // A line that runs on past the number is a sentence, no letterhead.
+            {QStringLiteral("Example Insurance Limited Policy No. ABC123 was cancelled on 1 May 2024\n"), "insurerName",
+             QJsonValue()},
+            {QStringLiteral("EXAMPLE LIFE LIMITED\nPolicy number: KL 40 2291 7735\nPlan: Life and income protection\n"),
+             "policyType", QStringLiteral("Life and income protection")},
+        });
+}

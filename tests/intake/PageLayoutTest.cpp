@@ -697,3 +697,88 @@ TEST(PageLayoutTest, ACaptionInABoxTakesTheValueUnderItNotTheNextBoxsCaption)
     pairs += phrase("John Robert", 600, 160, 36);
     EXPECT_EQ(PageLayout::text(pairs, kLabels).toStdString(), "Family name: SMITH\nOther names John Robert\n");
 }
+
+TEST(PageLayoutTest, ATablesHeadingPairsItsLabelsWithEveryRowUnderIt)
+{
+    // Rows two lines apart under their heading; an address runs on over the line between rows.
+    const QList<Phrase> witnesses{{"Full name", 100, 0},
+                                  {"Address", 900, 0},
+                                  {"Occupation", 1700, 0},
+                                  {"Damien Paul Example", 100, 2},
+                                  {"12 Example Street", 900, 2},
+                                  {"Solicitor", 1700, 2},
+                                  {"Coffs Harbour NSW 2450", 900, 3},
+                                  {"Mei Ling Sample", 100, 4},
+                                  {"7 Example Street", 900, 4},
+                                  {"Legal secretary", 1700, 4},
+                                  {"Coffs Harbour NSW 2450", 900, 5}};
+    const char *witnessRows = "Full name: Damien Paul Example\nAddress: 12 Example Street\nCoffs Harbour NSW 2450\n"
+                              "Occupation: Solicitor\nFull name: Mei Ling Sample\nAddress: 7 Example Street\n"
+                              "Coffs Harbour NSW 2450\nOccupation: Legal secretary\n";
+    const struct
+    {
+        const char *why;
+        QList<Phrase> page;
+        std::string expected;
+    } cases[] = {
+        {"a table of witnesses, a paragraph after a gap", witnesses + QList<Phrase>{{"Page 1 of 2", 100, 9}},
+         std::string(witnessRows) + "Page 1 of 2\n"},
+        {"a paragraph right under the table runs across its columns",
+         witnesses + QList<Phrase>{{"Each of us signed in the presence of the other witness", 100, 6}},
+         std::string(witnessRows) + "Each of us signed in the presence of the other witness\n"},
+        {"a column its heading names no label of, and a known label under the table",
+         {{"Cover", 100, 0},
+          {"Sum insured", 900, 0},
+          {"Excess", 1400, 0},
+          {"Building", 100, 1},
+          {"$742,000", 900, 1},
+          {"$750", 1400, 1},
+          {"Contents", 100, 2},
+          {"$96,000", 900, 2},
+          {"$500", 1400, 2},
+          {"GST", 900, 3},
+          {"$141.20", 1400, 3}},
+         "Cover\nSum insured: $742,000\nExcess: $750\nBuilding\nSum insured: $96,000\nExcess: $500\nContents\n"
+         "GST: $141.20\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PageLayout::text(words(c.page), intakeLabels(), intakeLabelConcepts()).toStdString(), c.expected);
+    }
+}
+
+TEST(PageLayoutTest, AParagraphUnderAFormsValuesIsNoNextLineOfTheirs)
+{
+    const QList<Phrase> form{
+        {"Family name", 100, 0}, {"Given names", 800, 0}, {"CITIZEN", 100, 1}, {"John Robert", 800, 1}};
+    const struct
+    {
+        const char *why;
+        Phrase under;
+        const char *expected;
+    } cases[] = {
+        {"a line of a paragraph across the columns",
+         {"I declare that the particulars above are true and correct", 100, 2},
+         "Family name: CITIZEN\nGiven names: John Robert\nI declare that the particulars above are true and correct\n"},
+        {"the value's own next line, within its column",
+         {"(formerly SAMPLE)", 100, 2},
+         "Family name: CITIZEN\n(formerly SAMPLE)\nGiven names: John Robert\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PageLayout::text(words(form + QList<Phrase>{c.under}), kLabels).toStdString(), c.expected);
+    }
+}
+
+TEST(PageLayoutTest, AValueBesideAColumnOfLabelsIsNoLabelOverATablesHeadingBelow)
+{
+    // Particulars set as labels beside their values, then a table whose heading's second label
+    // starts where the values do.
+    const QList<Phrase> page{{"Occupation", 100, 0},  {"Retired teacher", 900, 0},     {"Sex", 100, 1},
+                             {"Female", 900, 1},      {"Usual residence", 100, 2},     {"1 Example Street", 900, 2},
+                             {"Item", 100, 4},        {"Registration number", 900, 4}, {"First", 100, 5},
+                             {"1028453/2025", 900, 5}};
+    EXPECT_EQ(PageLayout::text(words(page), kLabels).toStdString(),
+              "Occupation: Retired teacher\nSex: Female\nUsual residence: 1 Example Street\nItem\n"
+              "Registration number: 1028453/2025\nFirst\n");
+}
