@@ -268,6 +268,10 @@ RecordPatterns deathCertificatePatterns()
                  "Death place", "Location of death", "Place died", "Where death occurred", "Place of death of deceased",
                  "Died at", "Address where died", "Address where death occurred", "Hospital or address where died"}))})
         .addressParts(residence)
+        .vetted(QStringLiteral("streetAddress"),
+                [](const QJsonValue &value, const QString &text) {
+                    return IntakeChecks::streetNumberAgrees(value.toString(), text);
+                })
         .oneOf(
             QStringLiteral("maritalStatus"),
             {P::labelled(wordings({"Marital status", "Conjugal status", "Relationship status",

@@ -131,6 +131,18 @@ QJsonValue namePart(const QString &written, const QString &part, bool givenFirst
     return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
 }
 
+// The label of a holder's whole name, naming no part of it ("Name", "Full name", "Name of holder",
+// "Licensee"), and a colon, at the start of a line: what follows it is "rest".
+const QRegularExpression &wholeNameLabel()
+{
+    static const QRegularExpression label(
+        QStringLiteral("^[ \\t]*(?i:full[ \\t]+name|name|holder(?:'s)?(?:[ \\t]+name)?|name[ \\t]+of[ \\t]+"
+                       "(?:licence[ \\t]+)?holder|licensee(?:'s[ \\t]+name)?|driver(?:'s)?"
+                       "[ \\t]+name)[ \\t]*:[ \\t]*(?<rest>[^\\n]*)$"),
+        QRegularExpression::MultilineOption);
+    return label;
+}
+
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
 // and the name (namePart()) just above it: two to five words that start with capitals, without a digit or a colon,
 // none of them the card's own printing. The name is given names then the family name ("MARY ANNE
@@ -226,8 +238,15 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             return QJsonValue();
         if (words.isEmpty())
             continue;
-        // The line above, when it reads as a name too, holds the rest of it.
-        const QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
+        // The line above, when it reads as a name too, holds the rest of it; so does the line of
+        // the whole name's label ("Name: CITIZEN" over "Mary Anne"), whose words after the label
+        // are the name's first, and without which what this line holds is not all of the name.
+        QString upper = index > 0 ? above.at(index - 1).trimmed() : QString();
+        if (const QRegularExpressionMatch labelled = wholeNameLabel().match(upper); labelled.hasMatch()) {
+            upper = labelled.captured(QStringLiteral("rest")).trimmed();
+            if (nameWords(upper).isEmpty())
+                return QJsonValue();
+        }
         const QStringList upperWords = nameWords(upper);
         // A line above that reads as a name once its doubt marks go ("ABERNETHY-QUINN\uFFFD") may be
         // the name's first line: what is left is not all of the name.
@@ -265,16 +284,15 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
 // does not say in which order a form asks for the names).
 QJsonValue labelledHolder(const QString &documentText, const QString &part)
 {
-    static const QRegularExpression labelledName(
-        QStringLiteral("^[ \\t]*(?i:full[ \\t]+name|name|holder(?:'s)?(?:[ \\t]+name)?|name[ \\t]+of[ \\t]+"
-                       "(?:licence[ \\t]+)?holder|licensee(?:'s[ \\t]+name)?|driver(?:'s)?"
-                       "[ \\t]+name)[ \\t]*:[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})"
-                       "[ \\t]*$"),
-        QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch name = labelledName.match(documentText);
-    return name.hasMatch()
-        ? namePart(name.captured(QStringLiteral("name")).simplified(), part, false, labelledFamilyName(documentText))
-        : QJsonValue();
+    static const QRegularExpression nameOnly(
+        QStringLiteral("^[ \\t]*(?<name>[A-Z][A-Za-z'\\-]+,?(?:[ \\t]+[A-Z][A-Za-z'\\-]+,?){1,4})[ \\t]*$"));
+    for (QRegularExpressionMatchIterator it = wholeNameLabel().globalMatch(documentText); it.hasNext();) {
+        const QRegularExpressionMatch name = nameOnly.match(it.next().captured(QStringLiteral("rest")));
+        if (name.hasMatch())
+            return namePart(name.captured(QStringLiteral("name")).simplified(), part, false,
+                            labelledFamilyName(documentText));
+    }
+    return QJsonValue();
 }
 
 // Whether `number`, read as the licence number, is the number a card prints as the card's own

@@ -237,7 +237,8 @@ IntakeDocumentType InsurancePolicyIntake::type()
 IntakeProposal InsurancePolicyIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                                const QList<MatterInstitution> &institutions)
 {
-    const QString insurer = record.text(QStringLiteral("insurerName")).value_or(QString()).trimmed();
+    const QString insurer =
+        IntakeChecks::mendedCompanySuffix(record.text(QStringLiteral("insurerName")).value_or(QString()).trimmed());
     const std::optional<QString> policyNumber = record.text(QStringLiteral("policyNumber"));
 
     IntakeProposal proposal;

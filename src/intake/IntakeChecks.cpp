@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 #include <QStringList>
@@ -255,18 +256,40 @@ bool isPersonNameKey(const QString &key)
                        [&key](const QString &suffix) { return key.endsWith(suffix); });
 }
 
-std::optional<QString> misreadNameWarning(const QString &name)
+namespace {
+
+// The words of `name` starting with a lower-case "l" that are no particle of a name.
+QList<QRegularExpressionMatch> misreadNameWords(const QString &name)
 {
     static const QRegularExpression word(QStringLiteral("(?<![\\w'\\-])l[a-z]+\\b"));
     static const QStringList particles{QStringLiteral("la"), QStringLiteral("le"), QStringLiteral("les"),
                                        QStringLiteral("los"), QStringLiteral("lo")};
-    QRegularExpressionMatchIterator words = word.globalMatch(name);
-    while (words.hasNext()) {
-        const QString found = words.next().captured(0);
-        if (!particles.contains(found))
-            return QStringLiteral("\u201c") + found + QStringLiteral("\u201d may be misread \u2014 check the document");
+    QList<QRegularExpressionMatch> found;
+    for (QRegularExpressionMatchIterator words = word.globalMatch(name); words.hasNext();) {
+        QRegularExpressionMatch match = words.next();
+        if (!particles.contains(match.captured(0)))
+            found.append(std::move(match));
     }
-    return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+std::optional<QString> misreadNameWarning(const QString &name)
+{
+    const QList<QRegularExpressionMatch> words = misreadNameWords(name);
+    if (words.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("\u201c") + words.front().captured(0)
+        + QStringLiteral("\u201d may be misread \u2014 check the document");
+}
+
+QString likelyName(const QString &name)
+{
+    QString likely = name;
+    for (const QRegularExpressionMatch &word : misreadNameWords(name))
+        likely[word.capturedStart(0)] = QLatin1Char('I');
+    return likely;
 }
 
 bool fitsFieldType(const QString &key, const QString &value, const QSet<QString> &labelKeys)
@@ -376,6 +399,34 @@ bool boundsPrintedDates(const QString &date, const QString &documentText, DateBo
             return false;
     }
     return true;
+}
+
+bool streetNumberAgrees(const QString &street, const QString &documentText)
+{
+    static const QRegularExpression numbered(QStringLiteral(
+        "(?<number>\\d+[A-Z]?)(?:-\\d+[A-Z]?)?[ \\t]+(?<name>[A-Za-z][A-Za-z' \\-]*[A-Za-z])\\.?[ \\t]*$"));
+    const QRegularExpressionMatch read = numbered.match(street.trimmed());
+    if (!read.hasMatch())
+        return true;
+    const QString number = read.captured(QStringLiteral("number"));
+    // The street's name as printed anywhere, after a number (perhaps read in doubt) that begins no
+    // longer one.
+    const QRegularExpression printed(QStringLiteral("(?<![\\w/])(?<number>\\d+[A-Z]?)\\x{FFFD}?[ \\t]+")
+                                         + QRegularExpression::escape(read.captured(QStringLiteral("name")))
+                                               .replace(QStringLiteral("\\ "), QStringLiteral("[ \\t]+"))
+                                         + QStringLiteral("\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (QRegularExpressionMatchIterator it = printed.globalMatch(documentText); it.hasNext();) {
+        if (it.next().captured(QStringLiteral("number")).compare(number, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString mendedCompanySuffix(const QString &name)
+{
+    static const QRegularExpression misreadLtd(QStringLiteral("(?<=[ \\t])(?:Lid|Lld|Itd|L1d|Ltcl)(?=\\.?[ \\t]*$)"));
+    return QString(name).replace(misreadLtd, QStringLiteral("Ltd"));
 }
 
 bool namesOnlyCover(const QString &value)

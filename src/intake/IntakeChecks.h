@@ -70,6 +70,9 @@ bool isPersonNameKey(const QString &key);
 // starting with a lower-case "l" where a capital "I" is meant ("Douglas lan MCALLISTER"), other
 // than the particles names hold ("la", "le"). Gives the warning to show, or nothing.
 std::optional<QString> misreadNameWarning(const QString &name);
+// `name` with each word misreadNameWarning() doubts read as most likely meant: its lower-case "l"
+// a capital "I" ("Douglas Ian MCALLISTER").
+QString likelyName(const QString &name);
 
 // Whether `value` can be the value of the field `key` at all, so that it may be offered: no value
 // is itself a label (its RecordPatterns::labelKey() one of `labelKeys`, or starting with one and a
@@ -78,6 +81,16 @@ std::optional<QString> misreadNameWarning(const QString &name);
 // an account holds a digit (a bank account's number five at least); a postcode is four digits; an age a whole number; a
 // state one of the eight.
 bool fitsFieldType(const QString &key, const QString &value, const QSet<QString> &labelKeys);
+
+// Whether `documentText` prints the street of `street` ("22 Jacaranda Parade", "Unit 3 22 ...")
+// with no other number before it: the same street printed twice under different numbers (a place
+// of death and a residence at home) has one of them misread, and which is not known. True when
+// `street` holds no number and name.
+bool streetNumberAgrees(const QString &street, const QString &documentText);
+
+// `name`, an organisation's name as read, with its last word mended where recognition misreads
+// "Ltd" ("Lid", "Lld", "Itd", "L1d"): no issuer's name ends in such a word.
+QString mendedCompanySuffix(const QString &name);
 
 // Whether every word of `value` names what insurance covers, qualifies a product or joins them: the
 // name of a product ("Home and Contents Insurance"), never of the insurer that sells it.

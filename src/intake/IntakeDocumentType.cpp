@@ -65,11 +65,13 @@ QFuture<IntakeDocumentType::Result> IntakeDocumentType::extract(LanguageModelPro
                               || field.key == QLatin1String("aml.primary_id_expiry");
                       });
                   }
-                  // A name with a word recognition may have misread is offered with its doubt, unticked.
+                  // A name with a word recognition may have misread is offered as most likely meant,
+                  // with its doubt, unticked.
                   for (IntakeField &field : proposal.fields) {
                       if (field.warning || !IntakeChecks::isPersonNameKey(field.key))
                           continue;
                       if (std::optional<QString> doubt = IntakeChecks::misreadNameWarning(field.proposedValue)) {
+                          field.proposedValue = IntakeChecks::likelyName(field.proposedValue);
                           field.warning = std::move(doubt);
                           field.apply = false;
                       }

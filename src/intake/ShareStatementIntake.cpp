@@ -301,7 +301,9 @@ std::optional<QString> ShareStatementIntake::numberInWords(const std::optional<Q
 IntakeProposal ShareStatementIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                               const QList<MatterInstitution> &institutions)
 {
-    const std::optional<QString> companyName = record.text(QStringLiteral("companyName"));
+    std::optional<QString> companyName = record.text(QStringLiteral("companyName"));
+    if (companyName)
+        companyName = IntakeChecks::mendedCompanySuffix(*companyName);
     const std::optional<QString> asxCode = record.text(QStringLiteral("asxCode"));
     const std::optional<QString> srn = holderNumber(record.text(QStringLiteral("srn")));
     const std::optional<QString> unitsHeld = record.text(QStringLiteral("unitsHeld"));

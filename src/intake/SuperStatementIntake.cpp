@@ -1,5 +1,6 @@
 #include "intake/SuperStatementIntake.h"
 
+#include "intake/IntakeChecks.h"
 #include "intake/IntakeField.h"
 #include "intake/IntakeInstitutionMatcher.h"
 #include "intake/RecordPatterns.h"
@@ -137,7 +138,8 @@ IntakeDocumentType SuperStatementIntake::type()
 IntakeProposal SuperStatementIntake::proposal(const ModelRecord &record, const QHash<QString, QString> &existing,
                                               const QList<MatterInstitution> &institutions)
 {
-    const QString fundName = record.text(QStringLiteral("fundName")).value_or(QString()).trimmed();
+    const QString fundName =
+        IntakeChecks::mendedCompanySuffix(record.text(QStringLiteral("fundName")).value_or(QString()).trimmed());
     const QString memberNumber = record.text(QStringLiteral("memberNumber")).value_or(QString()).trimmed();
 
     IntakeProposal proposal;

@@ -122,12 +122,15 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Title reference number"),
                             QStringLiteral("Folio ref"),
                             QStringLiteral("Folio ref.")},
-                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+")),
+                           // Figures alone after it at its line's end are its last figures set
+                           // apart by recognition ("12/80441 7"): what was read is not all of it.
+                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+(?![\\w/])(?![ \\t]+\\d+[ \\t]*$)")),
                // Inside a heading: "SEARCH OF FOLIO 1/SP12345", "TITLE SEARCH FOLIO 12/3/758123": a lot, perhaps
                // a section, and a plan.
-               QRegularExpression(QStringLiteral("\\bFOLIO(?:[ \\t]+IDENTIFIER)?[ \\t]*:?[ \\t]*(?<value>\\d+[A-Z]?"
-                                                 "(?:/\\d+)?/(?-i:SP|DP)?\\d+)(?![\\w/\\-])"),
-                                  QRegularExpression::CaseInsensitiveOption)})
+               QRegularExpression(
+                   QStringLiteral("\\bFOLIO(?:[ \\t]+IDENTIFIER)?[ \\t]*:?[ \\t]*(?<value>\\d+[A-Z]?"
+                                  "(?:/\\d+)?/(?-i:SP|DP)?\\d+)(?![\\w/\\-])(?![ \\t]+\\d+[ \\t]*(?:\\n|$))"),
+                   QRegularExpression::CaseInsensitiveOption)})
         .text(QStringLiteral("lot"), {P::labelled({QStringLiteral("Lot")}, QStringLiteral("\\d+[A-Z]?\\b")), lotInPlan})
         .text(QStringLiteral("plan"),
               {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot,

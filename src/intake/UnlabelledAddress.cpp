@@ -27,9 +27,11 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)
         + QStringLiteral("[ \\t]+|[^\\n:\\d]{1,40}:[ \\t]*)?");
     // A unit, flat, level or suite on a line of its own above the street's ("Unit 4" over "12 Smith
-    // Street"): the street's first part, which a street read without it would leave out.
-    static const QString unitLine = QStringLiteral(
-        "(?:(?<unitLine>(?i:unit|flat|apt|apartment|level|suite|shop|lot)[ \\t]+\\d+[A-Z]?),?[ \\t]*\\n[ \\t]*)?");
+    // Street"), perhaps after the address's label ("Address: UNIT 12"): the street's first part,
+    // which a street read without it would leave out.
+    static const QString unitLine = QStringLiteral("(?:") + misreadLabel
+        + QStringLiteral("(?<unitLine>(?i:unit|flat|apt|apartment|level|suite|shop|lot)[ \\t]+\\d+[A-Z]?),?[ \\t]*\\n[ "
+                         "\\t]*)?");
     static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + unitLine + misreadLabel + street + edge
                                                  + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
                                              QRegularExpression::MultilineOption);
@@ -61,11 +63,12 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
         suburb.clear();
     const QString unitLineRead = part("unitLine");
     QString streetRead = unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
-    // A unit's line above the street read poorly ("UNIT\uFFFD 12", "Lor\uFFFD"), its word misread or
-    // in doubt: the street's first part is lost, and the street read without it is not the whole.
-    static const QRegularExpression unitInDoubt(
-        QStringLiteral("^[ \\t|]*(?i:un[i1l!|]t|f[l1|]at|apt|apartment|[l1|]eve[l1|]|suite|sh[o0]p|[l1|][o0][tr])\\b"
-                       "[ \\t]*[0-9A-Za-z]{0,5}[ \\t|]*$"));
+    // A unit's line above the street read poorly ("UNIT\uFFFD 12", "Lor\uFFFD", "LoT4", perhaps after
+    // the address's label), its word misread or in doubt: the street's first part is lost, and the
+    // street read without it is not the whole.
+    static const QRegularExpression unitInDoubt(QStringLiteral(
+        "^[ \\t|]*(?:[^\\n:\\d]{1,40}:[ \\t]*)?(?i:un[i1l!|]t|f[l1|]at|apt|apartment|[l1|]eve[l1|]|suite|"
+        "sh[o0]p|[l1|][o0][tr])(?![A-Za-z])[ \\t]*[0-9A-Za-z]{0,5}[ \\t|]*$"));
     if (unitLineRead.isEmpty()) {
         const QStringList before = text.first(match.capturedStart(0)).split(QLatin1Char('\n'));
         const QString above = before.size() > 1 ? before.at(before.size() - 2) : QString();

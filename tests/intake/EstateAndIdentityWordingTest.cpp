@@ -423,6 +423,16 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesItemsHoweverARegistryW
         {death, QStringLiteral("Date of burial: 10 April 2025\n"), "dateOfDeath", QJsonValue()},
         {death, QStringLiteral("Informant's address: 5 Other Road, Ryde NSW 2112\n"), "postcode", QJsonValue()},
         {death, QStringLiteral("Spouse's occupation: Teacher\n"), "occupation", QJsonValue()},
+        // The residence's street printed as the place of death too, its number read otherwise
+        // there: one of the two is misread.
+        {death,
+         QStringLiteral("Place of death: 22 Jacaranda Parade, Toowong\nUsual residence: 92 Jacaranda Parade\n"
+                        "TOOWONG QLD 4066\n"),
+         "streetAddress", QJsonValue()},
+        {death,
+         QStringLiteral("Place of death: 22 Jacaranda Parade, Toowong\nUsual residence: 22 Jacaranda Parade\n"
+                        "TOOWONG QLD 4066\n"),
+         "streetAddress", QStringLiteral("22 Jacaranda Parade")},
     });
 }
 

@@ -145,6 +145,11 @@ TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWord
         {
             {QStringLiteral("FOLIO: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
             {QStringLiteral("Title identifier: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            // Its last figure read apart: not all of it; a word or a date after it is no part of it.
+            {QStringLiteral("Folio identifier: 12/84839 2\n"), "folioIdentifier", QJsonValue()},
+            {QStringLiteral("Folio identifier: 12/848392 Edition 3\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Folio identifier: 12/848392 03/07/2025\n"), "folioIdentifier",
+             QStringLiteral("12/848392")},
             {QStringLiteral("Reference of title: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
             {QStringLiteral("Lot number: 12\n"), "lot", QStringLiteral("12")},
             {QStringLiteral("Lot No.: 12\n"), "lot", QStringLiteral("12")},

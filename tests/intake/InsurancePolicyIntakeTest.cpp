@@ -52,6 +52,18 @@ TEST(InsurancePolicyIntakeTest, ProposesThePolicyAndItsInsurerAsANewLifeInsurer)
     EXPECT_TRUE(proposal.institution->apply);
 }
 
+TEST(InsurancePolicyIntakeTest, AnInsurersLtdMisreadIsMended)
+{
+    QJsonObject values = lifePolicy();
+    values.insert(QStringLiteral("insurerName"), QStringLiteral("Quokka Mutual Insurance Lid"));
+    const IntakeProposal proposal = policyProposal(values);
+    ASSERT_FALSE(proposal.fields.isEmpty());
+    EXPECT_EQ(proposal.fields.front().key, QStringLiteral("insurer.name"));
+    EXPECT_EQ(proposal.fields.front().proposedValue, QStringLiteral("Quokka Mutual Insurance Ltd"));
+    ASSERT_TRUE(proposal.institution.has_value());
+    EXPECT_EQ(proposal.institution->name, QStringLiteral("Quokka Mutual Insurance Ltd"));
+}
+
 TEST(InsurancePolicyIntakeTest, OnlyTheLifeFlagMakesALifeInsurer)
 {
     const struct

@@ -271,6 +271,57 @@ TEST(IntakeChecksTest, AsxCodeIsThreeToFiveUpperCaseLettersOrDigits)
     }
 }
 
+TEST(IntakeChecksTest, AStreetThePagePrintsUnderAnotherNumberIsInDoubt)
+{
+    const struct
+    {
+        const char *why;
+        const char *street;
+        const char *page;
+        bool agrees;
+    } cases[] = {
+        {"printed once", "22 Jacaranda Parade", "Usual residence: 22 Jacaranda Parade\nTOOWONG QLD 4066\n", true},
+        {"printed twice alike", "22 Jacaranda Parade",
+         "Place of death: 22 Jacaranda Parade, Toowong\nUsual residence: 22 Jacaranda Parade\n", true},
+        {"a figure of one misread", "92 Jacaranda Parade",
+         "Place of death: 22 Jacaranda Parade, Toowong\nUsual residence: 92 Jacaranda Parade\n", false},
+        {"the other read in doubt and in capitals", "92 Jacaranda Parade",
+         "Place of death: 22\uFFFD JACARANDA PARADE\nUsual residence: 92 Jacaranda Parade\n", false},
+        {"a unit before the number", "Unit 3 22 Jacaranda Parade",
+         "Usual residence: Unit 3 22 Jacaranda Parade\nInformant: 2/22 Jacaranda Parade\n", true},
+        {"another number in the same street, which is not told from a misread one", "22 Jacaranda Parade",
+         "Usual residence: 22 Jacaranda Parade\nInformant: 122 Jacaranda Parade\n", false},
+        {"another street", "22 Jacaranda Parade", "Usual residence: 22 Jacaranda Parade\nInformant: 5 Hope Street\n",
+         true},
+        {"no number", "Jacaranda Parade", "Place of death: 22 Jacaranda Parade\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(IntakeChecks::streetNumberAgrees(QString::fromUtf8(c.street), QString::fromUtf8(c.page)), c.agrees);
+    }
+}
+
+TEST(IntakeChecksTest, ACompanysLtdMisreadIsMended)
+{
+    const struct
+    {
+        const char *read;
+        const char *mended;
+    } cases[] = {
+        {"Quokka Mutual Insurance Lid", "Quokka Mutual Insurance Ltd"},
+        {"Example Holdings Pty Lld", "Example Holdings Pty Ltd"},
+        {"Example Mining Itd.", "Example Mining Ltd."},
+        {"Example Super Pty L1d", "Example Super Pty Ltd"},
+        // Only a last word, and only what "Ltd" is misread as.
+        {"Lidcombe Mutual Insurance", "Lidcombe Mutual Insurance"},
+        {"Example Lid Makers Limited", "Example Lid Makers Limited"},
+        {"Example Insurance Ltd", "Example Insurance Ltd"},
+        {"Lid", "Lid"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IntakeChecks::mendedCompanySuffix(QString::fromUtf8(c.read)), QString::fromUtf8(c.mended)) << c.read;
+}
+
 TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMisreadAreDoubted)
 {
     const QSet<QString> labels{
@@ -370,4 +421,9 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
     EXPECT_TRUE(IntakeChecks::misreadNameWarning(QStringLiteral("Douglas lan MCALLISTER")));
     EXPECT_FALSE(IntakeChecks::misreadNameWarning(QStringLiteral("Douglas Ian MCALLISTER")));
     EXPECT_FALSE(IntakeChecks::misreadNameWarning(QStringLiteral("Maria la Rosa")));
+    EXPECT_EQ(IntakeChecks::likelyName(QStringLiteral("Douglas lan MCALLISTER")),
+              QStringLiteral("Douglas Ian MCALLISTER"));
+    EXPECT_EQ(IntakeChecks::likelyName(QStringLiteral("lsabel lrene Paulson")), QStringLiteral("Isabel Irene Paulson"));
+    EXPECT_EQ(IntakeChecks::likelyName(QStringLiteral("Maria la Rosa")), QStringLiteral("Maria la Rosa"));
+    EXPECT_EQ(IntakeChecks::likelyName(QStringLiteral("Carlos Lopez")), QStringLiteral("Carlos Lopez"));
 }

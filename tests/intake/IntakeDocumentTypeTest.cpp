@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // An extractor of the kind the exchange is tested with: one text, one closed set, one list.
@@ -310,4 +312,24 @@ TEST(IntakeDocumentTypeTest, ScansOfferNoValueThatDoesNotFitItsField)
         }
         EXPECT_EQ(proposed, c.value);
     }
+}
+
+TEST(IntakeDocumentTypeTest, ANameWithAWordLikelyMisreadIsOfferedAsMeantWithItsDoubtUnticked)
+{
+    RuleBasedDocumentReader model;
+    const auto proposal =
+        await(intakeDocumentType(DocumentKind::deathCertificate)
+                  ->extract(model,
+                            QStringLiteral("Death Certificate\nName of spouse: Frederick lan DELACROIX\n"
+                                           "Occupation: Retired nurse\n"),
+                            {}, {}));
+    ASSERT_TRUE(proposal.has_value());
+    const auto field = std::find_if(proposal->fields.cbegin(), proposal->fields.cend(), [](const IntakeField &f) {
+        return f.key == QLatin1String("deceased.spouse_name");
+    });
+    ASSERT_NE(field, proposal->fields.cend());
+    EXPECT_EQ(field->proposedValue, QStringLiteral("Frederick Ian DELACROIX"));
+    ASSERT_TRUE(field->warning.has_value());
+    EXPECT_TRUE(field->warning->contains(QStringLiteral("lan")));
+    EXPECT_FALSE(field->apply);
 }

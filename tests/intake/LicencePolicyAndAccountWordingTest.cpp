@@ -593,6 +593,38 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesUnreadWhatALineReadInDoubtMayHold
                    });
 }
 
+TEST(LicencePolicyAndAccountWordingTest, ReadsANameAndAUnitThatStartOnTheirCaptionsLines)
+{
+    // A card's small captions read with its values: the family name beside "Name" over the given
+    // names, a unit beside "Address" over the street. What follows the caption is the first part.
+    const QString captioned = QStringLiteral("NEW SOUTH WALES\nDRIVER LICENCE\nName: ABERNETHY-QUINN\nRosalind Mae\n"
+                                             "Address: UNIT 12\n45 KOOKABURRA CRESCENT\nWAGGA WAGGA NSW 2650\n"
+                                             "Licence No.: 29471836\nCard number: 2041 573 826\n");
+    // The caption's line read as marks only: the name's first part is lost.
+    const QString captionInDoubt = QStringLiteral("DRIVER LICENCE\nName: 4\uFFFD\nRosalind Mae\nADDR\uFFFD\n"
+                                                  "45 KOOKABURRA CRESCENT\nWAGGA WAGGA NSW 2650\n");
+    const QString lotInDoubt = QStringLiteral("DRIVER'S LICENCE\nMCALLISTER FIONA JANE\nAddress: LoT4\uFFFD\n"
+                                              "27 BANKSIA RISE\nALBANY WA 6330\n");
+    expectReadings(DocumentKind::driverLicence,
+                   {
+                       {captioned, "surname", QStringLiteral("ABERNETHY-QUINN")},
+                       {captioned, "givenNames", QStringLiteral("Rosalind Mae")},
+                       {captioned, "streetAddress", QStringLiteral("UNIT 12 45 KOOKABURRA CRESCENT")},
+                       {captioned, "suburb", QStringLiteral("WAGGA WAGGA")},
+                       {captioned, "licenceNumber", QStringLiteral("29471836")},
+                       {captionInDoubt, "surname", QJsonValue()},
+                       {captionInDoubt, "givenNames", QJsonValue()},
+                       {captionInDoubt, "streetAddress", QStringLiteral("45 KOOKABURRA CRESCENT")},
+                       {lotInDoubt, "streetAddress", QJsonValue()},
+                       {QString(lotInDoubt).remove(QStringLiteral("Address: ")), "streetAddress", QJsonValue()},
+                       {lotInDoubt, "postcode", QStringLiteral("6330")},
+                       // The whole name beside its caption is read as before.
+                       {QStringLiteral("DRIVER LICENCE\nName: Rosalind Mae ABERNETHY-QUINN\n45 KOOKABURRA CRESCENT\n"
+                                       "WAGGA WAGGA NSW 2650\n"),
+                        "givenNames", QStringLiteral("Rosalind Mae")},
+                   });
+}
+
 TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItReadsFamilyNameFirst)
 {
     // Nothing on a card without labels says in which order it prints the name; given names first is
