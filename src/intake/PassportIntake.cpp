@@ -87,8 +87,9 @@ QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*p
 
 // Whether a name a label gives may be offered beside a zone whose check digits agree and whose names
 // were read whole and without doubt: when it is the zone's name, letter for letter, or begins with it
-// where the zone's line is too short for the whole of the names. A name that differs otherwise is a
-// misreading of one or the other, and which one no check digit tells.
+// where the zone's line is too short for the whole of the names, or is a letter away from it. A name
+// that differs otherwise is another name or a misreading beyond a letter, and which of the two is
+// right no check digit tells.
 bool zoneAllowsName(const QJsonValue &value, const QString &documentText, QString MachineReadableZone::*part)
 {
     // The names the zone's first line holds beside its type and issuing state.
@@ -99,7 +100,15 @@ bool zoneAllowsName(const QJsonValue &value, const QString &documentText, QStrin
     const QString read = nameLetters(value.toString());
     const QString zoneName = nameLetters((*zone).*part);
     const bool full = zone->surname.size() + zone->givenNames.size() + 2 >= kNamesRoom - 2;
-    return read == zoneName || (full && read.startsWith(zoneName));
+    if (read == zoneName || (full && read.startsWith(zoneName)))
+        return true;
+    // One letter apart, either may be the misread one ("FATRWEATHER" in the zone): the print stands.
+    if (read.size() != zoneName.size())
+        return false;
+    qsizetype apart = 0;
+    for (qsizetype index = 0; index < read.size(); ++index)
+        apart += read.at(index) != zoneName.at(index) ? 1 : 0;
+    return apart <= 1;
 }
 
 QJsonValue zoneDate(const QString &documentText, std::optional<QDate> MachineReadableZone::*part)

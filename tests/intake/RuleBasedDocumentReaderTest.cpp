@@ -984,8 +984,12 @@ TEST(RuleBasedDocumentReaderTest, TakesThePassportHoldersNameFromAZoneWhoseCheck
          withSurname(QStringLiteral("OAKLEY"))},
         // No check digit covers the names: which of two names that differ otherwise is right, nothing tells.
         {"a printed surname that is another name", page(QStringLiteral("OAKLAND")) + names + second, checked},
+        // One letter apart, either may be the misread one: the print stands, as without a zone.
         {"a letter misread in the zone's surname",
          page(QStringLiteral("OAKLEY")) + QStringLiteral("P<NZLOAKIEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second,
+         withSurname(QStringLiteral("OAKLEY"))},
+        {"a printed surname two letters from the zone's",
+         page(QStringLiteral("OAKLAY")) + QStringLiteral("P<NZLOAKIEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second,
          checked},
         // A letter lost from the zone's names line leaves its names unsure: the print stands.
         {"a letter lost from the zone's surname",
