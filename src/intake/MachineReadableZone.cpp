@@ -2,12 +2,15 @@
 
 #include "intake/RecordPatterns.h"
 
+#include <QHash>
+#include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,6 +32,17 @@ QString zoneWords(QStringView field)
     return field.toString().replace(QLatin1Char('<'), QLatin1Char(' ')).simplified();
 }
 
+// Lower-case letters recognition gives for the zone's capitals and digits: those whose small letter
+// is the capital's shape made smaller ("o", "s", "z"), and those it reads for a stroke or a digit
+// ("i" and "l" for "I" or "1", "b" for "6" or "8", "g" for "9" or "6"). Not "c" and "e", which it
+// reads for the filler "<" as often, and not letters whose small shape is unlike the capital ("a",
+// "f", "p"): a line of those is no zone.
+bool foldsToZone(QChar c)
+{
+    static const QString lookAlikes = QStringLiteral("bgijklosuvwxyz");
+    return lookAlikes.contains(c);
+}
+
 // A line of the zone as recognition gave it, put back together: no spaces, "«" as "<<", no doubt
 // marks (the check digits vouch for what they cover).
 QString zoneLine(const QString &line)
@@ -47,6 +61,21 @@ QString zoneLine(const QString &line)
             joined += c;
     }
     return joined;
+}
+
+// A joined line with its look-alikes in lower case (and "|" for "I") as the capitals they stand for,
+// character for character, in its first `length` characters; `folded` is set when any was.
+QString zoneCapitals(const QString &joined, qsizetype length, bool &folded)
+{
+    QString capitals = joined;
+    for (qsizetype index = 0; index < std::min(length, capitals.size()); ++index) {
+        const QChar c = capitals.at(index);
+        if (foldsToZone(c) || c == QLatin1Char('|')) {
+            capitals[index] = c == QLatin1Char('|') ? QLatin1Char('I') : c.toUpper();
+            folded = true;
+        }
+    }
+    return capitals;
 }
 
 bool zoneLength(const QString &line)
@@ -193,11 +222,108 @@ std::optional<QDate> zoneDate(const QString &digits, bool birth)
     return date;
 }
 
+// The checked fields of an aligned second line (capitals): the first reading of the number its checks
+// agree with, and the dates read in the line it makes. With `onlyReading`, a number two readings of
+// which agree with the checks is none ("L" and "1" weigh alike in a check digit, and two letters read
+// for digits may make up for each other).
+void readFields(MachineReadableZone &zone, const QString &second, bool onlyReading)
+{
+    using Field = MachineReadableZone::Field;
+    const QString checkable = checkableLine(second);
+    const Span number = spanOf(Field::passportNumber);
+    zone.secondLine = checkable;
+    zone.passportNumber.clear();
+    zone.dateOfBirth.reset();
+    zone.dateOfExpiry.reset();
+    for (const QString &reading : numberReadings(QStringView(checkable).first(kNumberLength))) {
+        const QString line = withField(checkable, number, reading);
+        if (!verified(line, number))
+            continue;
+        if (zone.passportNumber.isEmpty()) {
+            zone.passportNumber = zoneWords(reading);
+            zone.secondLine = line;
+            if (!onlyReading)
+                break;
+        } else if (zone.passportNumber != zoneWords(reading)) {
+            zone.passportNumber.clear();
+            zone.secondLine = checkable;
+            break;
+        }
+    }
+    for (const Field field : {Field::dateOfBirth, Field::dateOfExpiry}) {
+        const Span span = spanOf(field);
+        if (verified(zone.secondLine, span))
+            (field == Field::dateOfBirth ? zone.dateOfBirth : zone.dateOfExpiry) =
+                zoneDate(zone.secondLine.sliced(span.start, span.length), field == Field::dateOfBirth);
+    }
+}
+
+// The other digit a lower-case look-alike in the checked fields may stand for, beside the one its
+// capital is read as ("b" is "B" or "8", and "6"; "g" is "G" or "6", and "9"); none for the rest.
+std::optional<QChar> otherDigit(QChar read)
+{
+    if (read == QLatin1Char('b'))
+        return QLatin1Char('6');
+    if (read == QLatin1Char('g'))
+        return QLatin1Char('9');
+    return std::nullopt;
+}
+
+// Whether the second line's character at `index` is a digit of its dates or a check digit (the number
+// has readings of its own, numberReadings(), and more would let a misreading through).
+bool digitPlace(qsizetype index, qsizetype size)
+{
+    return (index >= kNumberLength && index < kCheckedLength && (index == kNumberLength || index >= kBirthStart)
+            && index != kExpiryStart - 1)
+        || index == size - 1;
+}
+
+// The checked fields of an aligned second line, `read` being the line as recognition gave it and
+// `second` its capitals: where a look-alike may stand for two digits, the reading whose check digits
+// agree. When two readings that differ both agree, the check digits cannot tell which was printed
+// and nothing is taken from them; nor, in a line that needed a small letter read as a capital
+// (`folded`), from a number two readings of which agree.
+void readMended(MachineReadableZone &zone, const QString &read, const QString &second, bool folded)
+{
+    constexpr int kMostDoubts = 4;
+    QList<qsizetype> doubts;
+    for (qsizetype index = 0; index < read.size(); ++index) {
+        if (digitPlace(index, read.size()) && otherDigit(read.at(index)))
+            doubts.append(index);
+    }
+    readFields(zone, second, folded);
+    if (doubts.isEmpty() || doubts.size() > kMostDoubts)
+        return;
+    std::optional<MachineReadableZone> agreeing;
+    for (int choice = 0; choice < (1 << doubts.size()); ++choice) {
+        QString line = second;
+        for (qsizetype doubt = 0; doubt < doubts.size(); ++doubt) {
+            if (choice & (1 << doubt))
+                line[doubts.at(doubt)] = *otherDigit(read.at(doubts.at(doubt)));
+        }
+        MachineReadableZone candidate = zone;
+        readFields(candidate, line, folded);
+        if (!candidate.checked())
+            continue;
+        if (agreeing
+            && (agreeing->passportNumber != candidate.passportNumber || agreeing->dateOfBirth != candidate.dateOfBirth
+                || agreeing->dateOfExpiry != candidate.dateOfExpiry)) {
+            readFields(zone, second, folded);
+            zone.passportNumber.clear();
+            zone.dateOfBirth.reset();
+            zone.dateOfExpiry.reset();
+            return;
+        }
+        agreeing = candidate;
+    }
+    if (agreeing)
+        zone = *agreeing;
+}
+
 } // namespace
 
 std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text)
 {
-    using Field = MachineReadableZone::Field;
     // The names are read up to the "<<" that ends the given names; the filler after it is often read
     // as other marks ("¢", "c", "e", "S"), which do not matter. Given names followed by anything but
     // that "<<" (or the line's end) are not read.
@@ -219,13 +345,24 @@ std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text
     static const QRegularExpression zoneCharacters(QStringLiteral("^[A-Z0-9<]+$"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype index = 0; index + 1 < lines.size(); ++index) {
-        const QString first = zoneLine(lines.at(index));
-        QString second = zoneLine(lines.at(index + 1));
-        if (second.size() < kLineLength - 1 && index + 2 < lines.size()) {
+        // Look-alikes in lower case make the zone's characters only when its check digits agree. The
+        // names line is read so only when it is no zone as it stands (its filler is often read as small
+        // letters, which do not matter); the second line in its checked fields, and its composite
+        // check digit, which no filler stands for.
+        bool folded = false;
+        QString first = zoneLine(lines.at(index));
+        if (!namesLine.match(first).hasMatch())
+            first = zoneCapitals(first, first.size(), folded);
+        QString read = zoneLine(lines.at(index + 1));
+        if (read.size() < kLineLength - 1 && index + 2 < lines.size()) {
             const QString rest = zoneLine(lines.at(index + 2));
-            if (zoneCharacters.match(rest).hasMatch() && zoneLength(second + rest))
-                second += rest;
+            bool restFolded = false;
+            if (zoneCharacters.match(zoneCapitals(rest, rest.size(), restFolded)).hasMatch() && zoneLength(read + rest))
+                read += rest;
         }
+        QString second = zoneCapitals(read, kCheckedLength, folded);
+        if (!second.isEmpty() && foldsToZone(second.back()))
+            second.back() = second.back().toUpper();
         const QRegularExpressionMatch names = namesLine.match(first);
         if (!zoneLength(first) || !zoneLength(second) || !names.hasMatch() || !checkedFields.match(second).hasMatch())
             continue;
@@ -234,28 +371,20 @@ std::optional<MachineReadableZone> MachineReadableZone::find(const QString &text
         zone.givenNames = letters(names.captured(QStringLiteral("given")));
         if (zone.surname.isEmpty())
             continue;
+        const QString namesRead = lines.at(index).trimmed();
+        zone.namesSure = first.size() == kLineLength
+            && !namesRead.first(std::max<qsizetype>(0, namesRead.size() - 1))
+                    .contains(QChar(RecordPatterns::kDoubtful));
         // A line that lost or gained a character among its checked fields reads every field after it
         // from the wrong place: it says nothing of them.
-        if (!aligned(second))
+        if (!aligned(second)) {
+            if (folded)
+                continue;
             return zone;
-        // The first reading of the number its checks agree with; the dates read in the line it makes.
-        const QString checkable = checkableLine(second);
-        const Span number = spanOf(Field::passportNumber);
-        zone.secondLine = checkable;
-        for (const QString &reading : numberReadings(QStringView(checkable).first(kNumberLength))) {
-            const QString line = withField(checkable, number, reading);
-            if (verified(line, number)) {
-                zone.passportNumber = zoneWords(reading);
-                zone.secondLine = line;
-                break;
-            }
         }
-        for (const Field field : {Field::dateOfBirth, Field::dateOfExpiry}) {
-            const Span span = spanOf(field);
-            if (verified(zone.secondLine, span))
-                (field == Field::dateOfBirth ? zone.dateOfBirth : zone.dateOfExpiry) =
-                    zoneDate(zone.secondLine.sliced(span.start, span.length), field == Field::dateOfBirth);
-        }
+        readMended(zone, read, second, folded);
+        if (folded && !zone.checked())
+            continue;
         return zone;
     }
     return std::nullopt;
@@ -313,4 +442,33 @@ std::optional<int> MachineReadableZone::checkDigit(QStringView field)
         sum += value * kWeights[size_t(index % 3)];
     }
     return sum % 10;
+}
+
+bool MachineReadableZone::readAlike(const QString &printed, const QString &zoneWord)
+{
+    // What recognition reads a printed capital as when a stroke of it is lost or faint: "C" for an
+    // "O" broken at its side, "F" for an "E" without its foot, "P" for an "R" without its leg, "1",
+    // "l" or "|" for an "I", and in a word of letters the digit of the same shape. The other way
+    // round (an "O" read for a printed "C") needs a stroke recognition made up, and is no misreading
+    // of the page's print but the zone's.
+    static const QHash<QChar, QChar> lostStroke{
+        {QLatin1Char('C'), QLatin1Char('O')}, {QLatin1Char('c'), QLatin1Char('O')},
+        {QLatin1Char('0'), QLatin1Char('O')}, {QLatin1Char('F'), QLatin1Char('E')},
+        {QLatin1Char('P'), QLatin1Char('R')}, {QLatin1Char('1'), QLatin1Char('I')},
+        {QLatin1Char('l'), QLatin1Char('I')}, {QLatin1Char('|'), QLatin1Char('I')},
+        {QLatin1Char('5'), QLatin1Char('S')}, {QLatin1Char('8'), QLatin1Char('B')},
+        {QLatin1Char('2'), QLatin1Char('Z')}, {QLatin1Char('6'), QLatin1Char('G')}};
+    if (printed.size() != zoneWord.size() || printed.size() < 3 || printed.toUpper() == zoneWord)
+        return false;
+    qsizetype misread = 0;
+    for (qsizetype index = 0; index < printed.size(); ++index) {
+        const QChar read = printed.at(index);
+        if (read.toUpper() == zoneWord.at(index))
+            continue;
+        if (lostStroke.value(read) != zoneWord.at(index))
+            return false;
+        ++misread;
+    }
+    // One misread letter in four at most: more, and the words are different names.
+    return misread * 4 <= printed.size();
 }

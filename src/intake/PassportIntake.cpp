@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,31 +35,80 @@ RecordSchema passportSchema()
 
 // Whether each word of `name` also stands in the page's printed text outside the zone, as a word
 // of its own (a doubt mark after it allowed): no check digit vouches for the zone's names, and a
-// letter misread there ("FATRWEATHER") is caught only by a second reading that agrees.
-bool printedAlso(const QString &documentText, const QString &name)
+// letter misread there ("FATRWEATHER") is caught only by a second reading that agrees. With
+// `misreadPrinted`, a printed word that is the zone's with letters recognition confuses in it
+// ("CAKLEY" for "OAKLEY") agrees too: the zone's face is made to be read, the printed one often not.
+bool printedAlso(const QString &documentText, const QString &name, bool misreadPrinted)
 {
+    static const QRegularExpression printedWord(QStringLiteral("(?<![\\w<])\\w+(?![\\w<])"));
     const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return !words.isEmpty() && std::all_of(words.cbegin(), words.cend(), [&documentText](const QString &word) {
+    return !words.isEmpty() && std::all_of(words.cbegin(), words.cend(), [&](const QString &word) {
         // In the zone a name runs on from the issuing state's capitals or stands between "<" marks.
         const QRegularExpression printed(QStringLiteral("(?<![A-Z<])(?i:") + QRegularExpression::escape(word)
                                          + QStringLiteral(")\\x{FFFD}?(?![\\w<])"));
-        return printed.match(documentText).hasMatch();
+        if (printed.match(documentText).hasMatch())
+            return true;
+        if (!misreadPrinted)
+            return false;
+        for (QRegularExpressionMatchIterator it = printedWord.globalMatch(documentText); it.hasNext();) {
+            if (MachineReadableZone::readAlike(it.next().captured(), word))
+                return true;
+        }
+        return false;
     });
 }
 
+// A name's letters alone, in capitals and without accents: how the zone and a printed label are compared
+// ("O'Brien" and "OBRIEN", "Zoë" and "ZOE", "Lefebvre-Martin" and "LEFEBVRE MARTIN" alike).
+QString nameLetters(const QString &name)
+{
+    QString letters;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D)) {
+        if (c.isLetter())
+            letters += c.toUpper();
+    }
+    return letters;
+}
+
 // A part of the machine-readable zone: with `checkedOnly`, only from a zone whose number and dates
-// agree with their check digits (it is then preferred to the printed labels); otherwise from any
-// zone, for when the labels are not read (a number only when its checks agree). A name only when
-// the page prints it too (printedAlso()).
+// agree with their check digits (it is then preferred to the printed labels, and a printed name read
+// with a letter confused names the zone's); otherwise from any zone, for when the labels are not
+// read (a number only when its checks agree). A name only when the page prints it too (printedAlso()).
 QJsonValue fromZone(const QString &documentText, QString MachineReadableZone::*part, bool checkedOnly)
 {
     const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
     if (!zone || (checkedOnly && !zone->checked()))
         return QJsonValue();
     const QString value = (*zone).*part;
-    if (part != &MachineReadableZone::passportNumber && !printedAlso(documentText, value))
+    if (part != &MachineReadableZone::passportNumber && !printedAlso(documentText, value, checkedOnly))
         return QJsonValue();
     return QJsonValue(value);
+}
+
+// Whether a name a label gives may be offered beside a zone whose check digits agree and whose names
+// were read whole and without doubt: when it is the zone's name, letter for letter, or begins with it
+// where the zone's line is too short for the whole of the names, or is a letter away from it. A name
+// that differs otherwise is another name or a misreading beyond a letter, and which of the two is
+// right no check digit tells.
+bool zoneAllowsName(const QJsonValue &value, const QString &documentText, QString MachineReadableZone::*part)
+{
+    // The names the zone's first line holds beside its type and issuing state.
+    constexpr qsizetype kNamesRoom = 39;
+    const std::optional<MachineReadableZone> zone = MachineReadableZone::find(documentText);
+    if (!zone || !zone->checked() || !zone->namesSure || ((*zone).*part).isEmpty())
+        return true;
+    const QString read = nameLetters(value.toString());
+    const QString zoneName = nameLetters((*zone).*part);
+    const bool full = zone->surname.size() + zone->givenNames.size() + 2 >= kNamesRoom - 2;
+    if (read == zoneName || (full && read.startsWith(zoneName)))
+        return true;
+    // One letter apart, either may be the misread one ("FATRWEATHER" in the zone): the print stands.
+    if (read.size() != zoneName.size())
+        return false;
+    qsizetype apart = 0;
+    for (qsizetype index = 0; index < read.size(); ++index)
+        apart += read.at(index) != zoneName.at(index) ? 1 : 0;
+    return apart <= 1;
 }
 
 QJsonValue zoneDate(const QString &documentText, std::optional<QDate> MachineReadableZone::*part)
@@ -94,6 +144,9 @@ RecordPatterns passportPatterns()
                             QStringLiteral("Nom"), QStringLiteral("Apellidos"), QStringLiteral("Family names"),
                             QStringLiteral("Surname of holder"), QStringLiteral("Holder's surname"),
                             QStringLiteral("Nom de famille")})})
+        .vetted(
+            QStringLiteral("surname"),
+            [](const QJsonValue &value, const QString &text) { return zoneAllowsName(value, text, &Zone::surname); })
         .computed(QStringLiteral("surname"), [](const QString &text) { return fromZone(text, &Zone::surname, false); })
         .computed(QStringLiteral("givenNames"),
                   [](const QString &text) { return fromZone(text, &Zone::givenNames, true); })
@@ -103,6 +156,9 @@ RecordPatterns passportPatterns()
                             QStringLiteral("First name"), QStringLiteral("Other names"),
                             QStringLiteral("Christian names"), QStringLiteral("Forename"),
                             QStringLiteral("Holder's given names"), QStringLiteral("First and middle names")})})
+        .vetted(
+            QStringLiteral("givenNames"),
+            [](const QJsonValue &value, const QString &text) { return zoneAllowsName(value, text, &Zone::givenNames); })
         .computed(QStringLiteral("givenNames"),
                   [](const QString &text) { return fromZone(text, &Zone::givenNames, false); })
         .computed(QStringLiteral("passportNumber"),

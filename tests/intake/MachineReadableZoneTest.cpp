@@ -161,3 +161,102 @@ TEST(MachineReadableZoneTest, AllowsAPrintedValueItsCheckDigitsVouchForOrThatItR
         EXPECT_FALSE(zone->allowsDate(Field::dateOfExpiry, QDate(2027, 5, 28)));
     }
 }
+
+TEST(MachineReadableZoneTest, ReadsLookAlikesInLowerCaseOnlyWhereItsCheckDigitsAgree)
+{
+    const QString names = QStringLiteral("P<AUSOAKLEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n");
+    const QString second = QStringLiteral("N110096383AUS8506128M3102282<<<<<<<<<<<<<<<2\n");
+    const QDate born(1985, 6, 12);
+    const QDate expires(2031, 2, 28);
+    const struct
+    {
+        const char *why;
+        QString text;
+        QString number; // empty: no zone at all
+        std::optional<QDate> born;
+        std::optional<QDate> expires;
+    } cases[] = {
+        {"an i for a 1 in the number", names + QStringLiteral("N1i0096383AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QStringLiteral("N11009638"), born, expires},
+        {"o, l, s and z in the dates and check digits",
+         names + QStringLiteral("N110096383AUS85o6l28M3lo2282<<<<<<<<<<<<<<<2\n"), QStringLiteral("N11009638"), born,
+         expires},
+        // "b" is read for "6" as often as for "8", "g" for "9" as for "6": the check digits say which.
+        {"a b for the 6 of the birth date", names + QStringLiteral("N110096383AUS850b128M3102282<<<<<<<<<<<<<<<2\n"),
+         QStringLiteral("N11009638"), born, expires},
+        {"a b for the 8 of the number", names + QStringLiteral("N1100963b3AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QStringLiteral("N11009638"), born, expires},
+        {"g for the 9s of both dates and a b for a 6",
+         names + QStringLiteral("PB60864138IRLg102169F2g09l9b<<<<<<<<<<<<<<<2\n"), QStringLiteral("PB6086413"),
+         QDate(1991, 2, 16), QDate(2029, 9, 19)},
+        {"the names in lower case where they look alike",
+         QStringLiteral("P<AUSoAKlEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second, QStringLiteral("N11009638"), born,
+         expires},
+        {"small letters in the optional data's filler",
+         names + QStringLiteral("N1i0096383AUS8506128M3102282<<<sss<<<<<<<<<2\n"), QStringLiteral("N11009638"), born,
+         expires},
+        // Once a small letter is read as a capital, a line whose checks then fail is no zone: it may be
+        // any line of text that happens to be long enough.
+        {"an i for a 1 where a digit is misread too",
+         names + QStringLiteral("N1i0096393AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QString(),
+         {},
+         {}},
+        {"a b whose neither reading agrees",
+         names + QStringLiteral("N110096383AUS850b138M3102282<<<<<<<<<<<<<<<2\n"),
+         QString(),
+         {},
+         {}},
+        {"names in lower case beside a line whose checks fail",
+         QStringLiteral("P<AUSoAKlEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n")
+             + QStringLiteral("N110096393AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QString(),
+         {},
+         {}},
+        // "L" and "1" weigh alike in a check digit: in a place a letter may stand, it cannot tell them.
+        {"an l in the number's second place",
+         names + QStringLiteral("Nl1009638 3AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QString(),
+         {},
+         {}},
+        {"a small letter that looks like no capital",
+         names + QStringLiteral("N1a0096383AUS8506128M3102282<<<<<<<<<<<<<<<2\n"),
+         QString(),
+         {},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<MachineReadableZone> zone = MachineReadableZone::find(c.text);
+        if (c.number.isEmpty()) {
+            EXPECT_FALSE(zone);
+            continue;
+        }
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->surname, QStringLiteral("OAKLEY"));
+        EXPECT_EQ(zone->givenNames, QStringLiteral("BRIDGET SOPHIA"));
+        EXPECT_EQ(zone->passportNumber, c.number);
+        EXPECT_EQ(zone->dateOfBirth, c.born);
+        EXPECT_EQ(zone->dateOfExpiry, c.expires);
+    }
+}
+
+TEST(MachineReadableZoneTest, KnowsAPrintedWordReadWithAStrokeLostAsTheZones)
+{
+    const struct
+    {
+        const char *printed;
+        const char *zone;
+        bool alike;
+    } cases[] = {
+        {"CAKLEY", "OAKLEY", true},  {"cakley", "OAKLEY", true},   {"PETFRS", "PETERS", true},
+        {"W1LSON", "WILSON", true},  {"BRlDGET", "BRIDGET", true}, {"PORTFP", "PORTER", false},
+        {"OAKLEY", "OAKLEY", false}, {"Oakley", "OAKLEY", false},  {"OAKLEY", "CAKLEY", false},
+        {"SAMPLE", "SAMPIE", false}, {"OAKLAND", "OAKLEY", false}, {"BAKLEY", "OAKLEY", false},
+        {"CO", "OO", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.printed) + " / " + c.zone);
+        EXPECT_EQ(MachineReadableZone::readAlike(QString::fromLatin1(c.printed), QString::fromLatin1(c.zone)), c.alike);
+    }
+}

@@ -952,6 +952,64 @@ TEST(RuleBasedDocumentReaderTest, TakesAPassportsMachineReadableZoneWhenItsLabel
     }
 }
 
+TEST(RuleBasedDocumentReaderTest, TakesThePassportHoldersNameFromAZoneWhoseChecksAgree)
+{
+    const QString names = QStringLiteral("P<NZLOAKLEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n");
+    const QString second = QStringLiteral("N110096383NZL8506128F3102282<<<<<<<<<<<<<<<2\n");
+    const auto page = [](const QString &surname) {
+        return QStringLiteral("Surname %1\nGiven names BRIDGET SOPHIA\n").arg(surname);
+    };
+    const QJsonObject checked{{QStringLiteral("givenNames"), QStringLiteral("BRIDGET SOPHIA")},
+                              {QStringLiteral("passportNumber"), QStringLiteral("N11009638")},
+                              {QStringLiteral("dateOfBirth"), QStringLiteral("1985-06-12")},
+                              {QStringLiteral("expiryDate"), QStringLiteral("2031-02-28")}};
+    const auto withSurname = [&checked](const QString &surname) {
+        QJsonObject record = checked;
+        record.insert(QStringLiteral("surname"), surname);
+        return record;
+    };
+    const struct
+    {
+        const char *why;
+        QString text;
+        QJsonObject record;
+    } cases[] = {
+        {"printed and zone agree", page(QStringLiteral("Oakley")) + names + second,
+         withSurname(QStringLiteral("OAKLEY"))},
+        // The zone's face is made to be read; the label's "O" lost a stroke.
+        {"the printed surname read with a C for its O", page(QStringLiteral("CAKLEY")) + names + second,
+         withSurname(QStringLiteral("OAKLEY"))},
+        {"the zone's number read with a small i, the surname misread in print",
+         page(QStringLiteral("CAKLEY")) + names + QStringLiteral("N1i0096383NZL8506128F3102282<<<<<<<<<<<<<<<2\n"),
+         withSurname(QStringLiteral("OAKLEY"))},
+        // No check digit covers the names: which of two names that differ otherwise is right, nothing tells.
+        {"a printed surname that is another name", page(QStringLiteral("OAKLAND")) + names + second, checked},
+        // One letter apart, either may be the misread one: the print stands, as without a zone.
+        {"a letter misread in the zone's surname",
+         page(QStringLiteral("OAKLEY")) + QStringLiteral("P<NZLOAKIEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second,
+         withSurname(QStringLiteral("OAKLEY"))},
+        {"a printed surname two letters from the zone's",
+         page(QStringLiteral("OAKLAY")) + QStringLiteral("P<NZLOAKIEY<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second,
+         checked},
+        // A letter lost from the zone's names line leaves its names unsure: the print stands.
+        {"a letter lost from the zone's surname",
+         page(QStringLiteral("OAKLEY")) + QStringLiteral("P<NZLOAKLE<<BRIDGET<SOPHIA<<<<<<<<<<<<<<<<<\n") + second,
+         withSurname(QStringLiteral("OAKLEY"))},
+        // A zone whose checks fail does not overrule the page's print.
+        {"the zone's checks failing",
+         page(QStringLiteral("OAKLAND")) + names + QStringLiteral("N110096393NZL8506128F3102282<<<<<<<<<<<<<<<2\n"),
+         QJsonObject{{QStringLiteral("surname"), QStringLiteral("OAKLAND")},
+                     {QStringLiteral("givenNames"), QStringLiteral("BRIDGET SOPHIA")}}},
+    };
+    RuleBasedDocumentReader reader;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto record = readRecord(reader, DocumentKind::passport, QStringLiteral("PASSPORT\n") + c.text);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(QJsonDocument(record->json()).toJson().toStdString(), QJsonDocument(c.record).toJson().toStdString());
+    }
+}
+
 TEST(RuleBasedDocumentReaderTest, OffersAPassportsNumberAndDatesOnlyWhereTheZoneDoesNotDisputeThem)
 {
     const QString names = QStringLiteral("P<AUSNORTHCOTT<<TREVOR<WILLIAM<<<<<<<<<<<<<<\n");
