@@ -361,8 +361,7 @@ int buildIndexAlone(int argc, char **argv)
     waitUntil([&] { return built.isFinished(); });
     if (search.indexedMatters().isEmpty())
         return 1;
-    workerPool().waitForDone();
-    freeingPool().waitForDone(); // the replaced lists freed count too
+    workerPool().waitForDone(); // the replaced lists freed on workers count too
     std::printf("%.6f\n", FloorRatio::processCpuSeconds());
     return 0;
 }

@@ -99,11 +99,7 @@ struct Index
     }
 
     // Waits for the workers that free the index a build replaced: that work is the build's too.
-    static void settle()
-    {
-        workerPool().waitForDone();
-        freeingPool().waitForDone();
-    }
+    static void settle() { workerPool().waitForDone(); }
 };
 
 // The floor: every metadata file found, dated, read and parsed, with nothing kept.

@@ -27,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -299,17 +298,14 @@ TEST(WorkerPoolTest, PaintingOnTheMainThreadNeverWaitsBehindTheApplicationsWork)
     EXPECT_FALSE(scaled.isNull());
 }
 
-TEST(FreeOnWorkerTest, LetsGoOfTheValuesOnAThreadOfTheProcesssPriorityWithoutTheCallerWaiting)
+TEST(FreeOnPoolTest, LetsGoOfTheValuesOnAWorkerWithoutTheCallerWaiting)
 {
-    // The last holder's destructor waits for a gate the caller opens only once the call has returned:
-    // run on the caller, it would find the gate shut. It notes the priority it runs at: the freeing
-    // thread takes the C library's pool locks the main thread takes too, and lowered it would keep
-    // one while put off the processor.
+    // The last holder's destructor waits for a gate the caller opens only once freeOnPool has
+    // returned: run on the caller, it would find the gate shut.
     struct Freed
     {
         std::thread::id on;
         bool gateWasOpen = false;
-        int niceness = 0;
     };
     struct Probe
     {
@@ -318,36 +314,19 @@ TEST(FreeOnWorkerTest, LetsGoOfTheValuesOnAThreadOfTheProcesssPriorityWithoutThe
         ~Probe()
         {
             const bool open = gate.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-            freed->set_value(Freed{std::this_thread::get_id(), open, getpriority(PRIO_PROCESS, id_t(gettid()))});
+            freed->set_value(Freed{std::this_thread::get_id(), open});
         }
     };
-    using Values = std::vector<std::shared_ptr<Probe>>;
-    FutureSynchronizer work;
-    const struct
-    {
-        const char *how;
-        std::function<void(Values)> free;
-    } cases[] = {
-        {"freeOnPool", [](Values values) { freeOnPool(false, std::move(values), std::vector<int>{}); }},
-        {"freeOnWorker", [&work](Values values) { freeOnWorker(work, false, std::move(values)); }},
-    };
-    const int callersNiceness = getpriority(PRIO_PROCESS, id_t(gettid()));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.how);
-        // A worker of the application's pool has been lowered before.
-        work.run([] {}).waitForFinished();
-        std::promise<void> gate;
-        std::promise<Freed> freed;
-        c.free(Values{std::shared_ptr<Probe>(new Probe{gate.get_future().share(), &freed})});
-        gate.set_value();
-        std::future<Freed> outcome = freed.get_future();
-        ASSERT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        const Freed result = outcome.get();
-        EXPECT_TRUE(result.gateWasOpen);
-        EXPECT_NE(result.on, std::this_thread::get_id());
-        EXPECT_EQ(result.niceness, callersNiceness);
-    }
-    work.waitForFinished();
+    std::promise<void> gate;
+    std::promise<Freed> freed;
+    std::vector<std::shared_ptr<Probe>> values{std::shared_ptr<Probe>(new Probe{gate.get_future().share(), &freed})};
+    freeOnPool(false, std::move(values), std::vector<int>{});
+    gate.set_value();
+    std::future<Freed> outcome = freed.get_future();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const Freed result = outcome.get();
+    EXPECT_TRUE(result.gateWasOpen);
+    EXPECT_NE(result.on, std::this_thread::get_id());
 }
 
 TEST(CoalescedReleaseTest, RunsOnceForABurstOfRequestsAndHoldsAndOnceAgainForALaterBurst)

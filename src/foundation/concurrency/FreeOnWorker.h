@@ -43,36 +43,35 @@ void keepLargeBlocksMapped();
 // waited for it. Joined as they go, each free holds the lock only for itself. Once, at start.
 void joinFreedBlocksAtOnce();
 
-// Hands replaced values to the freeing thread (freeingPool()), tracked by `work`: freeing 50,000
-// entries (some 300,000 strings) takes longer than a frame, and nothing on the main thread needs to
-// wait for it. When another holder still shares a value, the worker only lets go of its own
-// reference. With `release`, the freed memory then goes back to the system
-// (holdFreedMemoryRelease()).
+// Hands replaced values to a worker of `work`: freeing 50,000 entries (some 300,000 strings) takes
+// longer than a frame, and nothing on the main thread needs to wait for it. When another holder
+// still shares a value, the worker only lets go of its own reference. With `release`, the freed
+// memory then goes back to the system (holdFreedMemoryRelease()).
 template <typename... Replaced>
 void freeOnWorker(FutureSynchronizer &work, bool release, Replaced... replaced)
 {
     if ((std::empty(replaced) && ...))
         return;
     CoalescedRelease::Hold held = release ? holdFreedMemoryRelease() : CoalescedRelease::Hold();
-    work.track(QtConcurrent::run(&freeingPool(),
-                                 [values = std::make_tuple(std::move(replaced)...), hold = std::move(held)]() mutable {
-                                     values = {};
-                                     hold = {};
-                                 }));
+    work.run([values = std::make_tuple(std::move(replaced)...), hold = std::move(held)]() mutable {
+        values = {};
+        hold = {};
+    });
 }
 
 // The same for an owner going away, whose own synchronizer would wait for the worker (or skip it
-// and free the values on the waiting thread): nothing waits for the freeing thread here. The
-// worker touches only the values it was handed; the pool lets it finish before the application
-// ends.
+// and free the values on the waiting thread): the values go to a worker of the application's pool
+// (workerPool()) that nothing waits for. The worker touches only the values it was handed; the
+// pool lets it finish before the application ends.
 template <typename... Released>
 void freeOnPool(bool release, Released... released)
 {
     if ((std::empty(released) && ...))
         return;
     CoalescedRelease::Hold held = release ? holdFreedMemoryRelease() : CoalescedRelease::Hold();
-    (void)QtConcurrent::run(&freeingPool(),
+    (void)QtConcurrent::run(&workerPool(),
                             [values = std::make_tuple(std::move(released)...), hold = std::move(held)]() mutable {
+                                lowerWorkerPriority();
                                 values = {};
                                 hold = {};
                             });

@@ -22,11 +22,6 @@ void waitForLibraryLoading()
     libraryLoadingPool().waitForDone();
 }
 
-void waitForFreeing()
-{
-    freeingPool().waitForDone();
-}
-
 } // namespace
 
 QThreadPool &workerPool()
@@ -47,17 +42,6 @@ QThreadPool &libraryLoadingPool()
         leaveProcessorToMainThread(instance);
         instance.setMaxThreadCount(std::max(instance.maxThreadCount(), kLibraryLoadersSideBySide));
         qAddPostRoutine(waitForLibraryLoading);
-        return &instance;
-    }();
-    return *pool;
-}
-
-QThreadPool &freeingPool()
-{
-    static QThreadPool *const pool = [] {
-        static QThreadPool instance;
-        instance.setMaxThreadCount(1);
-        qAddPostRoutine(waitForFreeing);
         return &instance;
     }();
     return *pool;

@@ -19,11 +19,3 @@ QThreadPool &workerPool();
 // and behind the image formats the fonts were not ready in time, so the main thread loaded them
 // itself. As workerPool(), it is waited for as the application ends.
 QThreadPool &libraryLoadingPool();
-
-// The pool that frees what the application's owners replaced or let go (freeOnWorker(),
-// freeOnPool()): one thread, at the process's own priority. Freeing is little but taking the C
-// library's pool locks, the ones the main thread takes for every block it frees; lowered, the
-// thread was put off the processor on a busy machine while it held one, and the main thread,
-// freeing a block of that pool, waited for its next turn. One thread, so that freeing takes one
-// processor at most. As workerPool(), it is waited for as the application ends.
-QThreadPool &freeingPool();
