@@ -547,8 +547,12 @@ std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMatters
     // pool's workers as are idle, less one left for the rest of the application's work (a window's
     // read waits for no scan): reading 50,000 matters is mostly waiting on the file system and
     // parsing, which the processors the pool may use share. Each reader keeps its own pool of shared
-    // texts.
-    constexpr qsizetype kNamesPerBlock = 256;
+    // texts. A block's entries stay under the size from which the C library maps a block of its own
+    // (keepLargeBlocksMapped()): it maps one holding the reader's pool lock, and on a busy machine the
+    // mapping waits behind the process's other mappings while the main thread, freeing a block of
+    // that pool, waits for the lock.
+    constexpr qsizetype kNamesPerBlock = 128;
+    static_assert(kNamesPerBlock * sizeof(FolderEntry) < 128 * 1024);
     const qsizetype blockCount = (names->size() + kNamesPerBlock - 1) / kNamesPerBlock;
     std::vector<std::vector<FolderEntry>> blocks(static_cast<size_t>(blockCount));
     std::atomic<qsizetype> nextBlock = 0;
