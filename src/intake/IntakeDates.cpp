@@ -83,7 +83,7 @@ int dayInWords(const QString &words)
     if (tens.isEmpty())
         return day;
     // Only "twenty-first" to "twenty-ninth" and "thirty-first" are days.
-    if (day > 9)
+    if (day > 9 || (tens == QLatin1String("thirty") && day > 1))
         return 0;
     return (tens == QLatin1String("twenty") ? 20 : 30) + day;
 }

@@ -552,7 +552,7 @@ std::optional<MatterSearchService::RootEntries> MatterSearchService::scanMatters
     // mapping waits behind the process's other mappings while the main thread, freeing a block of
     // that pool, waits for the lock.
     constexpr qsizetype kNamesPerBlock = 128;
-    static_assert(kNamesPerBlock * sizeof(FolderEntry) < 128 * 1024);
+    static_assert(kNamesPerBlock * sizeof(FolderEntry) < kOwnMappingBlockSize);
     const qsizetype blockCount = (names->size() + kNamesPerBlock - 1) / kNamesPerBlock;
     std::vector<std::vector<FolderEntry>> blocks(static_cast<size_t>(blockCount));
     std::atomic<qsizetype> nextBlock = 0;

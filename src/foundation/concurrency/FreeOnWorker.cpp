@@ -36,7 +36,7 @@ void waitForFreedMemoryRelease()
 void keepLargeBlocksMapped()
 {
     // Setting the bound also stops the library from moving it.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBlockSize));
 }
 
 void joinFreedBlocksAtOnce()

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstddef>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -27,6 +28,9 @@ CoalescedRelease::Hold holdFreedMemoryRelease();
 
 // Returns once the release asked for so far has run (benches reading the resident size).
 void waitForFreedMemoryRelease();
+
+// The size from which keepLargeBlocksMapped() gives a block a mapping of its own.
+inline constexpr std::size_t kOwnMappingBlockSize = 128 * 1024;
 
 // Gives every block of 128 KiB or more a mapping of its own, returned to the system the moment it is
 // freed. The C library otherwise raises that bound each time such a block is freed (up to 32 MiB),
