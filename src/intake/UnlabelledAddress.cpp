@@ -50,9 +50,9 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     const QString &unit = unitPrefix();
     static const QString street = QStringLiteral("(?<street>") + unit
         + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
-    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often): no
-    // part of the address, after its lines or before them.
-    static const QString edge = QStringLiteral("(?:[ \\t]+[|\\x{A6}]\\x{FFFD}?)?");
+    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often), or as
+    // a letter like a bar in doubt ("I\uFFFD"): no part of the address, after its lines or before them.
+    static const QString edge = QStringLiteral("(?:[ \\t]+(?:[|\\x{A6}]\\x{FFFD}?|[Il1]\\x{FFFD}))?");
     static const QString place =
         QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
                        "(?<postcode>\\d{4})")

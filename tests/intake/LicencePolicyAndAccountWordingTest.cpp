@@ -755,6 +755,8 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCar
                        {markBeside, "streetAddress", QJsonValue()},
                        {markBeside, "suburb", QStringLiteral("MILDURA")},
                        {markBeside, "surname", QStringLiteral("SUTHERLAND")},
+                       {QString(markBeside).replace(QStringLiteral(" Pp"), QStringLiteral(" I\uFFFD")), "streetAddress",
+                        QStringLiteral("5 PEPPERCORN LANE")},
                        {oneLine, "licenceNumber", QJsonValue()},
                    });
 }
