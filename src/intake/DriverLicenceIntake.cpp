@@ -144,10 +144,10 @@ const QRegularExpression &wholeNameLabel()
 }
 
 // The address a card prints for its holder without a label (UnlabelledAddress): the first that is
-// not the issuer's own (one within three lines under "If found please return to" and the like). It is
-// `contested` when the card prints another that is not the same address, or a street alone elsewhere
-// (a sticker or a back whose notice is not read, a second card on the page): which of them the holder lives at is then
-// not sure, though the name over the first is still the holder's.
+// not the issuer's own (one within three lines under "If found please return to" and the like). It
+// is `contested` when the card prints another that is not the same address, or a street alone
+// elsewhere (a sticker or a back whose notice is not read, a second card on the page): which of
+// them the holder lives at is then not sure, though the name over the first is still the holder's.
 struct HolderAddress
 {
     std::optional<UnlabelledAddress> address;
@@ -381,9 +381,10 @@ bool cardsOwnNumber(const QString &number, const QString &documentText)
 }
 
 // A change of address a card carries on its back or on a sticker ("CHANGE OF ADDRESS", "New
-// address", "Address changed", "Residential address update"): the holder's address is then the one under that notice,
-// the one printed on the front being out of date. `noticed` tells whether the card has such a notice at all; the
-// address is the one that starts within two lines of it, or none when it cannot be read.
+// address", "Address changed", "Residential address update"): the holder's address is then the one
+// under that notice, the one printed on the front being out of date. `noticed` tells whether the
+// card has such a notice at all; the address is the one that starts within two lines of it, or none
+// when it cannot be read.
 struct ChangedAddress
 {
     bool noticed = false;
@@ -393,10 +394,9 @@ struct ChangedAddress
 ChangedAddress changedAddress(const QString &documentText)
 {
     static const QRegularExpression notice(
-        QStringLiteral("^[ \\t|\\x{FFFD}]*(?:change[ \\t]+of[ \\t]+(?:residential[ \\t]+)?address|(?:residential[ "
-                       "\\t]+)?address[ \\t]+"
-                       "(?:change[ds]?|update[ds]?|amended|amendment)|(?:new|updated|amended)[ \\t]+"
-                       "(?:residential[ \\t]+)?address)\\b[ \\t]*[:\\-]?"),
+        QStringLiteral("^[ \\t|\\x{FFFD}]*(?:change[ \\t]+of[ \\t]+(?:residential[ \\t]+)?address|"
+                       "(?:residential[ \\t]+)?address[ \\t]+(?:change[ds]?|update[ds]?|amended|amendment)|"
+                       "(?:new|updated|amended)[ \\t]+(?:residential[ \\t]+)?address)\\b[ \\t]*[:\\-]?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = notice.match(documentText);
     if (!match.hasMatch())
