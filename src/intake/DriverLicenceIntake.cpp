@@ -143,6 +143,66 @@ const QRegularExpression &wholeNameLabel()
     return label;
 }
 
+// The address a card prints for its holder without a label (UnlabelledAddress): the first that is
+// not the issuer's own (one within three lines under "If found please return to" and the like). It
+// is `contested` when the card prints another that is not the same address, or a street alone
+// elsewhere (a sticker or a back whose notice is not read, a second card on the page): which of
+// them the holder lives at is then not sure, though the name over the first is still the holder's.
+struct HolderAddress
+{
+    std::optional<UnlabelledAddress> address;
+    bool contested = false;
+};
+
+HolderAddress holderAddress(const QString &documentText)
+{
+    static const QRegularExpression returnNotice(
+        QStringLiteral("\\b(?:return(?:ed)?[ \\t]+(?:it[ \\t]+|this[ \\t]+card[ \\t]+)?to|if[ \\t]+found|"
+                       "lost[ \\t]+or[ \\t]+found|found[ \\t]+cards?|post[ \\t]+to|mail[ \\t]+to)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto issuers = [&documentText](const UnlabelledAddress &address) {
+        QStringList above = documentText.first(address.start).split(QLatin1Char('\n'));
+        above.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+        return returnNotice.match(above.mid(std::max<qsizetype>(0, above.size() - 3)).join(QLatin1Char('\n')))
+            .hasMatch();
+    };
+    const auto sameStreet = [](const UnlabelledAddress &one, const UnlabelledAddress &other) {
+        const QString street = PageLayout::comparableWord(one.street);
+        const QString otherStreet = PageLayout::comparableWord(other.street);
+        return !street.isEmpty() && !otherStreet.isEmpty()
+            && (street.endsWith(otherStreet) || otherStreet.endsWith(street));
+    };
+    const auto same = [&sameStreet](const UnlabelledAddress &one, const UnlabelledAddress &other) {
+        return one.postcode == other.postcode && sameStreet(one, other);
+    };
+    HolderAddress holder;
+    for (qsizetype from = 0; from < documentText.size();) {
+        std::optional<UnlabelledAddress> found = UnlabelledAddress::find(documentText.sliced(from));
+        if (!found)
+            break;
+        found->start += from;
+        found->end += from;
+        from = std::max(found->end, found->start + 1);
+        if (issuers(*found))
+            continue;
+        if (!holder.address)
+            holder.address = found;
+        else if (!same(*holder.address, *found))
+            holder.contested = true;
+    }
+    // A street alone elsewhere on the card (a sticker's whose suburb is not read) competes as well.
+    if (holder.address && !holder.contested) {
+        for (const UnlabelledAddress &street : UnlabelledAddress::streetsAlone(documentText)) {
+            const bool holders = street.start >= holder.address->start && street.end <= holder.address->end;
+            if (!holders && !issuers(street) && !sameStreet(*holder.address, street)) {
+                holder.contested = true;
+                break;
+            }
+        }
+    }
+    return holder;
+}
+
 // A card prints its holder's name and address without labels: the address (UnlabelledAddress),
 // and the name (namePart()) just above it: two to five words that start with capitals, without a digit or a colon,
 // none of them the card's own printing. The name is given names then the family name ("MARY ANNE
@@ -170,10 +230,13 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             "ACCESS|CANBERRA|VICROADS|INFRASTRUCTURE|PLANNING|LOGISTICS|MAIN|ROAD|MOTOR|REGISTRY|"
             "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    const std::optional<UnlabelledAddress> address = UnlabelledAddress::find(documentText);
+    const HolderAddress holder = holderAddress(documentText);
+    const std::optional<UnlabelledAddress> &address = holder.address;
     if (!address)
         return QJsonValue();
     if (part != QLatin1String("surname") && part != QLatin1String("givenNames")) {
+        if (holder.contested)
+            return QJsonValue();
         const QString value = part == QLatin1String("street") ? address->street
             : part == QLatin1String("suburb")                 ? address->suburb
             : part == QLatin1String("state")                  ? address->state
@@ -274,6 +337,12 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
         }
         if (words.size() < 2)
             continue;
+        // A whole name over the whole name ("THORNBURY-WALSH, Imogen Clare" over "Imogen Thornbury": the
+        // holder's signature, or a second card's holder), perhaps with marks read after it: which is
+        // the holder's as printed is not sure.
+        static const QRegularExpression familyFirst(QStringLiteral("^[A-Z][A-Za-z'\\-]+(?=,[ \\t]+[A-Z])"));
+        if (upperWords.size() > 1 || !nameWords(familyFirst.match(upper).captured(0)).isEmpty())
+            return QJsonValue();
         return namePart(words.join(QLatin1Char(' ')), part, true, knownFamily);
     }
     return QJsonValue();
@@ -312,9 +381,10 @@ bool cardsOwnNumber(const QString &number, const QString &documentText)
 }
 
 // A change of address a card carries on its back or on a sticker ("CHANGE OF ADDRESS", "New
-// address", "Address changed"): the holder's address is then the one under that notice, the one
-// printed on the front being out of date. `noticed` tells whether the card has such a notice at
-// all; the address is the one that starts within two lines of it, or none when it cannot be read.
+// address", "Address changed", "Residential address update"): the holder's address is then the one
+// under that notice, the one printed on the front being out of date. `noticed` tells whether the
+// card has such a notice at all; the address is the one that starts within two lines of it, or none
+// when it cannot be read.
 struct ChangedAddress
 {
     bool noticed = false;
@@ -324,9 +394,9 @@ struct ChangedAddress
 ChangedAddress changedAddress(const QString &documentText)
 {
     static const QRegularExpression notice(
-        QStringLiteral("^[ \\t|]*(?:change[ \\t]+of[ \\t]+(?:residential[ \\t]+)?address|address[ \\t]+"
-                       "(?:change[ds]?|update[ds]?|amended|amendment)|(?:new|updated|amended)[ \\t]+"
-                       "(?:residential[ \\t]+)?address)\\b[ \\t]*[:\\-]?"),
+        QStringLiteral("^[ \\t|\\x{FFFD}]*(?:change[ \\t]+of[ \\t]+(?:residential[ \\t]+)?address|"
+                       "(?:residential[ \\t]+)?address[ \\t]+(?:change[ds]?|update[ds]?|amended|amendment)|"
+                       "(?:new|updated|amended)[ \\t]+(?:residential[ \\t]+)?address)\\b[ \\t]*[:\\-]?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = notice.match(documentText);
     if (!match.hasMatch())

@@ -8,16 +8,51 @@
 
 #include <algorithm>
 
-std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
+namespace {
+
+// A unit, flat or lot before the street's number ("Unit 4, 12 Ocean Road").
+const QString &unitPrefix()
 {
-    // A unit, flat or lot before the street's number ("Unit 4, 12 Ocean Road").
     static const QString unit =
         QStringLiteral("(?:(?:UNIT|Unit|FLAT|Flat|APT|Apt|LOT|Lot|SHOP|Shop)[ \\t]+\\d+[A-Z]?,?[ \\t]+)?");
+    return unit;
+}
+
+// A street's number and name ending in the word that names its kind ("12 Example Road").
+const QString &streetOfItsKind()
+{
+    static const QString street = unitPrefix()
+        + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
+                         "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|"
+                         "CLOSE|CL|TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?");
+    return street;
+}
+
+} // namespace
+
+QList<UnlabelledAddress> UnlabelledAddress::streetsAlone(const QString &text)
+{
+    static const QRegularExpression alone(QStringLiteral("^[ \\t|]*(?<street>") + streetOfItsKind()
+                                              + QStringLiteral(")[ \\t|,]*$"),
+                                          QRegularExpression::MultilineOption);
+    QList<UnlabelledAddress> streets;
+    for (QRegularExpressionMatchIterator it = alone.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch street = it.next();
+        streets.append(UnlabelledAddress{.street = street.captured(QStringLiteral("street")).simplified(),
+                                         .start = street.capturedStart(0),
+                                         .end = street.capturedEnd(0)});
+    }
+    return streets;
+}
+
+std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
+{
+    const QString &unit = unitPrefix();
     static const QString street = QStringLiteral("(?<street>") + unit
         + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?(?:-\\d+[A-Z]?)?[ \\t]+[A-Za-z][A-Za-z' \\-]*[A-Za-z]\\.?)");
-    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often): no
-    // part of the address.
-    static const QString edge = QStringLiteral("(?:[ \\t]+[|\\x{A6}]\\x{FFFD}?)?");
+    // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often), or as
+    // a letter like a bar in doubt ("I\uFFFD"): no part of the address, after its lines or before them.
+    static const QString edge = QStringLiteral("(?:[ \\t]+(?:[|\\x{A6}]\\x{FFFD}?|[Il1]\\x{FFFD}))?");
     static const QString place =
         QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
                        "(?<postcode>\\d{4})")
@@ -32,17 +67,12 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     static const QString unitLine = QStringLiteral("(?:") + misreadLabel
         + QStringLiteral("(?<unitLine>(?i:unit|flat|apt|apartment|level|suite|shop|lot)[ \\t]+\\d+[A-Z]?),?[ \\t]*\\n[ "
                          "\\t]*)?");
-    static const QRegularExpression twoLines(QStringLiteral("^[ \\t]*") + unitLine + misreadLabel + street + edge
-                                                 + QStringLiteral("[ \\t]*,?\\n[ \\t]*") + place,
+    static const QRegularExpression twoLines(QStringLiteral("^[ \\t|]*") + unitLine + misreadLabel + street + edge
+                                                 + QStringLiteral("[ \\t]*,?\\n[ \\t|]*") + place,
                                              QRegularExpression::MultilineOption);
-    static const QRegularExpression oneLine(
-        QStringLiteral("^[ \\t]*") + misreadLabel + QStringLiteral("(?<street>") + unit
-            + QStringLiteral("(?:\\d+[A-Z]?/)?\\d+[A-Z]?[ \\t]+[A-Za-z][A-Za-z' \\-]*?[ \\t]+(?i:STREET|ST|"
-                             "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|"
-                             "CLOSE|CL|TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?),?"
-                             "[ \\t]+")
-            + place,
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression oneLine(QStringLiteral("^[ \\t]*") + misreadLabel + QStringLiteral("(?<street>")
+                                                + streetOfItsKind() + QStringLiteral("),?[ \\t]+") + place,
+                                            QRegularExpression::MultilineOption);
     QRegularExpressionMatch match = twoLines.match(text);
     if (!match.hasMatch())
         match = oneLine.match(text);
@@ -61,6 +91,14 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     if (std::any_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals)
         && !std::all_of(suburbWords.cbegin(), suburbWords.cend(), inCapitals))
         suburb.clear();
+    // So is a street: a word in other lettering after words in capitals, or before them, is a mark
+    // read beside the street or a word of another line, not part of its name. A unit before the
+    // number ("Unit 4, 12 OCEAN ROAD") is a word of its own.
+    static const QRegularExpression unitWords(QStringLiteral("^") + unitPrefix());
+    QStringList streetWords = QString(part("street")).remove(unitWords).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    streetWords.removeIf([](const QString &word) { return !word.front().isLetter(); });
+    const bool streetMixed = std::any_of(streetWords.cbegin(), streetWords.cend(), inCapitals)
+        && !std::all_of(streetWords.cbegin(), streetWords.cend(), inCapitals);
     const QString unitLineRead = part("unitLine");
     QString streetRead = unitLineRead.isEmpty() ? part("street") : unitLineRead + QLatin1Char(' ') + part("street");
     // A unit's line above the street read poorly ("UNIT\uFFFD 12", "Lor\uFFFD", "LoT4", perhaps after
@@ -75,5 +113,12 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
         if (unitInDoubt.match(QString(above).remove(QChar(RecordPatterns::kDoubtful))).hasMatch())
             streetRead.clear();
     }
-    return UnlabelledAddress{streetRead, suburb, part("state"), part("postcode"), match.capturedStart(0)};
+    if (streetMixed)
+        streetRead.clear();
+    return UnlabelledAddress{.street = streetRead,
+                             .suburb = suburb,
+                             .state = part("state"),
+                             .postcode = part("postcode"),
+                             .start = match.capturedStart(0),
+                             .end = match.capturedEnd(0)};
 }

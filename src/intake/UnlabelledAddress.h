@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -12,12 +13,18 @@
 // stand before the street. Safe on any thread.
 struct UnlabelledAddress
 {
-    QString street; // empty when a unit's line above it is misread or in doubt ("UNIT\uFFFD 12")
+    QString street; // empty when a unit's line above it is misread or in doubt ("UNIT\uFFFD 12"), or when its
+                    // words mix capitals with others ("5 PEPPERCORN LANE Pp": a mark beside it read as a word)
     QString suburb; // empty when its words mix capitals with others
     QString state;
     QString postcode;
     qsizetype start = 0; // where the address's first line starts in the text
+    qsizetype end = 0;   // where its last line ends
 
     // The first such address in `text`.
     static std::optional<UnlabelledAddress> find(const QString &text);
+    // The streets `text` prints on lines of their own, each ending in the word that names its kind
+    // ("2 BAGOT ROAD"), with or without a line of suburb, state and postcode under them: each as an
+    // address of its street alone.
+    static QList<UnlabelledAddress> streetsAlone(const QString &text);
 };

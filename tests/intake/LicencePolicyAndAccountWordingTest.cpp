@@ -689,6 +689,78 @@ TEST(LicencePolicyAndAccountWordingTest, TakesTheAddressAChangeNoticeGivesOverTh
                    });
 }
 
+TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCardCompetesWith)
+{
+    // Front and back photocopied on one page: the issuer's return address on the back is never the
+    // holder's; a sticker's address is the holder's when its heading is read, and when it is not, the
+    // front's and the sticker's compete and neither is read. The name over the front's stands.
+    const QString front = QStringLiteral("NORTHERN TERRITORY OF AUSTRALIA\nDRIVER LICENCE\nJARRAH LIAM MCKENZIE\n"
+                                         "16 CAVENAGH STREET\nDARWIN CITY NT 0800\nLicence No.: 7711 052\n"
+                                         "CONDITIONS: NIL\nIf found return to Motor Vehicle Registry\n"
+                                         "18 Goyder Road\nParap NT 0820\n");
+    const QString sticker =
+        front + QStringLiteral("RESIDENTIAL ADDRESS UPDATE\n2 BAGOT ROAD\nLUDMILLA NT 0820\nUpdated 14/08/2025\n");
+    const QString stickerUnread =
+        front + QStringLiteral("|\uFFFD Chanqe of adress Bos\uFFFD\n2 BAGOT ROAD\nLUDMILLA NT 0820\n");
+    const QString issuerOnly = QStringLiteral("DRIVER LICENCE\nJANE MARY CITIZEN\nLicence No.: 12345678\n"
+                                              "If found please return to\nMotor Vehicle Registry\n18 Goyder Road\n"
+                                              "Parap NT 0820\n");
+    const QString frontTwice = QStringLiteral("DRIVER LICENCE\nJANE MARY CITIZEN\n42 WATTLE GROVE\nDUBBO NSW 2830\n"
+                                              "DRIVER LICENCE\nJANE MARY CITIZEN\n42 WATTLE GROVE\nDUBBO NSW 2830\n");
+    // The holder's signature under the whole name, read as a name of its own.
+    const QString signature =
+        QStringLiteral("WESTERN AUSTRALIA DRIVER'S LICENCE\nTHORNBURY-WALSH, Imogen Clare oo.\uFFFD "
+                       "|\uFFFD\nImogen Thornbury\n12 EUCALYPT WAY, BUNBURY WA 6230\n");
+    const QString signatureGivenFirst =
+        QStringLiteral("DRIVER LICENCE\nMia Grace SUTHERLAND\nMia Sutherland\n5 PEPPERCORN LANE\nMILDURA VIC 3500\n");
+    // Classes or conditions between the name and the address: the name is not read past them.
+    const QString classes = QStringLiteral("QUEENSLAND DRIVER LICENCE\nBrendan Joseph\nOCONNELL\nHC MC RE BI\n"
+                                           "63 FLINDERS LANE\nTOWNSVILLE QLD 4810\n4 920 118 337\n"
+                                           "Licence No.: 112 589 604\n");
+    const QString conditions = QStringLiteral("TASMANIA\nLEARNER LICENCE L\nANIKA ROSE PATEL\nMust be accompanied by a "
+                                              "supervising driver\nDisplay L plates\n118 SANDY BAY ROAD\n"
+                                              "SANDY BAY TAS 7005\n");
+    // A mark beside the street read as a word of another lettering.
+    const QString markBeside =
+        QStringLiteral("VICTORIA DRIVER LICENCE\nMia Grace SUTHERLAND\n5 PEPPERCORN LANE Pp\nMILDURA VIC 3500\n");
+    // The licence and card numbers on one line, and the three dates on one line.
+    const QString oneLine = QStringLiteral("DRIVER LICENCE\nLicence No 7720 1184 Card No 2984 1153\n"
+                                           "DOB 11.11.2006 Issue 02.05.2024 Expiry 02.05.2027\n");
+    expectReadings(DocumentKind::driverLicence,
+                   {
+                       {sticker, "streetAddress", QStringLiteral("2 BAGOT ROAD")},
+                       {sticker, "suburb", QStringLiteral("LUDMILLA")},
+                       {sticker, "postcode", QStringLiteral("0820")},
+                       {sticker, "surname", QStringLiteral("MCKENZIE")},
+                       {stickerUnread, "streetAddress", QJsonValue()},
+                       {stickerUnread, "suburb", QJsonValue()},
+                       {stickerUnread, "postcode", QJsonValue()},
+                       {stickerUnread, "givenNames", QStringLiteral("JARRAH LIAM")},
+                       {front, "streetAddress", QStringLiteral("16 CAVENAGH STREET")},
+                       {front, "postcode", QStringLiteral("0800")},
+                       {issuerOnly, "streetAddress", QJsonValue()},
+                       {issuerOnly, "suburb", QJsonValue()},
+                       {issuerOnly, "surname", QJsonValue()},
+                       {frontTwice, "streetAddress", QStringLiteral("42 WATTLE GROVE")},
+                       {signature, "surname", QJsonValue()},
+                       {signature, "givenNames", QJsonValue()},
+                       {signature, "streetAddress", QStringLiteral("12 EUCALYPT WAY")},
+                       {signatureGivenFirst, "surname", QJsonValue()},
+                       {classes, "surname", QJsonValue()},
+                       {classes, "givenNames", QJsonValue()},
+                       {classes, "licenceNumber", QStringLiteral("112 589 604")},
+                       {classes, "streetAddress", QStringLiteral("63 FLINDERS LANE")},
+                       {conditions, "surname", QJsonValue()},
+                       {conditions, "suburb", QStringLiteral("SANDY BAY")},
+                       {markBeside, "streetAddress", QJsonValue()},
+                       {markBeside, "suburb", QStringLiteral("MILDURA")},
+                       {markBeside, "surname", QStringLiteral("SUTHERLAND")},
+                       {QString(markBeside).replace(QStringLiteral(" Pp"), QStringLiteral(" I\uFFFD")), "streetAddress",
+                        QStringLiteral("5 PEPPERCORN LANE")},
+                       {oneLine, "licenceNumber", QJsonValue()},
+                   });
+}
+
 TEST(LicencePolicyAndAccountWordingTest, TakesFromASummaryOfSeveralAccountsOnlyTheOneThePagePrintsAgain)
 {
     // A summary table of accounts, a row each, as the page's layout writes it; the statement's own
