@@ -222,6 +222,7 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
         {DocumentKind::bankStatement,
          {
              cue({u"bank statement"}, 4),
+             cue({u"term deposit"}, 3),
              cue({u"BSB", u"statement"}, 4),
              cue({u"opening balance"}, 2),
              cue({u"closing balance"}, 2),
@@ -306,6 +307,8 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
         {DocumentKind::insurancePolicy,
          {
              cue({u"certificate of insurance"}, 5),
+             // What an insurer issues to show a policy is in force.
+             cue({u"certificate of currency"}, 5),
              cue({u"policy schedule"}, 3),
              cue({u"policy number"}, 2),
              cue({u"sum insured"}, 2),
@@ -441,15 +444,23 @@ int ownLabelsFound(DocumentKind kind, const QString &documentText)
 
 int DocumentKindCues::score(DocumentKind kind, const QString &documentText)
 {
+    // The licence an insurer, a bank or a fund prints its number under ("AFS Licence No. 241 993",
+    // "Australian credit licence 234945") is a licence to trade, no driver's: it is read as the
+    // abbreviation it stands for.
+    static const QRegularExpression tradeLicence(
+        QStringLiteral("\\b(?:AFS|(?:Australian[ \\t]+)?(?:financial[ \\t]+services|credit))[ \\t]+licen[cs]e"
+                       "(?:[ \\t]+(?:no\\.?|number))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString read = QString(documentText).replace(tradeLicence, QStringLiteral("AFSL"));
     int total = 0;
     for (const Cue &candidate : cueTable().value(kind)) {
         bool found = true;
         for (const QRegularExpression &phrase : candidate.phrases)
-            found = found && phrase.match(documentText).hasMatch();
+            found = found && phrase.match(read).hasMatch();
         if (found)
             total += candidate.weight;
     }
-    return total + ownLabelsFound(kind, documentText);
+    return total + ownLabelsFound(kind, read);
 }
 
 DocumentKind DocumentKindCues::classify(const QString &documentText)

@@ -73,12 +73,19 @@ QJsonValue letterheadInsurer(const QString &documentText)
             "(?:[ ]+Group)?(?:[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?))?"
             "|Life[ ]+(?:Pty\\.?[ ]+)?(?:Limited|Ltd\\.?)))")
         + RecordPatterns::registeredNumbersAfterName()
+        // Or the insurer's web address and telephone number ("Example Insurance   example.com.au | 13 12 34"),
+        // a dot of the address perhaps read as a space.
+        + QStringLiteral("(?:[ ]+\\|?[ ]*(?:(?:www[. ]+)?[a-z0-9\\-]+(?:[. ]+[a-z0-9\\-]+)*?\\.?[ ]?(?:com|net|org)"
+                         "(?:[. ]?au)?\\b\\S*|(?:13|1[38]00)(?:[ ]?\\d){4,6}|\\(0\\d\\)[ ]?\\d{4}[ ]?\\d{4}))*")
         // A letterhead may carry the policy's number at its right ("Example Insurance Ltd   Policy No.
         // ABC123").
         + QStringLiteral("(?:[ ]+\\|?[ ]*(?i:policy|certificate)[ ]+(?i:no\\.?|number|#)[ ]*:?[ ]*[A-Z0-9][^ ]*\\d[^ ]*"
                          "(?:[ ]+\\|[ ]+(?i:page)[ ]+\\d+[ ]+(?i:of)[ ]+\\d+)?)?$"));
     static const QRegularExpression smallLetter(QStringLiteral("[a-z]"));
     qsizetype seen = 0;
+    // A letterhead's name set as a brand ("EXAMPLE MUTUAL") over the company's full name and its
+    // registered numbers ("Example Mutual Insurance Ltd ABN ..."): the full name is the insurer's.
+    QString brand;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
         const QString trimmed = line.simplified();
         if (trimmed.isEmpty())
@@ -92,20 +99,32 @@ QJsonValue letterheadInsurer(const QString &documentText)
         const qsizetype start = match.capturedStart(QStringLiteral("value"));
         const QString name = trimmed.sliced(start, match.capturedLength(QStringLiteral("value")));
         const bool numbersFollow = match.capturedEnd(QStringLiteral("value")) < trimmed.size();
-        if ((letterhead || numbersFollow) && !IntakeChecks::namesOnlyCover(name))
+        if ((!letterhead && !numbersFollow) || IntakeChecks::namesOnlyCover(name))
+            continue;
+        if (brand.isEmpty() && letterhead && !numbersFollow) {
+            brand = name;
+            continue;
+        }
+        if (brand.isEmpty() || (numbersFollow && name.startsWith(brand + QLatin1Char(' '), Qt::CaseInsensitive)))
             return name;
+        break;
     }
+    if (!brand.isEmpty())
+        return brand;
     return QJsonValue();
 }
 
 // The kind of cover a letter names in a sentence, where no label gives it: "Your home buildings
-// policy renews on ...", "This landlord insurance policy ...": the words between "your", "the" or
-// "this" and "policy" when each of them names what is covered or qualifies it, one naming a cover
-// ("your insurance policy" names none; "your renewed policy" is no kind of cover).
+// policy renews on ...", "This landlord insurance policy ...", "It's time to renew your Home and
+// Contents insurance": the words between "your", "the" or "this" and "policy" (or "insurance" in
+// small letters: "Your Car Insurance" names a product, of which "Car" is not the whole name) when
+// each of them names what is covered or qualifies it, one naming a cover ("your insurance policy"
+// names none; "your renewed policy" is no kind of cover).
 QJsonValue coverInSentence(const QString &documentText)
 {
     static const QRegularExpression sentence(
-        QStringLiteral("\\b(?:your|the|this)[ \\t]+(?<value>(?:[A-Za-z&]+[ \\t]+){0,4}?[A-Za-z&]+)[ \\t]+policy\\b"),
+        QStringLiteral("\\b(?:your|the|this)[ \\t]+(?<value>(?:[A-Za-z&]+[ \\t]+){0,4}?[A-Za-z&]+)[ \\t]+"
+                       "(?:policy|(?-i:insurance))\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatchIterator matches = sentence.globalMatch(documentText);
     while (matches.hasNext()) {

@@ -97,6 +97,64 @@ QString dayInWordsPattern(const QString &space)
         .arg(space);
 }
 
+// The numbers one to ninety-nine in words, as a pattern for `space` between their words.
+QString numberInWordsPattern(const QString &space)
+{
+    return QStringLiteral("(?:(?:twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:(?:[%1]*-[%1]*|[%1]+)"
+                          "(?:one|two|three|four|five|six|seven|eight|nine)\\b)?|ten|eleven|twelve|thirteen|"
+                          "fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|one|two|three|four|five|six|seven|"
+                          "eight|nine)")
+        .arg(space);
+}
+
+// A year in words as a will or a deed writes it: "two thousand and twenty-one", "Two Thousand
+// Nineteen", "nineteen hundred and ninety-eight", as a pattern for `space` between its words.
+QString yearInWordsPattern(const QString &space)
+{
+    return QStringLiteral("(?i:(?:two[%1]+thousand|nineteen[%1]+hundred)\\b(?:(?:[%1]+and)?[%1]+%2)?)")
+        .arg(space, numberInWordsPattern(space));
+}
+
+// The year a year in words names (yearInWordsPattern()); 0 for other words.
+int yearInWords(const QString &words)
+{
+    static const std::array<QString, 19> units{
+        QStringLiteral("one"),       QStringLiteral("two"),      QStringLiteral("three"),   QStringLiteral("four"),
+        QStringLiteral("five"),      QStringLiteral("six"),      QStringLiteral("seven"),   QStringLiteral("eight"),
+        QStringLiteral("nine"),      QStringLiteral("ten"),      QStringLiteral("eleven"),  QStringLiteral("twelve"),
+        QStringLiteral("thirteen"),  QStringLiteral("fourteen"), QStringLiteral("fifteen"), QStringLiteral("sixteen"),
+        QStringLiteral("seventeen"), QStringLiteral("eighteen"), QStringLiteral("nineteen")};
+    static const std::array<QString, 8> tens{
+        QStringLiteral("twenty"), QStringLiteral("thirty"),  QStringLiteral("forty"),  QStringLiteral("fifty"),
+        QStringLiteral("sixty"),  QStringLiteral("seventy"), QStringLiteral("eighty"), QStringLiteral("ninety")};
+    static const QRegularExpression parts(QStringLiteral(
+        "^(two thousand|nineteen hundred)(?: and)?(?: (twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety))?"
+        "(?: ?-? ?([a-z]+))?$"));
+    const QString folded = words.toCaseFolded().simplified();
+    const QRegularExpressionMatch match = parts.match(folded);
+    if (!match.hasMatch())
+        return 0;
+    int year = match.captured(1) == QLatin1String("two thousand") ? 2000 : 1900;
+    if (const QString ten = match.captured(2); !ten.isEmpty())
+        year += 10 * (int(std::find(tens.cbegin(), tens.cend(), ten) - tens.cbegin()) + 2);
+    if (const QString unit = match.captured(3); !unit.isEmpty()) {
+        const auto found = std::find(units.cbegin(), units.cend(), unit);
+        // After tens only a unit of one to nine; alone, one to nineteen.
+        if (found == units.cend() || (!match.captured(2).isEmpty() && found - units.cbegin() >= 9))
+            return 0;
+        year += int(found - units.cbegin()) + 1;
+    }
+    return year;
+}
+
+// A year in figures as a date pattern takes it: four figures, or two, or a form's printed "20" with
+// the two figures written after it in its blank ("June 20 18"). Never two figures a doubtful word
+// runs on from: "20\uFFFD 18" read for "2018" is no year 2020.
+QString yearInFigures()
+{
+    return QStringLiteral("(?:\\d{4}\\b|(?:20 \\d{2}\\b(?![.,]\\d)|\\d{2,3}\\b)(?!\\x{FFFD}))");
+}
+
 // A year printed with two digits: within twenty years ahead of this one it is this century's,
 // otherwise the last century's ("28" is 2028, "45" 1945 in 2026).
 int fullYear(const QString &digits)
@@ -117,7 +175,7 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
 {
     static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})(?:st|nd|rd|th)?[ .\\-/]+(?:day[ ]+)?(?:of[ "
                                                             "]+)?([A-Za-z]{3,9})(?:/[A-Za-z\\x{C0}-\\x{FF}]{3,9})?"
-                                                            "\\.?[ .,\\-/]+(\\d{4}|\\d{2})$"),
+                                                            "\\.?[ .,\\-/]+(\\d{4}|\\d{2}|20 \\d{2})$"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression monthFirst(
         QStringLiteral("^([A-Za-z]{3,9})\\.?[ ]+(\\d{1,2})(?:st|nd|rd|th)?,?[ ]+(\\d{4})$"),
@@ -126,7 +184,8 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
     // A will's or a deed's "fourteenth day of August 2019": the year always in four figures.
     static const QRegularExpression wordDay(
         QStringLiteral("^(?:the )?(") + dayInWordsPattern(QStringLiteral(" "))
-            + QStringLiteral(")[ ]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?,?[ ]+(\\d{4})$"),
+            + QStringLiteral(")[ ]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?,?[ ]+(?:(\\d{4})|(")
+            + yearInWordsPattern(QStringLiteral(" ")) + QStringLiteral("))$"),
         QRegularExpression::CaseInsensitiveOption);
     const QString text = trimmed.simplified();
     int day = 0;
@@ -135,7 +194,7 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
     if (const QRegularExpressionMatch match = dayFirst.match(text); match.hasMatch()) {
         day = match.captured(1).toInt();
         month = monthNamed(match.captured(2));
-        year = fullYear(match.captured(3));
+        year = fullYear(QString(match.captured(3)).remove(QLatin1Char(' ')));
     } else if (const QRegularExpressionMatch named = monthFirst.match(text); named.hasMatch()) {
         month = monthNamed(named.captured(1));
         day = named.captured(2).toInt();
@@ -147,7 +206,7 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
     } else if (const QRegularExpressionMatch words = wordDay.match(text); words.hasMatch()) {
         day = dayInWords(words.captured(1));
         month = monthNamed(words.captured(2));
-        year = words.captured(3).toInt();
+        year = words.captured(3).isEmpty() ? yearInWords(words.captured(4)) : words.captured(3).toInt();
     }
     const QDate date(year, month, day);
     if (day == 0 || month == 0 || !date.isValid() || year < kEarliestYear)
@@ -168,13 +227,13 @@ std::optional<QDate> readDate(const QString &trimmed)
 // The date pattern with `space` for the white space between a date's words.
 QString datePattern(const QString &space)
 {
-    return QStringLiteral(
-               "(?:\\d{1,2}(?:st|nd|rd|th)?[%1.\\-/]+(?:day[%1]+)?(?:of[%1]+)?[A-Za-z]{3,9}(?:/"
-               "[A-Za-z\\x{C0}-\\x{FF}]{3,9})?\\.?[%1.,\\-/]+\\d{2,4}\\b"
-               "|\\d{1,2}[./\\-]\\d{1,2}[./"
-               "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
-               "|\\d{4}-\\d{2}-\\d{2}\\b|%2[%1]+(?:(?i:day)[%1]+)?(?:(?i:of)[%1]+)?[A-Za-z]{3,9}\\.?,?[%1]+\\d{4}\\b)")
-        .arg(space, dayInWordsPattern(space));
+    return QStringLiteral("(?:\\d{1,2}(?:st|nd|rd|th)?[%1.\\-/]+(?:day[%1]+)?(?:of[%1]+)?[A-Za-z]{3,9}(?:/"
+                          "[A-Za-z\\x{C0}-\\x{FF}]{3,9})?\\.?[%1.,\\-/]+%3"
+                          "|\\d{1,2}[./\\-]\\d{1,2}[./"
+                          "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
+                          "|\\d{4}-\\d{2}-\\d{2}\\b|%2[%1]+(?:(?i:day)[%1]+)?(?:(?i:of)[%1]+)?[A-Za-z]{3,9}\\.?,?[%1]+"
+                          "(?:\\d{4}\\b|%4))")
+        .arg(space, dayInWordsPattern(space), yearInFigures(), yearInWordsPattern(space));
 }
 
 } // namespace

@@ -55,6 +55,14 @@ bool doubtfulValue(const QRegularExpressionMatch &match, const QString &text)
     qsizetype end = named ? match.capturedEnd(QStringLiteral("value")) : match.capturedEnd(0);
     if (doubtful(text.sliced(start, end - start)))
         return true;
+    // A number whose next group of figures on its line is doubtful may run on into it ("1048
+    // 22736\uFFFD" read for "1048 2273 6"): its first group alone is no number.
+    static const QRegularExpression doubtfulFiguresNext(QStringLiteral("[ \\t]\\d{1,6}\\x{FFFD}"));
+    if (end > start && text.at(end - 1).isDigit()
+        && doubtfulFiguresNext
+               .match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+               .hasMatch())
+        return true;
     if (end == start || end == text.size() || text.at(end - 1).isSpace() || text.at(end).isSpace())
         return false;
     if (!closing.contains(text.at(end)))

@@ -315,6 +315,90 @@ void removeRules(QImage &grey, int shortest, int thickest)
     }
 }
 
+// Turns light letters printed on a dark band (a letterhead's coloured strip, a website's header bar,
+// a table's heading row in reverse) into dark letters on light paper: recognition reads dark on
+// light, and reads such a band as a picture or not at all, losing an issuer's name printed there. A
+// band is a run of rows, a tenth of an inch tall at least, most of whose width between its ends is
+// ink, on a page of white paper, with light pixels (its letters) inside it. A band with no light
+// letters (a bar, a photograph, dark letters on grey) is left as it is.
+void invertDarkBands(QImage &grey, int dotsPerInch)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    if (width < 8 || height < 8 || paperShade(grey) < kWhitePaper)
+        return;
+    constexpr int kInk = 128;
+    constexpr int kLight = 192;
+    const int shortest = std::max(4, dotsPerInch / 10);
+    // Rows most of whose width is ink: a line of dark letters on paper is far from it.
+    std::vector<int> inkInRow(std::size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        inkInRow[std::size_t(y)] = int(std::count_if(row, row + width, [](uchar shade) { return shade < kInk; }));
+    }
+    const auto bandRow = [&](int y) { return inkInRow[std::size_t(y)] * 10 >= width * 3; };
+    for (int top = 0; top < height;) {
+        if (!bandRow(top)) {
+            ++top;
+            continue;
+        }
+        int bottom = top;
+        while (bottom < height && bandRow(bottom))
+            ++bottom;
+        const int rows = bottom - top;
+        const int from = top;
+        top = bottom;
+        if (rows < shortest || rows * 4 > height)
+            continue;
+        // The band's ends: the first and last columns that are ink down most of its rows.
+        std::vector<int> inkInColumn(std::size_t(width), 0);
+        for (int y = from; y < bottom; ++y) {
+            const uchar *row = grey.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                inkInColumn[std::size_t(x)] += row[x] < kInk ? 1 : 0;
+        }
+        const auto inkColumn = [&](int x) { return inkInColumn[std::size_t(x)] * 5 >= rows * 3; };
+        int left = 0;
+        while (left < width && !inkColumn(left))
+            ++left;
+        int right = width - 1;
+        while (right > left && !inkColumn(right))
+            --right;
+        if ((right - left + 1) * 4 < width)
+            continue;
+        // Mostly ink between its ends, with light letters in it.
+        qsizetype ink = 0;
+        qsizetype light = 0;
+        for (int y = from; y < bottom; ++y) {
+            const uchar *row = grey.constScanLine(y);
+            for (int x = left; x <= right; ++x) {
+                ink += row[x] < kInk ? 1 : 0;
+                light += row[x] >= kLight ? 1 : 0;
+            }
+        }
+        const qsizetype area = qsizetype(rows) * (right - left + 1);
+        if (ink * 5 < area * 3 || light * 50 < area)
+            continue;
+        // The band's own shade turns white and its letters black: turned over alone, a band of dark
+        // grey would leave its letters on light grey.
+        std::array<qsizetype, kInk> shades{};
+        for (int y = from; y < bottom; ++y) {
+            const uchar *row = grey.constScanLine(y);
+            for (int x = left; x <= right; ++x) {
+                if (row[x] < kInk)
+                    ++shades[row[x]];
+            }
+        }
+        int shade = 0;
+        for (qsizetype darker = 0; (darker += shades[std::size_t(shade)]) * 2 < ink; ++shade) { }
+        for (int y = from; y < bottom; ++y) {
+            uchar *row = grey.scanLine(y);
+            for (int x = left; x <= right; ++x)
+                row[x] = row[x] <= shade ? 255 : uchar(255 - (row[x] - shade) * 255 / (255 - shade));
+        }
+    }
+}
+
 } // namespace
 
 TesseractTextReader::TesseractTextReader(QStringList labels, QList<LabelConcept> concepts)
@@ -408,6 +492,7 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (grey.isNull())
         return {};
+    invertDarkBands(grey, dotsPerInch >= kMinimumDotsPerInch ? dotsPerInch : int(grey.width() / kA4WidthInches));
     // Before specks go (a printer's dots are as small): the dots of a dot-matrix face joined into
     // strokes by closing the gaps between them (each pixel the darkest about it, then the lightest),
     // gaps of a pixel or two at 300 dpi. Only on a page measured to be printed so: closed, the

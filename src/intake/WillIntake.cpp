@@ -104,6 +104,21 @@ QString loneI()
     return QStringLiteral("(?<![\\w|])[I|l1]\uFFFD?\\s*");
 }
 
+// The words a will names a relative or friend by after "my", in any case, as a pattern: the
+// relationships' own words and the kin the set gives no relationship of its own.
+QString kinWords()
+{
+    QStringList words{QStringLiteral("cousin"),      QStringLiteral("aunt"),         QStringLiteral("uncle"),
+                      QStringLiteral("stepson"),     QStringLiteral("stepdaughter"), QStringLiteral("grandniece"),
+                      QStringLiteral("grandnephew"), QStringLiteral("godson"),       QStringLiteral("goddaughter")};
+    for (const Relationship &relationship : relationships())
+        words.append(relationship.words);
+    // Longest first: "grandson" is tried before "son".
+    std::sort(words.begin(), words.end(),
+              [](const QString &left, const QString &right) { return left.size() > right.size(); });
+    return QStringLiteral("(?i:") + words.join(QLatin1Char('|')) + QStringLiteral(")\\b");
+}
+
 // A person named in a clause: "my wife Mary Example of 1 Example Street, Chatswood" names Mary
 // Example. The relationship word (when the clause gives one) comes back in `relationship`.
 struct NamedPerson
@@ -111,6 +126,17 @@ struct NamedPerson
     QString name;
     QString relationshipWord;
 };
+
+// Whether a name written in capitals holds a word misread in mixed case ("KaTe LOUISE ARDEN" for
+// "KATE LOUISE ARDEN", letters written by hand): a small letter before a capital inside a word,
+// but for the prefixes names are so written with ("McGRATH", "MacDONALD", "DeLUCA", "O'BRIEN").
+bool capitalsMisread(const QString &name)
+{
+    static const QRegularExpression mixed(QStringLiteral(
+        "(?<![\\w'\u2019])(?!(?:Mc|Mac|De|Di|Da|Du|La|Le|Van|Von|Fitz|St)\\p{Lu})\\p{L}*\\p{Ll}\\p{Lu}"));
+    static const QRegularExpression capitalsWord(QStringLiteral("\\b\\p{Lu}{2,}\\b"));
+    return capitalsWord.match(name).hasMatch() && mixed.match(name).hasMatch();
+}
 
 // The people a clause names, joined by "," and "and": each one's words up to " of " (where an address
 // starts), without the lower-case words before the name ("my wife"). None when a person's name, or
@@ -130,14 +156,22 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
                                                 + QStringLiteral(")of\\s+.*?(?=\\s+and\\s+(?:my\\s+\\w+\\s+)?[A-Z]|$)"),
                                             QRegularExpression::DotMatchesEverythingOption);
     // "my wife", "MY WIFE" (a will set in capitals) and "the charity" say who the person is to the
-    // willmaker; a word in capitals after them is the name's.
+    // willmaker; a word in capitals after them is the name's. A kin word is one whatever its case: a
+    // form's blank filled in by hand in capitals after its printed "my" ("my NIECE KATE EXAMPLE").
     static const QRegularExpression person(
         QStringLiteral("^(?:(?:(?:[Mm]y|[Tt]he|[Oo]ur)\\s+(?=[a-z]+\\s)|(?:MY|OUR)"
-                       "\\s+(?=[A-Z]+\\s))(?<relationship>[A-Za-z]+)\\s+)?"
-                       "(?:[a-z][a-z\\-]*\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?:")
+                       "\\s+(?=[A-Z]+\\s)|(?i:my|our)\\s+(?=")
+        + kinWords()
+        + QStringLiteral("\\s))(?<relationship>[A-Za-z]+)\\s+)?"
+                         "(?:[a-z][a-z\\-]*\\s+)*(?<name>[A-Z][\\w'\u2019.\\-]*(?:\\s+(?:")
         + bodyAfterOf + QStringLiteral(")?(?!") + capitalsJoining + QStringLiteral("\\b)[A-Z][\\w'\u2019.\\-]*)*)"));
     QList<NamedPerson> people;
-    const QStringList parts = QString(clause).remove(address).split(separator, Qt::SkipEmptyParts);
+    // A ruled margin beside the clause read as a bar among its words is no part of it.
+    static const QRegularExpression bar(QStringLiteral("(?:^|\\s+)\\|(?=\\s|$)"));
+    const QStringList parts = QString(clause).remove(bar).remove(address).split(separator, Qt::SkipEmptyParts);
+    // A part that is no person as a clause names one, yet holds a name in capitals ("ALAN EXAMPLE"),
+    // is a person misread: the list would go without them.
+    static const QRegularExpression capitalsName(QStringLiteral("\\b[A-Z]{2,}[ \\t]+[A-Z]{2,}\\b"));
     // The words of a name run on to the first lower-case word after it ("who were both present").
     static const QRegularExpression nameEnd(QStringLiteral("\\s+[a-z]"));
     const QChar doubt(RecordPatterns::kDoubtful);
@@ -145,13 +179,14 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
         const QString trimmed = part.trimmed();
         const QRegularExpressionMatch match = person.match(trimmed);
         if (!match.hasMatch()) {
-            if (trimmed.contains(doubt))
+            if (trimmed.contains(doubt) || capitalsName.match(trimmed).hasMatch())
                 return std::nullopt;
             continue;
         }
         const qsizetype start = match.capturedStart(QStringLiteral("name"));
         const QRegularExpressionMatch end = nameEnd.match(trimmed, start);
-        if (trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start).contains(doubt))
+        const QString nameRead = trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start);
+        if (nameRead.contains(doubt) || capitalsMisread(match.captured(QStringLiteral("name"))))
             return std::nullopt;
         // A title before the name is no part of it ("Mrs Alice Example").
         static const QRegularExpression title(
@@ -602,6 +637,13 @@ std::optional<QList<NamedPerson>> witnessNamed(const QString &part)
     return people;
 }
 
+// What ends a witness's particular's label: its colon, or the colon read as a full stop after the
+// label's last word, before a capital ("Name. Alan Example"). For a pattern that ignores case.
+QString colonOrStop()
+{
+    return QStringLiteral("(?::|(?<=name|address|occupation|signature)\\.(?=[ \\t]+\\p{Lu}))");
+}
+
 // A witness's particulars set beside the next witness's are read as one line ("Witness: Alan Example
 // Witness: Beth Example"): the value before the next label, then each later value whose label names
 // a witness or a name (a witness's address or occupation names no one). Each with where it starts in
@@ -611,10 +653,10 @@ QList<std::pair<qsizetype, QString>> sideBySide(const QString &value)
     static const QString labelWord = QStringLiteral(
         "(?:witness(?:'s|\u2019s)?|full|name|print(?:ed)?|of|in|first|second|1st|2nd|[12]|no\\.?|address|"
         "occupation|signature)");
-    static const QRegularExpression nextLabel(QStringLiteral("(?:^|\\s+)(?<label>(?:") + labelWord
-                                                  + QStringLiteral("[ \\t]+){0,4}") + labelWord
-                                                  + QStringLiteral(")[ \\t]*:[ \\t]*"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nextLabel(
+        QStringLiteral("(?:^|\\s+)(?<label>(?:") + labelWord + QStringLiteral("[ \\t]+){0,4}") + labelWord
+            + QStringLiteral(")[ \\t]*") + colonOrStop() + QStringLiteral("[ \\t]*"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression namesSomeone(QStringLiteral("\\b(?:witness|name)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression particular(QStringLiteral("\\b(?:address|occupation|signature)\\b"),
@@ -744,7 +786,8 @@ QJsonValue witnesses(const QString &documentText)
     // form's label over its value.
     static const QRegularExpression nameLine(
         QStringLiteral("^[ \\t]*(?:full[ \\t]+name|name|print(?:ed)?[ \\t]+name|name[ \\t]+in[ \\t]+full)"
-                       "[ \\t]*[:\\-][ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
+                       "[ \\t]*(?:[:\\-]|")
+            + colonOrStop() + QStringLiteral(")[ \\t]*(?:\\n[ \\t]*)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression witnessHeading(QStringLiteral("\\bwitness"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -873,14 +916,15 @@ QJsonValue witnesses(const QString &documentText)
 
 // The day the will was signed where no "Dated" line gives it: a date after the words that sign or
 // date a will ("This will is dated 3 May 2019", "Signed and dated 3 May 2019", "Date of this will:",
-// "I have set my hand this 3rd day of May 2019"), outside a clause that revokes an earlier will.
+// "I have set my hand this 3rd day of May 2019", the date perhaps on the next line), outside a clause
+// that revokes an earlier will.
 QJsonValue signingDate(const QString &documentText)
 {
     static const QRegularExpression signing(
         QStringLiteral(
             "\\b(?:dated|date(?:\\s+of)?(?:\\s+(?:this|the))?\\s+(?:will|signature|signing|signed|execution|"
             "executed)|(?:signature|signing|execution)\\s+date|signed|executed|made|my\\s+hand|this\\s+will\\s+"
-            "is\\s+dated)\\b[^.\\n]{0,80}?(?<value>")
+            "is\\s+dated)\\b[^.\\n]{0,80}?(?:\\n[^.\\n]{0,40}?)?(?<value>")
             + intakeDatePatternOverLines() + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression revoking(QStringLiteral("\\brevok"), QRegularExpression::CaseInsensitiveOption);

@@ -359,6 +359,15 @@ TEST(EstateAndIdentityWordingTest, ClassifiesEachKindAsPeopleWordItAndAsWeakScan
          DocumentKind::shareStatement},
         {"a search that describes its land alone",
          QStringLiteral("Search of the register\nLOT 12 IN DEPOSITED PLAN 848392\n"), DocumentKind::titleSearch},
+        {"an insurer's certificate of currency, its licence to trade under its name",
+         QStringLiteral("PELICAN MUTUAL\nPelican Mutual Insurance Ltd ABN 51 008 417 926 AFS Licence No. 241 993\n"
+                        "CERTIFICATE OF CURRENCY\nInsured: Example Joinery Pty Ltd\nPolicy No.: PL 0047 93316\n"
+                        "CLASS OF INSURANCE: Public liability\n"),
+         DocumentKind::insurancePolicy},
+        {"a bank's term deposit certificate",
+         QStringLiteral("Example Bank Limited\nTERM DEPOSIT CERTIFICATE\nDepositor\nJane Citizen\nBranch BSB: "
+                        "082-401\nPrincipal\n$150,000.00\nMaturity date\n3 March 2026\n"),
+         DocumentKind::bankStatement},
         // Everyday letters that use a kind's words in passing.
         {"a letter about an executor",
          QStringLiteral("Dear Ms Citizen,\nThis will confirm that the executor has lodged the papers. Your passport "
@@ -457,6 +466,9 @@ TEST(EstateAndIdentityWordingTest, ReadsASuperStatementsFundAndMemberNumberNever
         {super, QStringLiteral("Dear Mr Example,\nYour account 2024/25 statement is enclosed.\n"), "memberNumber",
          QJsonValue()},
         {super, QStringLiteral("Membership No: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
+        // Its last group read in doubt: the first group alone is not the number.
+        {super, QStringLiteral("Member number: 1048 22736\uFFFD\n"), "memberNumber", QJsonValue()},
+        {super, QStringLiteral("Member number: 1048 2273 6\n"), "memberNumber", QStringLiteral("1048 2273 6")},
         {super, QStringLiteral("Your account number: 12345678\n"), "memberNumber", QStringLiteral("12345678")},
         {super, QStringLiteral("MEMBER ID 12345678\n"), "memberNumber", QStringLiteral("12345678")},
         {super, QStringLiteral("Investor number: 12345678\n"), "memberNumber", QStringLiteral("12345678")},

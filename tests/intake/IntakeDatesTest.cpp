@@ -42,6 +42,13 @@ TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
         {QStringLiteral("thirty first of January 2020"), QStringLiteral("2020-01-31")},
         {QStringLiteral("TWENTIETH DAY OF MARCH 1998"), QStringLiteral("1998-03-20")},
         {QStringLiteral("first day of July 2024"), QStringLiteral("2024-07-01")},
+        // The year in words too, as an engrossed will writes it.
+        {QStringLiteral("Seventeenth day of March Two thousand and twenty-one"), QStringLiteral("2021-03-17")},
+        {QStringLiteral("the first day of July nineteen hundred and ninety-eight"), QStringLiteral("1998-07-01")},
+        {QStringLiteral("ninth day of May two thousand and five"), QStringLiteral("2005-05-09")},
+        {QStringLiteral("TENTH DAY OF JUNE TWO THOUSAND"), QStringLiteral("2000-06-10")},
+        // A form's printed "20" with the year's last figures written in its blank.
+        {QStringLiteral("4TH day of JUNE 20 18"), QStringLiteral("2018-06-04")},
         {QStringLiteral("Sept 18 2028"), QStringLiteral("2028-09-18")},
         // Two-digit years: this century's up to twenty years ahead, else the last century's.
         {QStringLiteral("18/9/28"), QStringLiteral("2028-09-18")},
@@ -80,6 +87,9 @@ TEST(IntakeDatesTest, ReadsNothingItCannotReadWhole)
         QStringLiteral("twenty-twelfth day of May 2019"),
         QStringLiteral("fourteenth day of August 19"),
         QStringLiteral("fortnight of August 2019"),
+        QStringLiteral("ninth day of May two thousand and ninety-twelve"),
+        QStringLiteral("ninth day of May twenty twenty"),
+        QStringLiteral("4 June 19 18"),
     };
     for (const auto &text : unreadable) {
         SCOPED_TRACE(text.value_or(QStringLiteral("<absent>")).toStdString());

@@ -114,6 +114,22 @@ TEST(PolicyAndWillDocumentTest, ReadsPoliciesAsInsurersSetThemOut)
          {{QStringLiteral("insurer.name"), QStringLiteral("Wattle General Insurance Pty Ltd")},
           {QStringLiteral("insurance.policy_number"), QStringLiteral("40718263")},
           {QStringLiteral("insurance.type"), QStringLiteral("home buildings")}}},
+        {"a certificate of currency under a brand set in capitals over the company's full name",
+         QStringLiteral("PELICAN MUTUAL\nPelican Mutual Insurance Ltd ABN 51 008 417 926 AFS Licence No. 241 993\n"
+                        "CERTIFICATE OF CURRENCY\nThis is to certify that the policy described below is current.\n"
+                        "Insured: Example Joinery Pty Ltd\nPolicy No.: PL 0047 93316\nCLASS OF INSURANCE: Public "
+                        "and products liability\nLIMIT OF INDEMNITY $20,000,000 any one occurrence\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("Pelican Mutual Insurance Ltd")},
+          {QStringLiteral("insurance.policy_number"), QStringLiteral("PL 0047 93316")},
+          {QStringLiteral("insurance.type"), QStringLiteral("Public and products liability")}}},
+        {"a renewal notice whose letterhead carries the insurer's web address and telephone number",
+         QStringLiteral("Seabreeze Insurance seabreeze.com.au | 13 24 68\nMr Oliver Example\n3 Tallowwood Avenue\n"
+                        "Bellingen NSW 2454\nIt's time to renew your Home and Contents insurance\nPolicy number: "
+                        "HCB-118-402-557\nRenewal date: 14 Sep 2025\nSeabreeze Insurance is a trading name of "
+                        "Sandpiper General Insurance Limited ABN 32 004 208 119 AFSL 239 545\n"),
+         {{QStringLiteral("insurer.name"), QStringLiteral("Seabreeze Insurance")},
+          {QStringLiteral("insurance.policy_number"), QStringLiteral("HCB-118-402-557")},
+          {QStringLiteral("insurance.type"), QStringLiteral("Home and Contents")}}},
         {"a schedule headed by its product in capitals, its insurer a broker's client",
          QStringLiteral("COMPREHENSIVE CAR INSURANCE\nPolicy Schedule\nSaltbush Insurance Brokers Pty Ltd ABN 12 345 "
                         "678 901 AFSL 445 566\nThe insured: Roderick Tan Nguyen\nExcess: $650\nPremium: $1,377.95\n"
@@ -124,6 +140,15 @@ TEST(PolicyAndWillDocumentTest, ReadsPoliciesAsInsurersSetThemOut)
         SCOPED_TRACE(c.what);
         expectProposed(DocumentKind::insurancePolicy, c.text, c.expected, policyKeys());
     }
+    // The letterhead's web address and telephone number as a weak scan reads them: a dot read as a
+    // space, another lost, the number's groups run together.
+    expectProposed(DocumentKind::insurancePolicy,
+                   QStringLiteral("Seabreeze Insurance seabreeze. com au | 13 2468\nIt's time to renew your Landlord "
+                                  "insurance\nPolicy number: LDL-2201-884\n"),
+                   {{QStringLiteral("insurer.name"), QStringLiteral("Seabreeze Insurance")},
+                    {QStringLiteral("insurance.policy_number"), QStringLiteral("LDL-2201-884")},
+                    {QStringLiteral("insurance.type"), QStringLiteral("Landlord")}},
+                   policyKeys());
 }
 
 TEST(PolicyAndWillDocumentTest, ReadsAPolicysOwnDetailsAndNoneOfItsNeighbours)
@@ -313,6 +338,54 @@ TEST(PolicyAndWillDocumentTest, ReadsWillsAsSolicitorsAndWillMakersDrawThem)
                         "Citizen\n"),
          {{QStringLiteral("executor.full_names"), QStringLiteral("Peter John Sample")},
           {QStringLiteral("witness2.full_name"), QStringLiteral("Beth Anne Citizen")}}},
+        {"a will engrossed on ruled paper: numbered lines, a margin's rule read as a bar, the year in words",
+         QStringLiteral("THIS Is THE LAS T witLt\uFFFD\nAND TESTAMENT\nof me BRUCE ALLAN EXAMPLE of 27 Kurrajong "
+                        "Street, Dubbo in\nthe State of New South Wales, Retired Grazier.\nI HEREBY REVOKE all former "
+                        "Wills and testamentary\ndispositions heretofore made by me and DECLARE this to be my\n5 last "
+                        "Will.\nI APPOINT my daughter JOANNE MAREE EXAMPLE and my |\nsolicitor GEOFFREY HUGH SAMPLE "
+                        "to be the Executors and\n| Trustees of this my Will.\nI GIVE DEVISE AND BEQUEATH my property "
+                        "known as\n10 Wirrinya to my grandson CALLUM JAMES EXAMPLE absolutely.\nIN WITNESS WHEREOF I "
+                        "have hereunto set my hand this\nSeventeenth day of March Two thousand and twenty-one.\n15\n"
+                        "SIGNED by the said BRUCE ALLAN EXAMPLE as\nhis last Will in the presence of us both\npresent "
+                        "at the same time who at his request\nin his presence and in the presence of each\n20 other "
+                        "have hereunto subscribed our names as\nwitnesses:\nWitness: HELEN MARGARET CITIZEN\nof 4 "
+                        "Bligh Street, Dubbo, Legal secretary\nWitness: ANTHONY PAUL SAMPLE\nof 15 Church Street, "
+                        "Dubbo, Solicitor\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("JOANNE MAREE EXAMPLE and GEOFFREY HUGH SAMPLE")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2021-03-17")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("CALLUM JAMES EXAMPLE")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("HELEN MARGARET CITIZEN")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("ANTHONY PAUL SAMPLE")}}},
+        {"a will kit's blanks filled in by hand in capitals after its printed words",
+         QStringLiteral("LAST WILL AND TESTAMENT\nTHIS IS THE LAST WILL of me ROSEMARY JOAN EXAMPLE\n1. I revoke all "
+                        "previous wills and codicils made by me.\n3. I give the following gifts:\nMY CAR to My NIECE "
+                        "KATE LOUISE SAMPLE\nSigned on the 4TH day of JUNE 20 18\n"),
+         {{QStringLiteral("estate.will_date"), QStringLiteral("2018-06-04")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("KATE LOUISE SAMPLE")}}},
+        {"the same blanks misread: a name in mixed case, the year's figures in doubt",
+         QStringLiteral("LAST WILL AND TESTAMENT\nTHIS IS THE LAST WILL of me ROSEMARY JOAN EXAMPLE\n1. I revoke all "
+                        "previous wills and codicils made by me.\n3. I give the following gifts:\nMY CAR To My NIECE "
+                        "KaTe LOUISE SAMPLE\nSigned on the 4TH day of JUNE 20\uFFFD 18\n"),
+         {}},
+        {"a codicil, its witnesses' particulars side by side, a label's colon read as a full stop",
+         QStringLiteral("FIRST CODICIL\nTHIS IS THE FIRST CODICIL to the will dated 2 May 2016 of me, DOROTHY ELAINE "
+                        "EXAMPLE, of 5\nSeaview Parade, Kiama in the State of New South Wales\n1. I revoke clause 3 "
+                        "of my will and in its place I appoint my son ANDREW PAUL EXAMPLE to be the\nsole executor "
+                        "and trustee of my will\n2. I give my late husband's war medals to my grandson BENJAMIN "
+                        "LEWIS EXAMPLE.\n3. In all other respects I confirm my will\nDated 19 November 2023\nSIGNED "
+                        "by DOROTHY ELAINE EXAMPLE as a codicil to her will in our presence, both present at the\n"
+                        "same time, and attested by us in her presence and in the presence of each other\nSignature\n"
+                        "Witness Witness\nName. Wendy Louise Citizen Name. Hamish Peter Sample\nAddress. 2/11 "
+                        "Terralong Street, Kiama NSW 2533 Address: 88 Manning Street, Kiama NSW 2533\n"),
+         {{QStringLiteral("executor.full_names"), QStringLiteral("ANDREW PAUL EXAMPLE")},
+          {QStringLiteral("estate.will_date"), QStringLiteral("2023-11-19")},
+          {QStringLiteral("beneficiary1.full_name"), QStringLiteral("BENJAMIN LEWIS EXAMPLE")},
+          {QStringLiteral("witness1.full_name"), QStringLiteral("Wendy Louise Citizen")},
+          {QStringLiteral("witness2.full_name"), QStringLiteral("Hamish Peter Sample")}}},
+        {"an executor read so that the clause no longer names them: neither executor is offered",
+         QStringLiteral("I, Alice Mary Example, of 1 Example Street, Ryde, make this will.\nI APPOINT my son PETER "
+                        "JOHN EXAMPLE and my ~ solicitor GEOFFREY HUGH SAMPLE to be my executors.\n"),
+         {}},
         {"the will-maker is never their own executor",
          QStringLiteral("THIS IS THE LAST WILL AND TESTAMENT of me ALICE MARY EXAMPLE of Ryde.\nI APPOINT ALICE MARY "
                         "EXAMPLE to be my executor.\n"),

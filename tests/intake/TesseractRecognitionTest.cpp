@@ -27,6 +27,16 @@ QStringList words(const QString &text)
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// A page of white paper `width` by `height` pixels, scanned at `dots` to the inch.
+QImage whitePage(int dots, int width, int height)
+{
+    QImage page(width, height, QImage::Format_Grayscale8);
+    page.fill(255);
+    page.setDotsPerMeterX(int(std::lround(dots / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(dots / 0.0254)));
+    return page;
+}
+
 } // namespace
 
 using TesseractRecognitionTest = TempFolderTest;
@@ -69,10 +79,7 @@ TEST_F(TesseractRecognitionTest, SmallLabelsOfA200DpiScanComeOutWholeAsAPictureA
 {
     // A form's labels in 8-point type at 200 dpi: capital letters some 16 pixels high.
     constexpr int kDots = 200;
-    QImage page(kDots * 4, kDots * 3 / 2, QImage::Format_Grayscale8);
-    page.fill(255);
-    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
-    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    QImage page = whitePage(kDots, kDots * 4, kDots * 3 / 2);
     {
         QPainter painter(&page);
         QFont font(QStringLiteral("DejaVu Serif"));
@@ -151,10 +158,7 @@ TEST_F(TesseractRecognitionTest, AScansRuledTableWithShadedLabelCellsIsReadCellB
     // A statement's details in a ruled table, the labels bold in grey cells: read as one block of
     // lines, its rules swallow the words between them.
     constexpr int kDots = 300;
-    QImage page(kDots * 8, kDots * 4, QImage::Format_Grayscale8);
-    page.fill(255);
-    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
-    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    QImage page = whitePage(kDots, kDots * 8, kDots * 4);
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("Name"), QStringLiteral("Dorothy Example")},
         {QStringLiteral("Member ID"), QStringLiteral("77074006")},
@@ -195,14 +199,40 @@ TEST_F(TesseractRecognitionTest, AScansRuledTableWithShadedLabelCellsIsReadCellB
         EXPECT_TRUE(text.contains(label + QStringLiteral(": ") + value)) << text.toStdString();
 }
 
+TEST_F(TesseractRecognitionTest, AnIssuersNamePrintedLightOnADarkBandIsRead)
+{
+    // A letterhead's strip of dark grey across the page, the issuer's name in white on it, a letter's
+    // lines in black below.
+    constexpr int kDots = 300;
+    QImage page = whitePage(kDots, kDots * 8, kDots * 4);
+    {
+        QPainter painter(&page);
+        painter.fillRect(QRect(0, 150, page.width(), 230), QColor(60, 60, 60));
+        QFont heading(QStringLiteral("DejaVu Sans"));
+        heading.setPixelSize(22 * kDots / 72);
+        heading.setBold(true);
+        painter.setFont(heading);
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(180, 320), QStringLiteral("Coastline Insurance"));
+        QFont body(QStringLiteral("DejaVu Sans"));
+        body.setPixelSize(11 * kDots / 72);
+        painter.setFont(body);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(180, 600), QStringLiteral("Policy number: HCB-118-402-557"));
+    }
+    ASSERT_TRUE(page.save(path(QStringLiteral("band.png"))));
+
+    DocumentTextRecognizer recognizer;
+    const QString text = await(recognizer.boundedText(path(QStringLiteral("band.png"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Coastline Insurance"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Policy number: HCB-118-402-557"))) << text.toStdString();
+}
+
 TEST_F(TesseractRecognitionTest, ATableRuledAboutItsCellsIsReadRowByRow)
 {
     // A schedule's table at 300 dpi: labels in shaded cells, each cell boxed by lines of ink.
     constexpr int kDots = 300;
-    QImage page(kDots * 8, kDots * 4, QImage::Format_Grayscale8);
-    page.fill(255);
-    page.setDotsPerMeterX(int(std::lround(kDots / 0.0254)));
-    page.setDotsPerMeterY(int(std::lround(kDots / 0.0254)));
+    QImage page = whitePage(kDots, kDots * 8, kDots * 4);
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("Policy number"), QStringLiteral("74102638")},
         {QStringLiteral("Policy type"), QStringLiteral("Home and contents")},
