@@ -297,6 +297,16 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     const QString label = RecordPatterns::labelKey(value);
     if (label.isEmpty())
         return false;
+    // A plan is named by its kind and its number, and its kind's words are a label's too ("Plan of
+    // subdivision 512345K" starts as the label "Plan" does): a plan so named is one.
+    if (key.endsWith(QLatin1String(".plan"))) {
+        static const QRegularExpression namedPlan(
+            QStringLiteral("^(?:(?:deposited|strata|survey|registered|title|community)[ \\t]+plan|plan[ \\t]+of[ \\t]+"
+                           "subdivision)[ \\t]+\\d+[A-Z]?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (namedPlan.match(value.trimmed()).hasMatch())
+            return true;
+    }
     for (const QString &known : labelKeys) {
         if (label == known
             || (label.startsWith(known) && label.size() > known.size() && label.at(known.size()).isSpace()))
@@ -377,6 +387,13 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     }
     if (key.endsWith(QLatin1String(".state")))
         return state.match(value.trimmed()).hasMatch();
+    // A place, a suburb or an occupation is named in words: a letter or two alone is a speck, a seal's
+    // letter or a box's edge read beside the label.
+    if (key.endsWith(QLatin1String(".place_of_death")) || key.endsWith(QLatin1String(".place_of_birth"))
+        || key.endsWith(QLatin1String(".suburb")) || key.endsWith(QLatin1String(".occupation"))) {
+        static const QRegularExpression word(QStringLiteral("\\p{L}{3}"));
+        return word.match(value).hasMatch();
+    }
     return true;
 }
 

@@ -326,7 +326,8 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
 {
     const QSet<QString> labels{
         QStringLiteral("marital status"), QStringLiteral("burial or cremation"), QStringLiteral("nom"),
-        QStringLiteral("account number"), QStringLiteral("card holder"),         QStringLiteral("date of statement")};
+        QStringLiteral("account number"), QStringLiteral("card holder"),         QStringLiteral("date of statement"),
+        QStringLiteral("plan"),           QStringLiteral("plan of subdivision")};
     const struct
     {
         const char *key;
@@ -413,6 +414,16 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"insurance.type", QStringLiteral("Harbourview Pty Ltd"), false},
         {"insurance.type", QStringLiteral("Sum insured"), false},
         {"insurance.type", QStringLiteral("Policy number"), false},
+        // A seal's letter or a speck read beside a place's or a calling's label names nothing.
+        {"deceased.place_of_death", QStringLiteral("R"), false},
+        {"deceased.place_of_death", QStringLiteral("1 R"), false},
+        {"deceased.place_of_death", QStringLiteral("Ayr"), true},
+        {"deceased.occupation", QStringLiteral("M"), false},
+        {"deceased.suburb", QStringLiteral("NORTH GEELONG"), true},
+        // A plan named by its kind, whose words a label starts with too.
+        {"property.plan", QStringLiteral("Plan of Subdivision 512345K"), true},
+        {"property.plan", QStringLiteral("Survey Plan 123456"), true},
+        {"property.plan", QStringLiteral("Plan of subdivision"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.toStdString());
