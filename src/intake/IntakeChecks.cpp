@@ -4,6 +4,7 @@
 #include "intake/DeathCertificateFilename.h"
 #include "intake/GraphemeText.h"
 #include "intake/IntakeDates.h"
+#include "intake/LabelSpelling.h"
 #include "intake/RecordPatterns.h"
 
 #include <QDate>
@@ -435,6 +436,23 @@ bool streetNumberAgrees(const QString &street, const QString &documentText)
                                      QRegularExpression::CaseInsensitiveOption);
     for (QRegularExpressionMatchIterator it = printed.globalMatch(documentText); it.hasNext();) {
         if (it.next().captured(QStringLiteral("number")).compare(number, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    // Nor is it printed under its number again with its name a letter apart at most, or as recognition
+    // confuses letters ("27 Beuiah Road" and, for the informant at the same house, "27 Beulah Road"):
+    // one of the two is misread.
+    const QString name = read.captured(QStringLiteral("name")).simplified();
+    const qsizetype words = name.count(QLatin1Char(' ')) + 1;
+    const QRegularExpression again(QStringLiteral("(?<![\\w/])") + QRegularExpression::escape(number)
+                                       + QStringLiteral("\\x{FFFD}?[ \\t]+(?<name>[A-Za-z][A-Za-z'\\-]*(?:[ \\t]+"
+                                                        "[A-Za-z][A-Za-z'\\-]*){")
+                                       + QString::number(words - 1) + QStringLiteral("})(?![\\w\\-'])"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    constexpr int kMisreadHalfLetters = 2;
+    for (QRegularExpressionMatchIterator it = again.globalMatch(documentText); it.hasNext();) {
+        const QString other = it.next().captured(QStringLiteral("name")).simplified();
+        if (other.compare(name, Qt::CaseInsensitive) != 0
+            && LabelSpelling::distance(other, name) <= kMisreadHalfLetters)
             return false;
     }
     return true;

@@ -294,6 +294,14 @@ TEST(IntakeChecksTest, AStreetThePagePrintsUnderAnotherNumberIsInDoubt)
         {"another street", "22 Jacaranda Parade", "Usual residence: 22 Jacaranda Parade\nInformant: 5 Hope Street\n",
          true},
         {"no number", "Jacaranda Parade", "Place of death: 22 Jacaranda Parade\n", true},
+        {"its name misread under the same number", "27 Beuiah Road",
+         "Usual address: 27 Beuiah Road, NORWOOD SA 5067\nInformant: Dorothy May MCKENZIE, 27 Beulah Road\n", false},
+        {"the same number in another street", "27 Beulah Road",
+         "Usual address: 27 Beulah Road\nInformant: 27 Hope Street\n", true},
+        {"a street a letter apart, which is not told from a misread one", "27 Hill Road",
+         "Usual address: 27 Hill Road\nInformant: 27 Mill Road\n", false},
+        {"the same number in a street two letters apart", "27 Hill Road",
+         "Usual address: 27 Hill Road\nInformant: 27 Mall Lane\n", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
