@@ -149,6 +149,14 @@ RecordPatterns deathCertificatePatterns()
     // What follows a range's first day: a dash or a word joining it to the last, and that day.
     const QString rangeOfDays = QStringLiteral(
         "(?![ \\t]*(?:[\\-\u2013\u2014]|to|and|or|until|till|&)[ \\t]*(?:\\d|[A-Za-z]{3,9}\\.?[ \\t]+\\d))");
+    const QStringList deathPlace = wordings(
+        {"Place of death", "Where died", "Place where death occurred", "Place where died", "Place of decease",
+         "Death place", "Location of death", "Place died", "Where death occurred", "Place of death of deceased",
+         "Died at", "Address where died", "Address where death occurred", "Hospital or address where died"});
+    // A place that ends its line with a comma runs on over the next ("Royal Adelaide Hospital, North
+    // Terrace," and "Adelaide" under it): its first line alone is not all of it, and is not taken. The
+    // next line carries it on unless it holds a label of its own.
+    const QString runsOn = QStringLiteral("[^\\n]*,[ \\t]*\\n[ \\t]*[^\\n:]*[^\\s:,](?=[ \\t]*$)");
     const QStringList birthDate =
         wordings({"Date of birth", "Birth date", "Born", "DOB", "D.O.B.", "Born on", "Date born", "Birthdate",
                   "Date of birth of deceased", "Deceased's date of birth"});
@@ -261,12 +269,8 @@ RecordPatterns deathCertificatePatterns()
         .text(QStringLiteral("dateOfBirth"),
               {P::labelled(birthDate, intakeDatePattern()), P::labelled(birthDate),
                P::labelled(wordings({"Date and place of birth", "When and where born"}), intakeDatePattern())})
-        .text(
-            QStringLiteral("placeOfDeath"),
-            {P::labelled(wordings(
-                {"Place of death", "Where died", "Place where death occurred", "Place where died", "Place of decease",
-                 "Death place", "Location of death", "Place died", "Where death occurred", "Place of death of deceased",
-                 "Died at", "Address where died", "Address where death occurred", "Hospital or address where died"}))})
+        .text(QStringLiteral("placeOfDeath"),
+              {P::labelled(deathPlace, runsOn), P::labelled(deathPlace, QStringLiteral("[^\\n]*[^,\\s](?=[ \\t]*$)"))})
         .addressParts(residence)
         .vetted(QStringLiteral("streetAddress"),
                 [](const QJsonValue &value, const QString &text) {
@@ -340,7 +344,10 @@ RecordPatterns deathCertificatePatterns()
                                     "Date of disposal",
                                     "Period of residence in Australia",
                                     "Date of marriage",
-                                    "Country of birth"}));
+                                    "Country of birth",
+                                    "Father",
+                                    "Mother",
+                                    "Children"}));
     // The same labels as other registries word them: a head term and its qualifier.
     reading.concepts({
         {QStringLiteral("Date of death"),
@@ -421,6 +428,27 @@ std::optional<QString> inYears(const std::optional<QString> &age)
         return age;
     const QRegularExpressionMatch match = years.match(*age);
     return match.hasMatch() ? std::optional<QString>(match.captured(1)) : age;
+}
+
+// A value read over two lines, on one.
+std::optional<QString> oneLine(const std::optional<QString> &value)
+{
+    return value ? std::optional<QString>(value->simplified()) : value;
+}
+
+// A spouse's name without the remark a registry prints after it: "(deceased)", "(dec'd)", the
+// maiden name as "(nee Markou)" or "(formerly Smith)". Any other text in brackets is left as read.
+std::optional<QString> withoutRemark(const std::optional<QString> &name)
+{
+    static const QRegularExpression remark(
+        QStringLiteral("[ \\t]*\\((?:deceased|dec'?d\\.?|dec\\.|late|n[e\\x{00E9}]e[ \\t]+[^()]+|born[ \\t]+[^()]+|"
+                       "formerly[ \\t]+[^()]+)\\)[ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!name)
+        return name;
+    QString kept = *name;
+    kept.remove(remark);
+    return kept;
 }
 
 std::optional<QString> maritalDisplayText(const std::optional<QString> &rawValue)
@@ -508,13 +536,13 @@ IntakeProposal DeathCertificateIntake::proposal(const ModelRecord &record, const
     add("deceased.date_of_death", "Date of Death", intakeISODate(dateOfDeath), datesProblem);
     add("deceased.date_of_birth", "Date of Birth", intakeISODate(dateOfBirth), datesProblem);
     add("deceased.month_of_death", "Month of Death", intakeMonthYear(dateOfDeath), datesProblem);
-    add("deceased.place_of_death", "Place of Death", read("placeOfDeath"));
+    add("deceased.place_of_death", "Place of Death", oneLine(read("placeOfDeath")));
     add("deceased.street_address", "Street Address", read("streetAddress"));
     add("deceased.suburb", "Suburb", read("suburb"));
     add("deceased.state", "State", read("state"));
     add("deceased.postcode", "Postcode", read("postcode"));
     add("deceased.marital_status", "Marital Status", maritalDisplayText(maritalStatus));
-    const std::optional<QString> spouseName = read("spouseName");
+    const std::optional<QString> spouseName = withoutRemark(read("spouseName"));
     add("deceased.spouse_name", "Spouse Name", spouseName, IntakeChecks::nameWarning(spouseName));
     add("deceased.title", "Title", title);
     add("deceased.his_her", "His/Her", pronoun);

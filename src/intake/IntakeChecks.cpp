@@ -4,6 +4,7 @@
 #include "intake/DeathCertificateFilename.h"
 #include "intake/GraphemeText.h"
 #include "intake/IntakeDates.h"
+#include "intake/LabelSpelling.h"
 #include "intake/RecordPatterns.h"
 
 #include <QDate>
@@ -297,6 +298,16 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     const QString label = RecordPatterns::labelKey(value);
     if (label.isEmpty())
         return false;
+    // A plan is named by its kind and its number, and its kind's words are a label's too ("Plan of
+    // subdivision 512345K" starts as the label "Plan" does): a plan so named is one.
+    if (key.endsWith(QLatin1String(".plan"))) {
+        static const QRegularExpression namedPlan(
+            QStringLiteral("^(?:(?:deposited|strata|survey|registered|title|community)[ \\t]+plan|plan[ \\t]+of[ \\t]+"
+                           "subdivision)[ \\t]+\\d+[A-Z]?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (namedPlan.match(value.trimmed()).hasMatch())
+            return true;
+    }
     for (const QString &known : labelKeys) {
         if (label == known
             || (label.startsWith(known) && label.size() > known.size() && label.at(known.size()).isSpace()))
@@ -377,6 +388,13 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     }
     if (key.endsWith(QLatin1String(".state")))
         return state.match(value.trimmed()).hasMatch();
+    // A place, a suburb or an occupation is named in words: a letter or two alone is a speck, a seal's
+    // letter or a box's edge read beside the label.
+    if (key.endsWith(QLatin1String(".place_of_death")) || key.endsWith(QLatin1String(".place_of_birth"))
+        || key.endsWith(QLatin1String(".suburb")) || key.endsWith(QLatin1String(".occupation"))) {
+        static const QRegularExpression word(QStringLiteral("\\p{L}{3}"));
+        return word.match(value).hasMatch();
+    }
     return true;
 }
 
@@ -418,6 +436,23 @@ bool streetNumberAgrees(const QString &street, const QString &documentText)
                                      QRegularExpression::CaseInsensitiveOption);
     for (QRegularExpressionMatchIterator it = printed.globalMatch(documentText); it.hasNext();) {
         if (it.next().captured(QStringLiteral("number")).compare(number, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    // Nor is it printed under its number again with its name a letter apart at most, or as recognition
+    // confuses letters ("27 Beuiah Road" and, for the informant at the same house, "27 Beulah Road"):
+    // one of the two is misread.
+    const QString name = read.captured(QStringLiteral("name")).simplified();
+    const qsizetype words = name.count(QLatin1Char(' ')) + 1;
+    const QRegularExpression again(QStringLiteral("(?<![\\w/])") + QRegularExpression::escape(number)
+                                       + QStringLiteral("\\x{FFFD}?[ \\t]+(?<name>[A-Za-z][A-Za-z'\\-]*(?:[ \\t]+"
+                                                        "[A-Za-z][A-Za-z'\\-]*){")
+                                       + QString::number(words - 1) + QStringLiteral("})(?![\\w\\-'])"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    constexpr int kMisreadHalfLetters = 2;
+    for (QRegularExpressionMatchIterator it = again.globalMatch(documentText); it.hasNext();) {
+        const QString other = it.next().captured(QStringLiteral("name")).simplified();
+        if (other.compare(name, Qt::CaseInsensitive) != 0
+            && LabelSpelling::distance(other, name) <= kMisreadHalfLetters)
             return false;
     }
     return true;

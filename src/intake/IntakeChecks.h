@@ -84,8 +84,8 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
 
 // Whether `documentText` prints the street of `street` ("22 Jacaranda Parade", "Unit 3 22 ...")
 // with no other number before it: the same street printed twice under different numbers (a place
-// of death and a residence at home) has one of them misread, and which is not known. True when
-// `street` holds no number and name.
+// of death and a residence at home) has one of them misread, and which is not known; so has the same
+// number printed twice before names a letter apart. True when `street` holds no number and name.
 bool streetNumberAgrees(const QString &street, const QString &documentText);
 
 // `name`, an organisation's name as read, with its last word mended where recognition misreads

@@ -708,6 +708,23 @@ bool leaderDots(const PageLayout::Word &word, double usualHeight)
     return (most.at(0) + (most.size() > 1 ? most.at(1) : 0)) * 10 >= text.size() * 7;
 }
 
+// Leader marks recognition reads glued to the label's last word ("DEATH......-.--", "AGE.....+..")
+// when a typewriter's dots run on from it: this many of them at least.
+constexpr qsizetype kShortestLeaderTail = 4;
+
+// A word without the leader marks glued to its end: its letters alone stay the label's word. A word of
+// marks alone, or with fewer of them than a leader's, is left as read ("No.", "etc.", "1.5").
+QString withoutLeaderTail(const QString &text)
+{
+    static const QString leaders = QStringLiteral(".,:-+=~>_\u2026\u00B7");
+    qsizetype end = text.size();
+    while (end > 0 && leaders.contains(text.at(end - 1)))
+        --end;
+    if (text.size() - end < kShortestLeaderTail || end == 0 || !text.at(end - 1).isLetter())
+        return text;
+    return text.first(end);
+}
+
 // Words whose heights differ by at most this part of one's are set in one size.
 constexpr double kSameSize = 0.15;
 
@@ -770,11 +787,21 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
         // Marks with no letter or digit are specks and the rules of tables, except "|", which
         // stands for a lone "I" as often as for a rule, and "/", which sets a label's translation
         // apart ("Surname / Nom").
-        const QString text = withoutBoxEdge(word, words).trimmed();
+        const QString whole = withoutBoxEdge(word, words).trimmed();
+        const QString text = withoutLeaderTail(whole);
         const bool mark = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); })
             && text != QLatin1String("|") && text != QLatin1String("&") && text != QLatin1String("/");
-        if (!text.isEmpty() && !mark && word.box.width() > 0 && word.box.height() > 0)
-            read.append({word.doubtful ? text + QChar(RecordPatterns::kDoubtful) : text, word.box, word.line, false});
+        if (text.isEmpty() || mark || word.box.width() <= 0 || word.box.height() <= 0)
+            continue;
+        // A word that loses a leader's marks keeps the room of its letters alone, as many of the
+        // word's as it keeps, and is doubted no more: recognition doubts the marks, not the letters.
+        QRectF box = word.box;
+        bool doubtful = word.doubtful;
+        if (text.size() < whole.size()) {
+            box.setWidth(box.width() * double(text.size()) / double(whole.size()));
+            doubtful = false;
+        }
+        read.append({doubtful ? text + QChar(RecordPatterns::kDoubtful) : text, box, word.line, false});
     }
     if (read.isEmpty())
         return {};
@@ -828,18 +855,36 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
             }
             Cell &found = page[value->row].cells[value->cell];
             found.taken = true;
-            const QString valueText = trimmedMarks(found.text);
+            QString valueText = trimmedMarks(found.text);
+            // A remark in brackets set apart after the value on its line ("Boilermaker   (retired)")
+            // is the value's.
+            if (const qsizetype after = value->cell + 1;
+                !valueText.isEmpty() && after < page.at(value->row).cells.size()) {
+                Cell &remark = page[value->row].cells[after];
+                const QString remarkText = remark.text.trimmed();
+                if (!remark.label && !remark.taken && remarkText.size() > 2 && remarkText.front() == QLatin1Char('(')
+                    && remarkText.back() == QLatin1Char(')') && !remarkText.sliced(1).contains(QLatin1Char('('))) {
+                    remark.taken = true;
+                    valueText += QLatin1Char(' ') + remarkText;
+                }
+            }
             if (valueText.isEmpty()) {
                 out.append(current.labelText);
                 continue;
             }
             out.append(current.labelText + QStringLiteral(": ") + valueText);
-            // An address runs on over the lines below its first.
+            // An address runs on over the lines below its first. A line that ends with a comma is
+            // carried on by the next on its own line ("Royal Example Hospital, North Terrace," and
+            // "Adelaide" under it): the two are one value, written so.
             Place last = *value;
             while (const std::optional<Place> more = continuation(page, {index, cell}, last)) {
                 Cell &next = page[more->row].cells[more->cell];
                 next.taken = true;
-                out.append(trimmedMarks(next.text));
+                const bool carried = page.at(last.row).cells.at(last.cell).text.trimmed().endsWith(QLatin1Char(','));
+                if (carried)
+                    out.last() += QStringLiteral(", ") + trimmedMarks(next.text);
+                else
+                    out.append(trimmedMarks(next.text));
                 last = *more;
             }
         }

@@ -88,17 +88,49 @@ QJsonValue letterheadIssuer(const QString &documentText)
         if (lines.size() > kLetterheadLines)
             break;
     }
+    // Or the name with another cell of the letterhead beside it on its line ("COASTAL TIMBER PRODUCTS
+    // LIMITED   ISSUER SPONSORED"): taken only with its registered numbers on the next line.
+    static const QRegularExpression issuerBeside(
+        QStringLiteral("^(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*)(?:[ ]+(?:(?-i:[A-Z&][A-Za-z&'.\\-]*)|of|and|the))*?"
+                       "[ ]+(?:Limited|Ltd\\.?|NL))[ ]+\\S[^\\n]*$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (qsizetype index = 0; index < std::min<qsizetype>(lines.size(), kLetterheadLines); ++index) {
-        const QRegularExpressionMatch match = issuerLine.match(lines.at(index));
+        const bool numbersNext = index + 1 < lines.size() && numbersLine.match(lines.at(index + 1)).hasMatch();
+        QRegularExpressionMatch match = issuerLine.match(lines.at(index));
+        if (!match.hasMatch() && numbersNext)
+            match = issuerBeside.match(lines.at(index));
         if (!match.hasMatch())
             continue;
         const QString name = match.captured(QStringLiteral("value"));
-        const bool numbersFollow = match.hasCaptured(QStringLiteral("numbers"))
-            || (index + 1 < lines.size() && numbersLine.match(lines.at(index + 1)).hasMatch());
+        const bool numbersFollow = match.hasCaptured(QStringLiteral("numbers")) || numbersNext;
         if (numbersFollow && !notTheIssuer.match(name).hasMatch())
             return name;
     }
     return QJsonValue();
+}
+
+// The holding a transaction table ends with: its column of running balances read as a column, its
+// heading and first count on one line and a count on each line under it ("Holding balance: 4,000",
+// "4,112", "2,612", "2,612"), the last count printed twice, as the closing line repeats the last
+// balance, on a statement that prints a closing line. A column that ends otherwise is not read: its
+// order (oldest first or newest first) cannot be told.
+QJsonValue closingOfBalances(const QString &documentText)
+{
+    static const QString count = QStringLiteral("(?:\\d{1,3}(?:,\\d{3})+|\\d{1,6})");
+    static const QRegularExpression column(
+        QStringLiteral(
+            "^[ \\t]*(?:(?:holding|running|shares?|units?|securities)[ \\t]+)?(?:holding|balance|held)[ \\t]*:[ \\t]*")
+            + count + QStringLiteral("[ \\t]*(?<rest>(?:\\n[ \\t]*") + count + QStringLiteral("[ \\t]*(?=\\n|$)){2,})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression closing(QStringLiteral("\\b(?:closing|carried[ \\t]+forward)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = column.match(documentText);
+    if (!match.hasMatch() || !closing.match(documentText).hasMatch())
+        return QJsonValue();
+    const QStringList counts = match.captured(QStringLiteral("rest")).simplified().split(QLatin1Char(' '));
+    if (counts.size() < 2 || counts.at(counts.size() - 1) != counts.at(counts.size() - 2))
+        return QJsonValue();
+    return QJsonValue(counts.back());
 }
 
 RecordPatterns shareStatementPatterns()
@@ -160,6 +192,7 @@ RecordPatterns shareStatementPatterns()
                            // one), not the holding.
                            QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
                                           "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
+        .computed(QStringLiteral("unitsHeld"), &closingOfBalances)
         .computed(QStringLiteral("companyName"), &letterheadIssuer)
         .computed(QStringLiteral("srn"), &onlyHolderNumber);
     // What its documents print beside the details not read here.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QRegularExpressionMatchIterator>
 #include <QStringList>
 #include <QStringView>
 
@@ -23,6 +24,9 @@ RecordSchema titleSearchSchema()
         {
             SchemaProperty::text(QStringLiteral("folioIdentifier"),
                                  QStringLiteral("the folio identifier / title reference, e.g. 12/848392")),
+            SchemaProperty::text(QStringLiteral("volumeFolio"),
+                                 QStringLiteral("the volume and folio where the register names titles so, e.g. "
+                                                "11234/567")),
             SchemaProperty::text(QStringLiteral("lot"), QStringLiteral("the lot number only")),
             SchemaProperty::text(QStringLiteral("plan"), QStringLiteral("the plan, e.g. DP848392 or SP1234")),
             SchemaProperty::text(QStringLiteral("streetAddress"),
@@ -42,15 +46,49 @@ QJsonValue landDescription(const QString &documentText, QStringView part)
 {
     static const QString lotAndPlan = QStringLiteral(
         "\\bLOT\\s+(?<lot>\\d+[A-Z]?)\\s+(?:SEC(?:TION)?\\.?\\s+\\d+[A-Z]?\\s+)?(?:(?:IN|OF|ON)\\s+)?(?:THE\\s+)?"
-        "(?<plan>(?:(?:DEPOSITED|STRATA)\\s+PLAN\\b|(?:DP|SP)(?=\\s?\\d))");
+        "(?<plan>(?:(?:DEPOSITED|STRATA|SURVEY|REGISTERED|TITLE|COMMUNITY)\\s+PLAN\\b|PLAN\\s+OF\\s+SUBDIVISION\\b|"
+        "(?:DP|SP)(?=\\s?\\d))");
     static const QRegularExpression lot(lotAndPlan + QLatin1Char(')'), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plan(lotAndPlan + QStringLiteral("\\s*(?:NO\\.?\\s*)?\\d+)(?=[\\s.,;)]|$)"),
+    // A plan's number may end in its check letter ("PLAN OF SUBDIVISION 512345K").
+    static const QRegularExpression plan(lotAndPlan
+                                             + QStringLiteral("\\s*(?:NO\\.?\\s*)?\\d+(?-i:[A-Z])?)(?=[\\s.,;)]|$)"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // A word of the description recognition read in doubt is still the word it reads as: the doubt
+    // is kept only on figures.
+    static const QRegularExpression doubtAfterLetter(QStringLiteral("(?<=\\p{L})\\x{FFFD}"));
+    const QString text = QString(documentText).remove(doubtAfterLetter);
     const bool lotAsked = part == u"lot";
-    const QRegularExpressionMatch match = (lotAsked ? lot : plan).match(documentText);
+    const QRegularExpressionMatch match = (lotAsked ? lot : plan).match(text);
     if (!match.hasMatch())
         return QJsonValue();
     return QJsonValue(match.captured(lotAsked ? QStringLiteral("lot") : QStringLiteral("plan")).simplified());
+}
+
+// The volume and folio a register names its title by ("VOLUME 11234 FOLIO 567", "Vol. 5432 Fol. 123"),
+// written as "11234/567": the one the search names, not the title it came from ("PARENT TITLE Volume
+// 10988 Folio 201", "Previous title"). None when the search names two that differ.
+QJsonValue volumeAndFolio(const QString &documentText)
+{
+    static const QRegularExpression volumeFolio(
+        QStringLiteral("^(?<before>[^\\n]*?)\\bVOL(?:UME)?\\.?[ \\t]*(?<volume>\\d{1,6})[ \\t]*,?[ \\t]*FOL(?:IO)?\\.?"
+                       "[ \\t]*(?<folio>\\d{1,4})(?![\\w/\\x{FFFD}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression another(
+        QStringLiteral("\\b(?:parent|previous|prior|former|formerly|cancelled|original|from|see|part|balance|"
+                       "derived|superseded)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString found;
+    for (QRegularExpressionMatchIterator it = volumeFolio.globalMatch(documentText); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (another.match(match.captured(QStringLiteral("before"))).hasMatch())
+            continue;
+        const QString read =
+            match.captured(QStringLiteral("volume")) + QLatin1Char('/') + match.captured(QStringLiteral("folio"));
+        if (!found.isEmpty() && found != read)
+            return QJsonValue();
+        found = read;
+    }
+    return found.isEmpty() ? QJsonValue() : QJsonValue(found);
 }
 
 RecordPatterns titleSearchPatterns()
@@ -121,7 +159,8 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Certificate of title reference"),
                             QStringLiteral("Title reference number"),
                             QStringLiteral("Folio ref"),
-                            QStringLiteral("Folio ref.")},
+                            QStringLiteral("Folio ref."),
+                            QStringLiteral("Identifier")},
                            // Figures alone after it at its line's end are its last figures set
                            // apart by recognition ("12/80441 7"): what was read is not all of it.
                            QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+(?![\\w/])(?![ \\t]+\\d+[ \\t]*$)")),
@@ -135,6 +174,7 @@ RecordPatterns titleSearchPatterns()
         .text(QStringLiteral("plan"),
               {P::labelled({QStringLiteral("Plan")}, QStringLiteral("[A-Z]*[ \\t]?\\d+\\b")), planOfLot,
                lotSlashPlan("", "?<value>"), planNumber})
+        .computed(QStringLiteral("volumeFolio"), &volumeAndFolio)
         // The lot before the "/" of a lot and plan printed together: no word of theirs doubted.
         .computed(QStringLiteral("lot"),
                   [lotAndPlan = lotSlashPlan("?<value>", "")](const QString &text) {
@@ -282,6 +322,10 @@ IntakeProposal TitleSearchIntake::proposal(const ModelRecord &record, const QHas
 {
     const auto read = [&record](const char *name) { return record.text(QString::fromLatin1(name)); };
     const std::optional<QString> folioIdentifier = read("folioIdentifier");
+    // A register that names its titles by volume and folio names no lot or plan by them: the two are
+    // not compared.
+    const std::optional<QString> volumeFolio = read("volumeFolio");
+    const std::optional<QString> titleReference = folioIdentifier ? folioIdentifier : volumeFolio;
 
     const std::optional<QString> lot = read("lot");
     const std::optional<QString> plan = read("plan");
@@ -298,7 +342,7 @@ IntakeProposal TitleSearchIntake::proposal(const ModelRecord &record, const QHas
                                             const std::optional<QString> &problem = std::nullopt) {
         proposal.addField(checkedField(QString::fromLatin1(key), QString::fromLatin1(label), value, existing, problem));
     };
-    add("property.title_reference", "Title Reference", folioIdentifier, disagreement);
+    add("property.title_reference", "Title Reference", titleReference, folioIdentifier ? disagreement : std::nullopt);
     add("property.lot", "Lot", lot, disagreement);
     add("property.plan", "Plan", plan, disagreement);
     add("property.street_address", "Street Address", read("streetAddress"));
@@ -307,9 +351,9 @@ IntakeProposal TitleSearchIntake::proposal(const ModelRecord &record, const QHas
     add("property.postcode", "Postcode", read("postcode"));
 
     proposal.filename = QStringLiteral("Title Search");
-    if (folioIdentifier && !folioIdentifier->isEmpty())
+    if (titleReference && !titleReference->isEmpty())
         proposal.filename +=
-            QStringLiteral(" - ") + QString(*folioIdentifier).replace(QLatin1Char('/'), QLatin1Char('-'));
+            QStringLiteral(" - ") + QString(*titleReference).replace(QLatin1Char('/'), QLatin1Char('-'));
     proposal.folderName = QStringLiteral("Important Documents");
     return proposal;
 }

@@ -331,3 +331,38 @@ TEST(DeathCertificateIntakeTest, AnAgeAndAFullNameAreProposedAsTheFieldsHoldThem
         EXPECT_EQ(proposal.fields.at(0).proposedValue, c.proposed);
     }
 }
+
+TEST(DeathCertificateIntakeTest, ASpousesNameIsProposedWithoutTheRegistrysRemarkAfterIt)
+{
+    const struct
+    {
+        const char *printed;
+        const char *proposed;
+    } cases[] = {
+        {"Eleni PAPADAKIS (nee Markou)", "Eleni PAPADAKIS"},
+        {"Eleni PAPADAKIS (née Markou)", "Eleni PAPADAKIS"},
+        {"Reginald Arthur Thornbury (deceased)", "Reginald Arthur Thornbury"},
+        {"John Citizen (dec'd)", "John Citizen"},
+        {"Jane Citizen (formerly Sample)", "Jane Citizen"},
+        // Other words in brackets are left as read.
+        {"Jane Citizen (Smith)", "Jane Citizen (Smith)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed);
+        const IntakeProposal proposal =
+            certificateProposal(QJsonObject{{QStringLiteral("spouseName"), QString::fromUtf8(c.printed)}});
+        const auto spouse = std::find_if(proposal.fields.cbegin(), proposal.fields.cend(), [](const IntakeField &f) {
+            return f.key == QLatin1String("deceased.spouse_name");
+        });
+        ASSERT_NE(spouse, proposal.fields.cend());
+        EXPECT_EQ(spouse->proposedValue, QString::fromUtf8(c.proposed));
+    }
+    // A place read over two lines is proposed on one.
+    const IntakeProposal place = certificateProposal(QJsonObject{
+        {QStringLiteral("placeOfDeath"), QStringLiteral("Royal Adelaide Hospital, North Terrace,\nAdelaide")}});
+    const auto read = std::find_if(place.fields.cbegin(), place.fields.cend(), [](const IntakeField &f) {
+        return f.key == QLatin1String("deceased.place_of_death");
+    });
+    ASSERT_NE(read, place.fields.cend());
+    EXPECT_EQ(read->proposedValue, QStringLiteral("Royal Adelaide Hospital, North Terrace, Adelaide"));
+}

@@ -111,6 +111,20 @@ TEST(EstateAndIdentityWordingTest, ReadsADeathCertificatesParticularsInOtherRegi
     });
 }
 
+TEST(EstateAndIdentityWordingTest, ReadsAPlaceOfDeathOverItsLinesWholeOrNotAtAll)
+{
+    const DocumentKind death = DocumentKind::deathCertificate;
+    expectReadings({
+        {death, QStringLiteral("PLACE OF DEATH Royal Adelaide Hospital, North Terrace,\nAdelaide\n"), "placeOfDeath",
+         QStringLiteral("Royal Adelaide Hospital, North Terrace,\nAdelaide")},
+        {death, QStringLiteral("Place of death: Westmead Hospital, Westmead\nUsual residence: 1 Example Street\n"),
+         "placeOfDeath", QStringLiteral("Westmead Hospital, Westmead")},
+        // Its first line alone, when the next is another pair's, is not all of it.
+        {death, QStringLiteral("Place of death: Royal Adelaide Hospital,\nUsual residence: 1 Example Street\n"),
+         "placeOfDeath", QJsonValue()},
+    });
+}
+
 TEST(EstateAndIdentityWordingTest, ReadsTheExecutorsAWillAppointsHoweverItWordsTheAppointment)
 {
     const auto executors = [](const QString &text) {

@@ -192,6 +192,61 @@ TEST(HoldingTitleAndWillWordingTest, ReadsATitleSearchsLandAsOtherRegistriesWord
         });
 }
 
+TEST(HoldingTitleAndWillWordingTest, ReadsTheHoldingATransactionTableClosesWithNeverItsOpeningOrAMovement)
+{
+    // The table read column by column: the balances under their heading, the closing line's last.
+    const QString table = QStringLiteral(
+        "Date\nTransaction\nQuantity on: Quantity off\nHolding balance: 4,000\n4,112\n2,612\n2,612\n"
+        "01/01/2025\nOpening balance: Dividend reinvestment plan\nOff-market transfer\nClosing balance\n");
+    expectReadings(
+        DocumentKind::shareStatement,
+        {
+            {table, "unitsHeld", QStringLiteral("2,612")},
+            {QStringLiteral("Quantity: 2,250\n500\nHolding: 10,000\n7,750\n8,250\n8,250\nClosing balance\n"),
+             "unitsHeld", QStringLiteral("8,250")},
+            // A column that does not end on its closing line: its order cannot be told.
+            {QStringLiteral("Holding balance: 4,000\n4,112\n2,612\nClosing balance\n"), "unitsHeld", QJsonValue()},
+            // Nor where no closing line is printed.
+            {QStringLiteral("Holding balance: 4,000\n4,112\n2,612\n2,612\n"), "unitsHeld", QJsonValue()},
+            // The issuer with another cell of the letterhead beside it, its numbers on the next line.
+            {QStringLiteral("COASTAL TIMBER PRODUCTS LIMITED ISSUER SPONSORED\nABN 70 004 551 920 HOLDING STATEMENT\n"),
+             "companyName", QStringLiteral("COASTAL TIMBER PRODUCTS LIMITED")},
+            {QStringLiteral("Example Registry Services Limited Level 4\nABN 70 004 551 920\n"), "companyName",
+             QJsonValue()},
+            {QStringLiteral("COASTAL TIMBER PRODUCTS LIMITED ISSUER SPONSORED\nHOLDING STATEMENT\n"), "companyName",
+             QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsTheTitleAndLandOfOtherStatesRegistersNeverATitleItCameFrom)
+{
+    const QString victorian = QStringLiteral("REGISTER SEARCH STATEMENT (Title Search) VOLUME 11234 FOLIO 567\n"
+                                             "Land description\nLot 3 on Plan of Subdivision 512345K.\n"
+                                             "PARENT TITLE Volume 10988 Folio 201\n"
+                                             "Created by instrument PS512345K 02/05/2011\n");
+    expectReadings(
+        DocumentKind::titleSearch,
+        {
+            {victorian, "volumeFolio", QStringLiteral("11234/567")},
+            {victorian, "lot", QStringLiteral("3")},
+            {victorian, "plan", QStringLiteral("Plan of Subdivision 512345K")},
+            {QStringLiteral("Certificate of Title Vol. 5432 Fol. 123\n"), "volumeFolio", QStringLiteral("5432/123")},
+            // Only the title it came from, or two that differ: none is the search's.
+            {QStringLiteral("Previous title: Volume 10988 Folio 201\n"), "volumeFolio", QJsonValue()},
+            {QStringLiteral("VOLUME 11234 FOLIO 567\nVOLUME 11234 FOLIO 568\n"), "volumeFolio", QJsonValue()},
+            {QStringLiteral("Lot 12 on Survey Plan 123456\n"), "plan", QStringLiteral("Survey Plan 123456")},
+            {QStringLiteral("Lot 4 on Registered Plan 88012\n"), "lot", QStringLiteral("4")},
+            // A word of the description read in doubt; a figure so read is no plan's.
+            {QStringLiteral("LOT 14 IN STRATA\uFFFD PLAN 45123\n"), "plan", QStringLiteral("STRATA PLAN 45123")},
+            {QStringLiteral("LOT 14 IN STRATA PLAN 4512\uFFFD3\n"), "plan", QJsonValue()},
+            // A certificate's identifier in its box, the caption over it.
+            {QStringLiteral("IDENTIFIER\n5/1045822\nEDITION\n3\n"), "folioIdentifier", QStringLiteral("5/1045822")},
+            // Owners' shares in common are no folio.
+            {QStringLiteral("AS TENANTS IN COMMON IN SHARES:\n1/4 ANNE SAMPLE\n3/4 JOHN SAMPLE\n"), "folioIdentifier",
+             QJsonValue()},
+        });
+}
+
 TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAttestation)
 {
     const QJsonArray mary{QStringLiteral("Mary Jane Example")};

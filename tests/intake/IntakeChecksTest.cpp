@@ -294,6 +294,14 @@ TEST(IntakeChecksTest, AStreetThePagePrintsUnderAnotherNumberIsInDoubt)
         {"another street", "22 Jacaranda Parade", "Usual residence: 22 Jacaranda Parade\nInformant: 5 Hope Street\n",
          true},
         {"no number", "Jacaranda Parade", "Place of death: 22 Jacaranda Parade\n", true},
+        {"its name misread under the same number", "27 Beuiah Road",
+         "Usual address: 27 Beuiah Road, NORWOOD SA 5067\nInformant: Dorothy May MCKENZIE, 27 Beulah Road\n", false},
+        {"the same number in another street", "27 Beulah Road",
+         "Usual address: 27 Beulah Road\nInformant: 27 Hope Street\n", true},
+        {"a street a letter apart, which is not told from a misread one", "27 Hill Road",
+         "Usual address: 27 Hill Road\nInformant: 27 Mill Road\n", false},
+        {"the same number in a street two letters apart", "27 Hill Road",
+         "Usual address: 27 Hill Road\nInformant: 27 Mall Lane\n", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -326,7 +334,8 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
 {
     const QSet<QString> labels{
         QStringLiteral("marital status"), QStringLiteral("burial or cremation"), QStringLiteral("nom"),
-        QStringLiteral("account number"), QStringLiteral("card holder"),         QStringLiteral("date of statement")};
+        QStringLiteral("account number"), QStringLiteral("card holder"),         QStringLiteral("date of statement"),
+        QStringLiteral("plan"),           QStringLiteral("plan of subdivision")};
     const struct
     {
         const char *key;
@@ -413,6 +422,16 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"insurance.type", QStringLiteral("Harbourview Pty Ltd"), false},
         {"insurance.type", QStringLiteral("Sum insured"), false},
         {"insurance.type", QStringLiteral("Policy number"), false},
+        // A seal's letter or a speck read beside a place's or a calling's label names nothing.
+        {"deceased.place_of_death", QStringLiteral("R"), false},
+        {"deceased.place_of_death", QStringLiteral("1 R"), false},
+        {"deceased.place_of_death", QStringLiteral("Ayr"), true},
+        {"deceased.occupation", QStringLiteral("M"), false},
+        {"deceased.suburb", QStringLiteral("NORTH GEELONG"), true},
+        // A plan named by its kind, whose words a label starts with too.
+        {"property.plan", QStringLiteral("Plan of Subdivision 512345K"), true},
+        {"property.plan", QStringLiteral("Survey Plan 123456"), true},
+        {"property.plan", QStringLiteral("Plan of subdivision"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.toStdString());

@@ -782,3 +782,37 @@ TEST(PageLayoutTest, AValueBesideAColumnOfLabelsIsNoLabelOverATablesHeadingBelow
               "Occupation: Retired teacher\nSex: Female\nUsual residence: 1 Example Street\nItem\n"
               "Registration number: 1028453/2025\nFirst\n");
 }
+
+TEST(PageLayoutTest, ATypedFormsLeadersGluedToItsLabelsAndValuesSetOverLinesOrApartAreRead)
+{
+    // A typewriter's leader dots read into the label's last word, doubted for the dots; a word with a
+    // few marks at its end, or a word of marks alone, is left as read.
+    QList<Word> glued{{QStringLiteral("OCCUPATION......-.--+"), QRectF(100, 100, 900, 36), 0, true},
+                      {QStringLiteral("Nurse"), QRectF(1040, 100, 90, 36), 0, false}};
+    EXPECT_EQ(PageLayout::text(glued, kLabels), QStringLiteral("Occupation: Nurse\n"));
+    QList<Word> abbreviation = words({{"Sex", 100, 0}, {"F", 900, 0}, {"Occupation", 100, 1}, {"Clerk", 900, 1}});
+    abbreviation.append({QStringLiteral("etc.."), QRectF(1200, 160, 90, 36), 1, false});
+    EXPECT_EQ(PageLayout::text(abbreviation, kLabels), QStringLiteral("Sex: F\nOccupation: Clerk\netc..\n"));
+
+    // A value's line that ends with a comma is carried on by the next: one value. One that ends
+    // otherwise runs on over its own lines, as an address does.
+    const QList<Phrase> carried{{"Usual residence", 100, 0},
+                                {"Royal Example Hospital, North Terrace,", 700, 0},
+                                {"Adelaide", 700, 1},
+                                {"Occupation", 100, 2},
+                                {"Nurse", 700, 2}};
+    EXPECT_EQ(PageLayout::text(words(carried), kLabels),
+              QStringLiteral("Usual residence: Royal Example Hospital, North Terrace, Adelaide\nOccupation: Nurse\n"));
+    const QList<Phrase> address{
+        {"Usual residence", 100, 0}, {"1 Example Street", 700, 0}, {"CHATSWOOD NSW 2067", 700, 1}};
+    EXPECT_EQ(PageLayout::text(words(address), kLabels),
+              QStringLiteral("Usual residence: 1 Example Street\nCHATSWOOD NSW 2067\n"));
+
+    // A remark in brackets set apart after the value is the value's; a cell of other words is not.
+    EXPECT_EQ(
+        PageLayout::text(words({{"Occupation", 100, 0}, {"Boilermaker", 700, 0}, {"(retired)", 1300, 0}}), kLabels),
+        QStringLiteral("Occupation: Boilermaker (retired)\n"));
+    EXPECT_EQ(
+        PageLayout::text(words({{"Occupation", 100, 0}, {"Boilermaker", 700, 0}, {"Adelaide", 1300, 0}}), kLabels),
+        QStringLiteral("Occupation: Boilermaker\nAdelaide\n"));
+}

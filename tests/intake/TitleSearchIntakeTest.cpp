@@ -183,3 +183,30 @@ TEST(TitleSearchIntakeTest, ReadsTheLandDescriptionAndAddressAsSearchesPrintThem
         EXPECT_EQ(proposed.value(QStringLiteral("property.suburb")), c.suburb);
     }
 }
+
+TEST(TitleSearchIntakeTest, AVolumeAndFolioIsTheTitleReferenceAndNamesNoLotOrPlan)
+{
+    // A register that names its titles by volume and folio: its lot and plan are the land's own, never
+    // compared with the title's numbers.
+    const IntakeProposal proposal = titleProposal(QJsonObject{
+        {QStringLiteral("volumeFolio"), QStringLiteral("11234/567")},
+        {QStringLiteral("lot"), QStringLiteral("3")},
+        {QStringLiteral("plan"), QStringLiteral("Plan of Subdivision 512345K")},
+    });
+    ASSERT_EQ(proposal.fields.size(), 3);
+    for (const IntakeField &field : proposal.fields) {
+        EXPECT_EQ(field.warning, std::nullopt) << field.key.toStdString();
+        EXPECT_TRUE(field.apply) << field.key.toStdString();
+    }
+    EXPECT_EQ(proposal.fields.at(0).key, QStringLiteral("property.title_reference"));
+    EXPECT_EQ(proposal.fields.at(0).proposedValue, QStringLiteral("11234/567"));
+    EXPECT_EQ(proposal.filename, QStringLiteral("Title Search - 11234-567"));
+    // A folio identifier printed as well is the reference, and is compared as ever.
+    const IntakeProposal both = titleProposal(QJsonObject{
+        {QStringLiteral("folioIdentifier"), QStringLiteral("5/1045822")},
+        {QStringLiteral("volumeFolio"), QStringLiteral("11234/567")},
+        {QStringLiteral("lot"), QStringLiteral("5")},
+    });
+    ASSERT_FALSE(both.fields.isEmpty());
+    EXPECT_EQ(both.fields.at(0).proposedValue, QStringLiteral("5/1045822"));
+}
