@@ -757,6 +757,18 @@ QString withoutBoxEdge(const PageLayout::Word &word, const QList<PageLayout::Wor
     return word.box.width() < (double(text.size()) - ends) * median(widths) ? text.sliced(1) : word.text;
 }
 
+// The usual height of the words of each of the recogniser's lines (the median), by line.
+QHash<int, double> usualLineHeights(const QList<PageLayout::Word> &words)
+{
+    QHash<int, QList<double>> heights;
+    for (const PageLayout::Word &word : words)
+        heights[word.line].append(word.box.height());
+    QHash<int, double> usual;
+    for (auto line = heights.cbegin(); line != heights.cend(); ++line)
+        usual.insert(line.key(), median(line.value()));
+    return usual;
+}
+
 } // namespace
 
 QString PageLayout::comparableWord(QStringView word)
@@ -769,17 +781,38 @@ QString PageLayout::comparableWord(QStringView word)
     return kept;
 }
 
+void PageLayout::doubtWordsAtEdge(QList<Word> &words, QSizeF picture)
+{
+    // A letter cut across by the top or bottom ends on the picture's last row; a whole line beside
+    // it keeps a little paper below its letters.
+    constexpr double kCutRows = 2.0;
+    // Lines that run into a side for it to have cut them: an edge across a page crosses line after
+    // line, where a letterhead set wider than the text under it may come as near the side alone.
+    constexpr qsizetype kFewestCutLines = 2;
+    const QHash<int, double> lineHeight = usualLineHeights(words);
+    const auto atLeft = [&lineHeight](const Word &word) { return word.box.left() < lineHeight.value(word.line); };
+    const auto atRight = [&lineHeight, &picture](const Word &word) {
+        return word.box.right() > picture.width() - lineHeight.value(word.line);
+    };
+    const auto cutSide = [&words](const auto &atSide) {
+        QSet<int> lines;
+        for (const Word &word : words) {
+            if (atSide(word))
+                lines.insert(word.line);
+        }
+        return lines.size() >= kFewestCutLines;
+    };
+    const bool leftCut = cutSide(atLeft);
+    const bool rightCut = cutSide(atRight);
+    for (Word &word : words) {
+        word.doubtful = word.doubtful || (leftCut && atLeft(word)) || (rightCut && atRight(word))
+            || word.box.top() < kCutRows || word.box.bottom() > picture.height() - kCutRows;
+    }
+}
+
 QString PageLayout::text(const QList<Word> &words, const QStringList &labels, const QList<LabelConcept> &concepts)
 {
-    QHash<int, QList<double>> heights;
-    for (const Word &word : words)
-        heights[word.line].append(word.box.height());
-    QHash<int, double> usualHeight;
-    for (auto line = heights.begin(); line != heights.end(); ++line) {
-        QList<double> &each = line.value();
-        std::sort(each.begin(), each.end());
-        usualHeight.insert(line.key(), each.at(each.size() / 2));
-    }
+    const QHash<int, double> usualHeight = usualLineHeights(words);
     QList<Word> read;
     for (const Word &word : words) {
         if (leaderDots(word, usualHeight.value(word.line)))

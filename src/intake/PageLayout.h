@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,15 @@ struct Word
 
 // A word's letters and figures, case folded: the word as two readings of it are compared.
 QString comparableWord(QStringView word);
+
+// `words`, read from a picture of `picture`'s size, with each word that runs into the picture's
+// edge made doubtful: the words that come within their line's height of the left or right side
+// where two lines or more do so (the rest of a line, or of a word, may lie beyond: "28 SWAN VIEW"
+// of "28 SWAN VIEW ROAD" in a photograph whose frame crosses the page), and a word that touches
+// the top or the bottom (its letters cut across). Print keeps a margin from its paper's edge wider
+// than that; words read there were cut off by the frame of a photograph, by the outline of the
+// sheet flattened from it, or by a crooked scan's crop, and no value is taken from them.
+void doubtWordsAtEdge(QList<Word> &words, QSizeF picture);
 
 // The page's text, lines ended with "\n". A cell that none of `labels` names but one of `concepts`
 // stands for is a label too, written as printed; a misread label is written as the label it was

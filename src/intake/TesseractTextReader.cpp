@@ -544,8 +544,11 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     m_engine->SetPageSegMode(tesseract::PSM_AUTO);
     const QList<PageLayout::Word> byBlocks = recognisedWords();
     m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    const QList<PageLayout::Word> words = keptReading(oneBlock, byBlocks);
+    QList<PageLayout::Word> words = keptReading(oneBlock, byBlocks);
     m_engine->Clear();
+    // The picture is all of the page there is to read: a photograph's frame, the outline of its
+    // sheet or a scan's crop may cut a line short, and what it leaves is no value.
+    PageLayout::doubtWordsAtEdge(words, grey.size());
     return PageLayout::text(words, m_labels, m_concepts);
 }
 

@@ -816,3 +816,74 @@ TEST(PageLayoutTest, ATypedFormsLeadersGluedToItsLabelsAndValuesSetOverLinesOrAp
         PageLayout::text(words({{"Occupation", 100, 0}, {"Boilermaker", 700, 0}, {"Adelaide", 1300, 0}}), kLabels),
         QStringLiteral("Occupation: Boilermaker\nAdelaide\n"));
 }
+
+TEST(PageLayoutTest, AWordRunningIntoThePicturesEdgeIsDoubtedAndOffersNoValue)
+{
+    // A certificate's particulars read from a picture that ends where each case says. Each line's
+    // words are 36 pixels tall; the occupation's line ends 256 pixels down.
+    const auto page = [](const char *street, const char *locality) {
+        return QList<Phrase>{{"Usual residence", 100, 0},
+                             {street, 900, 0},
+                             {locality, 900, 1},
+                             {"Occupation", 100, 2},
+                             {"Teacher", 900, 2}};
+    };
+    const IntakeDocumentType *type = intakeDocumentType(DocumentKind::deathCertificate);
+    ASSERT_NE(type, nullptr);
+    const struct
+    {
+        const char *why;
+        QList<Phrase> page;
+        QSizeF picture;
+        const char *street; // as proposed; "" for none
+        const char *occupation;
+    } cases[] = {
+        {"the page whole, a margin about its print",
+         page("28 Swan View Road", "GREENMOUNT WA 6056"),
+         {2480, 3508},
+         "28 Swan View Road",
+         "Teacher"},
+        // "View" ends 1104 pixels across, "WA" 1128: "Road" and the postcode lie beyond the side.
+        {"the right side within a line's height of the address's words",
+         page("28 Swan View", "GREENMOUNT WA"),
+         {1130, 3508},
+         "",
+         "Teacher"},
+        // "Road" ends 1188 pixels across; the locality's line ends far from the side.
+        {"the right side as near one line alone, as to a letterhead set wide",
+         page("28 Swan View Road", "HOVEA WA 6071"),
+         {1200, 3508},
+         "28 Swan View Road",
+         "Teacher"},
+        {"the right side further on than that",
+         page("28 Swan View Road", "GREENMOUNT WA 6056"),
+         {1260, 3508},
+         "28 Swan View Road",
+         "Teacher"},
+        {"the bottom across the last line's letters",
+         page("28 Swan View Road", "GREENMOUNT WA 6056"),
+         {2480, 257},
+         "28 Swan View Road",
+         ""},
+        {"the bottom just below the last line",
+         page("28 Swan View Road", "GREENMOUNT WA 6056"),
+         {2480, 270},
+         "28 Swan View Road",
+         "Teacher"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        QList<Word> read = words(c.page);
+        PageLayout::doubtWordsAtEdge(read, c.picture);
+        const QString text = PageLayout::text(read, intakeLabels(), intakeLabelConcepts());
+        const auto record = ModelRecord::decode(type->patterns.read(text), type->schema);
+        ASSERT_TRUE(record.has_value());
+        QHash<QString, QString> fields;
+        for (const IntakeField &field : type->propose(*record, {}, {}).fields)
+            fields.insert(field.key, field.proposedValue);
+        EXPECT_EQ(fields.value(QStringLiteral("deceased.street_address")), QString::fromUtf8(c.street))
+            << text.toStdString();
+        EXPECT_EQ(fields.value(QStringLiteral("deceased.occupation")), QString::fromUtf8(c.occupation))
+            << text.toStdString();
+    }
+}
