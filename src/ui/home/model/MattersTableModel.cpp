@@ -514,14 +514,13 @@ void MattersTableModel::apply(Prepared prepared)
     m_reading = false;
     beginResetModel();
     // The replaced lists may be the last holders of 50,000 entries: they are freed on a worker,
-    // which then returns the memory to the system. So are the replaced position lists (a list of
-    // 50,000 positions has a mapping of its own, which the main thread would otherwise unmap while
-    // the rebuild's workers fault their pages in).
+    // which then returns the memory to the system.
     freeOnWorker(m_work, true, std::exchange(m_matters, std::move(prepared.matters)),
-                 std::exchange(m_folded, std::move(prepared.folded)), std::exchange(m_ranks, std::move(prepared.ranks)),
-                 std::exchange(m_sorted, std::move(prepared.sorted)),
-                 std::exchange(m_freshSorted, std::move(prepared.freshSorted)),
-                 std::exchange(m_freshVisible, std::move(prepared.freshVisible)));
+                 std::exchange(m_folded, std::move(prepared.folded)),
+                 std::exchange(m_ranks, std::move(prepared.ranks)));
+    m_sorted = std::move(prepared.sorted);
+    m_freshSorted = std::move(prepared.freshSorted);
+    m_freshVisible = std::move(prepared.freshVisible);
     m_active = prepared.active;
     // Sorted or filtered otherwise meanwhile, the rows are placed again here.
     const bool resorted = prepared.sortOrder != m_sortOrder;
@@ -529,10 +528,9 @@ void MattersTableModel::apply(Prepared prepared)
         sortEntries();
     if (resorted || prepared.filter != currentFilter()) {
         refilter();
-        freeOnWorker(m_work, false, std::move(prepared.visible));
     } else {
         dropFilterPass();
-        freeOnWorker(m_work, false, std::exchange(m_visible, std::move(prepared.visible)));
+        m_visible = std::move(prepared.visible);
         m_shown = prepared.filter;
     }
     endResetModel();
