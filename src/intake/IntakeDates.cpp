@@ -1,5 +1,6 @@
 #include "intake/IntakeDates.h"
 
+#include "foundation/text/NumberWords.h"
 #include "intake/AustralianDateFormat.h"
 
 #include <QRegularExpression>
@@ -118,15 +119,6 @@ QString yearInWordsPattern(const QString &space)
 // The year a year in words names (yearInWordsPattern()); 0 for other words.
 int yearInWords(const QString &words)
 {
-    static const std::array<QString, 19> units{
-        QStringLiteral("one"),       QStringLiteral("two"),      QStringLiteral("three"),   QStringLiteral("four"),
-        QStringLiteral("five"),      QStringLiteral("six"),      QStringLiteral("seven"),   QStringLiteral("eight"),
-        QStringLiteral("nine"),      QStringLiteral("ten"),      QStringLiteral("eleven"),  QStringLiteral("twelve"),
-        QStringLiteral("thirteen"),  QStringLiteral("fourteen"), QStringLiteral("fifteen"), QStringLiteral("sixteen"),
-        QStringLiteral("seventeen"), QStringLiteral("eighteen"), QStringLiteral("nineteen")};
-    static const std::array<QString, 8> tens{
-        QStringLiteral("twenty"), QStringLiteral("thirty"),  QStringLiteral("forty"),  QStringLiteral("fifty"),
-        QStringLiteral("sixty"),  QStringLiteral("seventy"), QStringLiteral("eighty"), QStringLiteral("ninety")};
     static const QRegularExpression parts(QStringLiteral(
         "^(two thousand|nineteen hundred)(?: and)?(?: (twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety))?"
         "(?: ?-? ?([a-z]+))?$"));
@@ -136,13 +128,18 @@ int yearInWords(const QString &words)
         return 0;
     int year = match.captured(1) == QLatin1String("two thousand") ? 2000 : 1900;
     if (const QString ten = match.captured(2); !ten.isEmpty())
-        year += 10 * (int(std::find(tens.cbegin(), tens.cend(), ten) - tens.cbegin()) + 2);
+        year += 10
+            * int(std::find_if(kTensWords.cbegin(), kTensWords.cend(),
+                               [&ten](const char16_t *word) { return ten == QStringView(word); })
+                  - kTensWords.cbegin());
     if (const QString unit = match.captured(3); !unit.isEmpty()) {
-        const auto found = std::find(units.cbegin(), units.cend(), unit);
+        const auto found = std::find_if(kSmallNumberWords.cbegin() + 1, kSmallNumberWords.cend(),
+                                        [&unit](const char16_t *word) { return unit == QStringView(word); });
+        const int value = int(found - kSmallNumberWords.cbegin());
         // After tens only a unit of one to nine; alone, one to nineteen.
-        if (found == units.cend() || (!match.captured(2).isEmpty() && found - units.cbegin() >= 9))
+        if (found == kSmallNumberWords.cend() || (!match.captured(2).isEmpty() && value > 9))
             return 0;
-        year += int(found - units.cbegin()) + 1;
+        year += value;
     }
     return year;
 }

@@ -1,5 +1,7 @@
 #include "templates/ComputedFieldEvaluator.h"
 
+#include "foundation/text/NumberWords.h"
+
 #include "foundation/logging/Logger.h"
 #include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
@@ -23,13 +25,6 @@ using Result = std::optional<QString>;
 constexpr std::array<const char16_t *, 12> kMonthNames = {u"January",   u"February", u"March",    u"April",
                                                           u"May",       u"June",     u"July",     u"August",
                                                           u"September", u"October",  u"November", u"December"};
-constexpr std::array<const char16_t *, 20> kSmallNumberWords = {
-    u"zero",     u"one",     u"two",     u"three",     u"four",     u"five",    u"six",
-    u"seven",    u"eight",   u"nine",    u"ten",       u"eleven",   u"twelve",  u"thirteen",
-    u"fourteen", u"fifteen", u"sixteen", u"seventeen", u"eighteen", u"nineteen"};
-constexpr std::array<const char16_t *, 10> kTensWords = {u"",      u"",      u"twenty",  u"thirty", u"forty",
-                                                         u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
-
 QTimeZone australianZone()
 {
     const QTimeZone sydney("Australia/Sydney");
