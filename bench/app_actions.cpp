@@ -39,8 +39,8 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_app_actions
 // VELLOX_BENCH_REPETITIONS sets the starts per case (default 5). VELLOX_BENCH_ACTIONS, a comma-separated
 // list of launch, palette, matters, search and window, runs only those groups (default all). VELLOX_BENCH_LOAD=1 keeps
-// every processor of the machine busy with a load generator (one spinning process per processor, at the normal
-// priority) for the whole run; VELLOX_BENCH_LOAD=session runs that generator in a session of its own, as
+// every processor this process may use busy with a load generator (one spinning process per processor, at the
+// normal priority) for the whole run; VELLOX_BENCH_LOAD=session runs that generator in a session of its own, as
 // other programs' load is. On two processors: taskset -c 0,1 build/bench/bench_app_actions.
 // VELLOX_BENCH_STALL_BUSY_MS lowers the busy time from which VELLOX_BENCH_STALLS prints a gap (16 ms);
 // VELLOX_BENCH_SLEEPS=1 prints what the main thread sleeps on whenever it sleeps over 20 ms outside the
@@ -624,11 +624,15 @@ bool forkTiedChild()
 // starts a session of its own and the others are its children, so all of them end with it.
 void startLoadGenerator(bool ownSession)
 {
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    // One spinner for each processor this process may use: under taskset the load stays on the
+    // processors the application runs on, as it would on a machine of that size.
     cpu_set_t every;
     CPU_ZERO(&every);
-    for (long cpu = 0; cpu < processors; ++cpu)
-        CPU_SET(int(cpu), &every);
+    if (sched_getaffinity(0, sizeof every, &every) != 0) {
+        for (long cpu = 0; cpu < sysconf(_SC_NPROCESSORS_ONLN); ++cpu)
+            CPU_SET(int(cpu), &every);
+    }
+    const long processors = CPU_COUNT(&every);
     if (ownSession) {
         if (!forkTiedChild())
             return;
