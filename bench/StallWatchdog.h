@@ -19,6 +19,14 @@ inline qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The system's monotonic clock (ns), to line a gap up with what other programs saw at the time.
+inline qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // How long the calling thread has waited, runnable, for a processor (ns; the second figure of
 // /proc/thread-self/schedstat), or 0 where the kernel does not say.
 inline qint64 threadQueuedNs()
@@ -40,7 +48,8 @@ inline qint64 threadQueuedNs()
 // the time the thread waited for a processor). VELLOX_BENCH_STALLS prints every gap over 20 ms, with
 // the part of it the thread spent runnable but waiting for a processor ("queued"); the rest of a gap
 // beyond "busy" and "queued" the thread slept, blocked on something. A gap of over 16 ms busy is
-// printed too, and each line names the action the watchdog was made for, when it was given one.
+// printed too, and each line names the action the watchdog was made for, when it was given one, and
+// the monotonic clock at its end.
 class StallWatchdog final
 {
 public:
@@ -55,9 +64,11 @@ public:
             m_longest = std::max(m_longest, now - m_last);
             m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
             if (m_printStalls && (now - m_last > 20'000'000 || cpu - m_lastCpu > m_printBusyNs))
-                fprintf(stderr, "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms%s%s\n",
+                fprintf(stderr,
+                        "stall %.1f ms (%.1f ms busy, %.1f ms queued) ending at %.1f ms%s%s (monotonic %.3f s)\n",
                         double(now - m_last) / 1e6, double(cpu - m_lastCpu) / 1e6, double(queued - m_lastQueued) / 1e6,
-                        double(now) / 1e6, m_action.empty() ? "" : " in ", m_action.c_str());
+                        double(now) / 1e6, m_action.empty() ? "" : " in ", m_action.c_str(),
+                        double(StallWatchdogClock::monotonicNs()) / 1e9);
             m_last = now;
             m_lastCpu = cpu;
             m_lastQueued = queued;
