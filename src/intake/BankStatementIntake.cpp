@@ -7,6 +7,7 @@
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -109,6 +110,10 @@ RecordPatterns patterns()
               {P::labelled({QStringLiteral("Bank name"), QStringLiteral("Financial institution")}, lettered),
                P::labelled({QStringLiteral("Issuer"), QStringLiteral("Product issuer")}, namesABank), bankLine,
                issuedBy})
+        .vetted(QStringLiteral("institutionName"),
+                [](const QJsonValue &value, const QString &text) {
+                    return !IntakeChecks::tailOfLongerName(value.toString(), text);
+                })
         .text(QStringLiteral("bsb"),
               {P::labelled({QStringLiteral("BSB number"), QStringLiteral("Branch number (BSB)"),
                             QStringLiteral("BSB No."), QStringLiteral("BSB No"), QStringLiteral("BSB"),
