@@ -571,6 +571,7 @@ QList<PageLayout::Word> TesseractTextReader::withoutLogoMarks(QList<PageLayout::
 {
     constexpr int kLongestMark = 3;
     constexpr double kMarkHeightOverWords = 2.0;
+    constexpr double kMarkBeforeHeightOverWords = 1.4;
     QList<qsizetype> marks;
     qsizetype first = 0;
     while (first < words.size()) {
@@ -581,7 +582,9 @@ QList<PageLayout::Word> TesseractTextReader::withoutLogoMarks(QList<PageLayout::
         if (end - first >= 2) {
             for (const qsizetype candidate : {first, end - 1}) {
                 const PageLayout::Word &mark = words.at(candidate);
-                if (alphanumerics(mark.text) > kLongestMark)
+                const bool figures =
+                    std::any_of(mark.text.cbegin(), mark.text.cend(), [](QChar c) { return c.isDigit(); });
+                if (alphanumerics(mark.text) > kLongestMark || figures)
                     continue;
                 double tallest = 0;
                 int letters = 0;
@@ -591,7 +594,12 @@ QList<PageLayout::Word> TesseractTextReader::withoutLogoMarks(QList<PageLayout::
                     tallest = std::max(tallest, words.at(index).box.height());
                     letters += alphanumerics(words.at(index).text);
                 }
-                if (letters > kLongestMark && mark.box.height() >= kMarkHeightOverWords * tallest)
+                // A word of a line printed in a larger face (a label in capitals beside its figures)
+                // stands taller than its line by half again at most; a mark the recogniser made a
+                // letter or a doubtful word of before a name may stand no taller than that.
+                const bool markBefore = candidate == first && (mark.doubtful || alphanumerics(mark.text) == 1);
+                const double height = markBefore ? kMarkBeforeHeightOverWords : kMarkHeightOverWords;
+                if (letters > kLongestMark && mark.box.height() >= height * tallest)
                     marks.append(candidate);
             }
         }

@@ -118,9 +118,22 @@ TEST(TesseractTextReaderTest, ALogoReadAsALetterBesideALetterheadsNameIsLeftOut)
          QStringLiteral("Riverina Credit Union Statement")},
         {"a shield after it", name({{QStringLiteral("O"), QRectF(1100, 60, 130, 150), 0, false}}),
          QStringLiteral("Riverina Credit Union Statement")},
-        // A letter of the line's own size is the line's.
-        {"an initial", name({{QStringLiteral("A"), QRectF(200, 100, 40, 60), 0, false}}),
+        {"a ring read as \"O\", half as tall again as the name",
+         name({{QStringLiteral("O"), QRectF(100, 70, 130, 90), 0, false}}),
+         QStringLiteral("Riverina Credit Union Statement")},
+        // A letter of the line's own size is the line's, and figures are no logo's.
+        {"an initial", name({{QStringLiteral("A"), QRectF(200, 100, 40, 80), 0, false}}),
          QStringLiteral("A Riverina Credit Union Statement")},
+        {"a large figure", name({{QStringLiteral("1"), QRectF(1100, 60, 60, 140), 0, false}}),
+         QStringLiteral("Riverina Credit Union 1 Statement")},
+        // A label in capitals read surely, taller than the figures beside it.
+        {"a label over its figures",
+         {{QStringLiteral("BSB"), QRectF(100, 100, 120, 40), 0, false},
+          {QStringLiteral("082-294"), QRectF(600, 110, 200, 26), 0, false},
+          {QStringLiteral("ABC"), QRectF(900, 110, 100, 26), 0, false}},
+         QStringLiteral("BSB 082-294 ABC")},
+        {"a ring read as \"O\" after the name", name({{QStringLiteral("O"), QRectF(1100, 70, 130, 90), 0, false}}),
+         QStringLiteral("Riverina Credit Union O Statement")},
         // A word of four letters or more is read text, however large.
         {"a large word", name({{QStringLiteral("BANK"), QRectF(100, 40, 150, 140), 0, false}}),
          QStringLiteral("BANK Riverina Credit Union Statement")},
