@@ -58,14 +58,16 @@ QString wordsCapitalised(const QString &line)
 // words that join them) ending in "Insurance", "Assurance", "Insurers", "Mutual", "Underwriting" or
 // "Friendly Society" (perhaps then "Company", the country it trades in, "Group", and "Limited" or "Pty
 // Ltd"), or in "Life Limited", perhaps then its registered numbers; never a line of the schedule's own wording, nor the
-// name of a product ("Home and Contents Insurance"). Among the first lines, a letterhead; further down,
-// only a name its registered numbers follow, as a footer prints the insurer.
+// name of a product ("Home and Contents Insurance"), nor the business words alone, a brand's second line beside
+// the registered numbers printed to its right ("Mutual Insurance   AFSL ..."). Among the first lines, a letterhead;
+// further down, only a name its registered numbers follow, as a footer prints the insurer.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
         QStringLiteral(
-            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\-]*"
+            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear|Mutual|Life|Assurance|"
+            "Underwriting|Friendly)\\b)[A-Z][A-Za-z&'.\\-]*"
             "(?:[ ]+(?:[A-Z&][A-Za-z&'.\\-]*|of|and|the|for))*?[ ]+"
             "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting|Friendly[ ]+Society)"
             "(?:[ ]+(?:Company|Co\\.?)(?:[ ]+of[ ]+Australia)?)?"

@@ -820,6 +820,13 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAnIssuersNameFromItsLetterheadAndF
                             + QStringLiteral("Harbourline Insurance Limited ABN 41 009 287 554 AFSL "
                                              "238912 A\uFFFD\n"),
                         "insurerName", QStringLiteral("Harbourline Insurance Limited")},
+                       // A brand over two lines beside a column of the insurer's details, its name there
+                       // misread: the second line is no name of its own.
+                       {QStringLiteral("Watigbank\uFFFD Mutual Inewance\uFFFD Lid\nWattlebank ABN 15 087 221 600\n"
+                                       "Mutual Insurance AFSL 233 190\nPO Box 77, Newcastle NSW 2300\n"),
+                        "insurerName", QJsonValue()},
+                       {QStringLiteral("Dear Member\nHome Policy\nLife Insurance Ltd ABN 15 087 221 600\n"),
+                        "insurerName", QJsonValue()},
                        // A schedule's heading over the cover it names is no brand.
                        {QStringLiteral("Policy\nSchedule\nHome Building\nInsurance\n"), "insurerName", QJsonValue()},
                        {footLostItsFirstWord, "insurerName", QJsonValue()},
