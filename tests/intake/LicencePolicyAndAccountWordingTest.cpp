@@ -856,6 +856,9 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsAnIssuersNameFromItsLetterheadAndF
         });
     expectReadings(DocumentKind::bankStatement,
                    {
+                       {QStringLiteral("Account confirmation\nExample and Other Banking Group Limited (EXB) ABN 11 005 "
+                                       "357 522\n"),
+                        "institutionName", QStringLiteral("Example and Other Banking Group Limited")},
                        {QStringLiteral("Mutual Bank Ltd ABN 55 087 651 119\nStatement\n"), "institutionName",
                         QStringLiteral("Mutual Bank Ltd")},
                        {QStringLiteral("Mutual Bank Ltd ABN 55 087 651 119\nStatement\nMallee Mutual Bank Ltd is the "
