@@ -7,6 +7,7 @@
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -49,7 +50,9 @@ RecordPatterns patterns()
             + QStringLiteral(
                 ")"
                 // A brand's letterhead naming the bank it is part of after it: "- A Division of ...".
-                "(?:[ \\t]*[\\-\\x{2013}\\x{2014},|][ \\t]*(?i:a[ \\t]+division|a[ \\t]+part|part)\\b[^\\n]*)?")
+                "(?:[ \\t]*[\\-\\x{2013}\\x{2014},|][ \\t]*(?i:a[ \\t]+division|a[ \\t]+part|part)\\b[^\\n]*)?"
+                // The brand it trades as, in brackets after its full name: "... Group Limited (EXB) ABN ...".
+                "(?:[ \\t]+\\([A-Z]{2,5}\\))?")
             + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$"),
         QRegularExpression::MultilineOption);
     // The sentence a statement's foot names its issuer in: "Issued by Example Bank Limited ABN ...".
@@ -109,6 +112,10 @@ RecordPatterns patterns()
               {P::labelled({QStringLiteral("Bank name"), QStringLiteral("Financial institution")}, lettered),
                P::labelled({QStringLiteral("Issuer"), QStringLiteral("Product issuer")}, namesABank), bankLine,
                issuedBy})
+        .vetted(QStringLiteral("institutionName"),
+                [](const QJsonValue &value, const QString &text) {
+                    return !IntakeChecks::tailOfLongerName(value.toString(), text);
+                })
         .text(QStringLiteral("bsb"),
               {P::labelled({QStringLiteral("BSB number"), QStringLiteral("Branch number (BSB)"),
                             QStringLiteral("BSB No."), QStringLiteral("BSB No"), QStringLiteral("BSB"),

@@ -331,6 +331,13 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              cue({u"excess"}, 1),
              cue({u"claims"}, 1),
              cue({u"renewal"}, 1),
+             // A life office's and a friendly society's words for their policies and the cover they give.
+             cue({u"assurance"}, 2),
+             cue({u"policy certificate"}, 3),
+             cue({u"friendly society"}, 2),
+             cue({u"funeral plan"}, 2),
+             cue({u"life cover"}, 2),
+             cue({u"income protection"}, 2),
          }},
         {DocumentKind::titleSearch,
          {

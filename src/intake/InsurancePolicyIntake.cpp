@@ -58,14 +58,16 @@ QString wordsCapitalised(const QString &line)
 // words that join them) ending in "Insurance", "Assurance", "Insurers", "Mutual", "Underwriting" or
 // "Friendly Society" (perhaps then "Company", the country it trades in, "Group", and "Limited" or "Pty
 // Ltd"), or in "Life Limited", perhaps then its registered numbers; never a line of the schedule's own wording, nor the
-// name of a product ("Home and Contents Insurance"). Among the first lines, a letterhead; further down,
-// only a name its registered numbers follow, as a footer prints the insurer.
+// name of a product ("Home and Contents Insurance"), nor the business words alone, a brand's second line beside
+// the registered numbers printed to its right ("Mutual Insurance   AFSL ..."). Among the first lines, a letterhead;
+// further down, only a name its registered numbers follow, as a footer prints the insurer.
 QJsonValue letterheadInsurer(const QString &documentText)
 {
     constexpr qsizetype kLetterheadLines = 5;
     static const QRegularExpression insurerLine(
         QStringLiteral(
-            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear)\\b)[A-Z][A-Za-z&'.\\-]*"
+            "^(?<value>(?!(?:Certificate|Policy|Schedule|Your|Insurance|Important|Dear|Mutual|Life|Assurance|"
+            "Underwriting|Friendly)\\b)[A-Z][A-Za-z&'.\\-]*"
             "(?:[ ]+(?:[A-Z&][A-Za-z&'.\\-]*|of|and|the|for))*?[ ]+"
             "(?:(?:Insurance|Assurance|Insurers|Mutual|Underwriting|Friendly[ ]+Society)"
             "(?:[ ]+(?:Company|Co\\.?)(?:[ ]+of[ ]+Australia)?)?"
@@ -82,24 +84,41 @@ QJsonValue letterheadInsurer(const QString &documentText)
         + QStringLiteral("(?:[ ]+\\|?[ ]*(?i:policy|certificate)[ ]+(?i:no\\.?|number|#)[ ]*:?[ ]*[A-Z0-9][^ ]*\\d[^ ]*"
                          "(?:[ ]+\\|[ ]+(?i:page)[ ]+\\d+[ ]+(?i:of)[ ]+\\d+)?)?$"));
     static const QRegularExpression smallLetter(QStringLiteral("[a-z]"));
-    qsizetype seen = 0;
+    // The edge of a band or a box the letterhead is printed in, read as a bar before its first word.
+    static const QRegularExpression edgeBefore(QStringLiteral("^\\|\\x{FFFD}?[ ]+"));
+    // A brand's words set over two lines, the second its business ("HARBOURLINE" over "INSURANCE"):
+    // a line of one or two words.
+    static const QRegularExpression shortLine(QStringLiteral("^\\S+(?: \\S+)?$"));
+    const auto matchOf = [](const QString &text) {
+        QRegularExpressionMatch match = insurerLine.match(text);
+        if (!match.hasMatch() && !smallLetter.match(text).hasMatch())
+            match = insurerLine.match(wordsCapitalised(text));
+        return match;
+    };
+    QStringList lines;
+    for (const QString &line : documentText.split(QLatin1Char('\n'))) {
+        if (QString trimmed = line.simplified().remove(edgeBefore); !trimmed.isEmpty())
+            lines.append(trimmed);
+    }
     // A letterhead's name set as a brand ("EXAMPLE MUTUAL") over the company's full name and its
     // registered numbers ("Example Mutual Insurance Ltd ABN ..."): the full name is the insurer's.
     QString brand;
-    for (const QString &line : documentText.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.simplified();
-        if (trimmed.isEmpty())
-            continue;
-        const bool letterhead = seen++ < kLetterheadLines;
-        QRegularExpressionMatch match = insurerLine.match(trimmed);
-        if (!match.hasMatch() && !smallLetter.match(trimmed).hasMatch())
-            match = insurerLine.match(wordsCapitalised(trimmed));
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString trimmed = lines.at(index);
+        const bool letterhead = index < kLetterheadLines;
+        QRegularExpressionMatch match = matchOf(trimmed);
+        if (!match.hasMatch() && letterhead && index + 1 < lines.size() && shortLine.match(trimmed).hasMatch()
+            && shortLine.match(lines.at(index + 1)).hasMatch()) {
+            trimmed += QLatin1Char(' ') + lines.at(index + 1);
+            match = matchOf(trimmed);
+        }
         if (!match.hasMatch())
             continue;
         const qsizetype start = match.capturedStart(QStringLiteral("value"));
         const QString name = trimmed.sliced(start, match.capturedLength(QStringLiteral("value")));
         const bool numbersFollow = match.capturedEnd(QStringLiteral("value")) < trimmed.size();
-        if ((!letterhead && !numbersFollow) || IntakeChecks::namesOnlyCover(name))
+        if ((!letterhead && !numbersFollow) || IntakeChecks::namesOnlyCover(name)
+            || IntakeChecks::tailOfLongerName(name, documentText))
             continue;
         if (brand.isEmpty() && letterhead && !numbersFollow) {
             brand = name;
@@ -165,6 +184,10 @@ RecordPatterns insurancePolicyPatterns()
                                  "(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*(?:[ \\t]+[A-Z(][A-Za-z&'.()\\-]*)*"
                                  "[ \\t]+(?:Insurance|Assurance|Insurers|Limited|Ltd)))\\b"),
                   QRegularExpression::CaseInsensitiveOption)})
+        .vetted(QStringLiteral("insurerName"),
+                [](const QJsonValue &value, const QString &text) {
+                    return !IntakeChecks::tailOfLongerName(value.toString(), text);
+                })
         .text(
             QStringLiteral("policyNumber"),
             {P::labelled({QStringLiteral("Policy number"), QStringLiteral("Policy No."), QStringLiteral("Policy No"),

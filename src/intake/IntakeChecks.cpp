@@ -479,4 +479,23 @@ bool namesOnlyCover(const QString &value)
     return product.match(value.simplified()).hasMatch();
 }
 
+bool tailOfLongerName(const QString &name, const QString &documentText)
+{
+    static const QRegularExpression suffix(QStringLiteral("[ \\t]+(?:Pty\\.?[ \\t]+)?(?:Limited|Ltd\\.?)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString core = name.simplified().remove(suffix);
+    if (core.isEmpty())
+        return false;
+    QStringList words = core.split(QLatin1Char(' '));
+    for (QString &word : words)
+        word = QRegularExpression::escape(word);
+    // A name is preceded in sentences by the words that lead to it, capitalised where they start one.
+    const QRegularExpression longer(
+        QStringLiteral("(?<![\\w&'.\\-])(?!(?:The|This|By|Of|From|To|With|For|And|Dear|Your|Our|Welcome|Thank|"
+                       "Issued|Underwritten|Trustee|Insurer|Fund|Bank)\\b)(?-i:[A-Z][\\w&'.\\-]*)[ \\t]+")
+            + words.join(QStringLiteral("[ \\t]+")) + QStringLiteral("\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return longer.match(documentText).hasMatch();
+}
+
 } // namespace IntakeChecks

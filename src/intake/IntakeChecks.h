@@ -96,4 +96,10 @@ QString mendedCompanySuffix(const QString &name);
 // name of a product ("Home and Contents Insurance"), never of the insurer that sells it.
 bool namesOnlyCover(const QString &value);
 
+// Whether `documentText` prints `name` (an issuer's name as read, its "Limited" or "Ltd" aside) after
+// a capitalised word that is no word a sentence starts a name with ("the", "by", "of"): "Shield
+// Insurance Ltd" where "Example Shield Insurance Ltd" is printed too. Such a name is the end of the
+// issuer's, its first word lost to recognition where it was read.
+bool tailOfLongerName(const QString &name, const QString &documentText);
+
 } // namespace IntakeChecks

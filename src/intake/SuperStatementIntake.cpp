@@ -6,6 +6,7 @@
 #include "intake/RecordPatterns.h"
 #include "intake/RecordSchema.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace {
@@ -49,10 +50,19 @@ RecordPatterns superStatementPatterns()
         QStringLiteral("\\b(?i:trustee)[ \\t]+(?i:of|for)[ \\t]+(?:(?i:the)[ \\t]+)?(?<value>") + fundName
             + QStringLiteral(")(?=[ \\t]*(?:[(,.;]|ABN\\b|$))"),
         QRegularExpression::MultilineOption);
+    // A statement's foot names the fund at the start of a sentence on what it is: "Example Super is
+    // issued by Example Trustees Limited ABN ...", "Example Super is a public offer fund."
+    const QRegularExpression fundIssued(
+        QStringLiteral("^[ \\t]*(?<value>") + fundName
+            + QStringLiteral(")[ \\t]+is[ \\t]+(?:issued[ \\t]+by|a[ \\t]+public[ \\t]+offer|a[ \\t]+regulated)\\b"),
+        QRegularExpression::MultilineOption);
     // A number holds a digit: "Member account balance" is no member number. One printed in groups
-    // of figures ("6291 0886") is read whole, never as its first group.
-    const QString memberNumber =
-        QStringLiteral("(?=[A-Z\\-]*\\d)[A-Z0-9][A-Z0-9\\-]*") + RecordPatterns::furtherGroupsOfFigures();
+    // of figures ("6291 0886", "NRS 004 1187": the fund's letters before them) is read whole, never
+    // as its first group; nor is one that runs on after a "/" ("2024/558812"). A date under a
+    // number's label is none.
+    const QString memberNumber = QStringLiteral("(?!\\d{1,2}[/.\\-]\\d{1,2}[/.\\-]\\d{2,4}(?!\\d))(?:(?=[A-Z\\-/"
+                                                "]*\\d)[A-Z0-9][A-Z0-9\\-/]*|(?-i:[A-Z]{1,4})(?=[ ]\\d))")
+        + RecordPatterns::furtherGroupsOfFigures();
     // A letter names it in a sentence: "Your member number is 6291 0886.", "Your account number is
     // ...", "your account 44102231 has been closed".
     const QString memberInSentence = QStringLiteral("(?:your|member's)[ \\t]+(?:member(?:ship)?|account|client)");
@@ -71,7 +81,11 @@ RecordPatterns superStatementPatterns()
                                           // Its registered numbers after it are not part of it.
                                           "[A-Za-z][^\\d\\n]*?(?=[ \\t]*\\(?")
                                + P::registeredNumbersAfterName() + QStringLiteral("[ \\t]*$)")),
-               fundLine, trusteeOf})
+               fundLine, trusteeOf, fundIssued})
+        .vetted(QStringLiteral("fundName"),
+                [](const QJsonValue &value, const QString &text) {
+                    return !IntakeChecks::tailOfLongerName(value.toString(), text);
+                })
         .text(QStringLiteral("memberNumber"),
               // The member's own number before an account's, wherever each stands: a statement that
               // prints both gives the member number as the member's.

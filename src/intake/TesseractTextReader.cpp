@@ -544,7 +544,7 @@ QString TesseractTextReader::read(const QImage &image, int dotsPerInch)
     m_engine->SetPageSegMode(tesseract::PSM_AUTO);
     const QList<PageLayout::Word> byBlocks = recognisedWords();
     m_engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    QList<PageLayout::Word> words = keptReading(oneBlock, byBlocks);
+    QList<PageLayout::Word> words = withoutLogoMarks(keptReading(oneBlock, byBlocks));
     m_engine->Clear();
     // The picture is all of the page there is to read: a photograph's frame, the outline of its
     // sheet or a scan's crop may cut a line short, and what it leaves is no value.
@@ -565,4 +565,49 @@ void TesseractTextReader::confirmAgreedWords(QList<PageLayout::Word> &kept, cons
             return twin.text == word.text && shared.width() * shared.height() * 2 > area;
         });
     }
+}
+
+QList<PageLayout::Word> TesseractTextReader::withoutLogoMarks(QList<PageLayout::Word> words)
+{
+    constexpr int kLongestMark = 3;
+    constexpr double kMarkHeightOverWords = 2.0;
+    constexpr double kMarkBeforeHeightOverWords = 1.4;
+    QList<qsizetype> marks;
+    qsizetype first = 0;
+    while (first < words.size()) {
+        qsizetype end = first + 1;
+        while (end < words.size() && words.at(end).line == words.at(first).line)
+            ++end;
+        // A line of words this mark stands beside, its ends the only places a logo is read at.
+        if (end - first >= 2) {
+            for (const qsizetype candidate : {first, end - 1}) {
+                const PageLayout::Word &mark = words.at(candidate);
+                const bool figures =
+                    std::any_of(mark.text.cbegin(), mark.text.cend(), [](QChar c) { return c.isDigit(); });
+                if (alphanumerics(mark.text) > kLongestMark || figures)
+                    continue;
+                double tallest = 0;
+                int letters = 0;
+                for (qsizetype index = first; index < end; ++index) {
+                    if (index == candidate)
+                        continue;
+                    tallest = std::max(tallest, words.at(index).box.height());
+                    letters += alphanumerics(words.at(index).text);
+                }
+                // A word of a line printed in a larger face (a label in capitals beside its figures)
+                // stands taller than its line by half again at most; a mark the recogniser made a
+                // letter or a doubtful word of before a name may stand no taller than that.
+                const bool markBefore = candidate == first && (mark.doubtful || alphanumerics(mark.text) == 1);
+                const double height = markBefore ? kMarkBeforeHeightOverWords : kMarkHeightOverWords;
+                if (letters > kLongestMark && mark.box.height() >= height * tallest)
+                    marks.append(candidate);
+            }
+        }
+        first = end;
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    for (auto mark = marks.crbegin(); mark != marks.crend(); ++mark)
+        words.removeAt(*mark);
+    return words;
 }

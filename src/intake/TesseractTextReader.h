@@ -42,6 +42,13 @@ public:
     // doubtful numbers the other reads alike made sure (confirmAgreedWords).
     static QList<PageLayout::Word> keptReading(QList<PageLayout::Word> oneBlock, QList<PageLayout::Word> byBlocks);
 
+    // `words` without the marks a letterhead's logo is read as: a "word" of three letters or fewer,
+    // no figure among them, at the start or the end of a line of the recogniser's, twice as tall as
+    // any other word of the line or more; at its start, a single letter or a doubtful word taller by
+    // two fifths ("A" for a leaf, "O" for a ring, "BS" for waves beside "Example Credit Union").
+    // Left in, the mark reads as the name's first word.
+    static QList<PageLayout::Word> withoutLogoMarks(QList<PageLayout::Word> words);
+
 private:
     bool start();
     // The words of the picture set on the engine, read in its current page segmentation mode.

@@ -802,3 +802,82 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsTheInsurerOfALetterheadThatCarries
              "policyType", QStringLiteral("Life and income protection")},
         });
 }
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsAnIssuersNameFromItsLetterheadAndFootNeverTheEndOfALongerOne)
+{
+    const QString brandOverTwoLines =
+        QStringLiteral("SSN\uFFFD\nHARBOURLINE\nINSURANCE\nMrs Beverley Ashdown\n14 Banksia Street\n"
+                       "Your Home Building policy HOM-2023-0048812 is due for renewal.\n");
+    // Recognition lost the foot's first word; the sentence above it prints the whole name.
+    const QString footLostItsFirstWord =
+        QStringLiteral("Policy Schedule\nPolicy No.: 2024/557130\nExample Shield Insurance is a trading name of "
+                       "Example Shield Insurance Ltd ABN 33 100 222 444 AFSL 241100 (the\nInsurer\nShield Insurance "
+                       "Ltd ABN 33 100 222 444 | AFSL 241100 | GPO Box 90, Hobart TAS 7001\n");
+    expectReadings(DocumentKind::insurancePolicy,
+                   {
+                       {brandOverTwoLines, "insurerName", QStringLiteral("HARBOURLINE INSURANCE")},
+                       {brandOverTwoLines
+                            + QStringLiteral("Harbourline Insurance Limited ABN 41 009 287 554 AFSL "
+                                             "238912 A\uFFFD\n"),
+                        "insurerName", QStringLiteral("Harbourline Insurance Limited")},
+                       // A brand over two lines beside a column of the insurer's details, its name there
+                       // misread: the second line is no name of its own.
+                       {QStringLiteral("Watigbank\uFFFD Mutual Inewance\uFFFD Lid\nWattlebank ABN 15 087 221 600\n"
+                                       "Mutual Insurance AFSL 233 190\nPO Box 77, Newcastle NSW 2300\n"),
+                        "insurerName", QJsonValue()},
+                       {QStringLiteral("Dear Member\nHome Policy\nLife Insurance Ltd ABN 15 087 221 600\n"),
+                        "insurerName", QJsonValue()},
+                       // A schedule's heading over the cover it names is no brand.
+                       {QStringLiteral("Policy\nSchedule\nHome Building\nInsurance\n"), "insurerName", QJsonValue()},
+                       {footLostItsFirstWord, "insurerName", QJsonValue()},
+                       {footLostItsFirstWord + QStringLiteral("Example Shield Insurance Ltd ABN 33 100 222 444\n"),
+                        "insurerName", QJsonValue()},
+                       // The edge of the band a letterhead is printed in, read as a bar.
+                       {QStringLiteral("|\uFFFD Example Shield Insurance\nPolicy Schedule\n"), "insurerName",
+                        QStringLiteral("Example Shield Insurance")},
+                       // "The" leads a name in a sentence.
+                       {QStringLiteral("Example Insurance Limited ABN 41 009 287 554\nThe Example Insurance Limited "
+                                       "cover\n"),
+                        "insurerName", QStringLiteral("Example Insurance Limited")},
+                   });
+    expectReadings(
+        DocumentKind::superStatement,
+        {
+            {QStringLiteral("BS\uFFFD Tableland Workers Super\nMember Statement\nTableland Workers Super is "
+                            "issued by Tableland Trustee Services Limited ABN 52 007 812 930.\n"),
+             "fundName", QStringLiteral("Tableland Workers Super")},
+            {QStringLiteral("Harbourview Super is a public offer fund. ABN 17 345 912 004\n"), "fundName",
+             QStringLiteral("Harbourview Super")},
+            // A sentence about some other fund's name does not start with it.
+            {QStringLiteral("Transfers to Example Super is a choice you make.\n"), "fundName", QJsonValue()},
+            {QStringLiteral("Workers Super ABN 61 808 189 263\n"), "fundName", QStringLiteral("Workers Super")},
+            {QStringLiteral("Workers Super ABN 61 808 189 263\nThe trustee of Tableland Workers Super\n"), "fundName",
+             QJsonValue()},
+        });
+    expectReadings(DocumentKind::bankStatement,
+                   {
+                       {QStringLiteral("Account confirmation\nExample and Other Banking Group Limited (EXB) ABN 11 005 "
+                                       "357 522\n"),
+                        "institutionName", QStringLiteral("Example and Other Banking Group Limited")},
+                       {QStringLiteral("Mutual Bank Ltd ABN 55 087 651 119\nStatement\n"), "institutionName",
+                        QStringLiteral("Mutual Bank Ltd")},
+                       {QStringLiteral("Mutual Bank Ltd ABN 55 087 651 119\nStatement\nMallee Mutual Bank Ltd is the "
+                                       "issuer.\n"),
+                        "institutionName", QJsonValue()},
+                   });
+}
+
+TEST(LicencePolicyAndAccountWordingTest, ReadsAMemberNumberWithItsFundsLettersOrItsYearWhole)
+{
+    expectReadings(
+        DocumentKind::superStatement,
+        {
+            {QStringLiteral("Member ID: NRS 004 1187\n"), "memberNumber", QStringLiteral("NRS 004 1187")},
+            {QStringLiteral("Member number: 2024/558812\n"), "memberNumber", QStringLiteral("2024/558812")},
+            {QStringLiteral("Member No: SB-2019-004477\n"), "memberNumber", QStringLiteral("SB-2019-004477")},
+            {QStringLiteral("Member number: 4417 8820\n"), "memberNumber", QStringLiteral("4417 8820")},
+            // Letters alone are no number, nor a date under the number's label.
+            {QStringLiteral("Member ID: NRS\n"), "memberNumber", QJsonValue()},
+            {QStringLiteral("Member number: 01/07/2024\n"), "memberNumber", QJsonValue()},
+        });
+}

@@ -160,6 +160,14 @@ TEST(RuleBasedDocumentReaderTest, ClassifiesByTheWordingIssuersUseForEachKind)
         {"an insurer's schedule",
          QStringLiteral("Example Mutual\nYour policy\nSchedule of cover\nInsurer: Example Mutual\n"),
          DocumentKind::insurancePolicy},
+        {"a life office's certificate",
+         QStringLiteral("EXAMPLE LIFE\nExample Life Assurance Limited ABN 48 101 662 981\nPolicy Certificate\n"
+                        "Certificate No.: IP-00418823\nPlan: Income Protection Plus\n"),
+         DocumentKind::insurancePolicy},
+        {"a friendly society's letter about a funeral plan",
+         QStringLiteral("Example Friendly Society\nDear Mr Citizen,\nWe confirm that your funeral plan, policy number "
+                        "FP2210918, remains in force.\n"),
+         DocumentKind::insurancePolicy},
         {"a search of the register",
          QStringLiteral("SEARCH OF REGISTER\nFOLIO: 12/345678\nLOT 12 IN DEPOSITED PLAN 345678\n"),
          DocumentKind::titleSearch},

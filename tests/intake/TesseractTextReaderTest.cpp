@@ -93,3 +93,61 @@ TEST(TesseractTextReaderTest, ADayTheOtherSegmentationReadsAsOtherFiguresAtItsPl
         EXPECT_EQ(doubtfulWords(kept), c.doubtful);
     }
 }
+
+TEST(TesseractTextReaderTest, ALogoReadAsALetterBesideALetterheadsNameIsLeftOut)
+{
+    // A name 60 pixels tall on line 0, a body line on line 1.
+    const auto name = [](QList<Word> marks) {
+        QList<Word> words{{QStringLiteral("Riverina"), QRectF(300, 100, 300, 60), 0, false},
+                          {QStringLiteral("Credit"), QRectF(620, 100, 200, 60), 0, false},
+                          {QStringLiteral("Union"), QRectF(840, 100, 200, 60), 0, false}};
+        for (const Word &mark : marks)
+            words.insert(mark.box.left() < 300 ? 0 : words.size(), mark);
+        words.append({QStringLiteral("Statement"), QRectF(100, 300, 250, 40), 1, false});
+        return words;
+    };
+    const struct
+    {
+        const char *name;
+        QList<Word> words;
+        QString kept;
+    } cases[] = {
+        {"a leaf read as \"A\" before it", name({{QStringLiteral("A"), QRectF(100, 60, 130, 140), 0, false}}),
+         QStringLiteral("Riverina Credit Union Statement")},
+        {"waves read as a doubtful word", name({{QStringLiteral("ZS"), QRectF(100, 70, 160, 125), 0, true}}),
+         QStringLiteral("Riverina Credit Union Statement")},
+        {"a shield after it", name({{QStringLiteral("O"), QRectF(1100, 60, 130, 150), 0, false}}),
+         QStringLiteral("Riverina Credit Union Statement")},
+        {"a ring read as \"O\", half as tall again as the name",
+         name({{QStringLiteral("O"), QRectF(100, 70, 130, 90), 0, false}}),
+         QStringLiteral("Riverina Credit Union Statement")},
+        // A letter of the line's own size is the line's, and figures are no logo's.
+        {"an initial", name({{QStringLiteral("A"), QRectF(200, 100, 40, 80), 0, false}}),
+         QStringLiteral("A Riverina Credit Union Statement")},
+        {"a large figure", name({{QStringLiteral("1"), QRectF(1100, 60, 60, 140), 0, false}}),
+         QStringLiteral("Riverina Credit Union 1 Statement")},
+        // A label in capitals read surely, taller than the figures beside it.
+        {"a label over its figures",
+         {{QStringLiteral("BSB"), QRectF(100, 100, 120, 40), 0, false},
+          {QStringLiteral("082-294"), QRectF(600, 110, 200, 26), 0, false},
+          {QStringLiteral("ABC"), QRectF(900, 110, 100, 26), 0, false}},
+         QStringLiteral("BSB 082-294 ABC")},
+        {"a ring read as \"O\" after the name", name({{QStringLiteral("O"), QRectF(1100, 70, 130, 90), 0, false}}),
+         QStringLiteral("Riverina Credit Union O Statement")},
+        // A word of four letters or more is read text, however large.
+        {"a large word", name({{QStringLiteral("BANK"), QRectF(100, 40, 150, 140), 0, false}}),
+         QStringLiteral("BANK Riverina Credit Union Statement")},
+        // Alone on its line, a mark stands beside nothing.
+        {"a mark alone",
+         {{QStringLiteral("A"), QRectF(100, 60, 130, 140), 0, false},
+          {QStringLiteral("Statement"), QRectF(100, 300, 250, 40), 1, false}},
+         QStringLiteral("A Statement")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList kept;
+        for (const Word &word : TesseractTextReader::withoutLogoMarks(c.words))
+            kept.append(word.text);
+        EXPECT_EQ(kept.join(QLatin1Char(' ')), c.kept);
+    }
+}
