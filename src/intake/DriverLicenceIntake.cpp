@@ -78,11 +78,65 @@ bool commonGivenName(const QString &word)
             "AMELIA ISLA MIA AVA GRACE CHLOE SOPHIE SOPHIA ISABELLA ZOE LUCY HANNAH JESSICA LAURA AMY KATE ALICE "
             "RUTH JOAN JUDITH DEBORAH DENISE HEATHER LYNETTE LEANNE NOELENE ROBYN WENDY DIANNE DONNA FIONA KYLIE "
             "MELISSA NATALIE TRACEY ANGELA CLAIRE JOANNE MAREE MARIE ROSEMARY SHIRLEY DOROTHY BETTY JEAN JOYCE "
-            "IRENE EDITH EVELYN MAE PRIYA ROSALIND ISOBEL ALICIA BEVERLEY LORRAINE YVONNE INGRID SOFIA ELENA");
+            "IRENE EDITH EVELYN MAE PRIYA ROSALIND ISOBEL ALICIA BEVERLEY LORRAINE YVONNE INGRID SOFIA ELENA "
+            // Names given as often second as first ("JANE MAY", "PETER LEE").
+            "ROSE MAY JOY JUNE LEE LYNN LYNNE KAY FAY FAYE DAWN GAIL GAYLE ELLEN ELEANOR ELLA ELLIE ELISE ELIZA "
+            "ESTHER FRANCES GEORGIA HOLLY IVY JADE JASMINE JUNE KATRINA KIM LEAH LILY LOUISA MADISON MARIA "
+            "MARION MEGAN MOLLY NAOMI PAIGE PENELOPE PHILIPPA POPPY ROSA RUBY SAMANTHA SIENNA STELLA TESSA "
+            "VANESSA VIOLET WILLOW ALISON ALLISON ANNA ANNETTE BRONWYN CAROLINE CASSANDRA DANIELLE ELOISE "
+            "ERIN FELICITY GABRIELLE GEMMA GLENDA HAYLEY IMOGEN JACQUELINE JOANNA KIRSTEN LAUREN MADELEINE "
+            "MARGOT MAXINE NATASHA PAMELA PRUDENCE ROBERTA SALLY SHARON TAMARA VERONICA VICTORIA YASMIN "
+            "ALEX ALFRED ARTHUR AUSTIN BRADLEY BRENDAN CALLUM CARL CONNOR DALE DARREN DEAN DENNIS DOMINIC "
+            "DYLAN EDWIN ERIC EUGENE FERGUS FRANK FREDERICK GORDON GREGORY HARRISON HECTOR HUGH JACKSON JAKE "
+            "JARED JEFFREY JEREMY JESSE JORDAN JULIAN JUSTIN KARL KIERAN LAWRENCE LEON LEONARD LEWIS LOUIS "
+            "MARCUS MARTIN MITCHELL NIGEL OSCAR OWEN PHILLIP QUENTIN RHYS ROSS ROY RUPERT RUSSELL SEBASTIAN "
+            "SHANE STANLEY STUART THEO THEODORE TRISTAN TROY VICTOR VINCENT WALTER WARREN XAVIER ZACHARY "
+            "AIDAN ALI ANH ANIL ARUN DEEPAK DUC HUONG HUNG JIA JUN KAI LAN LI LING MEI MING MINH NGOC "
+            "PING QIANG RAVI SUNIL THANH TUAN VIJAY WEI XIN YAN YI YING YONG FATIMA LEILA LAYLA MARIAM YUSUF "
+            "IBRAHIM KHALID SAMIR TARIQ ZAINAB GIORGIO PAOLO FRANCESCO SALVATORE ROSARIA GIUSEPPINA "
+            "KONSTANTINOS GEORGIOS ELENI ANASTASIA VASILIKI STAVROS SPIROS NIKOLA IVAN MILAN DRAGAN ZORAN");
         const QStringList words = listed.split(QLatin1Char(' '));
         return QSet<QString>(words.cbegin(), words.cend());
     }();
     return names.contains(word.toUpper());
+}
+
+// Whether `word` is a particle that starts a family name of several words ("VAN DER BERG", "DE
+// LUCA", "ST CLAIR", "BIN HASSAN"): where the family name starts is then not sure.
+bool nameParticle(const QString &word)
+{
+    static const QSet<QString> particles{
+        QStringLiteral("VAN"),  QStringLiteral("VON"),   QStringLiteral("DER"),   QStringLiteral("DEN"),
+        QStringLiteral("DE"),   QStringLiteral("DA"),    QStringLiteral("DI"),    QStringLiteral("DEL"),
+        QStringLiteral("DELLA"), QStringLiteral("DELLE"), QStringLiteral("DEGLI"), QStringLiteral("DOS"),
+        QStringLiteral("DAS"),  QStringLiteral("DU"),    QStringLiteral("LE"),    QStringLiteral("LA"),
+        QStringLiteral("ST"),   QStringLiteral("STE"),   QStringLiteral("TER"),   QStringLiteral("TEN"),
+        QStringLiteral("BIN"),  QStringLiteral("BINTI"), QStringLiteral("BINT"),  QStringLiteral("AL"),
+        QStringLiteral("EL"),   QStringLiteral("ABU"),   QStringLiteral("MAC"),   QStringLiteral("MC")};
+    return particles.contains(QString(word).remove(QLatin1Char('.')).toUpper());
+}
+
+// Whether `word`, first in a name, reads as a family name: one of the commonest family names, or
+// one written as family names are and given names are not ("O'DONOGHUE", "McKENZIE",
+// "PAPADOPOULOS", "KOWALCZYK", "PETROVIC", "FITZGERALD"). A name that starts with one may be printed
+// family name first.
+bool familyNameLike(const QString &word)
+{
+    static const QSet<QString> common = [] {
+        const QString listed = QStringLiteral(
+            "SMITH JONES WILLIAMS BROWN WILSON TAYLOR JOHNSON WHITE ANDERSON THOMPSON WALKER HARRIS ROBINSON "
+            "WRIGHT CAMPBELL CLARKE YOUNG EDWARDS HUGHES GREEN HALL WOOD JACKSON BAKER ROBERTS EVANS COOPER "
+            "NGUYEN TRAN PHAM HUYNH VU DANG BUI NGO DUONG TRUONG WANG ZHANG LIU CHEN YANG HUANG ZHAO WU ZHOU "
+            "SINGH KAUR PATEL SHARMA KUMAR GUPTA KHAN");
+        const QStringList words = listed.split(QLatin1Char(' '));
+        return QSet<QString>(words.cbegin(), words.cend());
+    }();
+    static const QRegularExpression written(
+        QStringLiteral("^(?:[A-Z]'|MC[A-Z]{2}|MAC[BCDFGHJKLMNPQRSTVWZ][A-Z]{2}|FITZ[A-Z]{3}|.*(?:OPOULOS|AKIS|IDIS|"
+                       "OGLOU|OVIC|EVIC|OVICH|EVICH|WICZ|CZYK|SKI|SKA|SKY|ENKO|CHUK|ELLI|ETTI|OTTI|UCCI|ACCI|SSON|SEN|"
+                       "[A-Z]{3}SON)$)"));
+    const QString upper = word.toUpper();
+    return !commonGivenName(upper) && (common.contains(upper) || written.match(upper).hasMatch());
 }
 
 // A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
@@ -92,7 +146,9 @@ bool commonGivenName(const QString &word)
 // ("CITIZEN, Mary Anne"); a family name in capitals among names that are not is the family name
 // wherever it stands ("CITIZEN Mary Anne", "Mary Anne CITIZEN"); otherwise, when `givenFirst`, given
 // names then the family name ("MARY ANNE CITIZEN"), as a card prints them, and nothing when not, nor
-// when the name ends in a common given name and starts with none (commonGivenName()).
+// when the name ends in a common given name and starts with none (commonGivenName()), is two given
+// names, or starts with a family name (familyNameLike()). A name with a particle of a family name
+// in it ("Jane VAN DER BERG") is never split.
 QJsonValue namePart(const QString &written, const QString &part, bool givenFirst, const QString &knownFamily)
 {
     const bool surname = part == QLatin1String("surname");
@@ -118,15 +174,21 @@ QJsonValue namePart(const QString &written, const QString &part, bool givenFirst
             return first ? words.front() : words.back();
         return (first ? words.mid(1) : words.mid(0, words.size() - 1)).join(QLatin1Char(' '));
     }
+    // A family name of several words: where it starts is not sure, whatever its lettering.
+    if (std::any_of(words.cbegin(), words.cend(), nameParticle))
+        return QJsonValue();
     const auto capitals = [](const QString &word) { return word.size() > 1 && word == word.toUpper(); };
     const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
     if (inCapitals == 1 && capitals(words.front()))
         return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
     if (!givenFirst && !(inCapitals == 1 && capitals(words.back())))
         return QJsonValue();
-    // Given names first, unless the name reads as printed family name first: its order is then in doubt.
-    if (!(inCapitals == 1 && capitals(words.back())) && commonGivenName(words.back())
-        && !commonGivenName(words.front()))
+    // Given names first, unless the name reads as printed family name first: its order is then in
+    // doubt. So is a name of two given names ("JANE MAY"), which may be the given names alone, the
+    // family name's line over them lost.
+    if (!(inCapitals == 1 && capitals(words.back()))
+        && ((commonGivenName(words.back()) && (!commonGivenName(words.front()) || words.size() == 2))
+            || familyNameLike(words.front())))
         return QJsonValue();
     return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
 }

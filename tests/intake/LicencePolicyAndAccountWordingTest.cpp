@@ -657,6 +657,43 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
     }
 }
 
+TEST(LicencePolicyAndAccountWordingTest, LeavesANameUnsplitWhoseFamilyNameOrWholenessIsInDoubt)
+{
+    // A family name of several words, a name that starts with a family name, and two given names
+    // alone (a family name's line above them lost) are not split; names that show neither still are.
+    const struct
+    {
+        const char *name;
+        const char *surname; // nullptr: left unread
+        const char *givenNames;
+    } cases[] = {
+        {"RHIANNON JUN LE ROUX", nullptr, nullptr},
+        {"SAOIRSE MAY ST CLAIR", nullptr, nullptr},
+        {"Bronwyn Rose VAN DER BERG", nullptr, nullptr},
+        {"Bronwyn Rose Van der BERG", nullptr, nullptr},
+        {"VAN DER BERG FERGUS", nullptr, nullptr},
+        {"PAPADOPOULOS LACHLAN ANDREW", nullptr, nullptr},
+        {"O'DONOGHUE TAMSIN CLARE", nullptr, nullptr},
+        {"NGUYEN THANH MINH", nullptr, nullptr},
+        {"McKENZIE TAMSIN CLARE", nullptr, nullptr},
+        {"LEILANI ELEANOR", nullptr, nullptr},
+        {"Callum Louise", nullptr, nullptr},
+        {"TAMSIN PAPADOPOULOS", "PAPADOPOULOS", "TAMSIN"},
+        {"FERGUS ANDREW O'DONOGHUE", "O'DONOGHUE", "FERGUS ANDREW"},
+        {"JOSEPH MCKENZIE", "MCKENZIE", "JOSEPH"},
+    };
+    for (const auto &c : cases) {
+        const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromUtf8(c.name)
+            + QStringLiteral("\n42 WATTLE GROVE\nDUBBO NSW 2830\n");
+        expectReadings(
+            DocumentKind::driverLicence,
+            {
+                {card, "surname", c.surname ? QJsonValue(QString::fromUtf8(c.surname)) : QJsonValue()},
+                {card, "givenNames", c.givenNames ? QJsonValue(QString::fromUtf8(c.givenNames)) : QJsonValue()},
+            });
+    }
+}
+
 TEST(LicencePolicyAndAccountWordingTest, TakesTheAddressAChangeNoticeGivesOverTheFrontsOwn)
 {
     // A card's back or a sticker with a change of address: the holder lives at the address under the
