@@ -106,13 +106,13 @@ bool commonGivenName(const QString &word)
 bool nameParticle(const QString &word)
 {
     static const QSet<QString> particles{
-        QStringLiteral("VAN"),  QStringLiteral("VON"),   QStringLiteral("DER"),   QStringLiteral("DEN"),
-        QStringLiteral("DE"),   QStringLiteral("DA"),    QStringLiteral("DI"),    QStringLiteral("DEL"),
+        QStringLiteral("VAN"),   QStringLiteral("VON"),   QStringLiteral("DER"),   QStringLiteral("DEN"),
+        QStringLiteral("DE"),    QStringLiteral("DA"),    QStringLiteral("DI"),    QStringLiteral("DEL"),
         QStringLiteral("DELLA"), QStringLiteral("DELLE"), QStringLiteral("DEGLI"), QStringLiteral("DOS"),
-        QStringLiteral("DAS"),  QStringLiteral("DU"),    QStringLiteral("LE"),    QStringLiteral("LA"),
-        QStringLiteral("ST"),   QStringLiteral("STE"),   QStringLiteral("TER"),   QStringLiteral("TEN"),
-        QStringLiteral("BIN"),  QStringLiteral("BINTI"), QStringLiteral("BINT"),  QStringLiteral("AL"),
-        QStringLiteral("EL"),   QStringLiteral("ABU"),   QStringLiteral("MAC"),   QStringLiteral("MC")};
+        QStringLiteral("DAS"),   QStringLiteral("DU"),    QStringLiteral("LE"),    QStringLiteral("LA"),
+        QStringLiteral("ST"),    QStringLiteral("STE"),   QStringLiteral("TER"),   QStringLiteral("TEN"),
+        QStringLiteral("BIN"),   QStringLiteral("BINTI"), QStringLiteral("BINT"),  QStringLiteral("AL"),
+        QStringLiteral("EL"),    QStringLiteral("ABU"),   QStringLiteral("MAC"),   QStringLiteral("MC")};
     return particles.contains(QString(word).remove(QLatin1Char('.')).toUpper());
 }
 
