@@ -290,7 +290,11 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             // The road authorities' own names, printed on a card where its holder's name may be
             // lost.
             "ACCESS|CANBERRA|VICROADS|INFRASTRUCTURE|PLANNING|LOGISTICS|MAIN|ROAD|MOTOR|REGISTRY|"
-            "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS)\\b"),
+            "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS|"
+            // A condition of the licence, a card's other kinds, and the titles of a letter's
+            // addressee: never a word of the name as the card prints it.
+            "AUTOMATIC|MANUAL|NIL|NONE|GLASSES|LENSES|CORRECTIVE|SUPERVISED|SUPERVISION|INTERLOCK|ALCOHOL|"
+            "ZERO|RESTRICTED|UNRESTRICTED|ENDORSEMENT|CONDITION|PLATES|PROOF|AGE|IDENTITY|MRS|MS|MISS|DR|MX)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const HolderAddress holder = holderAddress(documentText);
     const std::optional<UnlabelledAddress> &address = holder.address;
@@ -384,6 +388,16 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             && (words.size() == 1 || allCapitals(upper) == allCapitals(line)
                 || (upperWords.size() == 1 && allCapitals(upper)))
             && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
+            // A word of one line again on the other is no part of a name split over two lines: the
+            // holder's signature, or a part of the name printed a second time ("JANE MARY CITIZEN"
+            // over "Citizen").
+            const bool repeated = std::any_of(words.cbegin(), words.cend(), [&upperWords](const QString &word) {
+                return std::any_of(upperWords.cbegin(), upperWords.cend(), [&word](const QString &upperWord) {
+                    return PageLayout::comparableWord(upperWord) == PageLayout::comparableWord(word);
+                });
+            });
+            if (repeated)
+                return QJsonValue();
             if (upperWords.size() > 1 && words.size() > 1)
                 return QJsonValue();
             // One word each: the family name is the one in capitals; in the same lettering either may be.

@@ -661,6 +661,7 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameUnsplitWhoseFamilyNameOrWhol
 {
     // A family name of several words, a name that starts with a family name, and two given names
     // alone (a family name's line above them lost) are not split; names that show neither still are.
+    // The name is read over the address, on one line or two.
     const struct
     {
         const char *name;
@@ -681,6 +682,13 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameUnsplitWhoseFamilyNameOrWhol
         {"TAMSIN PAPADOPOULOS", "PAPADOPOULOS", "TAMSIN"},
         {"FERGUS ANDREW O'DONOGHUE", "O'DONOGHUE", "FERGUS ANDREW"},
         {"JOSEPH MCKENZIE", "MCKENZIE", "JOSEPH"},
+        // What stands between a whole name and the address is no part of the name: a condition of the
+        // licence, the signature, the name again; nor is a letter's addressee's title.
+        {"JANE MARY CITIZEN\nAUTOMATIC", "CITIZEN", "JANE MARY"},
+        {"JANE MARY CITIZEN\nCitizen", nullptr, nullptr},
+        {"CITIZEN\nCitizen", nullptr, nullptr},
+        {"Ms Jane Mary Citizen", nullptr, nullptr},
+        {"IMOGEN ROSE\nRAMANATHAN", "RAMANATHAN", "IMOGEN ROSE"},
     };
     for (const auto &c : cases) {
         const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromUtf8(c.name)
