@@ -207,13 +207,18 @@ const QRegularExpression &wholeNameLabel()
 
 // The address a card prints for its holder without a label (UnlabelledAddress): the first that is
 // not the issuer's own (one within three lines under "If found please return to" and the like). It
-// is `contested` when the card prints another that is not the same address, or a street alone
-// elsewhere (a sticker or a back whose notice is not read, a second card on the page): which of
-// them the holder lives at is then not sure, though the name over the first is still the holder's.
+// is `contested` when the card prints another that is not the same address, or a street or a place
+// alone elsewhere (a sticker or a back whose notice is not read, a second card on the page, a street
+// misread): which of them the holder lives at is then not sure, though the name over the first is
+// still the holder's, unless the other comes first.
 struct HolderAddress
 {
     std::optional<UnlabelledAddress> address;
     bool contested = false;
+    // Whether a part of another address the card prints comes before it (a street, or a place,
+    // whose address was not read whole): the holder's name and address may be those, and what
+    // stands over this one something else's (an office on the card's back).
+    bool afterAnother = false;
 };
 
 HolderAddress holderAddress(const QString &documentText)
@@ -252,12 +257,23 @@ HolderAddress holderAddress(const QString &documentText)
         else if (!same(*holder.address, *found))
             holder.contested = true;
     }
-    // A street alone elsewhere on the card (a sticker's whose suburb is not read) competes as well.
+    // A street alone elsewhere on the card (a sticker's whose suburb is not read) competes as well,
+    // and so does a place alone (the line under a street misread, "26°173 LILLY PILLY LANE").
     if (holder.address && !holder.contested) {
+        const auto within = [&holder](const UnlabelledAddress &part) {
+            return part.start >= holder.address->start && part.end <= holder.address->end;
+        };
         for (const UnlabelledAddress &street : UnlabelledAddress::streetsAlone(documentText)) {
-            const bool holders = street.start >= holder.address->start && street.end <= holder.address->end;
-            if (!holders && !issuers(street) && !sameStreet(*holder.address, street)) {
+            if (!within(street) && !issuers(street) && !sameStreet(*holder.address, street)) {
                 holder.contested = true;
+                holder.afterAnother = street.start < holder.address->start;
+                break;
+            }
+        }
+        for (const UnlabelledAddress &place : UnlabelledAddress::placesAlone(documentText)) {
+            if (!within(place) && !issuers(place) && place.postcode != holder.address->postcode) {
+                holder.contested = true;
+                holder.afterAnother = holder.afterAnother || place.start < holder.address->start;
                 break;
             }
         }
@@ -309,6 +325,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
+    if (holder.afterAnother)
+        return QJsonValue();
     // A line that reads as a name: its words, or none.
     const auto nameWords = [](const QString &line) {
         const QRegularExpressionMatch name = nameLine.match(line);

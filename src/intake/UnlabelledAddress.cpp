@@ -45,6 +45,25 @@ QList<UnlabelledAddress> UnlabelledAddress::streetsAlone(const QString &text)
     return streets;
 }
 
+QList<UnlabelledAddress> UnlabelledAddress::placesAlone(const QString &text)
+{
+    static const QRegularExpression alone(
+        QStringLiteral(
+            "^[ \\t|]*(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)"
+            "[ \\t]+(?<postcode>\\d{4})[ \\t|]*$"),
+        QRegularExpression::MultilineOption);
+    QList<UnlabelledAddress> places;
+    for (QRegularExpressionMatchIterator it = alone.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch place = it.next();
+        places.append(UnlabelledAddress{.suburb = place.captured(QStringLiteral("suburb")).simplified(),
+                                        .state = place.captured(QStringLiteral("state")),
+                                        .postcode = place.captured(QStringLiteral("postcode")),
+                                        .start = place.capturedStart(0),
+                                        .end = place.capturedEnd(0)});
+    }
+    return places;
+}
+
 std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
 {
     const QString &unit = unitPrefix();

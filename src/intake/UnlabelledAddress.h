@@ -27,4 +27,7 @@ struct UnlabelledAddress
     // ("2 BAGOT ROAD"), with or without a line of suburb, state and postcode under them: each as an
     // address of its street alone.
     static QList<UnlabelledAddress> streetsAlone(const QString &text);
+    // The lines of suburb, state and postcode `text` prints ("MACKAY QLD 4740"), with or without a
+    // street read over them: each as an address of its place alone.
+    static QList<UnlabelledAddress> placesAlone(const QString &text);
 };

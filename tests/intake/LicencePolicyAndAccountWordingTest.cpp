@@ -768,6 +768,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCar
     // A mark beside the street read as a word of another lettering.
     const QString markBeside =
         QStringLiteral("VICTORIA DRIVER LICENCE\nMia Grace SUTHERLAND\n5 PEPPERCORN LANE Pp\nMILDURA VIC 3500\n");
+    // The holder's street misread, an office's address on the back read whole: the office's is not
+    // the holder's, nor what stands over it a name.
+    const QString streetMisread = QStringLiteral("QUEENSLAND DRIVER LICENCE\nLACHLAN JUN DELACROIX\n"
+                                                 "26\u00B0173 LILLY PILLY LANE\nMAROOCHYDORE QLD 4558\n"
+                                                 "Customer Centre\nJarrah Parkes\n33 Harbour Road\nMACKAY QLD 4740\n");
     // The licence and card numbers on one line, and the three dates on one line.
     const QString oneLine = QStringLiteral("DRIVER LICENCE\nLicence No 7720 1184 Card No 2984 1153\n"
                                            "DOB 11.11.2006 Issue 02.05.2024 Expiry 02.05.2027\n");
@@ -803,6 +808,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCar
                        {QString(markBeside).replace(QStringLiteral(" Pp"), QStringLiteral(" I\uFFFD")), "streetAddress",
                         QStringLiteral("5 PEPPERCORN LANE")},
                        {oneLine, "licenceNumber", QJsonValue()},
+                       {streetMisread, "streetAddress", QJsonValue()},
+                       {streetMisread, "suburb", QJsonValue()},
+                       {streetMisread, "postcode", QJsonValue()},
+                       {streetMisread, "surname", QJsonValue()},
+                       {streetMisread, "givenNames", QJsonValue()},
                    });
 }
 
