@@ -2,6 +2,8 @@
 
 #include "intake/RecordPatterns.h"
 
+#include <QHash>
+#include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QStringList>
@@ -26,6 +28,33 @@ const QString &streetOfItsKind()
                          "ROAD|RD|AVENUE|AVE|AV|LANE|LN|CRESCENT|CRES|CR|PARADE|PDE|DRIVE|DR|PLACE|PL|COURT|CT|"
                          "CLOSE|CL|TERRACE|TCE|HIGHWAY|HWY|WAY|BOULEVARD|BVD|CIRCUIT|CCT|GROVE|GR|SQUARE|SQ)\\.?");
     return street;
+}
+
+// Whether `postcode` is one of those Australia Post gives `state`'s places: a postcode of another
+// state's is a figure misread ("2962" read for the ACT's "2902").
+bool postcodeOfState(const QString &postcode, const QString &state)
+{
+    struct Range
+    {
+        int first;
+        int last;
+    };
+    static const QHash<QString, QList<Range>> ranges{
+        {QStringLiteral("NSW"), {{1000, 2599}, {2619, 2899}, {2921, 2999}}},
+        {QStringLiteral("ACT"), {{200, 299}, {2600, 2618}, {2900, 2920}}},
+        {QStringLiteral("VIC"), {{3000, 3999}, {8000, 8999}}},
+        {QStringLiteral("QLD"), {{4000, 4999}, {9000, 9999}}},
+        {QStringLiteral("SA"), {{5000, 5999}}},
+        {QStringLiteral("WA"), {{6000, 6999}}},
+        {QStringLiteral("TAS"), {{7000, 7999}}},
+        {QStringLiteral("NT"), {{800, 999}}},
+    };
+    bool number = false;
+    const int code = postcode.toInt(&number);
+    const QList<Range> of = ranges.value(state);
+    return number && std::any_of(of.cbegin(), of.cend(), [code](Range range) {
+               return code >= range.first && code <= range.last;
+           });
 }
 
 } // namespace
@@ -134,10 +163,11 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     }
     if (streetMixed)
         streetRead.clear();
+    const QString postcode = postcodeOfState(part("postcode"), part("state")) ? part("postcode") : QString();
     return UnlabelledAddress{.street = streetRead,
                              .suburb = suburb,
                              .state = part("state"),
-                             .postcode = part("postcode"),
+                             .postcode = postcode,
                              .start = match.capturedStart(0),
                              .end = match.capturedEnd(0)};
 }

@@ -17,7 +17,7 @@ struct UnlabelledAddress
                     // words mix capitals with others ("5 PEPPERCORN LANE Pp": a mark beside it read as a word)
     QString suburb; // empty when its words mix capitals with others
     QString state;
-    QString postcode;
+    QString postcode;    // empty when it is none of its state's (a figure misread)
     qsizetype start = 0; // where the address's first line starts in the text
     qsizetype end = 0;   // where its last line ends
 
