@@ -123,6 +123,15 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                         "postcode", QStringLiteral("3350")},
                        {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n3 BAY ROAD\nSANDy BAY TAS 7005\n"), "suburb",
                         QStringLiteral("SANDy BAY")},
+                       // A postcode of another state's places is a figure misread.
+                       {QStringLiteral("DRIVER LICENCE\nIMOGEN ROSE\nRAMANATHAN\n23 GANG GANG CLOSE\n"
+                                       "BELCONNEN ACT 2962\n"),
+                        "postcode", QJsonValue()},
+                       {QStringLiteral("DRIVER LICENCE\nIMOGEN ROSE\nRAMANATHAN\n23 GANG GANG CLOSE\n"
+                                       "BELCONNEN ACT 2902\n"),
+                        "postcode", QStringLiteral("2902")},
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\n9 SMITH STREET\nDARWIN NT 0800\n"), "postcode",
+                        QStringLiteral("0800")},
                        {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
                        {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
                        {edgeBeside, "postcode", QStringLiteral("6151")},
@@ -629,7 +638,8 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
 {
     // Nothing on a card without labels says in which order it prints the name; given names first is
     // how most print it, but a name that ends in a common given name and starts with none is read
-    // family name first as well as not: it is left unread.
+    // family name first as well as not: it is left unread. The name is read over the address, on
+    // one line or two.
     const struct
     {
         const char *name;
@@ -644,30 +654,8 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
         {"PETER ROSS JAMES", "JAMES", "PETER ROSS"},
         // The family name in capitals among names that are not shows the order.
         {"CITIZEN Jane Mary", "CITIZEN", "Jane Mary"},
-    };
-    for (const auto &c : cases) {
-        const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromLatin1(c.name)
-            + QStringLiteral("\n42 WATTLE GROVE\nDUBBO NSW 2830\n");
-        expectReadings(
-            DocumentKind::driverLicence,
-            {
-                {card, "surname", c.surname ? QJsonValue(QString::fromLatin1(c.surname)) : QJsonValue()},
-                {card, "givenNames", c.givenNames ? QJsonValue(QString::fromLatin1(c.givenNames)) : QJsonValue()},
-            });
-    }
-}
-
-TEST(LicencePolicyAndAccountWordingTest, LeavesANameUnsplitWhoseFamilyNameOrWholenessIsInDoubt)
-{
-    // A family name of several words, a name that starts with a family name, and two given names
-    // alone (a family name's line above them lost) are not split; names that show neither still are.
-    // The name is read over the address, on one line or two.
-    const struct
-    {
-        const char *name;
-        const char *surname; // nullptr: left unread
-        const char *givenNames;
-    } cases[] = {
+        // A family name of several words, a name that starts with a family name, and two given names
+        // alone (a family name's line above them lost) are not split; names that show neither still are.
         {"RHIANNON JUN LE ROUX", nullptr, nullptr},
         {"SAOIRSE MAY ST CLAIR", nullptr, nullptr},
         {"Bronwyn Rose VAN DER BERG", nullptr, nullptr},
