@@ -59,30 +59,83 @@ QString labelledFamilyName(const QString &documentText)
     return family;
 }
 
+// The words of `listed`, apart by single spaces.
+QSet<QString> wordSet(const QString &listed)
+{
+    const QStringList words = listed.split(QLatin1Char(' '));
+    return QSet<QString>(words.cbegin(), words.cend());
+}
+
 // Whether `word` is one of the given names common among Australians of every background: a name
 // that ends in one and does not start with one may well be printed family name first ("MCALLISTER
 // FIONA JANE"), and nothing on a card without labels tells which order it is printed in.
 bool commonGivenName(const QString &word)
 {
-    static const QSet<QString> names = [] {
-        const QString listed = QStringLiteral(
-            "JOHN PETER DAVID MICHAEL PAUL ANDREW MARK JAMES ROBERT WILLIAM RICHARD THOMAS CHRISTOPHER DANIEL "
-            "MATTHEW ANTHONY STEPHEN STEVEN GEOFFREY GRAHAM IAN KEVIN BRIAN GARY WAYNE SCOTT JASON BENJAMIN SAMUEL "
-            "JOSHUA LUKE NATHAN ADAM RYAN JACK OLIVER NOAH LIAM ETHAN HENRY GEORGE CHARLES EDWARD ALEXANDER "
-            "NICHOLAS JONATHAN TIMOTHY PATRICK SEAN SIMON PHILIP DOUGLAS KENNETH RONALD DONALD RAYMOND TREVOR "
-            "BRUCE NEIL COLIN KEITH ALAN ALLAN BARRY CRAIG LACHLAN CAMERON HAMISH ANGUS JOSEPH FRANCIS ANTONIO "
-            "GIUSEPPE GIOVANNI MARCO LUCA DIMITRI NIKOLAOS MOHAMMED MOHAMMAD MUHAMMAD AHMED OMAR HASSAN RAJESH SANJAY "
-            "ARJUN JONAH HUGO MAX LEO ARCHIE HARRY CHARLIE TOBY FINN ELIJAH ISAAC MALCOLM NEVILLE HAROLD DECLAN "
-            "MARY ANNE ANN JANE ELIZABETH MARGARET SARAH SUSAN JENNIFER KAREN HELEN PATRICIA LINDA BARBARA CAROL "
-            "CHRISTINE JULIE KATHERINE CATHERINE LOUISE MICHELLE NICOLE REBECCA RACHEL EMMA EMILY OLIVIA CHARLOTTE "
-            "AMELIA ISLA MIA AVA GRACE CHLOE SOPHIE SOPHIA ISABELLA ZOE LUCY HANNAH JESSICA LAURA AMY KATE ALICE "
-            "RUTH JOAN JUDITH DEBORAH DENISE HEATHER LYNETTE LEANNE NOELENE ROBYN WENDY DIANNE DONNA FIONA KYLIE "
-            "MELISSA NATALIE TRACEY ANGELA CLAIRE JOANNE MAREE MARIE ROSEMARY SHIRLEY DOROTHY BETTY JEAN JOYCE "
-            "IRENE EDITH EVELYN MAE PRIYA ROSALIND ISOBEL ALICIA BEVERLEY LORRAINE YVONNE INGRID SOFIA ELENA");
-        const QStringList words = listed.split(QLatin1Char(' '));
-        return QSet<QString>(words.cbegin(), words.cend());
-    }();
+    static const QSet<QString> names = wordSet(QStringLiteral(
+        "JOHN PETER DAVID MICHAEL PAUL ANDREW MARK JAMES ROBERT WILLIAM RICHARD THOMAS CHRISTOPHER DANIEL "
+        "MATTHEW ANTHONY STEPHEN STEVEN GEOFFREY GRAHAM IAN KEVIN BRIAN GARY WAYNE SCOTT JASON BENJAMIN SAMUEL "
+        "JOSHUA LUKE NATHAN ADAM RYAN JACK OLIVER NOAH LIAM ETHAN HENRY GEORGE CHARLES EDWARD ALEXANDER "
+        "NICHOLAS JONATHAN TIMOTHY PATRICK SEAN SIMON PHILIP DOUGLAS KENNETH RONALD DONALD RAYMOND TREVOR "
+        "BRUCE NEIL COLIN KEITH ALAN ALLAN BARRY CRAIG LACHLAN CAMERON HAMISH ANGUS JOSEPH FRANCIS ANTONIO "
+        "GIUSEPPE GIOVANNI MARCO LUCA DIMITRI NIKOLAOS MOHAMMED MOHAMMAD MUHAMMAD AHMED OMAR HASSAN RAJESH SANJAY "
+        "ARJUN JONAH HUGO MAX LEO ARCHIE HARRY CHARLIE TOBY FINN ELIJAH ISAAC MALCOLM NEVILLE HAROLD DECLAN "
+        "MARY ANNE ANN JANE ELIZABETH MARGARET SARAH SUSAN JENNIFER KAREN HELEN PATRICIA LINDA BARBARA CAROL "
+        "CHRISTINE JULIE KATHERINE CATHERINE LOUISE MICHELLE NICOLE REBECCA RACHEL EMMA EMILY OLIVIA CHARLOTTE "
+        "AMELIA ISLA MIA AVA GRACE CHLOE SOPHIE SOPHIA ISABELLA ZOE LUCY HANNAH JESSICA LAURA AMY KATE ALICE "
+        "RUTH JOAN JUDITH DEBORAH DENISE HEATHER LYNETTE LEANNE NOELENE ROBYN WENDY DIANNE DONNA FIONA KYLIE "
+        "MELISSA NATALIE TRACEY ANGELA CLAIRE JOANNE MAREE MARIE ROSEMARY SHIRLEY DOROTHY BETTY JEAN JOYCE "
+        "IRENE EDITH EVELYN MAE PRIYA ROSALIND ISOBEL ALICIA BEVERLEY LORRAINE YVONNE INGRID SOFIA ELENA "
+        // Names given as often second as first ("JANE MAY", "PETER LEE").
+        "ROSE MAY JOY JUNE LEE LYNN LYNNE KAY FAY FAYE DAWN GAIL GAYLE ELLEN ELEANOR ELLA ELLIE ELISE ELIZA "
+        "ESTHER FRANCES GEORGIA HOLLY IVY JADE JASMINE JUNE KATRINA KIM LEAH LILY LOUISA MADISON MARIA "
+        "MARION MEGAN MOLLY NAOMI PAIGE PENELOPE PHILIPPA POPPY ROSA RUBY SAMANTHA SIENNA STELLA TESSA "
+        "VANESSA VIOLET WILLOW ALISON ALLISON ANNA ANNETTE BRONWYN CAROLINE CASSANDRA DANIELLE ELOISE "
+        "ERIN FELICITY GABRIELLE GEMMA GLENDA HAYLEY IMOGEN JACQUELINE JOANNA KIRSTEN LAUREN MADELEINE "
+        "MARGOT MAXINE NATASHA PAMELA PRUDENCE ROBERTA SALLY SHARON TAMARA VERONICA VICTORIA YASMIN "
+        "ALEX ALFRED ARTHUR AUSTIN BRADLEY BRENDAN CALLUM CARL CONNOR DALE DARREN DEAN DENNIS DOMINIC "
+        "DYLAN EDWIN ERIC EUGENE FERGUS FRANK FREDERICK GORDON GREGORY HARRISON HECTOR HUGH JACKSON JAKE "
+        "JARED JEFFREY JEREMY JESSE JORDAN JULIAN JUSTIN KARL KIERAN LAWRENCE LEON LEONARD LEWIS LOUIS "
+        "MARCUS MARTIN MITCHELL NIGEL OSCAR OWEN PHILLIP QUENTIN RHYS ROSS ROY RUPERT RUSSELL SEBASTIAN "
+        "SHANE STANLEY STUART THEO THEODORE TRISTAN TROY VICTOR VINCENT WALTER WARREN XAVIER ZACHARY "
+        "AIDAN ALI ANH ANIL ARUN DEEPAK DUC HUONG HUNG JIA JUN KAI LAN LI LING MEI MING MINH NGOC "
+        "PING QIANG RAVI SUNIL THANH TUAN VIJAY WEI XIN YAN YI YING YONG FATIMA LEILA LAYLA MARIAM YUSUF "
+        "IBRAHIM KHALID SAMIR TARIQ ZAINAB GIORGIO PAOLO FRANCESCO SALVATORE ROSARIA GIUSEPPINA "
+        "KONSTANTINOS GEORGIOS ELENI ANASTASIA VASILIKI STAVROS SPIROS NIKOLA IVAN MILAN DRAGAN ZORAN"));
     return names.contains(word.toUpper());
+}
+
+// Whether `word` is a particle that starts a family name of several words ("VAN DER BERG", "DE
+// LUCA", "ST CLAIR", "BIN HASSAN"): where the family name starts is then not sure.
+bool nameParticle(const QString &word)
+{
+    static const QSet<QString> particles{
+        QStringLiteral("VAN"),   QStringLiteral("VON"),   QStringLiteral("DER"),   QStringLiteral("DEN"),
+        QStringLiteral("DE"),    QStringLiteral("DA"),    QStringLiteral("DI"),    QStringLiteral("DEL"),
+        QStringLiteral("DELLA"), QStringLiteral("DELLE"), QStringLiteral("DEGLI"), QStringLiteral("DOS"),
+        QStringLiteral("DAS"),   QStringLiteral("DU"),    QStringLiteral("LE"),    QStringLiteral("LA"),
+        QStringLiteral("ST"),    QStringLiteral("STE"),   QStringLiteral("TER"),   QStringLiteral("TEN"),
+        QStringLiteral("BIN"),   QStringLiteral("BINTI"), QStringLiteral("BINT"),  QStringLiteral("AL"),
+        QStringLiteral("EL"),    QStringLiteral("ABU"),   QStringLiteral("MAC"),   QStringLiteral("MC")};
+    return particles.contains(QString(word).remove(QLatin1Char('.')).toUpper());
+}
+
+// Whether `word`, first in a name, reads as a family name: one of the commonest family names, or
+// one written as family names are and given names are not ("O'DONOGHUE", "McKENZIE",
+// "PAPADOPOULOS", "KOWALCZYK", "PETROVIC", "FITZGERALD"). A name that starts with one may be printed
+// family name first.
+bool familyNameLike(const QString &word)
+{
+    static const QSet<QString> common = wordSet(QStringLiteral(
+        "SMITH JONES WILLIAMS BROWN WILSON TAYLOR JOHNSON WHITE ANDERSON THOMPSON WALKER HARRIS ROBINSON "
+        "WRIGHT CAMPBELL CLARKE YOUNG EDWARDS HUGHES GREEN HALL WOOD JACKSON BAKER ROBERTS EVANS COOPER "
+        "NGUYEN TRAN PHAM HUYNH VU DANG BUI NGO DUONG TRUONG WANG ZHANG LIU CHEN YANG HUANG ZHAO WU ZHOU "
+        "SINGH KAUR PATEL SHARMA KUMAR GUPTA KHAN"));
+    static const QRegularExpression written(
+        QStringLiteral("^(?:[A-Z]'|MC[A-Z]{2}|MAC[BCDFGHJKLMNPQRSTVWZ][A-Z]{2}|FITZ[A-Z]{3}|.*(?:OPOULOS|AKIS|IDIS|"
+                       "OGLOU|OVIC|EVIC|OVICH|EVICH|WICZ|CZYK|SKI|SKA|SKY|ENKO|CHUK|ELLI|ETTI|OTTI|UCCI|ACCI|SSON|SEN|"
+                       "[A-Z]{3}SON)$)"));
+    const QString upper = word.toUpper();
+    return !commonGivenName(upper) && (common.contains(upper) || written.match(upper).hasMatch());
 }
 
 // A holder's name as a card prints it, in two to five words, split into "surname" or "givenNames"
@@ -92,7 +145,9 @@ bool commonGivenName(const QString &word)
 // ("CITIZEN, Mary Anne"); a family name in capitals among names that are not is the family name
 // wherever it stands ("CITIZEN Mary Anne", "Mary Anne CITIZEN"); otherwise, when `givenFirst`, given
 // names then the family name ("MARY ANNE CITIZEN"), as a card prints them, and nothing when not, nor
-// when the name ends in a common given name and starts with none (commonGivenName()).
+// when the name ends in a common given name and starts with none (commonGivenName()), is two given
+// names, or starts with a family name (familyNameLike()). A name with a particle of a family name
+// in it ("Jane VAN DER BERG") is never split.
 QJsonValue namePart(const QString &written, const QString &part, bool givenFirst, const QString &knownFamily)
 {
     const bool surname = part == QLatin1String("surname");
@@ -118,15 +173,21 @@ QJsonValue namePart(const QString &written, const QString &part, bool givenFirst
             return first ? words.front() : words.back();
         return (first ? words.mid(1) : words.mid(0, words.size() - 1)).join(QLatin1Char(' '));
     }
+    // A family name of several words: where it starts is not sure, whatever its lettering.
+    if (std::any_of(words.cbegin(), words.cend(), nameParticle))
+        return QJsonValue();
     const auto capitals = [](const QString &word) { return word.size() > 1 && word == word.toUpper(); };
     const qsizetype inCapitals = std::count_if(words.cbegin(), words.cend(), capitals);
     if (inCapitals == 1 && capitals(words.front()))
         return surname ? words.front() : words.mid(1).join(QLatin1Char(' '));
     if (!givenFirst && !(inCapitals == 1 && capitals(words.back())))
         return QJsonValue();
-    // Given names first, unless the name reads as printed family name first: its order is then in doubt.
-    if (!(inCapitals == 1 && capitals(words.back())) && commonGivenName(words.back())
-        && !commonGivenName(words.front()))
+    // Given names first, unless the name reads as printed family name first: its order is then in
+    // doubt. So is a name of two given names ("JANE MAY"), which may be the given names alone, the
+    // family name's line over them lost.
+    if (!(inCapitals == 1 && capitals(words.back()))
+        && ((commonGivenName(words.back()) && (!commonGivenName(words.front()) || words.size() == 2))
+            || familyNameLike(words.front())))
         return QJsonValue();
     return surname ? words.last() : words.mid(0, words.size() - 1).join(QLatin1Char(' '));
 }
@@ -145,13 +206,18 @@ const QRegularExpression &wholeNameLabel()
 
 // The address a card prints for its holder without a label (UnlabelledAddress): the first that is
 // not the issuer's own (one within three lines under "If found please return to" and the like). It
-// is `contested` when the card prints another that is not the same address, or a street alone
-// elsewhere (a sticker or a back whose notice is not read, a second card on the page): which of
-// them the holder lives at is then not sure, though the name over the first is still the holder's.
+// is `contested` when the card prints another that is not the same address, or a street or a place
+// alone elsewhere (a sticker or a back whose notice is not read, a second card on the page, a street
+// misread): which of them the holder lives at is then not sure, though the name over the first is
+// still the holder's, unless the other comes first.
 struct HolderAddress
 {
     std::optional<UnlabelledAddress> address;
     bool contested = false;
+    // Whether a part of another address the card prints comes before it (a street, or a place,
+    // whose address was not read whole): the holder's name and address may be those, and what
+    // stands over this one something else's (an office on the card's back).
+    bool afterAnother = false;
 };
 
 HolderAddress holderAddress(const QString &documentText)
@@ -190,12 +256,23 @@ HolderAddress holderAddress(const QString &documentText)
         else if (!same(*holder.address, *found))
             holder.contested = true;
     }
-    // A street alone elsewhere on the card (a sticker's whose suburb is not read) competes as well.
+    // A street alone elsewhere on the card (a sticker's whose suburb is not read) competes as well,
+    // and so does a place alone (the line under a street misread, "26°173 LILLY PILLY LANE").
     if (holder.address && !holder.contested) {
+        const auto within = [&holder](const UnlabelledAddress &part) {
+            return part.start >= holder.address->start && part.end <= holder.address->end;
+        };
         for (const UnlabelledAddress &street : UnlabelledAddress::streetsAlone(documentText)) {
-            const bool holders = street.start >= holder.address->start && street.end <= holder.address->end;
-            if (!holders && !issuers(street) && !sameStreet(*holder.address, street)) {
+            if (!within(street) && !issuers(street) && !sameStreet(*holder.address, street)) {
                 holder.contested = true;
+                holder.afterAnother = street.start < holder.address->start;
+                break;
+            }
+        }
+        for (const UnlabelledAddress &place : UnlabelledAddress::placesAlone(documentText)) {
+            if (!within(place) && !issuers(place) && place.postcode != holder.address->postcode) {
+                holder.contested = true;
+                holder.afterAnother = holder.afterAnother || place.start < holder.address->start;
                 break;
             }
         }
@@ -228,7 +305,11 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             // The road authorities' own names, printed on a card where its holder's name may be
             // lost.
             "ACCESS|CANBERRA|VICROADS|INFRASTRUCTURE|PLANNING|LOGISTICS|MAIN|ROAD|MOTOR|REGISTRY|"
-            "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS)\\b"),
+            "REGISTRATION|LICENSING|AUTHORITY|SAFETY|ISSUED|VALID|PROBATIONARY|ENDORSEMENTS|"
+            // A condition of the licence, a card's other kinds, and the titles of a letter's
+            // addressee: never a word of the name as the card prints it.
+            "AUTOMATIC|MANUAL|NIL|NONE|GLASSES|LENSES|CORRECTIVE|SUPERVISED|SUPERVISION|INTERLOCK|ALCOHOL|"
+            "ZERO|RESTRICTED|UNRESTRICTED|ENDORSEMENT|CONDITION|PLATES|PROOF|AGE|IDENTITY|MRS|MS|MISS|DR|MX)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const HolderAddress holder = holderAddress(documentText);
     const std::optional<UnlabelledAddress> &address = holder.address;
@@ -243,6 +324,8 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
                                                               : address->postcode;
         return value.isEmpty() ? QJsonValue() : QJsonValue(value);
     }
+    if (holder.afterAnother)
+        return QJsonValue();
     // A line that reads as a name: its words, or none.
     const auto nameWords = [](const QString &line) {
         const QRegularExpressionMatch name = nameLine.match(line);
@@ -322,6 +405,16 @@ QJsonValue unlabelledHolder(const QString &documentText, const QString &part)
             && (words.size() == 1 || allCapitals(upper) == allCapitals(line)
                 || (upperWords.size() == 1 && allCapitals(upper)))
             && !line.contains(QLatin1Char(',')) && words.size() + upperWords.size() <= 5) {
+            // A word of one line again on the other is no part of a name split over two lines: the
+            // holder's signature, or a part of the name printed a second time ("JANE MARY CITIZEN"
+            // over "Citizen").
+            const bool repeated = std::any_of(words.cbegin(), words.cend(), [&upperWords](const QString &word) {
+                return std::any_of(upperWords.cbegin(), upperWords.cend(), [&word](const QString &upperWord) {
+                    return PageLayout::comparableWord(upperWord) == PageLayout::comparableWord(word);
+                });
+            });
+            if (repeated)
+                return QJsonValue();
             if (upperWords.size() > 1 && words.size() > 1)
                 return QJsonValue();
             // One word each: the family name is the one in capitals; in the same lettering either may be.

@@ -369,12 +369,13 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     }
     if (isPersonNameKey(key)) {
         // A colon is what is left of a label, and a slash what is left of a label's translation
-        // ("Given names / Prénoms"): no name holds either.
-        const bool digits = std::any_of(value.cbegin(), value.cend(), [](QChar c) {
-            return c.isDigit() || c == QLatin1Char(':') || c == QLatin1Char('/');
-        });
+        // ("Given names / Prénoms"): no name holds either. Nor does it hold a mark recognition reads
+        // for a letter ("ME! LING", "WI|SON") or for a speck.
+        static const QString notInNames = QStringLiteral(":/!?|@#$%*=+<>[]{}\\;_~^");
+        const bool foreign =
+            std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit() || notInNames.contains(c); });
         const qsizetype letters = std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLetter(); });
-        return !digits && letters >= 2 && wholePersonName(key, value);
+        return !foreign && letters >= 2 && wholePersonName(key, value);
     }
     static const QRegularExpression postcode(QStringLiteral("^\\d{4}$"));
     static const QRegularExpression age(QStringLiteral("^\\d{1,3}\\b"));

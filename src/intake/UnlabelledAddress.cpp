@@ -2,6 +2,8 @@
 
 #include "intake/RecordPatterns.h"
 
+#include <QHash>
+#include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QStringList>
@@ -28,6 +30,33 @@ const QString &streetOfItsKind()
     return street;
 }
 
+// Whether `postcode` is one of those Australia Post gives `state`'s places: a postcode of another
+// state's is a figure misread ("2962" read for the ACT's "2902").
+bool postcodeOfState(const QString &postcode, const QString &state)
+{
+    struct Range
+    {
+        int first;
+        int last;
+    };
+    static const QHash<QString, QList<Range>> ranges{
+        {QStringLiteral("NSW"), {{1000, 2599}, {2619, 2899}, {2921, 2999}}},
+        {QStringLiteral("ACT"), {{200, 299}, {2600, 2618}, {2900, 2920}}},
+        {QStringLiteral("VIC"), {{3000, 3999}, {8000, 8999}}},
+        {QStringLiteral("QLD"), {{4000, 4999}, {9000, 9999}}},
+        {QStringLiteral("SA"), {{5000, 5999}}},
+        {QStringLiteral("WA"), {{6000, 6999}}},
+        {QStringLiteral("TAS"), {{7000, 7999}}},
+        {QStringLiteral("NT"), {{800, 999}}},
+    };
+    bool number = false;
+    const int code = postcode.toInt(&number);
+    const QList<Range> of = ranges.value(state);
+    return number && std::any_of(of.cbegin(), of.cend(), [code](Range range) {
+               return code >= range.first && code <= range.last;
+           });
+}
+
 } // namespace
 
 QList<UnlabelledAddress> UnlabelledAddress::streetsAlone(const QString &text)
@@ -43,6 +72,25 @@ QList<UnlabelledAddress> UnlabelledAddress::streetsAlone(const QString &text)
                                          .end = street.capturedEnd(0)});
     }
     return streets;
+}
+
+QList<UnlabelledAddress> UnlabelledAddress::placesAlone(const QString &text)
+{
+    static const QRegularExpression alone(
+        QStringLiteral(
+            "^[ \\t|]*(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)"
+            "[ \\t]+(?<postcode>\\d{4})[ \\t|]*$"),
+        QRegularExpression::MultilineOption);
+    QList<UnlabelledAddress> places;
+    for (QRegularExpressionMatchIterator it = alone.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch place = it.next();
+        places.append(UnlabelledAddress{.suburb = place.captured(QStringLiteral("suburb")).simplified(),
+                                        .state = place.captured(QStringLiteral("state")),
+                                        .postcode = place.captured(QStringLiteral("postcode")),
+                                        .start = place.capturedStart(0),
+                                        .end = place.capturedEnd(0)});
+    }
+    return places;
 }
 
 std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
@@ -115,10 +163,11 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     }
     if (streetMixed)
         streetRead.clear();
+    const QString postcode = postcodeOfState(part("postcode"), part("state")) ? part("postcode") : QString();
     return UnlabelledAddress{.street = streetRead,
                              .suburb = suburb,
                              .state = part("state"),
-                             .postcode = part("postcode"),
+                             .postcode = postcode,
                              .start = match.capturedStart(0),
                              .end = match.capturedEnd(0)};
 }

@@ -17,7 +17,7 @@ struct UnlabelledAddress
                     // words mix capitals with others ("5 PEPPERCORN LANE Pp": a mark beside it read as a word)
     QString suburb; // empty when its words mix capitals with others
     QString state;
-    QString postcode;
+    QString postcode;    // empty when it is none of its state's (a figure misread)
     qsizetype start = 0; // where the address's first line starts in the text
     qsizetype end = 0;   // where its last line ends
 
@@ -27,4 +27,7 @@ struct UnlabelledAddress
     // ("2 BAGOT ROAD"), with or without a line of suburb, state and postcode under them: each as an
     // address of its street alone.
     static QList<UnlabelledAddress> streetsAlone(const QString &text);
+    // The lines of suburb, state and postcode `text` prints ("MACKAY QLD 4740"), with or without a
+    // street read over them: each as an address of its place alone.
+    static QList<UnlabelledAddress> placesAlone(const QString &text);
 };

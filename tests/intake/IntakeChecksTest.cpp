@@ -413,6 +413,10 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"executor.full_names", QStringLiteral("Lorraine William O"), false},
         {"witness1.full_name", QStringLiteral("McAllister"), false},
         {"client.surname", QStringLiteral("O'BRIEN"), true},
+        // A mark read for a letter of a name.
+        {"client.given_names", QStringLiteral("ME! LING"), false},
+        {"client.surname", QStringLiteral("WI|SON"), false},
+        {"client.given_names", QStringLiteral("Anna-Lise (Annie)"), true},
         // A kind of cover in label words names what it covers; the next column's heading does not.
         {"insurance.type", QStringLiteral("Life insurance"), true},
         {"insurance.type", QStringLiteral("Home and contents"), true},

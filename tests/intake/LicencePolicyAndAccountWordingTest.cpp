@@ -123,6 +123,15 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsALicenceAsEachStatesCardPrintsIt)
                         "postcode", QStringLiteral("3350")},
                        {QStringLiteral("DRIVER LICENCE\nPRIYA RAMANATHAN\n3 BAY ROAD\nSANDy BAY TAS 7005\n"), "suburb",
                         QStringLiteral("SANDy BAY")},
+                       // A postcode of another state's places is a figure misread.
+                       {QStringLiteral("DRIVER LICENCE\nIMOGEN ROSE\nRAMANATHAN\n23 GANG GANG CLOSE\n"
+                                       "BELCONNEN ACT 2962\n"),
+                        "postcode", QJsonValue()},
+                       {QStringLiteral("DRIVER LICENCE\nIMOGEN ROSE\nRAMANATHAN\n23 GANG GANG CLOSE\n"
+                                       "BELCONNEN ACT 2902\n"),
+                        "postcode", QStringLiteral("2902")},
+                       {QStringLiteral("DRIVER LICENCE\nJANE CITIZEN\n9 SMITH STREET\nDARWIN NT 0800\n"), "postcode",
+                        QStringLiteral("0800")},
                        {edgeBeside, "streetAddress", QStringLiteral("5 Canning Highway")},
                        {edgeBeside, "suburb", QStringLiteral("SOUTH PERTH")},
                        {edgeBeside, "postcode", QStringLiteral("6151")},
@@ -629,7 +638,8 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
 {
     // Nothing on a card without labels says in which order it prints the name; given names first is
     // how most print it, but a name that ends in a common given name and starts with none is read
-    // family name first as well as not: it is left unread.
+    // family name first as well as not: it is left unread. The name is read over the address, on
+    // one line or two.
     const struct
     {
         const char *name;
@@ -644,15 +654,38 @@ TEST(LicencePolicyAndAccountWordingTest, LeavesANameWithoutLabelsUnsplitWhenItRe
         {"PETER ROSS JAMES", "JAMES", "PETER ROSS"},
         // The family name in capitals among names that are not shows the order.
         {"CITIZEN Jane Mary", "CITIZEN", "Jane Mary"},
+        // A family name of several words, a name that starts with a family name, and two given names
+        // alone (a family name's line above them lost) are not split; names that show neither still are.
+        {"RHIANNON JUN LE ROUX", nullptr, nullptr},
+        {"SAOIRSE MAY ST CLAIR", nullptr, nullptr},
+        {"Bronwyn Rose VAN DER BERG", nullptr, nullptr},
+        {"Bronwyn Rose Van der BERG", nullptr, nullptr},
+        {"VAN DER BERG FERGUS", nullptr, nullptr},
+        {"PAPADOPOULOS LACHLAN ANDREW", nullptr, nullptr},
+        {"O'DONOGHUE TAMSIN CLARE", nullptr, nullptr},
+        {"NGUYEN THANH MINH", nullptr, nullptr},
+        {"McKENZIE TAMSIN CLARE", nullptr, nullptr},
+        {"LEILANI ELEANOR", nullptr, nullptr},
+        {"Callum Louise", nullptr, nullptr},
+        {"TAMSIN PAPADOPOULOS", "PAPADOPOULOS", "TAMSIN"},
+        {"FERGUS ANDREW O'DONOGHUE", "O'DONOGHUE", "FERGUS ANDREW"},
+        {"JOSEPH MCKENZIE", "MCKENZIE", "JOSEPH"},
+        // What stands between a whole name and the address is no part of the name: a condition of the
+        // licence, the signature, the name again; nor is a letter's addressee's title.
+        {"JANE MARY CITIZEN\nAUTOMATIC", "CITIZEN", "JANE MARY"},
+        {"JANE MARY CITIZEN\nCitizen", nullptr, nullptr},
+        {"CITIZEN\nCitizen", nullptr, nullptr},
+        {"Ms Jane Mary Citizen", nullptr, nullptr},
+        {"IMOGEN ROSE\nRAMANATHAN", "RAMANATHAN", "IMOGEN ROSE"},
     };
     for (const auto &c : cases) {
-        const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromLatin1(c.name)
+        const QString card = QStringLiteral("DRIVER LICENCE\n") + QString::fromUtf8(c.name)
             + QStringLiteral("\n42 WATTLE GROVE\nDUBBO NSW 2830\n");
         expectReadings(
             DocumentKind::driverLicence,
             {
-                {card, "surname", c.surname ? QJsonValue(QString::fromLatin1(c.surname)) : QJsonValue()},
-                {card, "givenNames", c.givenNames ? QJsonValue(QString::fromLatin1(c.givenNames)) : QJsonValue()},
+                {card, "surname", c.surname ? QJsonValue(QString::fromUtf8(c.surname)) : QJsonValue()},
+                {card, "givenNames", c.givenNames ? QJsonValue(QString::fromUtf8(c.givenNames)) : QJsonValue()},
             });
     }
 }
@@ -723,6 +756,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCar
     // A mark beside the street read as a word of another lettering.
     const QString markBeside =
         QStringLiteral("VICTORIA DRIVER LICENCE\nMia Grace SUTHERLAND\n5 PEPPERCORN LANE Pp\nMILDURA VIC 3500\n");
+    // The holder's street misread, an office's address on the back read whole: the office's is not
+    // the holder's, nor what stands over it a name.
+    const QString streetMisread = QStringLiteral("QUEENSLAND DRIVER LICENCE\nLACHLAN JUN DELACROIX\n"
+                                                 "26\u00B0173 LILLY PILLY LANE\nMAROOCHYDORE QLD 4558\n"
+                                                 "Customer Centre\nJarrah Parkes\n33 Harbour Road\nMACKAY QLD 4740\n");
     // The licence and card numbers on one line, and the three dates on one line.
     const QString oneLine = QStringLiteral("DRIVER LICENCE\nLicence No 7720 1184 Card No 2984 1153\n"
                                            "DOB 11.11.2006 Issue 02.05.2024 Expiry 02.05.2027\n");
@@ -758,6 +796,11 @@ TEST(LicencePolicyAndAccountWordingTest, ReadsByPlaceOnlyWhatNothingElseOnTheCar
                        {QString(markBeside).replace(QStringLiteral(" Pp"), QStringLiteral(" I\uFFFD")), "streetAddress",
                         QStringLiteral("5 PEPPERCORN LANE")},
                        {oneLine, "licenceNumber", QJsonValue()},
+                       {streetMisread, "streetAddress", QJsonValue()},
+                       {streetMisread, "suburb", QJsonValue()},
+                       {streetMisread, "postcode", QJsonValue()},
+                       {streetMisread, "surname", QJsonValue()},
+                       {streetMisread, "givenNames", QJsonValue()},
                    });
 }
 
