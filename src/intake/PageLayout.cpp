@@ -908,16 +908,21 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
             out.append(current.labelText + QStringLiteral(": ") + valueText);
             // An address runs on over the lines below its first. A line that ends with a comma is
             // carried on by the next on its own line ("Royal Example Hospital, North Terrace," and
-            // "Adelaide" under it): the two are one value, written so.
+            // "Adelaide" under it): the two are one value, written so. So is a line whose next starts
+            // with a small letter, in the middle of a phrase ("Retired electrical" over "engineer").
             Place last = *value;
             while (const std::optional<Place> more = continuation(page, {index, cell}, last)) {
                 Cell &next = page[more->row].cells[more->cell];
                 next.taken = true;
+                const QString nextText = trimmedMarks(next.text);
                 const bool carried = page.at(last.row).cells.at(last.cell).text.trimmed().endsWith(QLatin1Char(','));
+                const bool midPhrase = !nextText.isEmpty() && nextText.front().isLower();
                 if (carried)
-                    out.last() += QStringLiteral(", ") + trimmedMarks(next.text);
+                    out.last() += QStringLiteral(", ") + nextText;
+                else if (midPhrase)
+                    out.last() += QLatin1Char(' ') + nextText;
                 else
-                    out.append(trimmedMarks(next.text));
+                    out.append(nextText);
                 last = *more;
             }
         }
