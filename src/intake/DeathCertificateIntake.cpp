@@ -110,9 +110,9 @@ std::optional<QString> registrationNumberOf(const std::optional<QString> &printe
     const QString repaired = repairedDigits(*printed);
     if (!IntakeChecks::registrationNumberWarning(repaired))
         return repaired;
-    static const QRegularExpression ofItsYear(
-        QStringLiteral("(?<![\\w/])(?:(?<letters>[A-Za-z]+)[ \\t]+)?(?<number>") + registrationOfItsYear()
-        + QStringLiteral("|(?:19|20)\\d\\d[ \\t]*/[ \\t]*\\d{4,}\\b)(?!/)"));
+    static const QRegularExpression ofItsYear(QStringLiteral("(?<![\\w/])(?:(?<letters>[A-Za-z]+)[ \\t]+)?(?<number>")
+                                              + registrationOfItsYear()
+                                              + QStringLiteral("|(?:19|20)\\d\\d[ \\t]*/[ \\t]*\\d{4,}\\b)(?!/)"));
     static const QStringList states{QStringLiteral("NSW"), QStringLiteral("VIC"), QStringLiteral("QLD"),
                                     QStringLiteral("SA"),  QStringLiteral("WA"),  QStringLiteral("TAS"),
                                     QStringLiteral("ACT"), QStringLiteral("NT")};
@@ -194,8 +194,7 @@ bool overRunOn(const QString &value, const QString &documentText, const QStringL
         const bool remark = remarkApart && next.startsWith(QLatin1Char('(')) && next.endsWith(QLatin1Char(')'));
         const auto letters = std::count_if(next.cbegin(), next.cend(), [](QChar c) { return c.isLetter(); });
         return letters >= 2 && !remark && next.split(apart, Qt::SkipEmptyParts).size() <= kLongestRunOn
-            && std::none_of(next.cbegin(), next.cend(),
-                            [](QChar c) { return c.isDigit() || c == QLatin1Char(':'); })
+            && std::none_of(next.cbegin(), next.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char(':'); })
             && std::none_of(labels.cbegin(), labels.cend(), label);
     }
     return false;
@@ -471,10 +470,10 @@ RecordPatterns deathCertificatePatterns()
     // before the informant's particulars, and a name or the spouse's none first printed among them.
     const P deceasedAddress = P().addressParts(residence);
     for (const char *property : {"streetAddress", "suburb", "state", "postcode"}) {
-        reading.vetted(QString::fromLatin1(property), [deceasedAddress, property](const QJsonValue &value,
-                                                                                  const QString &text) {
-            return deceasedAddress.read(beforeInformant(text)).value(QString::fromLatin1(property)) == value;
-        });
+        reading.vetted(
+            QString::fromLatin1(property), [deceasedAddress, property](const QJsonValue &value, const QString &text) {
+                return deceasedAddress.read(beforeInformant(text)).value(QString::fromLatin1(property)) == value;
+            });
     }
     for (const char *property : {"fullName", "spouseName"}) {
         reading.vetted(QString::fromLatin1(property), [](const QJsonValue &value, const QString &text) {
@@ -485,10 +484,10 @@ RecordPatterns deathCertificatePatterns()
     // next line; the first line alone is not all of it.
     for (const char *property : {"occupation", "placeOfDeath", "spouseName"}) {
         const bool remarkApart = QLatin1String(property) == QLatin1String("spouseName");
-        reading.vetted(QString::fromLatin1(property), [labels = reading.labels(), remarkApart](const QJsonValue &value,
-                                                                                               const QString &text) {
-            return !overRunOn(value.toString(), text, labels, remarkApart);
-        });
+        reading.vetted(QString::fromLatin1(property),
+                       [labels = reading.labels(), remarkApart](const QJsonValue &value, const QString &text) {
+                           return !overRunOn(value.toString(), text, labels, remarkApart);
+                       });
     }
     return reading;
 }

@@ -409,8 +409,7 @@ bool RecordPatterns::withinLongerLabel(const QRegularExpressionMatch &match, con
     return std::any_of(m_labels.cbegin(), m_labels.cend(), [&label, &line](const QString &given) {
         const QString longer = labelKey(given);
         return longer.size() > label.size() && longer.startsWith(label) && !longer.at(label.size()).isLetterOrNumber()
-            && line.startsWith(longer)
-            && (line.size() == longer.size() || !line.at(longer.size()).isLetterOrNumber());
+            && line.startsWith(longer) && (line.size() == longer.size() || !line.at(longer.size()).isLetterOrNumber());
     });
 }
 

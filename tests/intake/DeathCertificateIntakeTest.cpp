@@ -144,7 +144,7 @@ TEST(DeathCertificateIntakeTest, ARegistrationNumberIsTheNumberOfItsYearAmongWha
         {QStringLiteral("1O28453/2O25"), QStringLiteral("1028453/2025")},
         {QStringLiteral("NSW 2024/018829"), QStringLiteral("2024/018829")}, // the year first
         {QStringLiteral("D192728/2025"), QStringLiteral("D192728/2025")},   // the register's letter leads it
-        {QStringLiteral("D 192728/2025"), QString()}, // a letter apart may be the number's or not
+        {QStringLiteral("D 192728/2025"), QString()},                       // a letter apart may be the number's or not
         {QStringLiteral("see overleaf"), QString()},
     };
     for (const auto &c : cases) {
