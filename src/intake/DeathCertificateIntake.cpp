@@ -171,9 +171,9 @@ QString beforeInformant(const QString &documentText)
 constexpr qsizetype kLongestRunOn = 3;
 
 // Whether the line under `value`, where it ends a line of `documentText`, may carry it on: a few
-// words alone, with no figure and no ":", that are none of `labels`, nor marks and specks; nor, where
-// `remarkApart`, a remark in brackets (a spouse's "(nee Markou)"). The reader cannot tell such a line
-// from a heading or a word printed under the value, nor is the value whole without it.
+// words alone, with no figure and no ":", that neither are nor start with one of `labels`, nor marks and specks; nor,
+// where `remarkApart`, a remark in brackets (a spouse's "(nee Markou)"). The reader cannot tell such a line from a
+// heading or a word printed under the value, nor is the value whole without it.
 bool overRunOn(const QString &value, const QString &documentText, const QStringList &labels, bool remarkApart)
 {
     const QString read = value.trimmed();
@@ -188,8 +188,10 @@ bool overRunOn(const QString &value, const QString &documentText, const QStringL
             lineEnd = documentText.size();
         const QString next = documentText.sliced(end + 1, lineEnd - end - 1).trimmed();
         static const QRegularExpression apart(QStringLiteral("\\s+"));
-        const auto label = [&next](const QString &known) {
-            return RecordPatterns::labelKey(known) == RecordPatterns::labelKey(next);
+        // A label, or a pair without its ":" ("Given names Jane Mary").
+        const auto label = [key = RecordPatterns::labelKey(next)](const QString &known) {
+            const QString printed = RecordPatterns::labelKey(known);
+            return key.startsWith(printed) && (key.size() == printed.size() || key.at(printed.size()).isSpace());
         };
         const bool remark = remarkApart && next.startsWith(QLatin1Char('(')) && next.endsWith(QLatin1Char(')'));
         const auto letters = std::count_if(next.cbegin(), next.cend(), [](QChar c) { return c.isLetter(); });
@@ -481,8 +483,8 @@ RecordPatterns deathCertificatePatterns()
         });
     }
     // A name, an occupation or a place set over two lines of its box may leave its last words on the
-    // next line; the first line alone is not all of it.
-    for (const char *property : {"occupation", "placeOfDeath", "spouseName"}) {
+    // next line (the family name under the given names); the first line alone is not all of it.
+    for (const char *property : {"fullName", "givenNames", "familyName", "occupation", "placeOfDeath", "spouseName"}) {
         const bool remarkApart = QLatin1String(property) == QLatin1String("spouseName");
         reading.vetted(QString::fromLatin1(property),
                        [labels = reading.labels(), remarkApart](const QJsonValue &value, const QString &text) {

@@ -136,6 +136,8 @@ TEST(EstateAndIdentityWordingTest, ReadsAParticularSetOverTwoLinesOfItsBoxNeverB
          QJsonValue()},
         {death, QStringLiteral("Name of spouse: Patricia Maree\nASHCOMBE\nFather: Clifford Stanley\n"), "spouseName",
          QJsonValue()},
+        {death, QStringLiteral("Name of deceased: Yvonne Vincent\nDELANEY\nDate of death: 25th June 2023\n"),
+         "fullName", QJsonValue()},
         // A label with no value, the next pair, a figure or a sentence under the value is none of it.
         {death, QStringLiteral("Occupation: Boilermaker\nName of spouse\nMarital status: Divorced\n"), "occupation",
          QStringLiteral("Boilermaker")},
