@@ -627,6 +627,16 @@ void markLabelColumns(QList<Row> &result)
     }
 }
 
+// The next line of a value after it: on its own line, or on the value's own where it starts with a
+// small letter, in the middle of the value's phrase ("Retired electrical" over "engineer").
+void appendLine(QStringList &out, const QString &line)
+{
+    if (!out.isEmpty() && !line.isEmpty() && line.front().isLower())
+        out.last() += QLatin1Char(' ') + line;
+    else
+        out.append(line);
+}
+
 // The table under the heading at `heading`, row by row: each value under a label written after it,
 // the lines it runs on over after it, and the row's values under columns no label names on a line
 // after its labels' (as one row under a heading is written). The heading's own cells no label names
@@ -657,7 +667,8 @@ void writeTable(QList<Row> &page, qsizetype heading, const Table &table, QString
                 continue;
             }
             out.append(label.labelText + QStringLiteral(": ") + lines.front());
-            out.append(lines.sliced(1));
+            for (const QString &line : lines.sliced(1))
+                appendLine(out, line);
         }
         if (!unnamed.isEmpty())
             out.append(unnamed.join(QLatin1Char(' ')));
@@ -908,21 +919,17 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
             out.append(current.labelText + QStringLiteral(": ") + valueText);
             // An address runs on over the lines below its first. A line that ends with a comma is
             // carried on by the next on its own line ("Royal Example Hospital, North Terrace," and
-            // "Adelaide" under it): the two are one value, written so. So is a line whose next starts
-            // with a small letter, in the middle of a phrase ("Retired electrical" over "engineer").
+            // "Adelaide" under it): the two are one value, written so (and see appendLine()).
             Place last = *value;
             while (const std::optional<Place> more = continuation(page, {index, cell}, last)) {
                 Cell &next = page[more->row].cells[more->cell];
                 next.taken = true;
                 const QString nextText = trimmedMarks(next.text);
                 const bool carried = page.at(last.row).cells.at(last.cell).text.trimmed().endsWith(QLatin1Char(','));
-                const bool midPhrase = !nextText.isEmpty() && nextText.front().isLower();
                 if (carried)
                     out.last() += QStringLiteral(", ") + nextText;
-                else if (midPhrase)
-                    out.last() += QLatin1Char(' ') + nextText;
                 else
-                    out.append(nextText);
+                    appendLine(out, nextText);
                 last = *more;
             }
         }
