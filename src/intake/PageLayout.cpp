@@ -21,6 +21,8 @@ constexpr double kCellGap = 1.0;
 // the space of a typewriter's or a print-out's face is a whole letter wide, and wider than its
 // letters are high once the room beside narrow letters is counted.
 constexpr double kCellGapLetters = 1.6;
+// The part of a letter's width a comma leaves blank in its room.
+constexpr double kCommaRoom = 0.6;
 // Groups of figures no further apart than this many of their figures' widths are one number printed
 // in groups ("447 120 993"), though a print-out's face spaces them as wide as cells stand apart.
 constexpr double kFigureGroupGap = 1.8;
@@ -288,9 +290,14 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
         const double cellGap =
             std::max(kCellGap * row.height, letterWidths.isEmpty() ? 0.0 : kCellGapLetters * median(letterWidths));
         static const QRegularExpression figureGroup(QStringLiteral("^\\d{2,4}$"));
+        // A comma inks a sliver of its letter's room: in a face whose letters are all one width, the
+        // space after it looks wider by the rest ("UNIT 12, 111 IRONBARK ROAD").
+        const double afterComma = letterWidths.isEmpty() ? 0.0 : kCommaRoom * median(letterWidths);
         const LevelWord *previous = nullptr;
         for (const LevelWord &word : line) {
-            const double gap = word.left - (row.cells.isEmpty() ? word.left : row.cells.back().right);
+            const bool comma = previous && previous->text.endsWith(QLatin1Char(','));
+            const double gap =
+                word.left - (row.cells.isEmpty() ? word.left : row.cells.back().right) - (comma ? afterComma : 0.0);
             const bool grouped = previous && figureGroup.match(previous->text).hasMatch()
                 && figureGroup.match(word.text).hasMatch()
                 && gap <= kFigureGroupGap * (word.right - word.left) / double(word.text.size());

@@ -405,6 +405,12 @@ TEST(PageLayoutTest, KeepsTheWordsOfAPrintOutTogetherThoughItsSpacesAreWide)
     };
     for (const Case &test : cases)
         EXPECT_EQ(PageLayout::text(printed(test.words), kLabels), QString::fromUtf8(test.expected)) << test.name;
+    // A comma inks a sliver of its room: the space after it looks wider, and is no column's gap.
+    const QList<Word> address{{QStringLiteral("UNIT"), QRectF(100, 100, 86, 27), 0},
+                              {QStringLiteral("12,"), QRectF(192, 100, 52, 27), 0},
+                              {QStringLiteral("111"), QRectF(288, 100, 63, 27), 0},
+                              {QStringLiteral("IRONBARK"), QRectF(376, 100, 178, 27), 0}};
+    EXPECT_EQ(PageLayout::text(address, kLabels), QStringLiteral("UNIT 12, 111 IRONBARK\n"));
 }
 
 TEST(PageLayoutTest, KeepsANumberPrintedInGroupsWholeButNotNumbersOfTwoColumns)
