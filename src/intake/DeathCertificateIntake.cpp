@@ -171,9 +171,13 @@ QString beforeInformant(const QString &documentText)
 constexpr qsizetype kLongestRunOn = 3;
 
 // Whether the line under `value`, where it ends a line of `documentText`, may carry it on: a few
-// words alone, with no figure and no ":", that neither are nor start with one of `labels`, nor marks and specks; nor,
-// where `remarkApart`, a remark in brackets (a spouse's "(nee Markou)"). The reader cannot tell such a line from a
-// heading or a word printed under the value, nor is the value whole without it.
+// words alone, with no figure and no ":", that neither are nor start with one of `labels`, nor marks
+// and specks; a remark in brackets (but for `remarkApart`, a spouse's "(nee Markou)" being no part of
+// the name), words that start in the middle of a phrase ("for Women"), or words of a name or a place,
+// each capitalised but the words joining them ("Park", "ASHCOMBE", "Spirit of Hope"). A line of words in
+// small letters after a capitalised first is a caption (a label's translation under it: "Lieu du
+// décès"), not the value's. The reader cannot tell a
+// run-on line from a heading printed under the value, nor is the value whole without it.
 bool overRunOn(const QString &value, const QString &documentText, const QStringList &labels, bool remarkApart)
 {
     const QString read = value.trimmed();
@@ -193,9 +197,16 @@ bool overRunOn(const QString &value, const QString &documentText, const QStringL
             const QString printed = RecordPatterns::labelKey(known);
             return key.startsWith(printed) && (key.size() == printed.size() || key.at(printed.size()).isSpace());
         };
-        const bool remark = remarkApart && next.startsWith(QLatin1Char('(')) && next.endsWith(QLatin1Char(')'));
+        const QStringList words = next.split(apart, Qt::SkipEmptyParts);
+        static const QStringList joining{QStringLiteral("of"), QStringLiteral("and"), QStringLiteral("the"),
+                                         QStringLiteral("at"), QStringLiteral("on"),  QStringLiteral("in")};
+        const bool remark = next.startsWith(QLatin1Char('('));
+        const bool named = !words.isEmpty()
+            && (words.front().front().isLower() || std::all_of(words.cbegin(), words.cend(), [](const QString &word) {
+                    return !word.front().isLower() || joining.contains(word);
+                }));
         const auto letters = std::count_if(next.cbegin(), next.cend(), [](QChar c) { return c.isLetter(); });
-        return letters >= 2 && !remark && next.split(apart, Qt::SkipEmptyParts).size() <= kLongestRunOn
+        return letters >= 2 && (remark ? !remarkApart : named) && words.size() <= kLongestRunOn
             && std::none_of(next.cbegin(), next.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char(':'); })
             && std::none_of(labels.cbegin(), labels.cend(), label);
     }

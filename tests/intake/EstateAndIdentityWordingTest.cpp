@@ -149,6 +149,11 @@ TEST(EstateAndIdentityWordingTest, ReadsAParticularSetOverTwoLinesOfItsBoxNeverB
          QStringLiteral("Jane Mary Citizen")},
         {death, QStringLiteral("Place of death: Westmead Hospital\n|\uFFFD\nDate of birth: 1 May 1940\n"),
          "placeOfDeath", QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Place of death: Orange Health Service\nLieu du d\u00E9c\u00E8s\n"), "placeOfDeath",
+         QStringLiteral("Orange Health Service")},
+        {death, QStringLiteral("Place of death: Prince of Wales\nHospital\n"), "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Place of death: Royal Hospital\nfor Women\n"), "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Place of death: Mercy Hospice\nSpirit of Hope\n"), "placeOfDeath", QJsonValue()},
         // A label that begins a longer one standing alone on its line takes no value from it.
         {death, QStringLiteral("Family name: CITIZEN\nGiven names: Jane Mary\nName of spouse\nSex: Female\n"),
          "fullName", QJsonValue()},
