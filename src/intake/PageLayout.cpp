@@ -38,6 +38,8 @@ constexpr double kFurthestBelowHeading = 4.5;
 constexpr double kLargerValue = 2.0;
 // Captions at most this part of the size of the line under them are in small print over values.
 constexpr double kSmallCaption = 0.8;
+// Captions of one form differ in size by at most this part of one's.
+constexpr double kCaptionSizes = 0.15;
 // The next line of a value that runs on stands at most this many word heights under it.
 constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
@@ -342,7 +344,10 @@ struct Place
 // The value directly below the label at `at`: in the first line below that has a cell starting
 // under the label, that cell, unless it is a label itself or runs on under the next cell of the
 // label's line (a value that reaches into the next column was read together with that column's).
-std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow)
+// Nor is a cell in the label's small print over a value in larger type under it: that is the caption
+// of the next box (one the reader may not know), and the label's box is empty.
+std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow,
+                                bool captionsKnown = false)
 {
     const Row &labelRow = rows.at(at.row);
     const Cell &label = labelRow.cells.at(at.cell);
@@ -372,6 +377,11 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthes
             at.cell + 1 < labelRow.cells.size() && found.right > labelRow.cells.at(at.cell + 1).left - slack;
         if (found.label || found.taken || intoNextColumn)
             return std::nullopt;
+        if (!captionsKnown && found.height <= (1.0 + kCaptionSizes) * label.height) {
+            if (const std::optional<Place> next = valueBelow(rows, {index, *under}, furthest, true);
+                next && found.height <= kSmallCaption * rows.at(next->row).cells.at(next->cell).height)
+                return std::nullopt;
+        }
         return Place{index, *under};
     }
     return std::nullopt;
@@ -416,6 +426,24 @@ void readMisreadLabels(QList<Row> &page, const KnownLabels &labels)
                 found.label = true;
                 found.labelText = *label;
             }
+        }
+    }
+}
+
+// The captions of boxes under a label's box that valueBelow() finds no value of it are labels, known
+// or not, written as printed: the value under each is its own, and the empty box's label takes none.
+void readCaptionsUnderLabels(QList<Row> &page)
+{
+    for (qsizetype index = 0; index < page.size(); ++index) {
+        for (qsizetype cell = 0; cell < page.at(index).cells.size(); ++cell) {
+            if (!page.at(index).cells.at(cell).label)
+                continue;
+            const std::optional<Place> under = valueBelow(page, {index, cell}, kFurthestBelow, true);
+            if (!under || valueBelow(page, {index, cell}))
+                continue;
+            Cell &caption = page[under->row].cells[under->cell];
+            caption.label = true;
+            caption.labelText = trimmedMarks(caption.text);
         }
     }
 }
@@ -859,6 +887,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
     const KnownLabels known(labels, concepts);
     QList<Row> page = rows(read, known);
     readMisreadLabels(page, known);
+    readCaptionsUnderLabels(page);
     markLabelColumns(page);
 
     QStringList out;

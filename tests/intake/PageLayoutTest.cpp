@@ -7,6 +7,7 @@
 #include "intake/RecordPatterns.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,26 @@ TEST(PageLayoutTest, ACaptionInSmallPrintTakesTheValueInLargerTypeUnderIt)
         };
         EXPECT_EQ(PageLayout::text(page, kLabels), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(PageLayoutTest, AnEmptyBoxsCaptionTakesNoCaptionOfTheBoxUnderIt)
+{
+    // Captions 20 pixels high at the tops of boxes, values 40 high under them; "Occupation" left blank
+    // over a box captioned with a label the reader does not know.
+    const auto word = [](const char *text, double left, double top, double height, int line) {
+        const QString printed = QString::fromUtf8(text);
+        return Word{printed, QRectF(left, top, 0.55 * height * double(printed.size()), height), line};
+    };
+    const QList<Word> page{
+        word("Occupation", 100, 100, 20, 0), word("Religion", 100, 160, 20, 1), word("Anglican", 110, 200, 40, 2),
+        word("Sex", 100, 290, 20, 3),        word("Female", 110, 330, 40, 4),
+    };
+    const QString text = PageLayout::text(page, kLabels);
+    EXPECT_EQ(text, QStringLiteral("Occupation\nReligion: Anglican\nSex: Female\n"));
+    const QJsonObject record = DeathCertificateIntake::type().patterns.read(text);
+    EXPECT_FALSE(record.contains(QStringLiteral("occupation")))
+        << record.value(QStringLiteral("occupation")).toString().toStdString();
+    EXPECT_EQ(record.value(QStringLiteral("sex")).toString(), QStringLiteral("female"));
 }
 
 TEST(PageLayoutTest, ADoubtfulWordIsMarkedAndItsValueIsNotTaken)
