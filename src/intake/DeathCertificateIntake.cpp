@@ -136,10 +136,8 @@ QStringList wordings(std::initializer_list<const char *> printed)
     return list;
 }
 
-// Whether `value` stands in `documentText` only in or after the informant's particulars (a block
-// headed "Informant", "Particulars of informant", "Informant's details"): the informant's own
-// occupation, which registries print after the deceased's particulars, is never the deceased's.
-// The start of the informant's particulars in `documentText`, if it has them.
+// The start of the informant's particulars in `documentText`, if it has them: a block headed
+// "Informant", "Particulars of informant", "Informant's details".
 std::optional<qsizetype> informantStart(const QString &documentText)
 {
     static const QRegularExpression informant(
@@ -150,6 +148,9 @@ std::optional<qsizetype> informantStart(const QString &documentText)
     return heading.hasMatch() ? std::optional<qsizetype>(heading.capturedStart(0)) : std::nullopt;
 }
 
+// Whether `value` stands in `documentText` only in or after the informant's particulars: the
+// informant's own occupation, which registries print after the deceased's particulars, is never the
+// deceased's, nor the informant's name.
 bool onlyAfterInformant(const QString &value, const QString &documentText)
 {
     const std::optional<qsizetype> heading = informantStart(documentText);
@@ -176,8 +177,8 @@ constexpr qsizetype kLongestRunOn = 3;
 // the name), words that start in the middle of a phrase ("for Women"), or words of a name or a place,
 // each capitalised but the words joining them ("Park", "ASHCOMBE", "Spirit of Hope"). A line of words in
 // small letters after a capitalised first is a caption (a label's translation under it: "Lieu du
-// décès"), not the value's. The reader cannot tell a
-// run-on line from a heading printed under the value, nor is the value whole without it.
+// décès"), not the value's. The reader cannot tell a run-on line from a heading printed under the
+// value, nor is the value whole without it.
 bool overRunOn(const QString &value, const QString &documentText, const QStringList &labels, bool remarkApart)
 {
     const QString read = value.trimmed();
