@@ -344,8 +344,9 @@ struct Place
 // The value directly below the label at `at`: in the first line below that has a cell starting
 // under the label, that cell, unless it is a label itself or runs on under the next cell of the
 // label's line (a value that reaches into the next column was read together with that column's).
-// Nor is a cell in the label's small print over a value in larger type under it: that is the caption
-// of the next box (one the reader may not know), and the label's box is empty.
+// Nor is a cell in the label's small print over a value in larger type under it, with no figure (a
+// caption holds none): that is the caption of the next box (one the reader may not know), and the
+// label's box is empty.
 std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow,
                                 bool captionsKnown = false)
 {
@@ -377,7 +378,8 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthes
             at.cell + 1 < labelRow.cells.size() && found.right > labelRow.cells.at(at.cell + 1).left - slack;
         if (found.label || found.taken || intoNextColumn)
             return std::nullopt;
-        if (!captionsKnown && found.height <= (1.0 + kCaptionSizes) * label.height) {
+        const bool figures = std::any_of(found.text.cbegin(), found.text.cend(), [](QChar c) { return c.isDigit(); });
+        if (!captionsKnown && !figures && std::abs(found.height - label.height) <= kCaptionSizes * label.height) {
             if (const std::optional<Place> next = valueBelow(rows, {index, *under}, furthest, true);
                 next && found.height <= kSmallCaption * rows.at(next->row).cells.at(next->cell).height)
                 return std::nullopt;
