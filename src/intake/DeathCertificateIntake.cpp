@@ -13,6 +13,7 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -98,8 +99,10 @@ QString registrationOfItsYear()
 }
 
 // The registration number of what was read after its label: as read, or, where that is no number
-// by itself, the number of its year it holds ("WA 8820417/2024   District: Perth", a state's letters
-// before it and the district beside it on its line).
+// by itself, the number of its year it holds, the year after it or before it ("WA 8820417/2024
+// District: Perth", "NSW 2024/018829": a state's letters before it and the district beside it on its
+// line). Other letters set apart before the number may be the register's own, part of the number
+// or not: the reader does not guess, and the value as read is held back.
 std::optional<QString> registrationNumberOf(const std::optional<QString> &printed)
 {
     if (!printed)
@@ -107,9 +110,19 @@ std::optional<QString> registrationNumberOf(const std::optional<QString> &printe
     const QString repaired = repairedDigits(*printed);
     if (!IntakeChecks::registrationNumberWarning(repaired))
         return repaired;
-    static const QRegularExpression ofItsYear(QStringLiteral("(?<![\\w/])") + registrationOfItsYear());
+    static const QRegularExpression ofItsYear(QStringLiteral("(?<![\\w/])(?:(?<letters>[A-Za-z]+)[ \\t]+)?(?<number>")
+                                              + registrationOfItsYear()
+                                              + QStringLiteral("|(?:19|20)\\d\\d[ \\t]*/[ \\t]*\\d{4,}\\b)(?!/)"));
+    static const QStringList states{QStringLiteral("NSW"), QStringLiteral("VIC"), QStringLiteral("QLD"),
+                                    QStringLiteral("SA"),  QStringLiteral("WA"),  QStringLiteral("TAS"),
+                                    QStringLiteral("ACT"), QStringLiteral("NT")};
     const QRegularExpressionMatch match = ofItsYear.match(repaired);
-    return match.hasMatch() ? match.captured(0) : repaired;
+    if (!match.hasMatch())
+        return repaired;
+    const QString letters = match.captured(QStringLiteral("letters"));
+    if (!letters.isEmpty() && !states.contains(letters, Qt::CaseInsensitive))
+        return repaired;
+    return match.captured(QStringLiteral("number"));
 }
 
 // The wordings a field's label is printed with. Registries, hospitals and funeral directors word
@@ -123,20 +136,82 @@ QStringList wordings(std::initializer_list<const char *> printed)
     return list;
 }
 
-// Whether `value` stands in `documentText` only in or after the informant's particulars (a block
-// headed "Informant", "Particulars of informant", "Informant's details"): the informant's own
-// occupation, which registries print after the deceased's particulars, is never the deceased's.
-bool onlyAfterInformant(const QString &value, const QString &documentText)
+// The start of the informant's particulars in `documentText`, if it has them: a block headed
+// "Informant", "Particulars of informant", "Informant's details".
+std::optional<qsizetype> informantStart(const QString &documentText)
 {
     static const QRegularExpression informant(
         QStringLiteral("^[ \\t]*(?:\\d{1,2}[.)]?[ \\t]+)?(?:(?:particulars|details)[ \\t]+of[ \\t]+(?:the[ \\t]+)?)?"
                        "informant(?:'s)?\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QRegularExpressionMatch heading = informant.match(documentText);
-    if (!heading.hasMatch() || value.trimmed().isEmpty())
+    return heading.hasMatch() ? std::optional<qsizetype>(heading.capturedStart(0)) : std::nullopt;
+}
+
+// Whether `value` stands in `documentText` only in or after the informant's particulars: the
+// informant's own occupation, which registries print after the deceased's particulars, is never the
+// deceased's, nor the informant's name.
+bool onlyAfterInformant(const QString &value, const QString &documentText)
+{
+    const std::optional<qsizetype> heading = informantStart(documentText);
+    if (!heading || value.trimmed().isEmpty())
         return false;
     const qsizetype first = documentText.indexOf(value.trimmed(), 0, Qt::CaseInsensitive);
-    return first >= heading.capturedStart(0);
+    return first >= *heading;
+}
+
+// `documentText` up to the informant's particulars: the deceased's.
+QString beforeInformant(const QString &documentText)
+{
+    const std::optional<qsizetype> heading = informantStart(documentText);
+    return heading ? documentText.first(*heading) : documentText;
+}
+
+// Most words a line carrying a value on from the line above holds ("Park" under "Flinders Medical
+// Centre, Bedford", a family name under the given names).
+constexpr qsizetype kLongestRunOn = 3;
+
+// Whether the line under `value`, where it ends a line of `documentText`, may carry it on: a few
+// words alone, with no figure and no ":", that neither are nor start with one of `labels`, nor marks
+// and specks; a remark in brackets (but for `remarkApart`, a spouse's "(nee Markou)" being no part of
+// the name), words that start in the middle of a phrase ("for Women"), or words of a name or a place,
+// each capitalised but the words joining them ("Park", "ASHCOMBE", "Spirit of Hope"). A line of words in
+// small letters after a capitalised first is a caption (a label's translation under it: "Lieu du
+// décès"), not the value's. The reader cannot tell a run-on line from a heading printed under the
+// value, nor is the value whole without it.
+bool overRunOn(const QString &value, const QString &documentText, const QStringList &labels, bool remarkApart)
+{
+    const QString read = value.trimmed();
+    if (read.isEmpty())
+        return false;
+    for (qsizetype at = documentText.indexOf(read); at >= 0; at = documentText.indexOf(read, at + 1)) {
+        const qsizetype end = at + read.size();
+        if (end >= documentText.size() || documentText.at(end) != QLatin1Char('\n'))
+            continue;
+        qsizetype lineEnd = documentText.indexOf(QLatin1Char('\n'), end + 1);
+        if (lineEnd == -1)
+            lineEnd = documentText.size();
+        const QString next = documentText.sliced(end + 1, lineEnd - end - 1).trimmed();
+        static const QRegularExpression apart(QStringLiteral("\\s+"));
+        // A label, or a pair without its ":" ("Given names Jane Mary").
+        const auto label = [key = RecordPatterns::labelKey(next)](const QString &known) {
+            const QString printed = RecordPatterns::labelKey(known);
+            return key.startsWith(printed) && (key.size() == printed.size() || key.at(printed.size()).isSpace());
+        };
+        const QStringList words = next.split(apart, Qt::SkipEmptyParts);
+        static const QStringList joining{QStringLiteral("of"), QStringLiteral("and"), QStringLiteral("the"),
+                                         QStringLiteral("at"), QStringLiteral("on"),  QStringLiteral("in")};
+        const bool remark = next.startsWith(QLatin1Char('('));
+        const bool named = !words.isEmpty()
+            && (words.front().front().isLower() || std::all_of(words.cbegin(), words.cend(), [](const QString &word) {
+                    return !word.front().isLower() || joining.contains(word);
+                }));
+        const auto letters = std::count_if(next.cbegin(), next.cend(), [](QChar c) { return c.isLetter(); });
+        return letters >= 2 && (remark ? !remarkApart : named) && words.size() <= kLongestRunOn
+            && std::none_of(next.cbegin(), next.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char(':'); })
+            && std::none_of(labels.cbegin(), labels.cend(), label);
+    }
+    return false;
 }
 
 RecordPatterns deathCertificatePatterns()
@@ -201,6 +276,11 @@ RecordPatterns deathCertificatePatterns()
     // A registration is numbered within its year ("1028453/2025"): a label that may head another
     // number (a certificate's own serial) is taken only with a value of that shape.
     const QString numberOfItsYear = registrationOfItsYear();
+    const QRegularExpression occupation = P::labelled(wordings(
+        {"Usual occupation", "Occupation", "Occupation of deceased", "Usual occupation during working life",
+         "Deceased's occupation", "Usual occupation of deceased", "Occupation during working life", "Main occupation",
+         "Last occupation", "Former occupation", "Occupation or profession", "Profession or occupation", "Profession",
+         "Occupation at death", "Usual occupation at death", "Trade or profession"}));
     P reading;
     reading
         .text(QStringLiteral("fullName"),
@@ -237,13 +317,13 @@ RecordPatterns deathCertificatePatterns()
                             "Deceased's surname", "Deceased's family name", "Surname at death", "Family name at death",
                             "Last name of deceased", "Surname or family name", "Family name or surname"}))})
         .text(QStringLiteral("givenNames"), {P::labelled(givenNames)})
-        .text(QStringLiteral("occupation"),
-              {P::labelled(wordings({"Usual occupation", "Occupation", "Occupation of deceased",
-                                     "Usual occupation during working life", "Deceased's occupation",
-                                     "Usual occupation of deceased", "Occupation during working life",
-                                     "Main occupation", "Last occupation", "Former occupation",
-                                     "Occupation or profession", "Profession or occupation", "Profession",
-                                     "Occupation at death", "Usual occupation at death", "Trade or profession"}))})
+        .text(QStringLiteral("occupation"), {occupation})
+        // The informant's occupation printed under the same label after the deceased's: the one before
+        // the informant's particulars is the deceased's.
+        .computed(QStringLiteral("occupation"),
+                  [deceased = P().text(QStringLiteral("occupation"), {occupation})](const QString &text) {
+                      return deceased.read(beforeInformant(text)).value(QStringLiteral("occupation"));
+                  })
         .vetted(
             QStringLiteral("occupation"),
             [](const QJsonValue &value, const QString &text) { return !onlyAfterInformant(value.toString(), text); })
@@ -400,6 +480,29 @@ RecordPatterns deathCertificatePatterns()
          QStringLiteral("of death on"),
          QStringLiteral("number no num reference ref")},
     });
+    // The informant's address, name or heading is never the deceased's: an address part is the one read
+    // before the informant's particulars, and a name or the spouse's none first printed among them.
+    const P deceasedAddress = P().addressParts(residence);
+    for (const char *property : {"streetAddress", "suburb", "state", "postcode"}) {
+        reading.vetted(
+            QString::fromLatin1(property), [deceasedAddress, property](const QJsonValue &value, const QString &text) {
+                return deceasedAddress.read(beforeInformant(text)).value(QString::fromLatin1(property)) == value;
+            });
+    }
+    for (const char *property : {"fullName", "spouseName"}) {
+        reading.vetted(QString::fromLatin1(property), [](const QJsonValue &value, const QString &text) {
+            return !onlyAfterInformant(value.toString(), text);
+        });
+    }
+    // A name, an occupation or a place set over two lines of its box may leave its last words on the
+    // next line (the family name under the given names); the first line alone is not all of it.
+    for (const char *property : {"fullName", "givenNames", "familyName", "occupation", "placeOfDeath", "spouseName"}) {
+        const bool remarkApart = QLatin1String(property) == QLatin1String("spouseName");
+        reading.vetted(QString::fromLatin1(property),
+                       [labels = reading.labels(), remarkApart](const QJsonValue &value, const QString &text) {
+                           return !overRunOn(value.toString(), text, labels, remarkApart);
+                       });
+    }
     return reading;
 }
 

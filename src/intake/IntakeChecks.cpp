@@ -207,7 +207,9 @@ std::optional<QString> registrationNumberWarning(const std::optional<QString> &r
     if (!registrationNumber || trimmedSpacesAndTabs(*registrationNumber).isEmpty())
         return std::nullopt;
     const std::optional<RegistrationParts> parts = registrationParts(registrationNumber);
-    const bool plausible = parts && GraphemeText::count(parts->number) >= 4 && allDigits(parts->number)
+    // A register's letters may lead the number, set against it ("D192728/2025").
+    static const QRegularExpression number(QStringLiteral("^[A-Z]{0,3}\\d{4,}$"));
+    const bool plausible = parts && number.match(parts->number).hasMatch()
         && (!parts->year || (GraphemeText::count(*parts->year) == 4 && allDigits(*parts->year)));
     if (plausible)
         return std::nullopt;

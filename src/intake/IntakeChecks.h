@@ -30,7 +30,8 @@ std::optional<QString> ageWarning(const std::optional<QString> &age, const std::
 // when either is not read.
 std::optional<QString> deathAfterBirthWarning(const std::optional<QString> &dateOfBirth,
                                               const std::optional<QString> &dateOfDeath);
-// A registration number is four or more digits, optionally with a four-digit year.
+// A registration number is four or more digits, perhaps after a register's capital letters or three
+// ("D192728"), optionally with a four-digit year.
 std::optional<QString> registrationNumberWarning(const std::optional<QString> &registrationNumber);
 // A document whose printed expiry day has begun by `clock`'s now (in local time) has expired: one
 // expiring today already has.

@@ -21,6 +21,8 @@ constexpr double kCellGap = 1.0;
 // the space of a typewriter's or a print-out's face is a whole letter wide, and wider than its
 // letters are high once the room beside narrow letters is counted.
 constexpr double kCellGapLetters = 1.6;
+// The part of a letter's width a comma leaves blank in its room.
+constexpr double kCommaRoom = 0.6;
 // Groups of figures no further apart than this many of their figures' widths are one number printed
 // in groups ("447 120 993"), though a print-out's face spaces them as wide as cells stand apart.
 constexpr double kFigureGroupGap = 1.8;
@@ -36,6 +38,8 @@ constexpr double kFurthestBelowHeading = 4.5;
 constexpr double kLargerValue = 2.0;
 // Captions at most this part of the size of the line under them are in small print over values.
 constexpr double kSmallCaption = 0.8;
+// Captions of one form differ in size by at most this part of one's.
+constexpr double kCaptionSizes = 0.15;
 // The next line of a value that runs on stands at most this many word heights under it.
 constexpr double kFurthestRunOn = 3.0;
 // A column of a table reaches this many lines above and below a line.
@@ -288,9 +292,14 @@ QList<Row> rows(const QList<PageLayout::Word> &words, const KnownLabels &labels)
         const double cellGap =
             std::max(kCellGap * row.height, letterWidths.isEmpty() ? 0.0 : kCellGapLetters * median(letterWidths));
         static const QRegularExpression figureGroup(QStringLiteral("^\\d{2,4}$"));
+        // A comma inks a sliver of its letter's room: in a face whose letters are all one width, the
+        // space after it looks wider by the rest ("UNIT 12, 111 IRONBARK ROAD").
+        const double afterComma = letterWidths.isEmpty() ? 0.0 : kCommaRoom * median(letterWidths);
         const LevelWord *previous = nullptr;
         for (const LevelWord &word : line) {
-            const double gap = word.left - (row.cells.isEmpty() ? word.left : row.cells.back().right);
+            const bool comma = previous && previous->text.endsWith(QLatin1Char(','));
+            const double gap =
+                word.left - (row.cells.isEmpty() ? word.left : row.cells.back().right) - (comma ? afterComma : 0.0);
             const bool grouped = previous && figureGroup.match(previous->text).hasMatch()
                 && figureGroup.match(word.text).hasMatch()
                 && gap <= kFigureGroupGap * (word.right - word.left) / double(word.text.size());
@@ -335,7 +344,11 @@ struct Place
 // The value directly below the label at `at`: in the first line below that has a cell starting
 // under the label, that cell, unless it is a label itself or runs on under the next cell of the
 // label's line (a value that reaches into the next column was read together with that column's).
-std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow)
+// Nor is a cell in the label's small print over a value in larger type under it, with no figure (a
+// caption holds none): that is the caption of the next box (one the reader may not know), and the
+// label's box is empty.
+std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthest = kFurthestBelow,
+                                bool captionsKnown = false)
 {
     const Row &labelRow = rows.at(at.row);
     const Cell &label = labelRow.cells.at(at.cell);
@@ -365,6 +378,12 @@ std::optional<Place> valueBelow(const QList<Row> &rows, Place at, double furthes
             at.cell + 1 < labelRow.cells.size() && found.right > labelRow.cells.at(at.cell + 1).left - slack;
         if (found.label || found.taken || intoNextColumn)
             return std::nullopt;
+        const bool figures = std::any_of(found.text.cbegin(), found.text.cend(), [](QChar c) { return c.isDigit(); });
+        if (!captionsKnown && !figures && std::abs(found.height - label.height) <= kCaptionSizes * label.height) {
+            if (const std::optional<Place> next = valueBelow(rows, {index, *under}, furthest, true);
+                next && found.height <= kSmallCaption * rows.at(next->row).cells.at(next->cell).height)
+                return std::nullopt;
+        }
         return Place{index, *under};
     }
     return std::nullopt;
@@ -409,6 +428,24 @@ void readMisreadLabels(QList<Row> &page, const KnownLabels &labels)
                 found.label = true;
                 found.labelText = *label;
             }
+        }
+    }
+}
+
+// The captions of boxes under a label's box that valueBelow() finds no value of it are labels, known
+// or not, written as printed: the value under each is its own, and the empty box's label takes none.
+void readCaptionsUnderLabels(QList<Row> &page)
+{
+    for (qsizetype index = 0; index < page.size(); ++index) {
+        for (qsizetype cell = 0; cell < page.at(index).cells.size(); ++cell) {
+            if (!page.at(index).cells.at(cell).label)
+                continue;
+            const std::optional<Place> under = valueBelow(page, {index, cell}, kFurthestBelow, true);
+            if (!under || valueBelow(page, {index, cell}))
+                continue;
+            Cell &caption = page[under->row].cells[under->cell];
+            caption.label = true;
+            caption.labelText = trimmedMarks(caption.text);
         }
     }
 }
@@ -627,6 +664,16 @@ void markLabelColumns(QList<Row> &result)
     }
 }
 
+// The next line of a value after it: on its own line, or on the value's own where it starts with a
+// small letter, in the middle of the value's phrase ("Retired electrical" over "engineer").
+void appendLine(QStringList &out, const QString &line)
+{
+    if (!out.isEmpty() && !line.isEmpty() && line.front().isLower())
+        out.last() += QLatin1Char(' ') + line;
+    else
+        out.append(line);
+}
+
 // The table under the heading at `heading`, row by row: each value under a label written after it,
 // the lines it runs on over after it, and the row's values under columns no label names on a line
 // after its labels' (as one row under a heading is written). The heading's own cells no label names
@@ -657,7 +704,8 @@ void writeTable(QList<Row> &page, qsizetype heading, const Table &table, QString
                 continue;
             }
             out.append(label.labelText + QStringLiteral(": ") + lines.front());
-            out.append(lines.sliced(1));
+            for (const QString &line : lines.sliced(1))
+                appendLine(out, line);
         }
         if (!unnamed.isEmpty())
             out.append(unnamed.join(QLatin1Char(' ')));
@@ -841,6 +889,7 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
     const KnownLabels known(labels, concepts);
     QList<Row> page = rows(read, known);
     readMisreadLabels(page, known);
+    readCaptionsUnderLabels(page);
     markLabelColumns(page);
 
     QStringList out;
@@ -908,16 +957,17 @@ QString PageLayout::text(const QList<Word> &words, const QStringList &labels, co
             out.append(current.labelText + QStringLiteral(": ") + valueText);
             // An address runs on over the lines below its first. A line that ends with a comma is
             // carried on by the next on its own line ("Royal Example Hospital, North Terrace," and
-            // "Adelaide" under it): the two are one value, written so.
+            // "Adelaide" under it): the two are one value, written so (and see appendLine()).
             Place last = *value;
             while (const std::optional<Place> more = continuation(page, {index, cell}, last)) {
                 Cell &next = page[more->row].cells[more->cell];
                 next.taken = true;
+                const QString nextText = trimmedMarks(next.text);
                 const bool carried = page.at(last.row).cells.at(last.cell).text.trimmed().endsWith(QLatin1Char(','));
                 if (carried)
-                    out.last() += QStringLiteral(", ") + trimmedMarks(next.text);
+                    out.last() += QStringLiteral(", ") + nextText;
                 else
-                    out.append(trimmedMarks(next.text));
+                    appendLine(out, nextText);
                 last = *more;
             }
         }

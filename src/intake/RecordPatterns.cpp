@@ -394,6 +394,25 @@ std::optional<qsizetype> RecordPatterns::wrappedIntoLabel(const QRegularExpressi
     return continuation;
 }
 
+bool RecordPatterns::withinLongerLabel(const QRegularExpressionMatch &match, const QString &documentText) const
+{
+    const qsizetype start = match.capturedStart(QStringLiteral("label"));
+    if (start < 0)
+        return false;
+    qsizetype lineEnd = documentText.indexOf(QLatin1Char('\n'), start);
+    if (lineEnd == -1)
+        lineEnd = documentText.size();
+    if (match.capturedEnd(QStringLiteral("label")) >= lineEnd)
+        return false;
+    const QString label = labelKey(match.captured(QStringLiteral("label")));
+    const QString line = documentText.sliced(start, lineEnd - start).simplified().toCaseFolded();
+    return std::any_of(m_labels.cbegin(), m_labels.cend(), [&label, &line](const QString &given) {
+        const QString longer = labelKey(given);
+        return longer.size() > label.size() && longer.startsWith(label) && !longer.at(label.size()).isLetterOrNumber()
+            && line.startsWith(longer) && (line.size() == longer.size() || !line.at(longer.size()).isLetterOrNumber());
+    });
+}
+
 QList<QRegularExpressionMatch> RecordPatterns::labelledMatches(const QRegularExpression &pattern,
                                                                const QString &documentText) const
 {
@@ -407,7 +426,17 @@ QList<QRegularExpressionMatch> RecordPatterns::labelledMatches(const QRegularExp
             from = *wrapped;
             continue;
         }
-        from = std::max(match.capturedEnd(0), match.capturedStart(0) + 1);
+        if (withinLongerLabel(match, documentText)) {
+            from = match.capturedStart(0) + 1;
+            continue;
+        }
+        // A label alone on its line reads the next line as its value; that line may be a pair of its
+        // own all the same (the value then passed over as a label), and is searched again.
+        const qsizetype labelEnd = match.capturedEnd(QStringLiteral("label"));
+        const qsizetype valueStart = match.capturedStart(QStringLiteral("value"));
+        const bool valueBelow = labelEnd >= 0 && valueStart > labelEnd
+            && documentText.sliced(labelEnd, valueStart - labelEnd).contains(QLatin1Char('\n'));
+        from = std::max(valueBelow ? valueStart : match.capturedEnd(0), match.capturedStart(0) + 1);
         matches.append(std::move(match));
     }
     return matches;

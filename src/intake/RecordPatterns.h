@@ -187,9 +187,12 @@ private:
     // 14 Feb 1990" is not the label "Expiry date" followed by "of birth 14 Feb 1990"; nor is one whose
     // value starts with a word that joins a label's ("of issue 14 Feb 2020").
     std::optional<qsizetype> wrappedIntoLabel(const QRegularExpressionMatch &match, const QString &documentText) const;
+    // Whether the label of `match` only begins a longer label of this record's that its line starts
+    // with: "Name of spouse" alone on its line, its value blank, is no "Name" followed by "of spouse".
+    bool withinLongerLabel(const QRegularExpressionMatch &match, const QString &documentText) const;
     // Every match of `pattern` in `documentText` in turn, as a global match finds them, but that a
     // label run into another's line (wrappedIntoLabel()) is no match and the search goes on from
-    // that line.
+    // that line, nor is the start of a longer label (withinLongerLabel()).
     QList<QRegularExpressionMatch> labelledMatches(const QRegularExpression &pattern,
                                                    const QString &documentText) const;
     void learnLabels(const QList<QRegularExpression> &patterns);

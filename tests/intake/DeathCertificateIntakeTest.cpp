@@ -142,7 +142,9 @@ TEST(DeathCertificateIntakeTest, ARegistrationNumberIsTheNumberOfItsYearAmongWha
         {QStringLiteral("1028453/2025"), QStringLiteral("1028453/2025")},
         {QStringLiteral("WA 8820417/2024 District: Perth"), QStringLiteral("8820417/2024")},
         {QStringLiteral("1O28453/2O25"), QStringLiteral("1028453/2025")},
-        {QStringLiteral("NSW 2024/018829"), QString()}, // no number of its year to take
+        {QStringLiteral("NSW 2024/018829"), QStringLiteral("2024/018829")}, // the year first
+        {QStringLiteral("D192728/2025"), QStringLiteral("D192728/2025")},   // the register's letter leads it
+        {QStringLiteral("D 192728/2025"), QString()},                       // a letter apart may be the number's or not
         {QStringLiteral("see overleaf"), QString()},
     };
     for (const auto &c : cases) {

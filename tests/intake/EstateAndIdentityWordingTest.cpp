@@ -125,6 +125,43 @@ TEST(EstateAndIdentityWordingTest, ReadsAPlaceOfDeathOverItsLinesWholeOrNotAtAll
     });
 }
 
+TEST(EstateAndIdentityWordingTest, ReadsAParticularSetOverTwoLinesOfItsBoxNeverByItsFirstLineAlone)
+{
+    const DocumentKind death = DocumentKind::deathCertificate;
+    expectReadings({
+        // The last words of a value left on the next line: which they are, the reader cannot tell.
+        {death, QStringLiteral("Place of death: Flinders Medical Centre, Bedford\nPark\nDate of birth: 1 May 1940\n"),
+         "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Occupation: Retired public servant\n(taxation officer)\nAge: 81\n"), "occupation",
+         QJsonValue()},
+        {death, QStringLiteral("Name of spouse: Patricia Maree\nASHCOMBE\nFather: Clifford Stanley\n"), "spouseName",
+         QJsonValue()},
+        {death, QStringLiteral("Name of deceased: Yvonne Vincent\nDELANEY\nDate of death: 25th June 2023\n"),
+         "fullName", QJsonValue()},
+        // A label with no value, the next pair, a figure or a sentence under the value is none of it.
+        {death, QStringLiteral("Occupation: Boilermaker\nName of spouse\nMarital status: Divorced\n"), "occupation",
+         QStringLiteral("Boilermaker")},
+        {death, QStringLiteral("Spouse: Jane Mary Citizen\nRegistration number: 1028453/2025\n"), "spouseName",
+         QStringLiteral("Jane Mary Citizen")},
+        {death, QStringLiteral("Occupation: Boilermaker\nI certify that this is a true copy of the register.\n"),
+         "occupation", QStringLiteral("Boilermaker")},
+        {death, QStringLiteral("Spouse: Jane Mary Citizen\n(nee Markou)\n"), "spouseName",
+         QStringLiteral("Jane Mary Citizen")},
+        {death, QStringLiteral("Place of death: Westmead Hospital\n|\uFFFD\nDate of birth: 1 May 1940\n"),
+         "placeOfDeath", QStringLiteral("Westmead Hospital")},
+        {death, QStringLiteral("Place of death: Orange Health Service\nLieu du d\u00E9c\u00E8s\n"), "placeOfDeath",
+         QStringLiteral("Orange Health Service")},
+        {death, QStringLiteral("Place of death: Prince of Wales\nHospital\n"), "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Place of death: Royal Hospital\nfor Women\n"), "placeOfDeath", QJsonValue()},
+        {death, QStringLiteral("Place of death: Mercy Hospice\nSpirit of Hope\n"), "placeOfDeath", QJsonValue()},
+        // A label that begins a longer one standing alone on its line takes no value from it.
+        {death, QStringLiteral("Family name: CITIZEN\nGiven names: Jane Mary\nName of spouse\nSex: Female\n"),
+         "fullName", QJsonValue()},
+        {death, QStringLiteral("Name of informant\nJohn Citizen\n"), "fullName", QJsonValue()},
+        {death, QStringLiteral("Name\nJane Mary CITIZEN\n"), "fullName", QStringLiteral("Jane Mary CITIZEN")},
+    });
+}
+
 TEST(EstateAndIdentityWordingTest, ReadsTheExecutorsAWillAppointsHoweverItWordsTheAppointment)
 {
     const auto executors = [](const QString &text) {

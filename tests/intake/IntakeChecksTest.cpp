@@ -142,7 +142,8 @@ TEST(IntakeChecksTest, RegistrationNumberIsFourOrMoreDigitsWithAnOptionalFourDig
         {QStringLiteral("1028453/2025"), false}, {QStringLiteral("2025/1028453"), false}, // the year written first
         {QStringLiteral("1028453"), false},      {QStringLiteral("123/2025"), true},
         {QStringLiteral("1028453/25"), true},    {QStringLiteral("ABCD/2025"), true},
-        {QStringLiteral("///"), true}, // nothing to split
+        {QStringLiteral("D192728/2025"), false}, {QStringLiteral("DEATH192728/2025"), true}, // a register's letters
+        {QStringLiteral("///"), true},                                                       // nothing to split
         {QStringLiteral("  "), false},           {std::nullopt, false},
     };
     for (const OneValueCase &c : cases) {

@@ -7,6 +7,7 @@
 #include "intake/RecordPatterns.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,28 @@ TEST(PageLayoutTest, PairsEachLabelWithTheValueBesideOrBelowIt)
          {{"Occupation", 100, 0}, {"Retired teacher", 900, 0}, {"Sex", 100, 1}, {"Male", 900, 1}},
          0.04,
          "Occupation: Retired teacher\nSex: Male\n"},
+        {"a value's next line that starts in the middle of its phrase carries it on",
+         {{"Occupation", 100, 0},
+          {"Retired electrical", 500, 0},
+          {"engineer", 500, 1},
+          {"Sex", 1200, 0},
+          {"Male", 1500, 0},
+          {"Usual residence", 100, 2},
+          {"1 Example Street", 500, 2},
+          {"CHATSWOOD NSW 2067", 500, 3}},
+         0,
+         "Occupation: Retired electrical engineer\nSex: Male\nUsual residence: 1 Example Street\n"
+         "CHATSWOOD NSW 2067\n"},
+        {"a table's cell that runs on in the middle of its phrase",
+         {{"Family name", 100, 0},
+          {"Occupation", 800, 0},
+          {"CITIZEN", 100, 1},
+          {"Retired electrical", 800, 1},
+          {"engineer", 800, 2},
+          {"SAMPLE", 100, 3},
+          {"Teacher", 800, 3}},
+         0,
+         "Family name: CITIZEN\nOccupation: Retired electrical engineer\nFamily name: SAMPLE\nOccupation: Teacher\n"},
         {"free text keeps its line",
          {{"I appoint my son Peter Example as executor", 100, 0}},
          0,
@@ -167,6 +190,26 @@ TEST(PageLayoutTest, ACaptionInSmallPrintTakesTheValueInLargerTypeUnderIt)
         };
         EXPECT_EQ(PageLayout::text(page, kLabels), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(PageLayoutTest, AnEmptyBoxsCaptionTakesNoCaptionOfTheBoxUnderIt)
+{
+    // Captions 20 pixels high at the tops of boxes, values 40 high under them; "Occupation" left blank
+    // over a box captioned with a label the reader does not know.
+    const auto word = [](const char *text, double left, double top, double height, int line) {
+        const QString printed = QString::fromUtf8(text);
+        return Word{printed, QRectF(left, top, 0.55 * height * double(printed.size()), height), line};
+    };
+    const QList<Word> page{
+        word("Occupation", 100, 100, 20, 0), word("Religion", 100, 160, 20, 1), word("Anglican", 110, 200, 40, 2),
+        word("Sex", 100, 290, 20, 3),        word("Female", 110, 330, 40, 4),
+    };
+    const QString text = PageLayout::text(page, kLabels);
+    EXPECT_EQ(text, QStringLiteral("Occupation\nReligion: Anglican\nSex: Female\n"));
+    const QJsonObject record = DeathCertificateIntake::type().patterns.read(text);
+    EXPECT_FALSE(record.contains(QStringLiteral("occupation")))
+        << record.value(QStringLiteral("occupation")).toString().toStdString();
+    EXPECT_EQ(record.value(QStringLiteral("sex")).toString(), QStringLiteral("female"));
 }
 
 TEST(PageLayoutTest, ADoubtfulWordIsMarkedAndItsValueIsNotTaken)
@@ -383,6 +426,12 @@ TEST(PageLayoutTest, KeepsTheWordsOfAPrintOutTogetherThoughItsSpacesAreWide)
     };
     for (const Case &test : cases)
         EXPECT_EQ(PageLayout::text(printed(test.words), kLabels), QString::fromUtf8(test.expected)) << test.name;
+    // A comma inks a sliver of its room: the space after it looks wider, and is no column's gap.
+    const QList<Word> address{{QStringLiteral("UNIT"), QRectF(100, 100, 86, 27), 0},
+                              {QStringLiteral("12,"), QRectF(192, 100, 52, 27), 0},
+                              {QStringLiteral("111"), QRectF(288, 100, 63, 27), 0},
+                              {QStringLiteral("IRONBARK"), QRectF(376, 100, 178, 27), 0}};
+    EXPECT_EQ(PageLayout::text(address, kLabels), QStringLiteral("UNIT 12, 111 IRONBARK\n"));
 }
 
 TEST(PageLayoutTest, KeepsANumberPrintedInGroupsWholeButNotNumbersOfTwoColumns)
