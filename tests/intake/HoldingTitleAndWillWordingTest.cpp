@@ -309,6 +309,11 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
                         "everything to my son Peter Sample.\nSigned by me\nWe were both present when the will-maker "
                         "signed.\nWitness 1 Witness 2\n"),
          DocumentKind::will},
+        {"a plain-language will that nominates its executors",
+         QStringLiteral("Will of Mary Jane Example\nI, Mary Jane Example, of 1 Example Street, Dubbo, make this will. "
+                        "I cancel all my earlier wills.\nExecutors\n1. I nominate my daughter Ann Example to be the "
+                        "executor and trustee of my will.\n"),
+         DocumentKind::will},
         {"a will set in capitals",
          QStringLiteral("THIS WILL dated 3 May 2019 is made by me MARY JANE EXAMPLE\n1. I REVOKE ALL PREVIOUS "
                         "TESTAMENTARY DISPOSITIONS.\n2. I APPOINT PETER SAMPLE TO BE MY EXECUTOR AND TRUSTEE.\n"
@@ -494,5 +499,84 @@ TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsConstitutedOrACompanyAndWitne
             {QStringLiteral("Executors\nFull name: Damien Paul Example\nAddress: 12 Example Street\n"
                             "Full name: Mei Ling Sample\n"),
              "witnesses", QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsAFormOrATableSetsOutAndRefusesWhatItCannotPlace)
+{
+    const QJsonArray simone{QStringLiteral("Simone Ruth Example"), QStringLiteral("Anthony Sample")};
+    expectReadings(
+        DocumentKind::will,
+        {
+            // A will kit's blanks under the appointment: the name's label, the address's line, and the
+            // substitute appointed after them.
+            {QStringLiteral("2. I appoint as executor of this will:\nFull\uFFFD name: Lachlan Peter Example\n"
+                            "Address: 22 Example Road, Orange NSW 2800\nIf that person does not survive me, I "
+                            "appoint as substitute executor:\nFull name: Tessa Sample\n"),
+             "executors", QJsonArray{QStringLiteral("Lachlan Peter Example")}},
+            // A table of executors read column by column: each name under the caption is a row's.
+            {QStringLiteral("I appoint the following persons jointly as the executors of my will:\n"
+                            "Name: Simone Ruth Example\nAnthony Sample\n2. RESIDUE\n"),
+             "executors", simone},
+            {QStringLiteral("THIS WILL was signed by me on the twenty-first day of June in the year two thousand and "
+                            "twenty-two.\n"),
+             "willDate", QStringLiteral("twenty-first day of June in the year two thousand and twenty-two")},
+            // Two signature blocks side by side: both signers' words run together over two captions.
+            {QStringLiteral("C. Example I. Sample\nWitness Witness\nCOLIN EXAMPLE INGRID SAMPLE\n"), "witnesses",
+             QJsonValue()},
+            // A gift whose "I" was misread: the gift after it is not offered in its place.
+            {QStringLiteral("3.4 give one half of my estate to my daughter Ann Example.\n4. I give one half of my "
+                            "estate to my grandson Ben Sample.\n"),
+             "beneficiaries", QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsTitleReferencesOfOtherRegistersNeverOneMisread)
+{
+    expectReadings(
+        DocumentKind::titleSearch,
+        {
+            {QStringLiteral("Title Reference: 50876543\n"), "folioIdentifier", QStringLiteral("50876543")},
+            {QStringLiteral("Title reference: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Title reference: 4/SP87654\n"), "folioIdentifier", QStringLiteral("4/SP87654")},
+            // A dealing's or a request's number is no title's.
+            {QStringLiteral("Request No: 38991234\n"), "folioIdentifier", QJsonValue()},
+            // A figure read as a letter inside the plan's number.
+            {QStringLiteral("Title reference: 4/SPB7654\n"), "folioIdentifier", QJsonValue()},
+            // A table's volume over its folio.
+            {QStringLiteral("VOLUME: 173482\nFOLIO: 7\nEDITION: 4\n"), "volumeFolio", QStringLiteral("173482/7")},
+            {QStringLiteral("Property address: 4/15-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
+             QStringLiteral("4/15-17 Example Parade")},
+            {QStringLiteral("Property address: 4/\\5-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
+             QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsNoIssuerCodeOrHoldingFromAStatementOfSeveralSecurities)
+{
+    // A portfolio's table read column by column, and row by row.
+    const QString columns = QStringLiteral("Securityholder Reference Number: I0077788899\nIssuer: Example Resources "
+                                           "Limited\nSample Freight Group Limited\nCode: EXR\nSFG\nUnits: 500\n"
+                                           "2,045\nTotal holdings: 3 securities\n");
+    const QString rows =
+        QStringLiteral("HIN: X0044556677\nSecurity ASX code Units held Value\n"
+                       "Example Rail Limited EXR 1,250 $4,125.00\nSample Gold NL SGN 3,400 $1,020.00\n");
+    // One security, its issuer under the statement's heading with its code on the next line.
+    const QString one = QStringLiteral("Example Registry Services\nGPO Box 1234 Sydney NSW 2001\nMR ALAN EXAMPLE\n"
+                                       "PO BOX 55\nMOSMAN NSW 2088\nHIN: X0087654321\nHOLDING STATEMENT\n"
+                                       "Example Copper Limited ABN 52 123 456 789\nASX Code: EXC\n");
+    expectReadings(
+        DocumentKind::shareStatement,
+        {
+            {columns, "companyName", QJsonValue()},
+            {columns, "asxCode", QJsonValue()},
+            {columns, "unitsHeld", QJsonValue()},
+            {columns, "srn", QStringLiteral("I0077788899")},
+            {rows, "asxCode", QJsonValue()},
+            {rows, "unitsHeld", QJsonValue()},
+            {one, "companyName", QStringLiteral("Example Copper Limited")},
+            {one, "asxCode", QStringLiteral("EXC")},
+            // Below the letterhead, a company printed with no code is a broker's or an adviser's.
+            {QString(one).replace(QStringLiteral("ASX Code: EXC\n"), QString()), "companyName", QJsonValue()},
         });
 }
