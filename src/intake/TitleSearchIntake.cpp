@@ -65,7 +65,7 @@ QJsonValue landDescription(const QString &documentText, QStringView part)
 }
 
 // The volume and folio a register names its title by ("VOLUME 11234 FOLIO 567", "Vol. 5432 Fol. 123",
-// a table's "Volume: 11234" over "Folio: 567", its caption perhaps read as "Volume/Folio"),
+// a table's "Volume: 11234" over "Folio: 567", its caption perhaps read as "Volume/Folio", "CT 6102/518"),
 // written as "11234/567": the one the search names, not the title it came from ("PARENT TITLE Volume
 // 10988 Folio 201", "Previous title"). None when the search names two that differ.
 QJsonValue volumeAndFolio(const QString &documentText)
@@ -79,16 +79,24 @@ QJsonValue volumeAndFolio(const QString &documentText)
         QStringLiteral("\\b(?:parent|previous|prior|former|formerly|cancelled|original|from|see|part|balance|"
                        "derived|superseded)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // A certificate of title named by its volume and folio together: "CT 6102/518", "C.T. 6102/518".
+    static const QRegularExpression certificate(
+        QStringLiteral(
+            "^(?<before>[^\\n]*?)(?<![\\w.])(?-i:C\\.?T)\\.?[ \\t]*:?[ \\t]*(?<volume>\\d{1,6})[ \\t]*/[ \\t]*"
+            "(?<folio>\\d{1,4})(?![\\w/\\x{FFFD}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     QString found;
-    for (QRegularExpressionMatchIterator it = volumeFolio.globalMatch(documentText); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (another.match(match.captured(QStringLiteral("before"))).hasMatch())
-            continue;
-        const QString read =
-            match.captured(QStringLiteral("volume")) + QLatin1Char('/') + match.captured(QStringLiteral("folio"));
-        if (!found.isEmpty() && found != read)
-            return QJsonValue();
-        found = read;
+    for (const QRegularExpression *pattern : {&volumeFolio, &certificate}) {
+        for (QRegularExpressionMatchIterator it = pattern->globalMatch(documentText); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (another.match(match.captured(QStringLiteral("before"))).hasMatch())
+                continue;
+            const QString read =
+                match.captured(QStringLiteral("volume")) + QLatin1Char('/') + match.captured(QStringLiteral("folio"));
+            if (!found.isEmpty() && found != read)
+                return QJsonValue();
+            found = read;
+        }
     }
     return found.isEmpty() ? QJsonValue() : QJsonValue(found);
 }
@@ -252,6 +260,31 @@ RecordPatterns titleSearchPatterns()
         static const QRegularExpression printed(QStringLiteral("^[\\p{L}\\d \\t/'\u2019.,&\\-]*$"));
         return printed.match(street.toString()).hasMatch();
     });
+    // A print-out that sets the land's address one word to a line under its label ("PROPERTY ADDRESS:",
+    // "12", "BANKSIA", "WAY", "KELLYVILLE", "NSW", "2155"): its words read as the one line they make,
+    // the whole of it an address.
+    const auto wordPerLine = [](QString UnlabelledAddress::*addressPart) {
+        return [addressPart](const QString &text) {
+            static const QRegularExpression column(
+                QStringLiteral("^[ \\t]*(?:(?:property|land|site|street)[ \\t]+)?address(?:[ \\t]+of[ \\t]+"
+                               "(?:the[ \\t]+)?(?:property|land))?[ \\t]*:[ \\t]*(?:\\n[ \\t]*)?"
+                               "(?<words>[^\\s:]+(?:[ \\t]*\\n[ \\t]*[^\\s:]+){3,9})[ \\t]*(?=\\n|$)"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+            static const QRegularExpression postcodeLast(QStringLiteral("\\s\\d{4}$"));
+            const QRegularExpressionMatch match = column.match(text);
+            if (!match.hasMatch())
+                return QJsonValue();
+            const QString line = match.captured(QStringLiteral("words")).simplified();
+            const std::optional<UnlabelledAddress> found = UnlabelledAddress::find(line);
+            if (!postcodeLast.match(line).hasMatch() || !found || found->start != 0 || found->end != line.size())
+                return QJsonValue();
+            return QJsonValue((*found).*addressPart);
+        };
+    };
+    reading.computed(QStringLiteral("streetAddress"), wordPerLine(&UnlabelledAddress::street))
+        .computed(QStringLiteral("suburb"), wordPerLine(&UnlabelledAddress::suburb))
+        .computed(QStringLiteral("state"), wordPerLine(&UnlabelledAddress::state))
+        .computed(QStringLiteral("postcode"), wordPerLine(&UnlabelledAddress::postcode));
     reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
         .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
         .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))

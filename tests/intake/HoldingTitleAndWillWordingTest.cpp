@@ -547,6 +547,21 @@ TEST(HoldingTitleAndWillWordingTest, ReadsTitleReferencesOfOtherRegistersNeverOn
             {QStringLiteral("VOLUME: 173482\nFOLIO: 7\nEDITION: 4\n"), "volumeFolio", QStringLiteral("173482/7")},
             {QStringLiteral("Property address: 4/15-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
              QStringLiteral("4/15-17 Example Parade")},
+            // A certificate of title by its volume and folio, never the title it came from.
+            {QStringLiteral("Register Search (CT 6102/518)\nParent Title(s) CT 5870/222\n"), "volumeFolio",
+             QStringLiteral("6102/518")},
+            {QStringLiteral("Parent Title(s) CT 5870/222\n"), "volumeFolio", QJsonValue()},
+            {QStringLiteral("CT 6102/518\nVolume 6102 Folio 581\n"), "volumeFolio", QJsonValue()},
+            // A print-out's address one word to a line.
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "streetAddress",
+             QStringLiteral("12 BANKSIA WAY")},
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "suburb",
+             QStringLiteral("KELLYVILLE")},
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "postcode",
+             QStringLiteral("2155")},
+            // Words that make no whole address are none.
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\nEDITION\n"), "streetAddress",
+             QJsonValue()},
             {QStringLiteral("Property address: 4/\\5-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
              QJsonValue()},
         });
