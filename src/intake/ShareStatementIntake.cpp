@@ -225,6 +225,9 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Holder Identification Number (HIN)"),
                             QStringLiteral("Holder Identification Number")},
                            QStringLiteral("(?-i:[XI1l|])\\d{10}\\b"))})
+        // A transaction table's closing balance, read as its column of balances, is the holding
+        // whatever count another label gives (a movement's "Quantity: 2,000").
+        .computed(QStringLiteral("unitsHeld"), &closingOfBalances)
         .text(QStringLiteral("unitsHeld"),
               {P::labelled({QStringLiteral("Closing balance"), QStringLiteral("Holding balance"),
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
@@ -236,7 +239,6 @@ RecordPatterns shareStatementPatterns()
                            // one), not the holding.
                            QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
                                           "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
-        .computed(QStringLiteral("unitsHeld"), &closingOfBalances)
         .computed(QStringLiteral("companyName"), &letterheadIssuer)
         .computed(QStringLiteral("srn"), &onlyHolderNumber);
     const auto oneSecurity = [](const QJsonValue &, const QString &text) { return !severalSecurities(text); };

@@ -188,6 +188,12 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
         const QString nameRead = trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start);
         if (nameRead.contains(doubt) || capitalsMisread(match.captured(QStringLiteral("name"))))
             return std::nullopt;
+        // A clause's own words where a name stands ("AND APPOINT my nephew ...", its verb misread before
+        // them) name no one: who was named is not known.
+        static const QRegularExpression clauseWords(
+            QStringLiteral("^(?i:and|or|who|which|appoint|nominate|constitute|give|bequeath|devise|revoke)\\b"));
+        if (clauseWords.match(match.captured(QStringLiteral("name"))).hasMatch())
+            return std::nullopt;
         // A title before the name is no part of it ("Mrs Alice Example").
         static const QRegularExpression title(
             QStringLiteral("^(?:Mr|Mrs|Ms|Miss|Mx|Dr|MR|MRS|MS|MISS|DR)\\.?\\s+(?=\\S)"));
@@ -261,8 +267,8 @@ bool sameAsWillMaker(const QString &name, const QString &maker)
 // together ("nominate and appoint", "nominate and constitute", "appoint and constitute").
 QString appointingVerb()
 {
-    return QStringLiteral("(?i:(?:(?:nominate|appoint)\\s+and\\s+)?(?:appoint|constitute)|name|"
-                          "nominate(?:\\s+and\\s+(?:appoint|constitute))?)");
+    return QStringLiteral("(?i:(?:(?:nominate|appoint)\uFFFD?\\s+and\\s+)?(?:appoint|constitute)|name|"
+                          "nominate(?:\uFFFD?\\s+and\\s+(?:appoint|constitute))?)");
 }
 
 // Longest the names of an appointment run, in characters.

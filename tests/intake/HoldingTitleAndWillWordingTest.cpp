@@ -521,6 +521,13 @@ TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsAFormOrATableSetsOutAndRefuse
             {QStringLiteral("THIS WILL was signed by me on the twenty-first day of June in the year two thousand and "
                             "twenty-two.\n"),
              "willDate", QStringLiteral("twenty-first day of June in the year two thousand and twenty-two")},
+            // The first verb doubted: the verbs still appoint, and never name anyone.
+            {QStringLiteral("2. I NOMINATE\uFFFD AND APPOINT my nephew BENEDICT ROSS EXAMPLE of 4 Example Street, "
+                            "Wagga Wagga to be the sole executor and trustee of this my Will.\n"),
+             "executors", QJsonArray{QStringLiteral("BENEDICT ROSS EXAMPLE")}},
+            {QStringLiteral(
+                 "2. INOMINATE\uFFFD AND APPOINT my nephew BENEDICT ROSS EXAMPLE to be the sole executor.\n"),
+             "executors", QJsonArray{QStringLiteral("BENEDICT ROSS EXAMPLE")}},
             // Two signature blocks side by side: both signers' words run together over two captions.
             {QStringLiteral("C. Example I. Sample\nWitness Witness\nCOLIN EXAMPLE INGRID SAMPLE\n"), "witnesses",
              QJsonValue()},
@@ -588,6 +595,10 @@ TEST(HoldingTitleAndWillWordingTest, ReadsNoIssuerCodeOrHoldingFromAStatementOfS
             {columns, "unitsHeld", QJsonValue()},
             {columns, "srn", QStringLiteral("I0077788899")},
             {rows, "asxCode", QJsonValue()},
+            // A transaction table read column by column: a movement's quantity is no holding.
+            {QStringLiteral("Company: Example Pharmaceuticals Ltd\nQuantity: 2,000\nHolding: 10,000\n"
+                            "12,000\n12,000\nBalance brought forward: Transfer in\nClosing balance\n"),
+             "unitsHeld", QStringLiteral("12,000")},
             {rows, "unitsHeld", QJsonValue()},
             {one, "companyName", QStringLiteral("Example Copper Limited")},
             {one, "asxCode", QStringLiteral("EXC")},
