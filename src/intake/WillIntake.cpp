@@ -601,10 +601,10 @@ QJsonValue beneficiaries(const QString &pageText)
                 "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|\\((?:[a-z]|[ivx]{1,4})\\)|[I|l1][ "
                 "\\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
-    // A clause that starts with a gift's verb whose "I" was misread ("3.4 give one half ...") is a
+    // A clause that starts with a gift's verb whose "I" was misread ("3.4 give one half ... to") is a
     // gift not read: the gifts after it would be offered in its place, so none is offered.
     static const QRegularExpression giftStart(
-        QStringLiteral("(?m:^)[ \\t]*\\S{0,4}[ \\t]*(?i:give|leave|bequeath)\\b"));
+        QStringLiteral("(?m:^)[ \\t]*\\S{0,4}[ \\t]*(?i:give|leave|bequeath)\\b(?=[^.;]{0,200}?\\s(?i:un)?to\\s)"));
     QList<std::pair<qsizetype, qsizetype>> read;
     for (QRegularExpressionMatchIterator all = gift.globalMatch(documentText); all.hasNext();) {
         const QRegularExpressionMatch match = all.next();

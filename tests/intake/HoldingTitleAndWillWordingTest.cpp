@@ -535,6 +535,13 @@ TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsAFormOrATableSetsOutAndRefuse
             {QStringLiteral("3.4 give one half of my estate to my daughter Ann Example.\n4. I give one half of my "
                             "estate to my grandson Ben Sample.\n"),
              "beneficiaries", QJsonValue()},
+            // A will kit's instruction is no gift.
+            {QStringLiteral("Give the full name of each person.\n4. I give one half of my estate to my grandson Ben "
+                            "Sample.\n"),
+             "beneficiaries",
+             QJsonArray{QJsonObject{{QStringLiteral("fullName"), QStringLiteral("Ben Sample")},
+                                    {QStringLiteral("relationship"), QStringLiteral("grandchild")},
+                                    {QStringLiteral("share"), QStringLiteral("one half of my estate")}}}},
         });
 }
 
