@@ -241,6 +241,16 @@ RecordPatterns shareStatementPatterns()
                                           "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
         .computed(QStringLiteral("companyName"), &letterheadIssuer)
         .computed(QStringLiteral("srn"), &onlyHolderNumber);
+    // A statement that prints a column of running balances ("Holding: 10,000", "12,000" under it)
+    // holds what that column closes with: a count read elsewhere, when the column could not be read to
+    // its end, is a movement's or an opening's.
+    reading.vetted(QStringLiteral("unitsHeld"), [](const QJsonValue &units, const QString &text) {
+        static const QRegularExpression balances(
+            QStringLiteral("^[ \\t]*(?:(?:holding|running|shares?|units?|securities)[ \\t]+)?(?:holding|balance|held)"
+                           "[ \\t]*:[ \\t]*\\d[\\d,]*[ \\t]*\\n[ \\t]*\\d[\\d,]*"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        return !balances.match(text).hasMatch() || closingOfBalances(text) == units;
+    });
     const auto oneSecurity = [](const QJsonValue &, const QString &text) { return !severalSecurities(text); };
     for (const QString &property :
          {QStringLiteral("companyName"), QStringLiteral("asxCode"), QStringLiteral("unitsHeld")})

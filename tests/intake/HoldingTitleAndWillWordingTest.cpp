@@ -606,6 +606,10 @@ TEST(HoldingTitleAndWillWordingTest, ReadsNoIssuerCodeOrHoldingFromAStatementOfS
             {QStringLiteral("Company: Example Pharmaceuticals Ltd\nQuantity: 2,000\nHolding: 10,000\n"
                             "12,000\n12,000\nBalance brought forward: Transfer in\nClosing balance\n"),
              "unitsHeld", QStringLiteral("12,000")},
+            // Nor when the column's last balance was read in doubt.
+            {QStringLiteral("Company: Example Pharmaceuticals Ltd\nQuantity: 2,000\nHolding: 10,000\n"
+                            "12,000\n42,000\uFFFD\nBalance brought forward: Transfer in\nClosing balance\n"),
+             "unitsHeld", QJsonValue()},
             {rows, "unitsHeld", QJsonValue()},
             {one, "companyName", QStringLiteral("Example Copper Limited")},
             {one, "asxCode", QStringLiteral("EXC")},
