@@ -144,8 +144,8 @@ QJsonValue closingOfBalances(const QString &documentText)
 // Whether the statement lists holdings in more than one security (a portfolio's summary, a table of
 // issuers): two or more ASX codes, each after its label ("Code: ABC" ... "Code: XYZ"), in a column
 // under one ("Code: ABC", "XYZ" on the next line), or each after an issuer's name on a table's row
-// ("Example Mining Limited  EXM  1,250"). No issuer, code or holding of such a statement is the one
-// the matter holds.
+// ("Example Mining Limited  EXM  1,250"; a proprietary company, a registry, is never listed). No
+// issuer, code or holding of such a statement is the one the matter holds.
 bool severalSecurities(const QString &documentText)
 {
     static const QRegularExpression labelled(
@@ -155,8 +155,8 @@ bool severalSecurities(const QString &documentText)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression row(
         QStringLiteral("^[ \\t]*(?-i:[A-Z][A-Za-z&'.\\-]*)(?:[ \\t]+(?:(?-i:[A-Z&][A-Za-z&'.\\-]*)|of|and|the))*"
-                       "[ \\t]+(?:Limited|Ltd\\.?|NL)[ "
-                       "\\t]+(?!(?:ABN|ACN|ARBN)\\b)(?<code>(?-i:[A-Z][A-Z0-9]{2,5}))\\b(?![\\-/])"),
+                       "(?<!\\bPty)(?<!\\bPty\\.)(?<!\\bProprietary)[ \\t]+(?:Limited|Ltd\\.?|NL)[ \\t]+"
+                       "(?!(?:ABN|ACN|ARBN|GPO|PO|LEVEL|LOCKED)\\b)(?<code>(?-i:[A-Z][A-Z0-9]{2,5}))\\b(?![\\-/])"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     QStringList codes;
     for (const QRegularExpression *pattern : {&labelled, &row}) {

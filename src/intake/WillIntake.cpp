@@ -998,7 +998,8 @@ QJsonValue signingDate(const QString &documentText)
 RecordPatterns willPatterns()
 {
     const QRegularExpression dated(
-        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?:the[ \\t]+)?(?<value>\\S[^\\n]*)"),
+        QStringLiteral(
+            "^[ \\t]*(?:Dated[ \\t]*:?|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?:the[ \\t]+)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // "Signed on 3 May 2019", "Signed by the willmaker on 3 May 2019 in our presence".
     const QRegularExpression signedOn(QStringLiteral("\\bSigned\\b[^.\\n]{0,60}?\\bon\\s+(?:the\\s+)?(?<value>")

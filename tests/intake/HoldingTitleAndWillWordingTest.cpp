@@ -262,6 +262,7 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
              both},
             {QStringLiteral("Dated this 3rd day of May 2019\n"), "willDate", QStringLiteral("3rd day of May 2019")},
             {QStringLiteral("Date of this will: 3 May 2019\n"), "willDate", QStringLiteral("3 May 2019")},
+            {QStringLiteral("Dated: 5 September 2017\n"), "willDate", QStringLiteral("5 September 2017")},
             {QStringLiteral("This will was signed on 3 May 2019.\n"), "willDate", QStringLiteral("3 May 2019")},
             {QStringLiteral("Witness 1 signature\nWitness 1 name: Alan Example\nWitness 2 signature\n"
                             "Witness 2 name: Beth Sample\n"),
@@ -613,6 +614,9 @@ TEST(HoldingTitleAndWillWordingTest, ReadsNoIssuerCodeOrHoldingFromAStatementOfS
             {rows, "unitsHeld", QJsonValue()},
             {one, "companyName", QStringLiteral("Example Copper Limited")},
             {one, "asxCode", QStringLiteral("EXC")},
+            // A registry's address after its name is no second security.
+            {QStringLiteral("Example Investor Services Pty Limited GPO Box 2975 Melbourne VIC 3001\n") + one, "asxCode",
+             QStringLiteral("EXC")},
             // Below the letterhead, a company printed with no code is a broker's or an adviser's.
             {QString(one).replace(QStringLiteral("ASX Code: EXC\n"), QString()), "companyName", QJsonValue()},
         });
