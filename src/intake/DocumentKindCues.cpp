@@ -167,6 +167,12 @@ const QHash<DocumentKind, QList<Cue>> &cueTable()
              willClause(u"give", {u"estate"}, 2),
              willClause(u"bequeath", {}, 2),
              willClause(u"devise", {}, 2),
+             // Plain-language wills: "I, Mary Example, of ... make this will. I cancel all my earlier
+             // wills.", "I nominate Alan Example to be the executor and trustee of my will".
+             cue({u"make this will"}, 4),
+             willClause(u"cancel", {u"wills"}, 3),
+             patternCue(QStringLiteral("(?<![\\w|])[I|l1]\\s+nominate\\b[^.]{0,200}\\bexecut(?:ors?|rix)\\b"), 3),
+             patternCue(QStringLiteral("\\bexecut(?:ors?|rix)\\s+and\\s+trustees?\\b"), 2),
          }},
         {DocumentKind::driverLicence,
          {

@@ -300,6 +300,10 @@ bool fitsFieldType(const QString &key, const QString &value, const QSet<QString>
     const QString label = RecordPatterns::labelKey(value);
     if (label.isEmpty())
         return false;
+    // A beneficiary's relationship is the name of one of its set's values, written by the extractor, never
+    // text read: that a label is worded the same ("Spouse", a death certificate's) makes it none.
+    if (key.endsWith(QLatin1String(".relationship")))
+        return true;
     // A plan is named by its kind and its number, and its kind's words are a label's too ("Plan of
     // subdivision 512345K" starts as the label "Plan" does): a plan so named is one.
     if (key.endsWith(QLatin1String(".plan"))) {

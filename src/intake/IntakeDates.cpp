@@ -178,10 +178,12 @@ std::optional<QDate> readLooseDate(const QString &trimmed)
         QStringLiteral("^([A-Za-z]{3,9})\\.?[ ]+(\\d{1,2})(?:st|nd|rd|th)?,?[ ]+(\\d{4})$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression numeric(QStringLiteral("^(\\d{1,2})([./\\-])(\\d{1,2})\\2(\\d{4}|\\d{2})$"));
-    // A will's or a deed's "fourteenth day of August 2019": the year always in four figures.
+    // A will's or a deed's "fourteenth day of August 2019" or "... of August in the year two thousand and
+    // nineteen": the year always in four figures or in words.
     static const QRegularExpression wordDay(
         QStringLiteral("^(?:the )?(") + dayInWordsPattern(QStringLiteral(" "))
-            + QStringLiteral(")[ ]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?,?[ ]+(?:(\\d{4})|(")
+            + QStringLiteral(
+                ")[ ]+(?:day[ ]+)?(?:of[ ]+)?([A-Za-z]{3,9})\\.?,?[ ]+(?:in[ ]+the[ ]+year[ ]+)?(?:(\\d{4})|(")
             + yearInWordsPattern(QStringLiteral(" ")) + QStringLiteral("))$"),
         QRegularExpression::CaseInsensitiveOption);
     const QString text = trimmed.simplified();
@@ -229,7 +231,7 @@ QString datePattern(const QString &space)
                           "|\\d{1,2}[./\\-]\\d{1,2}[./"
                           "\\-]\\d{2,4}\\b|[A-Za-z]{3,9}\\.?[%1]+\\d{1,2}(?:st|nd|rd|th)?,?[%1]+\\d{4}\\b"
                           "|\\d{4}-\\d{2}-\\d{2}\\b|%2[%1]+(?:(?i:day)[%1]+)?(?:(?i:of)[%1]+)?[A-Za-z]{3,9}\\.?,?[%1]+"
-                          "(?:\\d{4}\\b|%4))")
+                          "(?:(?i:in)[%1]+(?i:the)[%1]+(?i:year)[%1]+)?(?:\\d{4}\\b|%4))")
         .arg(space, dayInWordsPattern(space), yearInFigures(), yearInWordsPattern(space));
 }
 

@@ -81,11 +81,17 @@ QJsonValue letterheadIssuer(const QString &documentText)
         QStringLiteral("\\b(?:Pty|Proprietary|Registry|Registries|Registrar|Computershare|Link|Boardroom|MUFG|"
                        "Automic|Services)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // Further down, under the statement's heading, the issuer's name is taken only with its ASX code
+    // beside it or on the next line ("Example Mining Limited (ASX: EXM)"): a broker or an adviser is
+    // printed with registered numbers too, but with no code.
+    constexpr qsizetype kHeadingLines = 20;
+    static const QRegularExpression codeBeside(QStringLiteral("^[^\\n]*\\bASX\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
     QStringList lines;
     for (const QString &line : documentText.split(QLatin1Char('\n'))) {
         if (QString trimmed = line.simplified(); !trimmed.isEmpty())
             lines.append(std::move(trimmed));
-        if (lines.size() > kLetterheadLines)
+        if (lines.size() > kHeadingLines)
             break;
     }
     // Or the name with another cell of the letterhead beside it on its line ("COASTAL TIMBER PRODUCTS
@@ -94,7 +100,7 @@ QJsonValue letterheadIssuer(const QString &documentText)
         QStringLiteral("^(?<value>(?-i:[A-Z][A-Za-z&'.\\-]*)(?:[ ]+(?:(?-i:[A-Z&][A-Za-z&'.\\-]*)|of|and|the))*?"
                        "[ ]+(?:Limited|Ltd\\.?|NL))[ ]+\\S[^\\n]*$"),
         QRegularExpression::CaseInsensitiveOption);
-    for (qsizetype index = 0; index < std::min<qsizetype>(lines.size(), kLetterheadLines); ++index) {
+    for (qsizetype index = 0; index < std::min<qsizetype>(lines.size(), kHeadingLines); ++index) {
         const bool numbersNext = index + 1 < lines.size() && numbersLine.match(lines.at(index + 1)).hasMatch();
         QRegularExpressionMatch match = issuerLine.match(lines.at(index));
         if (!match.hasMatch() && numbersNext)
@@ -103,7 +109,9 @@ QJsonValue letterheadIssuer(const QString &documentText)
             continue;
         const QString name = match.captured(QStringLiteral("value"));
         const bool numbersFollow = match.hasCaptured(QStringLiteral("numbers")) || numbersNext;
-        if (numbersFollow && !notTheIssuer.match(name).hasMatch())
+        const bool codeFollows = codeBeside.match(match.captured(QStringLiteral("numbers"))).hasMatch()
+            || (index + 1 < lines.size() && codeBeside.match(lines.at(index + 1)).hasMatch());
+        if (numbersFollow && (index < kLetterheadLines || codeFollows) && !notTheIssuer.match(name).hasMatch())
             return name;
     }
     return QJsonValue();
@@ -131,6 +139,42 @@ QJsonValue closingOfBalances(const QString &documentText)
     if (counts.size() < 2 || counts.at(counts.size() - 1) != counts.at(counts.size() - 2))
         return QJsonValue();
     return QJsonValue(counts.back());
+}
+
+// Whether the statement lists holdings in more than one security (a portfolio's summary, a table of
+// issuers): two or more ASX codes, each after its label ("Code: ABC" ... "Code: XYZ"), in a column
+// under one ("Code: ABC", "XYZ" on the next line), or each after an issuer's name on a table's row
+// ("Example Mining Limited  EXM  1,250"; a proprietary company, a registry, is never listed). No
+// issuer, code or holding of such a statement is the one the matter holds.
+bool severalSecurities(const QString &documentText)
+{
+    static const QRegularExpression labelled(
+        QStringLiteral("^[ \\t]*(?:(?:ASX|security|stock|share)[ \\t]+)?(?:code|ticker)[ \\t]*:[ \\t]*"
+                       "(?<code>(?-i:[A-Z][A-Z0-9]{2,5}))\\b(?![\\-/])(?<column>(?:\\n[ \\t]*(?-i:[A-Z][A-Z0-9]{2,5})"
+                       "\\x{FFFD}?[ \\t]*(?=\\n|$))*)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression row(
+        QStringLiteral("^[ \\t]*(?-i:[A-Z][A-Za-z&'.\\-]*)(?:[ \\t]+(?:(?-i:[A-Z&][A-Za-z&'.\\-]*)|of|and|the))*"
+                       "(?<!\\bPty)(?<!\\bPty\\.)(?<!\\bProprietary)[ \\t]+(?:Limited|Ltd\\.?|NL)[ \\t]+"
+                       "(?!(?:ABN|ACN|ARBN|GPO|PO|LEVEL|LOCKED)\\b)(?<code>(?-i:[A-Z][A-Z0-9]{2,5}))\\b(?![\\-/])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList codes;
+    for (const QRegularExpression *pattern : {&labelled, &row}) {
+        QRegularExpressionMatchIterator matches = pattern->globalMatch(documentText);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            QStringList found{match.captured(QStringLiteral("code"))};
+            found += match.captured(QStringLiteral("column"))
+                         .remove(QChar(RecordPatterns::kDoubtful))
+                         .simplified()
+                         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString &code : std::as_const(found)) {
+                if (!codes.contains(code))
+                    codes.append(code);
+            }
+        }
+    }
+    return codes.size() > 1;
 }
 
 RecordPatterns shareStatementPatterns()
@@ -181,6 +225,9 @@ RecordPatterns shareStatementPatterns()
                             QStringLiteral("Holder Identification Number (HIN)"),
                             QStringLiteral("Holder Identification Number")},
                            QStringLiteral("(?-i:[XI1l|])\\d{10}\\b"))})
+        // A transaction table's closing balance, read as its column of balances, is the holding
+        // whatever count another label gives (a movement's "Quantity: 2,000").
+        .computed(QStringLiteral("unitsHeld"), &closingOfBalances)
         .text(QStringLiteral("unitsHeld"),
               {P::labelled({QStringLiteral("Closing balance"), QStringLiteral("Holding balance"),
                             QStringLiteral("Units held"), QStringLiteral("Units"), QStringLiteral("Shares held"),
@@ -192,9 +239,22 @@ RecordPatterns shareStatementPatterns()
                            // one), not the holding.
                            QStringLiteral("(?>\\d{1,3}(?:[ \\x{00A0},]\\d{3})+(?!\\d)|\\d[\\d,]*)(?![./\\-]\\d)"
                                           "(?![^\\n]*\\n[ \\t]*\\d[\\d,.]*[ \\t]*$)"))})
-        .computed(QStringLiteral("unitsHeld"), &closingOfBalances)
         .computed(QStringLiteral("companyName"), &letterheadIssuer)
         .computed(QStringLiteral("srn"), &onlyHolderNumber);
+    // A statement that prints a column of running balances ("Holding: 10,000", "12,000" under it)
+    // holds what that column closes with: a count read elsewhere, when the column could not be read to
+    // its end, is a movement's or an opening's.
+    reading.vetted(QStringLiteral("unitsHeld"), [](const QJsonValue &units, const QString &text) {
+        static const QRegularExpression balances(
+            QStringLiteral("^[ \\t]*(?:(?:holding|running|shares?|units?|securities)[ \\t]+)?(?:holding|balance|held)"
+                           "[ \\t]*:[ \\t]*\\d[\\d,]*[ \\t]*\\n[ \\t]*\\d[\\d,]*"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        return !balances.match(text).hasMatch() || closingOfBalances(text) == units;
+    });
+    const auto oneSecurity = [](const QJsonValue &, const QString &text) { return !severalSecurities(text); };
+    for (const QString &property :
+         {QStringLiteral("companyName"), QStringLiteral("asxCode"), QStringLiteral("unitsHeld")})
+        reading.vetted(property, oneSecurity);
     // What its documents print beside the details not read here.
     reading.printedLabels({QStringLiteral("Holder name"), QStringLiteral("Registered holder"),
                            QStringLiteral("Shareholder"), QStringLiteral("Securityholder"), QStringLiteral("Holder"),

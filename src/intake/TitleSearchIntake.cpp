@@ -64,29 +64,39 @@ QJsonValue landDescription(const QString &documentText, QStringView part)
     return QJsonValue(match.captured(lotAsked ? QStringLiteral("lot") : QStringLiteral("plan")).simplified());
 }
 
-// The volume and folio a register names its title by ("VOLUME 11234 FOLIO 567", "Vol. 5432 Fol. 123"),
+// The volume and folio a register names its title by ("VOLUME 11234 FOLIO 567", "Vol. 5432 Fol. 123",
+// a table's "Volume: 11234" over "Folio: 567", its caption perhaps read as "Volume/Folio", "CT 6102/518"),
 // written as "11234/567": the one the search names, not the title it came from ("PARENT TITLE Volume
 // 10988 Folio 201", "Previous title"). None when the search names two that differ.
 QJsonValue volumeAndFolio(const QString &documentText)
 {
     static const QRegularExpression volumeFolio(
-        QStringLiteral("^(?<before>[^\\n]*?)\\bVOL(?:UME)?\\.?[ \\t]*(?<volume>\\d{1,6})[ \\t]*,?[ \\t]*FOL(?:IO)?\\.?"
-                       "[ \\t]*(?<folio>\\d{1,4})(?![\\w/\\x{FFFD}])"),
+        QStringLiteral("^(?<before>[^\\n]*?)\\bVOL(?:UME)?\\.?(?:[ \\t]*(?:/|and)[ \\t]*FOL(?:IO)?\\.?)?[ \\t]*:?[ "
+                       "\\t]*(?<volume>\\d{1,6})[ \\t]*,?[ \\t]*"
+                       "(?:\\n[ \\t]*)?FOL(?:IO)?\\.?[ \\t]*:?[ \\t]*(?<folio>\\d{1,4})(?![\\w/\\x{FFFD}])"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression another(
         QStringLiteral("\\b(?:parent|previous|prior|former|formerly|cancelled|original|from|see|part|balance|"
                        "derived|superseded)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // A certificate of title named by its volume and folio together: "CT 6102/518", "C.T. 6102/518".
+    static const QRegularExpression certificate(
+        QStringLiteral(
+            "^(?<before>[^\\n]*?)(?<![\\w.])(?-i:C\\.?T)\\.?[ \\t]*:?[ \\t]*(?<volume>\\d{1,6})[ \\t]*/[ \\t]*"
+            "(?<folio>\\d{1,4})(?![\\w/\\x{FFFD}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     QString found;
-    for (QRegularExpressionMatchIterator it = volumeFolio.globalMatch(documentText); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (another.match(match.captured(QStringLiteral("before"))).hasMatch())
-            continue;
-        const QString read =
-            match.captured(QStringLiteral("volume")) + QLatin1Char('/') + match.captured(QStringLiteral("folio"));
-        if (!found.isEmpty() && found != read)
-            return QJsonValue();
-        found = read;
+    for (const QRegularExpression *pattern : {&volumeFolio, &certificate}) {
+        for (QRegularExpressionMatchIterator it = pattern->globalMatch(documentText); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (another.match(match.captured(QStringLiteral("before"))).hasMatch())
+                continue;
+            const QString read =
+                match.captured(QStringLiteral("volume")) + QLatin1Char('/') + match.captured(QStringLiteral("folio"));
+            if (!found.isEmpty() && found != read)
+                return QJsonValue();
+            found = read;
+        }
     }
     return found.isEmpty() ? QJsonValue() : QJsonValue(found);
 }
@@ -163,7 +173,17 @@ RecordPatterns titleSearchPatterns()
                             QStringLiteral("Identifier")},
                            // Figures alone after it at its line's end are its last figures set
                            // apart by recognition ("12/80441 7"): what was read is not all of it.
-                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)+(?![\\w/])(?![ \\t]+\\d+[ \\t]*$)")),
+                           // Its last part is a plan's or a folio's number, figures perhaps after the
+                           // plan's kind ("1/SP12345"): a letter among them is a figure misread
+                           // ("4/SPB7654").
+                           QStringLiteral("[A-Z0-9]+(?:/[A-Z0-9]+)*/(?-i:SP|DP)?\\d+(?![\\w/])"
+                                          "(?![ \\t]+\\d+[ \\t]*$)")),
+               // A register that numbers its titles in eight figures and no more ("Title Reference:
+               // 50123456").
+               P::labelled({QStringLiteral("Title reference"), QStringLiteral("Title ref"),
+                            QStringLiteral("Title reference number"), QStringLiteral("Title number"),
+                            QStringLiteral("Title No.")},
+                           QStringLiteral("\\d{8}(?![\\w/\\-])(?![ \\t]*\\d)")),
                // Inside a heading: "SEARCH OF FOLIO 1/SP12345", "TITLE SEARCH FOLIO 12/3/758123": a lot, perhaps
                // a section, and a plan.
                QRegularExpression(
@@ -234,6 +254,37 @@ RecordPatterns titleSearchPatterns()
                   part("suburb|town|locality|suburb[ \\t]+or[ \\t]+town", "[A-Za-z][A-Za-z' \\-]*[A-Za-z]"))
         .computed(QStringLiteral("state"), part("state|state[ \\t]+or[ \\t]+territory", "NSW|VIC|QLD|SA|WA|TAS|ACT|NT"))
         .computed(QStringLiteral("postcode"), part("postcode|post[ \\t]+code", "\\d{4}"));
+    // A street is printed in letters, figures and the marks that join them ("4/15-17 O'Connell St."):
+    // any other mark in it is a letter or figure misread ("4/\\5-17").
+    reading.vetted(QStringLiteral("streetAddress"), [](const QJsonValue &street, const QString &) {
+        static const QRegularExpression printed(QStringLiteral("^[\\p{L}\\d \\t/'\u2019.,&\\-]*$"));
+        return printed.match(street.toString()).hasMatch();
+    });
+    // A print-out that sets the land's address one word to a line under its label ("PROPERTY ADDRESS:",
+    // "12", "BANKSIA", "WAY", "KELLYVILLE", "NSW", "2155"): its words read as the one line they make,
+    // the whole of it an address.
+    const auto wordPerLine = [](QString UnlabelledAddress::*addressPart) {
+        return [addressPart](const QString &text) {
+            static const QRegularExpression column(
+                QStringLiteral("^[ \\t]*(?:(?:property|land|site|street)[ \\t]+)?address(?:[ \\t]+of[ \\t]+"
+                               "(?:the[ \\t]+)?(?:property|land))?[ \\t]*:[ \\t]*(?:\\n[ \\t]*)?"
+                               "(?<words>[^\\s:]+(?:[ \\t]*\\n[ \\t]*[^\\s:]+){3,9})[ \\t]*(?=\\n|$)"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+            static const QRegularExpression postcodeLast(QStringLiteral("\\s\\d{4}$"));
+            const QRegularExpressionMatch match = column.match(text);
+            if (!match.hasMatch())
+                return QJsonValue();
+            const QString line = match.captured(QStringLiteral("words")).simplified();
+            const std::optional<UnlabelledAddress> found = UnlabelledAddress::find(line);
+            if (!postcodeLast.match(line).hasMatch() || !found || found->start != 0 || found->end != line.size())
+                return QJsonValue();
+            return QJsonValue((*found).*addressPart);
+        };
+    };
+    reading.computed(QStringLiteral("streetAddress"), wordPerLine(&UnlabelledAddress::street))
+        .computed(QStringLiteral("suburb"), wordPerLine(&UnlabelledAddress::suburb))
+        .computed(QStringLiteral("state"), wordPerLine(&UnlabelledAddress::state))
+        .computed(QStringLiteral("postcode"), wordPerLine(&UnlabelledAddress::postcode));
     reading.computed(QStringLiteral("streetAddress"), unlabelled(&UnlabelledAddress::street))
         .computed(QStringLiteral("suburb"), unlabelled(&UnlabelledAddress::suburb))
         .computed(QStringLiteral("state"), unlabelled(&UnlabelledAddress::state))

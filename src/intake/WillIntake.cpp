@@ -188,6 +188,12 @@ std::optional<QList<NamedPerson>> namedPeople(const QString &clause)
         const QString nameRead = trimmed.sliced(start, (end.hasMatch() ? end.capturedStart() : trimmed.size()) - start);
         if (nameRead.contains(doubt) || capitalsMisread(match.captured(QStringLiteral("name"))))
             return std::nullopt;
+        // A clause's own words where a name stands ("AND APPOINT my nephew ...", its verb misread before
+        // them) name no one: who was named is not known.
+        static const QRegularExpression clauseWords(
+            QStringLiteral("^(?i:and|or|who|which|appoint|nominate|constitute|give|bequeath|devise|revoke)\\b"));
+        if (clauseWords.match(match.captured(QStringLiteral("name"))).hasMatch())
+            return std::nullopt;
         // A title before the name is no part of it ("Mrs Alice Example").
         static const QRegularExpression title(
             QStringLiteral("^(?:Mr|Mrs|Ms|Miss|Mx|Dr|MR|MRS|MS|MISS|DR)\\.?\\s+(?=\\S)"));
@@ -261,8 +267,8 @@ bool sameAsWillMaker(const QString &name, const QString &maker)
 // together ("nominate and appoint", "nominate and constitute", "appoint and constitute").
 QString appointingVerb()
 {
-    return QStringLiteral("(?i:(?:(?:nominate|appoint)\\s+and\\s+)?(?:appoint|constitute)|name|"
-                          "nominate(?:\\s+and\\s+(?:appoint|constitute))?)");
+    return QStringLiteral("(?i:(?:(?:nominate|appoint)\uFFFD?\\s+and\\s+)?(?:appoint|constitute)|name|"
+                          "nominate(?:\uFFFD?\\s+and\\s+(?:appoint|constitute))?)");
 }
 
 // Longest the names of an appointment run, in characters.
@@ -388,15 +394,37 @@ QStringList listedAppointees(const QString &documentText)
     const bool numberedHead = numbered.match(documentText.sliced(headLine)).hasMatch();
     // An item that ends announcing the next ("; and") and no next one read leaves the list unsure.
     static const QRegularExpression announcing(QStringLiteral("(?:;|[;,]?\\s+(?i:and|or))\\s*$"));
+    // A form or a table gives each appointee's particulars under labels of their own ("Full name:",
+    // "Address:"): the name's label is no part of the name, and a particular's line closes its item.
+    // Under a name's label, each line that is a name alone is the next row's.
+    static const QRegularExpression nameLabel(
+        QStringLiteral("^(?:(?i:full|printed|given)\uFFFD?[ \\t]+)?(?i:names?)\uFFFD?(?:[ \\t]+(?i:of[ "
+                       "\\t]+executor))?[ \\t]*:[ \\t]*"));
+    static const QRegularExpression particular(
+        QStringLiteral("^(?i:address|occupation|relationship|residence|phone|telephone|email)\uFFFD?[ \\t]*:"));
+    static const QRegularExpression nameAlone(
+        QStringLiteral("^[A-Z][\\w'\u2019.\\-]*(?:[ \\t]+[A-Z][\\w'\u2019.\\-]*){1,3}$"));
     QStringList items;
     bool open = false;
     bool ended = false;
+    bool labelledNames = false;
     const QStringList lines = documentText.sliced(match.capturedEnd(0)).split(QLatin1Char('\n')).mid(0, kListLines);
     for (const QString &line : lines) {
         const QRegularExpressionMatch marked = marker.match(line);
-        const QString rest = (marked.hasMatch() ? line.sliced(marked.capturedEnd()) : line).trimmed();
+        QString rest = (marked.hasMatch() ? line.sliced(marked.capturedEnd()) : line).trimmed();
         if (rest.isEmpty())
             continue;
+        if (particular.match(rest).hasMatch()) {
+            open = false;
+            continue;
+        }
+        if (const QRegularExpressionMatch label = nameLabel.match(rest); label.hasMatch()) {
+            rest = rest.sliced(label.capturedEnd()).trimmed();
+            labelledNames = true;
+            open = false;
+        } else if (labelledNames && nameAlone.match(rest).hasMatch()) {
+            open = false;
+        }
         if (open && !marked.hasMatch()) {
             items.back() += QLatin1Char(' ') + rest;
         } else if ((numberedHead && numbered.match(line).hasMatch()) || !startsName.match(rest).hasMatch()) {
@@ -573,6 +601,24 @@ QJsonValue beneficiaries(const QString &pageText)
                 "(?![ \\t]*(?:(?i:dated|date|signed|witness)\\b|\\d+\\.|\\((?:[a-z]|[ivx]{1,4})\\)|[I|l1][ "
                 "\\t]+[A-Za-z])))+)"),
         QRegularExpression::DotMatchesEverythingOption);
+    // A clause that starts with a gift's verb whose "I" was misread ("3.4 give one half ... to") is a
+    // gift not read: the gifts after it would be offered in its place, so none is offered.
+    static const QRegularExpression giftStart(
+        QStringLiteral("(?m:^)[ \\t]*\\S{0,4}[ \\t]*(?i:give|leave|bequeath)\\b(?=[^.;]{0,200}?\\s(?i:un)?to\\s)"));
+    QList<std::pair<qsizetype, qsizetype>> read;
+    for (QRegularExpressionMatchIterator all = gift.globalMatch(documentText); all.hasNext();) {
+        const QRegularExpressionMatch match = all.next();
+        read.append({match.capturedStart(0), match.capturedEnd(0)});
+    }
+    for (QRegularExpressionMatchIterator starts = giftStart.globalMatch(documentText); starts.hasNext();) {
+        const qsizetype at = starts.next().capturedEnd(0);
+        const bool inGift = std::any_of(read.cbegin(), read.cend(),
+                                        [at](const auto &span) { return at > span.first && at <= span.second; });
+        const bool giftAfter =
+            std::any_of(read.cbegin(), read.cend(), [at](const auto &span) { return span.first > at; });
+        if (!inGift && giftAfter)
+            return {};
+    }
     QJsonArray list;
     QRegularExpressionMatchIterator matches = gift.globalMatch(documentText);
     while (matches.hasNext()) {
@@ -705,7 +751,17 @@ std::optional<QList<NamedPerson>> signedAsWitnesses(const QString &documentText)
         static const QRegularExpression particularBeside(QStringLiteral(
             "(?<=\\S)[ \\t]+(?:(?i:address|occupation|residence|calling|description)[ \\t]*:|"
             "(?:\\d+[A-Za-z]?(?:/\\d+[A-Za-z]?)?|(?i:unit|level|suite|shop|lot)[ \\t]+\\d+)[ \\t]+[A-Z]).*$"));
-        const QString above = captions.next().captured(QStringLiteral("above")).remove(particularBeside);
+        const QRegularExpressionMatch captioned = captions.next();
+        // Two witnesses' blocks set side by side caption one line twice ("Witness   Witness"): the line
+        // above holds both signers' words run together, and where one's end is not known. Each keeps
+        // their place, blank.
+        static const QRegularExpression twoCaptions(QStringLiteral("\\bwitness\\b[^\\n]*\\bwitness\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        if (twoCaptions.match(captioned.captured(0).section(QLatin1Char('\n'), 1)).hasMatch()) {
+            people.append({NamedPerson{}, NamedPerson{}});
+            continue;
+        }
+        const QString above = captioned.captured(QStringLiteral("above")).remove(particularBeside);
         const QRegularExpressionMatch signer = name.match(above);
         if (!signer.hasMatch() || above.contains(QLatin1Char(':'))
             || callingOrPlace(signer.captured(QStringLiteral("name")))) {
@@ -942,7 +998,8 @@ QJsonValue signingDate(const QString &documentText)
 RecordPatterns willPatterns()
 {
     const QRegularExpression dated(
-        QStringLiteral("^[ \\t]*(?:Dated|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?:the[ \\t]+)?(?<value>\\S[^\\n]*)"),
+        QStringLiteral(
+            "^[ \\t]*(?:Dated[ \\t]*:?|Date[ \\t]*:)[ \\t]*(?:this[ \\t]+)?(?:the[ \\t]+)?(?<value>\\S[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // "Signed on 3 May 2019", "Signed by the willmaker on 3 May 2019 in our presence".
     const QRegularExpression signedOn(QStringLiteral("\\bSigned\\b[^.\\n]{0,60}?\\bon\\s+(?:the\\s+)?(?<value>")

@@ -262,6 +262,7 @@ TEST(HoldingTitleAndWillWordingTest, ReadsAPlainLanguageWillsAppointmentsAndAtte
              both},
             {QStringLiteral("Dated this 3rd day of May 2019\n"), "willDate", QStringLiteral("3rd day of May 2019")},
             {QStringLiteral("Date of this will: 3 May 2019\n"), "willDate", QStringLiteral("3 May 2019")},
+            {QStringLiteral("Dated: 5 September 2017\n"), "willDate", QStringLiteral("5 September 2017")},
             {QStringLiteral("This will was signed on 3 May 2019.\n"), "willDate", QStringLiteral("3 May 2019")},
             {QStringLiteral("Witness 1 signature\nWitness 1 name: Alan Example\nWitness 2 signature\n"
                             "Witness 2 name: Beth Sample\n"),
@@ -308,6 +309,11 @@ TEST(HoldingTitleAndWillWordingTest, ClassifiesPlainLanguageWillsAndOtherStatesS
                         "My executor\nI appoint my son Peter Sample as my executor.\nWho gets my estate\nI give "
                         "everything to my son Peter Sample.\nSigned by me\nWe were both present when the will-maker "
                         "signed.\nWitness 1 Witness 2\n"),
+         DocumentKind::will},
+        {"a plain-language will that nominates its executors",
+         QStringLiteral("Will of Mary Jane Example\nI, Mary Jane Example, of 1 Example Street, Dubbo, make this will. "
+                        "I cancel all my earlier wills.\nExecutors\n1. I nominate my daughter Ann Example to be the "
+                        "executor and trustee of my will.\n"),
          DocumentKind::will},
         {"a will set in capitals",
          QStringLiteral("THIS WILL dated 3 May 2019 is made by me MARY JANE EXAMPLE\n1. I REVOKE ALL PREVIOUS "
@@ -494,5 +500,124 @@ TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsConstitutedOrACompanyAndWitne
             {QStringLiteral("Executors\nFull name: Damien Paul Example\nAddress: 12 Example Street\n"
                             "Full name: Mei Ling Sample\n"),
              "witnesses", QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsExecutorsAFormOrATableSetsOutAndRefusesWhatItCannotPlace)
+{
+    const QJsonArray simone{QStringLiteral("Simone Ruth Example"), QStringLiteral("Anthony Sample")};
+    expectReadings(
+        DocumentKind::will,
+        {
+            // A will kit's blanks under the appointment: the name's label, the address's line, and the
+            // substitute appointed after them.
+            {QStringLiteral("2. I appoint as executor of this will:\nFull\uFFFD name: Lachlan Peter Example\n"
+                            "Address: 22 Example Road, Orange NSW 2800\nIf that person does not survive me, I "
+                            "appoint as substitute executor:\nFull name: Tessa Sample\n"),
+             "executors", QJsonArray{QStringLiteral("Lachlan Peter Example")}},
+            // A table of executors read column by column: each name under the caption is a row's.
+            {QStringLiteral("I appoint the following persons jointly as the executors of my will:\n"
+                            "Name: Simone Ruth Example\nAnthony Sample\n2. RESIDUE\n"),
+             "executors", simone},
+            {QStringLiteral("THIS WILL was signed by me on the twenty-first day of June in the year two thousand and "
+                            "twenty-two.\n"),
+             "willDate", QStringLiteral("twenty-first day of June in the year two thousand and twenty-two")},
+            // The first verb doubted: the verbs still appoint, and never name anyone.
+            {QStringLiteral("2. I NOMINATE\uFFFD AND APPOINT my nephew BENEDICT ROSS EXAMPLE of 4 Example Street, "
+                            "Wagga Wagga to be the sole executor and trustee of this my Will.\n"),
+             "executors", QJsonArray{QStringLiteral("BENEDICT ROSS EXAMPLE")}},
+            {QStringLiteral(
+                 "2. INOMINATE\uFFFD AND APPOINT my nephew BENEDICT ROSS EXAMPLE to be the sole executor.\n"),
+             "executors", QJsonArray{QStringLiteral("BENEDICT ROSS EXAMPLE")}},
+            // Two signature blocks side by side: both signers' words run together over two captions.
+            {QStringLiteral("C. Example I. Sample\nWitness Witness\nCOLIN EXAMPLE INGRID SAMPLE\n"), "witnesses",
+             QJsonValue()},
+            // A gift whose "I" was misread: the gift after it is not offered in its place.
+            {QStringLiteral("3.4 give one half of my estate to my daughter Ann Example.\n4. I give one half of my "
+                            "estate to my grandson Ben Sample.\n"),
+             "beneficiaries", QJsonValue()},
+            // A will kit's instruction is no gift.
+            {QStringLiteral("Give the full name of each person.\n4. I give one half of my estate to my grandson Ben "
+                            "Sample.\n"),
+             "beneficiaries",
+             QJsonArray{QJsonObject{{QStringLiteral("fullName"), QStringLiteral("Ben Sample")},
+                                    {QStringLiteral("relationship"), QStringLiteral("grandchild")},
+                                    {QStringLiteral("share"), QStringLiteral("one half of my estate")}}}},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsTitleReferencesOfOtherRegistersNeverOneMisread)
+{
+    expectReadings(
+        DocumentKind::titleSearch,
+        {
+            {QStringLiteral("Title Reference: 50876543\n"), "folioIdentifier", QStringLiteral("50876543")},
+            {QStringLiteral("Title reference: 12/848392\n"), "folioIdentifier", QStringLiteral("12/848392")},
+            {QStringLiteral("Title reference: 4/SP87654\n"), "folioIdentifier", QStringLiteral("4/SP87654")},
+            // A dealing's or a request's number is no title's.
+            {QStringLiteral("Request No: 38991234\n"), "folioIdentifier", QJsonValue()},
+            // A figure read as a letter inside the plan's number.
+            {QStringLiteral("Title reference: 4/SPB7654\n"), "folioIdentifier", QJsonValue()},
+            // A table's volume over its folio.
+            {QStringLiteral("VOLUME: 173482\nFOLIO: 7\nEDITION: 4\n"), "volumeFolio", QStringLiteral("173482/7")},
+            {QStringLiteral("Property address: 4/15-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
+             QStringLiteral("4/15-17 Example Parade")},
+            // A certificate of title by its volume and folio, never the title it came from.
+            {QStringLiteral("Register Search (CT 6102/518)\nParent Title(s) CT 5870/222\n"), "volumeFolio",
+             QStringLiteral("6102/518")},
+            {QStringLiteral("Parent Title(s) CT 5870/222\n"), "volumeFolio", QJsonValue()},
+            {QStringLiteral("CT 6102/518\nVolume 6102 Folio 581\n"), "volumeFolio", QJsonValue()},
+            // A print-out's address one word to a line.
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "streetAddress",
+             QStringLiteral("12 BANKSIA WAY")},
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "suburb",
+             QStringLiteral("KELLYVILLE")},
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\n2155\n"), "postcode",
+             QStringLiteral("2155")},
+            // Words that make no whole address are none.
+            {QStringLiteral("PROPERTY ADDRESS: 12\nBANKSIA\nWAY\nKELLYVILLE\nNSW\nEDITION\n"), "streetAddress",
+             QJsonValue()},
+            {QStringLiteral("Property address: 4/\\5-17 Example Parade, Burwood NSW 2134\n"), "streetAddress",
+             QJsonValue()},
+        });
+}
+
+TEST(HoldingTitleAndWillWordingTest, ReadsNoIssuerCodeOrHoldingFromAStatementOfSeveralSecurities)
+{
+    // A portfolio's table read column by column, and row by row.
+    const QString columns = QStringLiteral("Securityholder Reference Number: I0077788899\nIssuer: Example Resources "
+                                           "Limited\nSample Freight Group Limited\nCode: EXR\nSFG\nUnits: 500\n"
+                                           "2,045\nTotal holdings: 3 securities\n");
+    const QString rows =
+        QStringLiteral("HIN: X0044556677\nSecurity ASX code Units held Value\n"
+                       "Example Rail Limited EXR 1,250 $4,125.00\nSample Gold NL SGN 3,400 $1,020.00\n");
+    // One security, its issuer under the statement's heading with its code on the next line.
+    const QString one = QStringLiteral("Example Registry Services\nGPO Box 1234 Sydney NSW 2001\nMR ALAN EXAMPLE\n"
+                                       "PO BOX 55\nMOSMAN NSW 2088\nHIN: X0087654321\nHOLDING STATEMENT\n"
+                                       "Example Copper Limited ABN 52 123 456 789\nASX Code: EXC\n");
+    expectReadings(
+        DocumentKind::shareStatement,
+        {
+            {columns, "companyName", QJsonValue()},
+            {columns, "asxCode", QJsonValue()},
+            {columns, "unitsHeld", QJsonValue()},
+            {columns, "srn", QStringLiteral("I0077788899")},
+            {rows, "asxCode", QJsonValue()},
+            // A transaction table read column by column: a movement's quantity is no holding.
+            {QStringLiteral("Company: Example Pharmaceuticals Ltd\nQuantity: 2,000\nHolding: 10,000\n"
+                            "12,000\n12,000\nBalance brought forward: Transfer in\nClosing balance\n"),
+             "unitsHeld", QStringLiteral("12,000")},
+            // Nor when the column's last balance was read in doubt.
+            {QStringLiteral("Company: Example Pharmaceuticals Ltd\nQuantity: 2,000\nHolding: 10,000\n"
+                            "12,000\n42,000\uFFFD\nBalance brought forward: Transfer in\nClosing balance\n"),
+             "unitsHeld", QJsonValue()},
+            {rows, "unitsHeld", QJsonValue()},
+            {one, "companyName", QStringLiteral("Example Copper Limited")},
+            {one, "asxCode", QStringLiteral("EXC")},
+            // A registry's address after its name is no second security.
+            {QStringLiteral("Example Investor Services Pty Limited GPO Box 2975 Melbourne VIC 3001\n") + one, "asxCode",
+             QStringLiteral("EXC")},
+            // Below the letterhead, a company printed with no code is a broker's or an adviser's.
+            {QString(one).replace(QStringLiteral("ASX Code: EXC\n"), QString()), "companyName", QJsonValue()},
         });
 }

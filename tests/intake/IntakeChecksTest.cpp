@@ -336,7 +336,7 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
     const QSet<QString> labels{
         QStringLiteral("marital status"), QStringLiteral("burial or cremation"), QStringLiteral("nom"),
         QStringLiteral("account number"), QStringLiteral("card holder"),         QStringLiteral("date of statement"),
-        QStringLiteral("plan"),           QStringLiteral("plan of subdivision")};
+        QStringLiteral("plan"),           QStringLiteral("plan of subdivision"), QStringLiteral("spouse")};
     const struct
     {
         const char *key;
@@ -437,6 +437,9 @@ TEST(IntakeChecksTest, ValuesMustFitTheirFieldsTypeAndNamesRecognitionMayHaveMis
         {"property.plan", QStringLiteral("Plan of Subdivision 512345K"), true},
         {"property.plan", QStringLiteral("Survey Plan 123456"), true},
         {"property.plan", QStringLiteral("Plan of subdivision"), false},
+        // A relationship is its set's value's name, whatever label is worded the same.
+        {"beneficiary1.relationship", QStringLiteral("Spouse"), true},
+        {"deceased.spouse_name", QStringLiteral("Spouse"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.toStdString());

@@ -46,6 +46,8 @@ TEST(IntakeDatesTest, ReadsEachOfTheSixPrintedFormats)
         {QStringLiteral("Seventeenth day of March Two thousand and twenty-one"), QStringLiteral("2021-03-17")},
         {QStringLiteral("the first day of July nineteen hundred and ninety-eight"), QStringLiteral("1998-07-01")},
         {QStringLiteral("ninth day of May two thousand and five"), QStringLiteral("2005-05-09")},
+        {QStringLiteral("twenty-first day of June in the year two thousand and twenty-two"),
+         QStringLiteral("2022-06-21")},
         {QStringLiteral("TENTH DAY OF JUNE TWO THOUSAND"), QStringLiteral("2000-06-10")},
         // A form's printed "20" with the year's last figures written in its blank.
         {QStringLiteral("4TH day of JUNE 20 18"), QStringLiteral("2018-06-04")},
