@@ -45,6 +45,8 @@
 // VELLOX_BENCH_STALL_BUSY_MS lowers the busy time from which VELLOX_BENCH_STALLS prints a gap (16 ms);
 // VELLOX_BENCH_SLEEPS=1 prints what the main thread sleeps on whenever it sleeps over 20 ms outside the
 // event loop's wait (SleepSampler.h).
+// On a virtual machine, bench_processor_holds run beside it tells which stretches the host caused by
+// not running a processor at all: the stall lines and its lines carry the same monotonic clock.
 #include "ApplicationBench.h"
 #include "ControlSocketClient.h"
 #include "FloorRatio.h"
