@@ -30,6 +30,15 @@ const QString &streetOfItsKind()
     return street;
 }
 
+// A line's suburb, state and postcode ("MACKAY QLD 4740").
+const QString &placeOfItsKind()
+{
+    static const QString place =
+        QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ "
+                       "\\t]+(?<postcode>\\d{4})");
+    return place;
+}
+
 // Whether `postcode` is one of those Australia Post gives `state`'s places: a postcode of another
 // state's is a figure misread ("2962" read for the ACT's "2902").
 bool postcodeOfState(const QString &postcode, const QString &state)
@@ -76,11 +85,8 @@ QList<UnlabelledAddress> UnlabelledAddress::streetsAlone(const QString &text)
 
 QList<UnlabelledAddress> UnlabelledAddress::placesAlone(const QString &text)
 {
-    static const QRegularExpression alone(
-        QStringLiteral(
-            "^[ \\t|]*(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)"
-            "[ \\t]+(?<postcode>\\d{4})[ \\t|]*$"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression alone(QStringLiteral("^[ \\t|]*") + placeOfItsKind() + QStringLiteral("[ \\t|]*$"),
+                                          QRegularExpression::MultilineOption);
     QList<UnlabelledAddress> places;
     for (QRegularExpressionMatchIterator it = alone.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch place = it.next();
@@ -101,10 +107,7 @@ std::optional<UnlabelledAddress> UnlabelledAddress::find(const QString &text)
     // The edge of a card or a box beside a line, read as a bar of its own (with doubt, often), or as
     // a letter like a bar in doubt ("I\uFFFD"): no part of the address, after its lines or before them.
     static const QString edge = QStringLiteral("(?:[ \\t]+(?:[|\\x{A6}]\\x{FFFD}?|[Il1]\\x{FFFD}))?");
-    static const QString place =
-        QStringLiteral("(?<suburb>[A-Za-z][A-Za-z' \\-]*[A-Za-z]),?[ \\t]+(?<state>NSW|VIC|QLD|SA|WA|TAS|ACT|NT)[ \\t]+"
-                       "(?<postcode>\\d{4})")
-        + edge + QStringLiteral("[ \\t]*$");
+    static const QString place = placeOfItsKind() + edge + QStringLiteral("[ \\t]*$");
     // "AGAIOSS\uFFFD 23 Ironbark Parade": the label "Address" misread and doubted; or a label of
     // words no reading knows, before a colon ("Address of the parcel: 23 Ironbark Parade").
     static const QString misreadLabel = QStringLiteral("(?:[^\\s\\d]+") + QChar(RecordPatterns::kDoubtful)

@@ -1,8 +1,7 @@
 #include "templates/ComputedFieldEvaluator.h"
 
-#include "foundation/text/NumberWords.h"
-
 #include "foundation/logging/Logger.h"
+#include "foundation/text/NumberWords.h"
 #include "foundation/time/DateFormatter.h"
 #include "records/BusinessDayCalculator.h"
 #include "records/PlainDate.h"
